@@ -1,0 +1,39 @@
+# kite_library(NAME [LIBS ...])
+#   A static library of every .cpp in the calling folder (new files need no
+#   CMake edit). Headers are included from the repository root:
+#   #include "core/Common.h".
+function(kite_library name)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${K_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${K_LIBS})
+  endif()
+endfunction()
+
+# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s])
+#   One GoogleTest executable from every .cpp in DIR (default: the calling
+#   folder), run by CTest under Wine. The test's working folder is
+#   <build>/tests/<NAME>; KITE_SOURCE_DIR names the repository as Wine sees it.
+function(kite_test name)
+  cmake_parse_arguments(K "" "DIR;TIMEOUT" "LIBS" ${ARGN})
+  if(NOT K_DIR)
+    set(K_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT K_TIMEOUT)
+    set(K_TIMEOUT 300)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${K_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
+  target_compile_definitions(${name} PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
+  set(work ${CMAKE_BINARY_DIR}/tests/${name})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${K_TIMEOUT})
+endfunction()

@@ -1,0 +1,58 @@
+# Shared by tools/test.sh and tools/run.sh: installs what is missing, builds the
+# third-party libraries once, configures and builds the project.
+#   VELLAMOR_BUILD   build folder (default <repo>/build)
+#   VELLAMOR_JOBS    parallel jobs (default: all cores)
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VELLAMOR_BUILD:-$repo/build}
+jobs=${VELLAMOR_JOBS:-$(nproc)}
+
+install_packages() {
+  local missing=()
+  local p
+  for p in $(grep -v '^#' "$repo/tools/packages.txt"); do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+build_project() {
+  "$repo/tools/setup-deps.sh"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$repo" -B "$build" -G "Unix Makefiles" \
+      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+      -DVELLAMOR_DEPS_PREFIX="${VELLAMOR_DEPS_DIR:-$repo/.deps}/prefix" >/dev/null
+  fi
+  cmake --build "$build" -j "$jobs" -- --no-print-directory
+}
+
+# Starts Xvfb (1024 x 768 x 24) when there is no display; stopped on exit.
+ensure_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local num
+    read -r num <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$num"
+    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  fi
+}
+
+# An ALSA set-up whose default device discards everything, for this run only,
+# so that DirectSound under Wine has a device on machines without sound.
+null_audio() {
+  mkdir -p "$build"
+  cat >"$build/alsa-null.conf" <<'CONF'
+pcm.!default { type null }
+ctl.!default { type null }
+CONF
+  export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$build/alsa-null.conf"
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test under Wine.
+# Extra arguments go to ctest (for example: -R core_tests).
+set -euo pipefail
+. "$(dirname "$0")/env.sh"
+install_packages
+build_project
+ensure_display
+null_audio
+"$repo/tools/wine-prefix.sh" "$build/wineprefix"
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
+# One Wine server and its system processes for the whole run, started here with
+# their output detached, so that no test's output pipe is held open by them.
+wineserver -p 30 </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
+wineserver -k 2>/dev/null || true
+exit $status

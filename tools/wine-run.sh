@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the private prefix PREFIX:
+#   tools/wine-run.sh PREFIX program.exe [args...]
+# WINEDEBUG defaults to -all; set it yourself to see Wine's channels.
+set -euo pipefail
+prefix=$1; shift
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/wine-prefix.sh" "$prefix"
+export WINEPREFIX=$prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+# Keep one server with its system processes running, started with detached output:
+# a test runner waits for every holder of its output pipe to exit.
+wineserver -p 30 </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+exec wine "$@"
