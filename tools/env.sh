@@ -2,6 +2,7 @@
 # third-party libraries once, configures and builds the project.
 #   VELLAMOR_BUILD   build folder (default <repo>/build)
 #   VELLAMOR_JOBS    parallel jobs (default: all cores)
+#   VELLAMOR_TARGETS build only these CMake targets (default: all)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VELLAMOR_BUILD:-$repo/build}
 jobs=${VELLAMOR_JOBS:-$(nproc)}
@@ -27,7 +28,9 @@ build_project() {
       -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
       -DVELLAMOR_DEPS_PREFIX="${VELLAMOR_DEPS_DIR:-$repo/.deps}/prefix" >/dev/null
   fi
-  cmake --build "$build" -j "$jobs" -- --no-print-directory
+  local t targets=()
+  for t in ${VELLAMOR_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$build" -j "$jobs" "${targets[@]}" -- --no-print-directory
 }
 
 # Starts Xvfb (1024 x 768 x 24) when there is no display; stopped on exit.
