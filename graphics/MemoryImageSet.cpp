@@ -1,0 +1,34 @@
+#include "graphics/MemoryImageSet.h"
+
+#include "core/CritSect.h"
+
+#include <atomic>
+
+namespace Kite {
+
+namespace {
+std::atomic<MemoryImageSet*> gMemoryImageSet{nullptr};
+}
+
+void MemoryImageSet::Add(MemoryImage* image) {
+  if (mLock) {
+    AutoCrit lock(*mLock);
+    mImages.insert(image);
+  } else {
+    mImages.insert(image);
+  }
+}
+
+void MemoryImageSet::Remove(MemoryImage* image) {
+  if (mLock) {
+    AutoCrit lock(*mLock);
+    mImages.erase(image);
+  } else {
+    mImages.erase(image);
+  }
+}
+
+MemoryImageSet* GetMemoryImageSet() { return gMemoryImageSet.load(); }
+void SetMemoryImageSet(MemoryImageSet* set) { gMemoryImageSet.store(set); }
+
+}  // namespace Kite
