@@ -107,14 +107,13 @@ int Buffer::ReadNumBits(int count, bool isSigned)
     count = std::min(count, 32);
     uint32_t result = 0;
     int limit = static_cast<int>(mData.size()) * 8;
-    int lastBit = 0;
     for (int i = 0; i < count && mReadBitPos < limit; ++i)
     {
-        lastBit = (mData[mReadBitPos / 8] >> (mReadBitPos % 8)) & 1;
-        if (lastBit)
+        if ((mData[mReadBitPos / 8] >> (mReadBitPos % 8)) & 1)
             result |= 1u << i;
         ++mReadBitPos;
     }
+    // The top bit (bit count - 1) is the sign; bits missing at the end are 0.
     if (isSigned && count < 32 && ((result >> (count - 1)) & 1u))
         result |= ~0u << count;
     return static_cast<int>(result);
