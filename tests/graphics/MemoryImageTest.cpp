@@ -1,10 +1,242 @@
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryImageSet.h"
+
+#include "core/CritSect.h"
+#include "GraphicsTestUtil.h"
 
 #include <gtest/gtest.h>
 
-using namespace Kite;
+#include <memory>
 
-TEST(MemoryImage, NewImageIsEmpty) {
+using namespace Kite;
+using KiteTest::MakeImage;
+using KiteTest::Pixels;
+
+TEST(MemoryImage, NewImageIsEmptyWithOneCellAndGuardWord) {
   MemoryImage img;
   EXPECT_EQ(img.GetWidth(), 0);
+  EXPECT_EQ(img.GetHeight(), 0);
+  EXPECT_EQ(img.mNumRows, 1);
+  EXPECT_EQ(img.mNumCols, 1);
+  EXPECT_EQ(img.mBits, nullptr);
+  uint32_t* bits = img.GetBits();
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(bits[0], 0x4BEEFADEu);
+
+  // Every allocation ends with the guard word.
+  img.Create(3, 2);
+  EXPECT_EQ(img.mBits, nullptr);
+  bits = img.GetBits();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(bits[i], 0u);
+  EXPECT_EQ(bits[6], 0x4BEEFADEu);
+}
+
+TEST(MemoryImage, PalletizeKeepsEveryPixelUpTo256Colours) {
+  std::vector<uint32_t> px(16 * 16);
+  for (int i = 0; i < 256; ++i)
+    px[i] = 0x01000000u * (255 - i) + 0x010101u * i + (i & 1);  // 256 distinct, varied alpha
+  std::reverse(px.begin() + 100, px.end());
+  std::unique_ptr<MemoryImage> img(MakeImage(16, 16, px));
+  ASSERT_TRUE(img->Palletize());
+  EXPECT_EQ(img->mBits, nullptr);
+  EXPECT_TRUE(img->mWantPal);
+  EXPECT_TRUE(img->IsPalettized());
+  EXPECT_EQ(img->mColorIndices[0], 0);  // colours numbered by first appearance
+  EXPECT_EQ(img->mColorTable[0], px[0]);
+  EXPECT_EQ(Pixels(img.get()), px);
+  EXPECT_FALSE(img->IsPalettized());
+}
+
+TEST(MemoryImage, PalletizeFailsAt257ColoursAndLeavesThePixels) {
+  std::vector<uint32_t> px(257);
+  for (int i = 0; i < 257; ++i)
+    px[i] = 0xFF000000u | (i * 3);
+  std::unique_ptr<MemoryImage> img(MakeImage(257, 1, px));
+  uint32_t* before = img->mBits;
+  img->mWantPal = true;
+  EXPECT_FALSE(img->Palletize());
+  EXPECT_EQ(img->mBits, before);
+  EXPECT_EQ(img->mColorTable, nullptr);
+  EXPECT_EQ(img->mColorIndices, nullptr);
+  EXPECT_FALSE(img->mWantPal);
+  EXPECT_EQ(Pixels(img.get()), px);
+}
+
+TEST(MemoryImage, PalettedFlagsIgnoreUnusedTableEntries) {
+  // Two opaque colours: the 254 unused table entries must not make the image transparent.
+  std::unique_ptr<MemoryImage> img(MakeImage(2, 1, {0xFF102030, 0xFF405060}));
+  ASSERT_TRUE(img->Palletize());
+  img->mBitsChanged = true;
+  img->UpdateAlphaFlags();
+  EXPECT_FALSE(img->mHasTrans);
+  EXPECT_FALSE(img->mHasAlpha);
+}
+
+TEST(MemoryImage, CreateOnPalettedImageDropsThePalette) {
+  std::unique_ptr<MemoryImage> img(MakeImage(2, 2, {1, 2, 3, 4}));
+  ASSERT_TRUE(img->Palletize());
+  img->Create(8, 8);  // larger than the old index array
+  EXPECT_FALSE(img->IsPalettized());
+  EXPECT_TRUE(img->mHasTrans);
+  EXPECT_TRUE(img->mHasAlpha);
+  EXPECT_EQ(Pixels(img.get()), std::vector<uint32_t>(64, 0u));
+}
+
+TEST(MemoryImage, RunLengthAlphaCountsToTheEndOfEachRun) {
+  // 300 opaque pixels in one row.
+  std::unique_ptr<MemoryImage> wide(MakeImage(300, 1, 0xFF808080));
+  const uint8_t* rl = wide->GetRLAlpha();
+  for (int i = 0; i < 45; ++i)
+    EXPECT_EQ(rl[i], 255) << i;
+  for (int i = 45; i < 300; ++i)
+    EXPECT_EQ(rl[i], 300 - i) << i;
+
+  // Classes transparent / opaque / partial; runs stop at every row end.
+  std::unique_ptr<MemoryImage> mixed(MakeImage(5, 2, {0x00000000, 0x00FFFFFF, 0xFF000000, 0x80000000, 0x80FFFFFF,
+                                                      0x80000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}));
+  rl = mixed->GetRLAlpha();
+  EXPECT_EQ(std::vector<int>(rl, rl + 10), (std::vector<int>{2, 1, 1, 2, 1, 1, 4, 3, 2, 1}));
+
+  // One pixel wide: every byte 1.
+  std::unique_ptr<MemoryImage> column(MakeImage(1, 4, 0xFF000000));
+  rl = column->GetRLAlpha();
+  EXPECT_EQ(std::vector<int>(rl, rl + 4), (std::vector<int>{1, 1, 1, 1}));
+
+  // The palette form gives the same table.
+  ASSERT_TRUE(mixed->Palletize());
+  mixed->MarkChanged();
+  rl = mixed->GetRLAlpha();
+  EXPECT_EQ(std::vector<int>(rl, rl + 10), (std::vector<int>{2, 1, 1, 2, 1, 1, 4, 3, 2, 1}));
+}
+
+TEST(MemoryImage, RunLengthAdditiveSplitsOnBlackAfterPremultiplying) {
+  // 0x00FFFFFF premultiplies to black: it adds nothing.
+  std::unique_ptr<MemoryImage> img(MakeImage(5, 1, {0xFF000000, 0x00FFFFFF, 0xFF010000, 0x80808080, 0xFF000000}));
+  const uint8_t* rl = img->GetRLAdditive(nullptr);
+  EXPECT_EQ(std::vector<int>(rl, rl + 5), (std::vector<int>{2, 1, 2, 1, 1}));
+}
+
+TEST(MemoryImage, UpdateAlphaFlagsScansUnlessForced) {
+  struct Case {
+    uint32_t odd;
+    bool trans, alpha;
+  } cases[] = {{0xFF000000, false, false}, {0x80FFFFFF, false, true}, {0x00FFFFFF, true, false},
+               {0xFE000000, false, true}, {0x01000000, false, true}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> px(12, 0xFF123456);
+    px[7] = c.odd;
+    std::unique_ptr<MemoryImage> img(MakeImage(4, 3, px));
+    EXPECT_EQ(img->mHasTrans, c.trans) << std::hex << c.odd;
+    EXPECT_EQ(img->mHasAlpha, c.alpha) << std::hex << c.odd;
+  }
+
+  std::unique_ptr<MemoryImage> img(MakeImage(2, 2, 0x80FFFFFF));
+  img->SetForcedMode(false, false);
+  img->GetBits()[0] = 0;
+  img->MarkChanged();
+  img->UpdateAlphaFlags();
+  EXPECT_FALSE(img->mHasTrans);
+  EXPECT_FALSE(img->mHasAlpha);
+
+  MemoryImage created;
+  created.Create(2, 2);
+  EXPECT_TRUE(created.mHasTrans);
+  EXPECT_TRUE(created.mHasAlpha);
+}
+
+TEST(MemoryImage, NativeAlphaPremultipliesAndReleaseBitsRebuildsFromIt) {
+  std::unique_ptr<MemoryImage> img(MakeImage(4, 1, {0x80FF8040, 0xFF123456, 0x00FFFFFF, 0xFFFFFFFF}));
+  const uint32_t* native = img->GetNativeAlpha(nullptr);
+  EXPECT_EQ(native[0], 0x80804020u);
+  EXPECT_EQ(native[1], 0xFF123456u);
+  EXPECT_EQ(native[2], 0x00000000u);
+  EXPECT_EQ(native[3], 0xFFFFFFFFu);
+
+  img->ReleaseBits();
+  EXPECT_EQ(img->mBits, nullptr);
+  EXPECT_TRUE(img->mPurgeBits);
+  EXPECT_EQ(Pixels(img.get()), (std::vector<uint32_t>{0x80FE7F3F, 0xFF123456, 0x00000000, 0xFFFFFFFF}));
+}
+
+TEST(MemoryImage, MarkChangedCountsAndDropsCaches) {
+  std::unique_ptr<MemoryImage> img(MakeImage(3, 3, 0xFF00FF00));
+  const int count = img->mChangeCount;
+  img->GetNativeAlpha(nullptr);
+  img->GetRLAlpha();
+  img->GetRLAdditive(nullptr);
+  img->FreeColorCaches();
+  EXPECT_EQ(img->mNativeAlphaData, nullptr);
+  EXPECT_EQ(img->mRLAdditiveData, nullptr);
+  EXPECT_NE(img->mRLAlphaData, nullptr);
+  img->GetNativeAlpha(nullptr);
+  img->GetRLAdditive(nullptr);
+  img->MarkChanged();
+  EXPECT_EQ(img->mChangeCount, count + 1);
+  EXPECT_TRUE(img->mBitsChanged);
+  EXPECT_EQ(img->mNativeAlphaData, nullptr);
+  EXPECT_EQ(img->mRLAlphaData, nullptr);
+  EXPECT_EQ(img->mRLAdditiveData, nullptr);
+}
+
+TEST(MemoryImage, CopiesKeepPixelsAndForms) {
+  std::unique_ptr<MemoryImage> plain(MakeImage(3, 2, {1, 2, 3, 0xFF000004, 5, 6}));
+  plain->mNumCols = 3;
+  plain->mExtraInfo = new ImageExtraInfo;
+  plain->mExtraInfo->mList1 = {7, 8};
+  plain->GetRLAlpha();
+  MemoryImage copy(*plain);
+  EXPECT_EQ(copy.mNumCols, 3);
+  ASSERT_NE(copy.mExtraInfo, nullptr);
+  EXPECT_NE(copy.mExtraInfo, plain->mExtraInfo);
+  EXPECT_EQ(copy.mExtraInfo->mList1, (std::vector<int>{7, 8}));
+  EXPECT_NE(copy.mBits, plain->mBits);
+  EXPECT_EQ(copy.mBits[6], 0x4BEEFADEu);
+  EXPECT_EQ(Pixels(&copy), Pixels(plain.get()));
+  ASSERT_NE(copy.mRLAlphaData, nullptr);
+  EXPECT_EQ(copy.mRLAlphaData[0], plain->mRLAlphaData[0]);
+
+  ASSERT_TRUE(plain->Palletize());
+  MemoryImage palCopy(*plain);
+  EXPECT_EQ(palCopy.mBits, nullptr);
+  EXPECT_TRUE(palCopy.IsPalettized());
+  EXPECT_EQ(Pixels(&palCopy), (std::vector<uint32_t>{1, 2, 3, 0xFF000004, 5, 6}));
+
+  // Held only as the premultiplied cache: the copy rebuilds pixels, the source stays released.
+  std::unique_ptr<MemoryImage> released(MakeImage(2, 1, {0xFF112233, 0}));
+  released->ReleaseBits();
+  MemoryImage fromNative(*released);
+  EXPECT_EQ(released->mBits, nullptr);
+  EXPECT_EQ(Pixels(&fromNative), (std::vector<uint32_t>{0xFF112233, 0}));
+}
+
+TEST(MemoryImage, ImagesRegisterInTheInstalledSetUnderItsLock) {
+  MemoryImageSet set;
+  CritSect lock;
+  set.mLock = &lock;
+  SetMemoryImageSet(&set);
+  {
+    MemoryImage a;
+    std::unique_ptr<MemoryImage> b(MakeImage(1, 1, 0));
+    MemoryImage c(*b);
+    EXPECT_EQ(set.mImages.size(), 3u);
+    EXPECT_EQ(set.mImages.count(&a), 1u);
+    EXPECT_EQ(set.mImages.count(&c), 1u);
+    b.reset();
+    EXPECT_EQ(set.mImages.size(), 2u);
+  }
+  EXPECT_TRUE(set.mImages.empty());
+  SetMemoryImageSet(nullptr);
+  MemoryImage unregistered;
+  EXPECT_TRUE(set.mImages.empty());
+}
+
+TEST(MemoryImage, ClearAndSetBits) {
+  std::unique_ptr<MemoryImage> img(MakeImage(2, 2, 0xFFFFFFFF));
+  const int count = img->mChangeCount;
+  img->Clear();
+  EXPECT_EQ(Pixels(img.get()), std::vector<uint32_t>(4, 0u));
+  EXPECT_EQ(img->mChangeCount, count + 1);
+  img->UpdateAlphaFlags();
+  EXPECT_TRUE(img->mHasTrans);
 }
