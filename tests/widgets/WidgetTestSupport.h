@@ -97,7 +97,16 @@ public:
     Log("Up " + Pt(x, y) + " c" + std::to_string(clickCount));
     Widget::MouseUp(x, y, clickCount);
   }
+  void MouseUpButton(int x, int y, int button, int clicks) override {
+    Log("UpButton " + Pt(x, y) + " b" + std::to_string(button) + " n" + std::to_string(clicks));
+  }
   void MouseDrag(int x, int y) override { Log("Drag " + Pt(x, y)); }
+  void UpdateF(double fraction) override { Log("UpdateF " + std::to_string(static_cast<int>(fraction * 100))); }
+  // Records the flags handed to this node by its parent.
+  void UpdateAll(Kite::ModalFlags* flags) override {
+    mSeenFlags = flags->GetFlags();
+    Widget::UpdateAll(flags);
+  }
   void MouseWheel(int delta) override { Log("Wheel " + std::to_string(delta)); }
   bool WantsFocus() override { return mWantsFocus; }
   bool IsPointVisible(int x, int y) override {
@@ -112,6 +121,7 @@ public:
   EventLog* mLog;
   std::string mName;
   bool mWantsFocus = false;
+  int mSeenFlags = -1;
   bool mPointVisible = true;
   std::function<void(RecWidget*)> mOnUpdate;
   std::function<void(RecWidget*)> mOnMouseDown;
