@@ -192,6 +192,12 @@ public:
 private:
     friend struct FieldProbe; // white-box access for tests
 
+    // Start values come from the member initialisers; Reset copies them in.
+    struct NoReset
+    {
+    };
+    explicit GameField(NoReset) {}
+
     // Sound, music and cursor through the host (silent without one).
     void Sample(int id);
     void StopMusicIfPlaying(int track);
