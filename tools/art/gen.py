@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""Draws every picture and image font of the game.
+
+    /usr/bin/python3 tools/art/gen.py [OUT]            writes OUT/images/... (default: assets)
+    /usr/bin/python3 tools/art/gen.py OUT --sheet FILE also writes a contact sheet
+
+The same sources always give the same bytes (fixed seeds, no time stamps).
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import numpy as np  # noqa: E402
+from PIL import Image, ImageDraw, ImageFont  # noqa: E402
+
+import artlib  # noqa: E402
+import inventory  # noqa: E402
+import fonts  # noqa: E402
+import sprites  # noqa: E402
+import scenes  # noqa: E402
+import screens  # noqa: E402
+
+REGISTRY = {}
+for mod in (sprites, scenes, screens):
+    for name, fn in mod.ART.items():
+        assert name not in REGISTRY, name
+        REGISTRY[name] = fn
+
+BRANDING_XML = '<?xml version="1.0" encoding="utf-8"?>\n<Branding>\n  <Data1 value="0"/>\n</Branding>\n'
+
+
+def generate(outroot):
+    images = os.path.join(outroot, "images")
+    os.makedirs(images, exist_ok=True)
+    fonts.build_fonts(images)
+    for path, w, h, rows, cols, kind in inventory.E:
+        name = path.split("/", 1)[1]
+        fn = REGISTRY.get(name)
+        if fn is None:
+            raise SystemExit("no drawing for " + path)
+        pic = fn()
+        arr = pic.rgba() if isinstance(pic, artlib.Canvas) else pic
+        artlib.save_png(arr, os.path.join(outroot, path + ".png"), palette=(kind == "palette"))
+    with open(os.path.join(images, "branding.xml"), "w", newline="\n") as f:
+        f.write(BRANDING_XML)
+
+
+def checker(w, h, size=8):
+    yy, xx = np.mgrid[0:h, 0:w]
+    on = ((xx // size) + (yy // size)) % 2 == 0
+    arr = np.where(on[:, :, None], np.uint8(205), np.uint8(160)).astype(np.uint8)
+    return Image.fromarray(np.repeat(arr, 3, axis=2), "RGB")
+
+
+def contact_sheet(outroot, sheet_path):
+    """Every picture on a checkerboard with its name (scaled to fit its tile)."""
+    files = [p for p, *_ in inventory.E] + [f[:-4] for f in inventory.FONTS]
+    tile_w, tile_h, label = 320, 240, 14
+    cols = 6
+    rows = (len(files) + cols - 1) // cols
+    sheet = Image.new("RGB", (cols * tile_w, rows * (tile_h + label)), (60, 60, 60))
+    font = ImageFont.truetype(artlib.FONT_BOLD, 11)
+    draw = ImageDraw.Draw(sheet)
+    for i, p in enumerate(files):
+        img = Image.open(os.path.join(outroot, p + ".png")).convert("RGBA")
+        s = min(1.0, (tile_w - 8) / img.width, (tile_h - 8) / img.height)
+        if s < 1.0:
+            img = img.resize((max(1, int(img.width * s)), max(1, int(img.height * s))), Image.LANCZOS)
+        x0 = (i % cols) * tile_w
+        y0 = (i // cols) * (tile_h + label)
+        bg = checker(img.width, img.height)
+        bg.paste(img, (0, 0), img)
+        sheet.paste(bg, (x0 + (tile_w - img.width) // 2, y0 + (tile_h - img.height) // 2))
+        draw.text((x0 + 4, y0 + tile_h), p.replace("images/", ""), fill=(255, 255, 160), font=font)
+    sheet.save(sheet_path, format="PNG", compress_level=6)
+
+
+def main(argv):
+    out = os.path.join(os.path.dirname(os.path.dirname(HERE)), "assets")
+    sheet = None
+    args = list(argv)
+    if "--sheet" in args:
+        i = args.index("--sheet")
+        sheet = args[i + 1]
+        del args[i:i + 2]
+    if args:
+        out = args[0]
+    generate(out)
+    if sheet:
+        contact_sheet(out, sheet)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
