@@ -21,4 +21,10 @@ void MusicInterface::SetVolume(double) {}
 void MusicInterface::SetMusicAmplify(int, double) {}
 void MusicInterface::Update() {}
 
+// No music library is built in yet: every choice is the silent player.
+MusicInterface* CreateMusicPlayer(HWND, bool, bool)
+{
+    return new MusicInterface();
+}
+
 } // namespace Kite

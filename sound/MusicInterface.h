@@ -3,6 +3,8 @@
 // plays nothing; music back ends derive from it.
 #include <string>
 
+#include <windows.h>
+
 namespace Kite {
 
 class MusicInterface {
@@ -29,5 +31,11 @@ public:
     virtual void SetMusicAmplify(int songId, double amp);
     virtual void Update();
 };
+
+// The music player for the application: the silent player when sound is off,
+// otherwise the back end for the library in use (FMOD mode or the default one).
+// Music back ends given the window live in this folder; the player returned is
+// the caller's.
+MusicInterface* CreateMusicPlayer(HWND window, bool soundOff, bool fmodMode);
 
 } // namespace Kite

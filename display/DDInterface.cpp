@@ -1,0 +1,669 @@
+#include "display/DDInterface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Common.h"
+#include "core/DirectXErrorString.h"
+#include "core/KiteAppBase.h"
+#include "display/DDImage.h"
+
+namespace Kite {
+
+namespace {
+
+// Lowest bit index and width (lowest to highest set bit) of a channel mask.
+void MaskShape(uint32_t mask, int& shift, int& bits)
+{
+    if (mask == 0)
+        return;
+    shift = 0;
+    while (!(mask & (1u << shift)))
+        shift++;
+    int top = 31;
+    while (!(mask & (1u << top)))
+        top--;
+    bits = top - shift + 1;
+}
+
+int* MakeSaturationTable(int bits)
+{
+    int max = (1 << bits) - 1;
+    int* table = new int[2 * max + 1];
+    for (int i = 0; i <= 2 * max; i++)
+        table[i] = std::min(i, max);
+    return table;
+}
+
+RECT ToRECT(const Rect& r)
+{
+    RECT rc = {r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight};
+    return rc;
+}
+
+} // namespace
+
+DDInterface::DDInterface(KiteAppBase* app) : mOwnerApp(app)
+{
+    if (gDDrawDLL) {
+        mDirectDrawCreate = reinterpret_cast<DirectDrawCreateFunc>(
+            reinterpret_cast<void*>(GetProcAddress(gDDrawDLL, "DirectDrawCreate")));
+        mDirectDrawCreateEx = reinterpret_cast<DirectDrawCreateExFunc>(
+            reinterpret_cast<void*>(GetProcAddress(gDDrawDLL, "DirectDrawCreateEx")));
+    }
+}
+
+DDInterface::~DDInterface()
+{
+    delete[] mRedSaturate;
+    delete[] mGreenSaturate;
+    delete[] mBlueSaturate;
+    mRedSaturate = mGreenSaturate = mBlueSaturate = nullptr;
+    Cleanup();
+}
+
+std::string DDInterface::ResultName(int code)
+{
+    static const char* const names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
+                                        "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+                                        "RESULT_INVALID_COLORDEPTH"};
+    if (code < 0 || code > 6)
+        return "RESULT_UNKNOWN";
+    return names[code];
+}
+
+bool DDInterface::CheckResult(HRESULT result, const char* step)
+{
+    if (!FAILED(result))
+        return false;
+    mInitErrorText = StrFormat("%s: %s", step, GetDirectXErrorString(result).c_str());
+    return true;
+}
+
+// The 3D capability test arrives with the Direct3D renderer; until then no
+// test runs and the display decides nothing about 3D.
+bool DDInterface::TestD3D(HWND)
+{
+    return false;
+}
+
+void DDInterface::RemoveImageTexture(MemoryImage*)
+{
+    // No renderer, so no image has texture pieces to free.
+}
+
+int DDInterface::Init(HWND window, bool windowed)
+{
+    AutoCrit hold(mDisplayLock);
+    mReady = false;
+    Cleanup();
+
+    HRESULT createResult = DD_OK;
+    if (mDirectDrawCreateEx) {
+        HRESULT hr = mDirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID*>(&mDirectDraw7), IID_IDirectDraw7, nullptr);
+        if (CheckResult(hr, "DirectDrawCreateEx"))
+            return RESULT_DD_CREATE_FAIL;
+        hr = mDirectDraw7->QueryInterface(IID_IDirectDraw, reinterpret_cast<LPVOID*>(&mDirectDraw));
+        if (CheckResult(hr, "QueryrInterface IID_IDirectDraw"))
+            return RESULT_DD_CREATE_FAIL;
+    } else if (mDirectDrawCreate) {
+        createResult = mDirectDrawCreate(nullptr, &mDirectDraw, nullptr);
+    } else {
+        createResult = DDERR_GENERIC;
+    }
+
+    if (TestD3D(window) && mOwnerApp)
+        mOwnerApp->D3DTestDoneHook();
+
+    mWindow = window;
+    if (mOwnerApp) {
+        mScreenWidth = mOwnerApp->mWidth;
+        mScreenHeight = mOwnerApp->mHeight;
+        mScreenDepth = mOwnerApp->mColorDepth;
+    }
+    mWindowed = windowed;
+    mPointerDrawn = false;
+
+    if (!mDirectDrawCreateEx && CheckResult(createResult, "DirectDrawCreate"))
+        return RESULT_DD_CREATE_FAIL;
+
+    DDSURFACEDESC2 desc;
+    if (windowed) {
+        mDirectDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
+
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | (m3DEnabled ? DDSCAPS_3DDEVICE : 0);
+        HRESULT hr = CreateSurface(&desc, &mFrontSurface);
+        if (hr == DDERR_INVALIDPIXELFORMAT)
+            return RESULT_INVALID_COLORDEPTH;
+        if (CheckResult(hr, "CreateSurface Windowed Primary"))
+            return RESULT_SURFACE_FAIL;
+
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        desc.dwWidth = mScreenWidth;
+        desc.dwHeight = mScreenHeight;
+        desc.ddsCaps.dwCaps = m3DEnabled ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY)
+                                         : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+        if (CheckResult(CreateSurface(&desc, &mWorkSurface), "CreateSurface Windowed DrawSurface"))
+            return RESULT_SURFACE_FAIL;
+
+        LPDIRECTDRAWCLIPPER clipper = nullptr;
+        if (CheckResult(mDirectDraw->CreateClipper(0, &clipper, nullptr), "CreateClipper Windowed"))
+            return RESULT_FAIL;
+        if (SUCCEEDED(clipper->SetHWnd(0, window)))
+            mFrontSurface->SetClipper(clipper);
+        clipper->Release();
+    } else {
+        if (CheckResult(mDirectDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
+                        "SetCooperativeLevel FullScreen"))
+            return RESULT_EXCLUSIVE_FAIL;
+        if (CheckResult(mDirectDraw->SetDisplayMode(mScreenWidth, mScreenHeight, mScreenDepth),
+                        "SetDisplayMode FullScreen"))
+            return RESULT_DISPCHANGE_FAIL;
+
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+        desc.ddsCaps.dwCaps =
+            DDSCAPS_COMPLEX | DDSCAPS_FLIP | DDSCAPS_PRIMARYSURFACE | (m3DEnabled ? DDSCAPS_3DDEVICE : 0);
+        if (CheckResult(CreateSurface(&desc, &mFrontSurface), "CreateSurface FullScreen Primary"))
+            return RESULT_SURFACE_FAIL;
+
+        DDSCAPS caps;
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        if (CheckResult(mFrontSurface->GetAttachedSurface(&caps, &mBackSurface), "GetAttachedSurface"))
+            return RESULT_SURFACE_FAIL;
+
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        desc.dwWidth = mScreenWidth;
+        desc.dwHeight = mScreenHeight;
+        desc.ddsCaps.dwCaps = m3DEnabled ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY)
+                                         : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+        if (CheckResult(CreateSurface(&desc, &mWorkSurface), "CreateSurface FullScreen DrawSurface"))
+            return RESULT_SURFACE_FAIL;
+
+        LPDIRECTDRAWCLIPPER clipper = nullptr;
+        if (CheckResult(mDirectDraw->CreateClipper(0, &clipper, nullptr), "CreateClipper FullScreen"))
+            return RESULT_FAIL;
+        if (SUCCEEDED(clipper->SetHWnd(0, window)))
+            mFrontSurface->SetClipper(clipper);
+        clipper->Release();
+    }
+
+    // Refresh rate: 60..100 Hz; anything else gives up vertical-sync pacing.
+    DWORD hz = 0;
+    HRESULT hzResult = mDirectDraw->GetMonitorFrequency(&hz);
+    mMonitorHz = hz;
+    if (FAILED(hzResult) || hz < 60 || hz > 100) {
+        mMonitorHz = (FAILED(hzResult) || hz < 60) ? 60 : 100;
+        if (mOwnerApp)
+            mOwnerApp->mVSyncBroken = true;
+    }
+    mFramePeriodMs = 1000 / mMonitorHz;
+
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.dwWidth = mCursorAreaWidth;
+    desc.dwHeight = mCursorAreaHeight;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    if (CheckResult(CreateSurface(&desc, &mUnderPointerSurface), "CreateSurface OldCursorArea"))
+        return RESULT_SURFACE_FAIL;
+    if (CheckResult(CreateSurface(&desc, &mPointerComposeSurface), "CreateSurface NewCursorArea"))
+        return RESULT_SURFACE_FAIL;
+    mUnderPointerImage = new DDImage(this);
+    mUnderPointerImage->SetSurface(mUnderPointerSurface);
+    mUnderPointerImage->SetForcedMode(false, false);
+    mPointerComposeImage = new DDImage(this);
+    mPointerComposeImage->SetSurface(mPointerComposeSurface);
+    mPointerComposeImage->SetForcedMode(false, false);
+
+    if (mFrontSurface && !ReadPixelFormat())
+        return RESULT_INVALID_COLORDEPTH;
+
+    SetDrawInVideoMemory(mDrawInVideoMemory);
+
+    if (m3DEnabled) {
+        // No Direct3D renderer in this build: a 3D start cannot succeed.
+        mInitErrorText = "3D init error: no Direct3D renderer";
+        return RESULT_3D_FAIL;
+    }
+
+    mInitCounter++;
+    mReady = true;
+    return RESULT_OK;
+}
+
+bool DDInterface::ReadPixelFormat()
+{
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_PIXELFORMAT | DDSD_HEIGHT | DDSD_WIDTH;
+    if (FAILED(mFrontSurface->GetSurfaceDesc(&desc)))
+        return false;
+    int bpp = desc.ddpfPixelFormat.dwRGBBitCount;
+    if (bpp != 16 && bpp != 32)
+        return false;
+    mReserved = bpp;   // the primary's bits per pixel
+    mRedMask = desc.ddpfPixelFormat.dwRBitMask;
+    mGreenMask = desc.ddpfPixelFormat.dwGBitMask;
+    mBlueMask = desc.ddpfPixelFormat.dwBBitMask;
+    MaskShape(mRedMask, mRedShift, mRedBits);
+    MaskShape(mGreenMask, mGreenShift, mGreenBits);
+    MaskShape(mBlueMask, mBlueShift, mBlueBits);
+    delete[] mRedSaturate;
+    delete[] mGreenSaturate;
+    delete[] mBlueSaturate;
+    mRedSaturate = MakeSaturationTable(mRedBits);
+    mGreenSaturate = MakeSaturationTable(mGreenBits);
+    mBlueSaturate = MakeSaturationTable(mBlueBits);
+    return true;
+}
+
+HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* desc, LPDIRECTDRAWSURFACE* surface)
+{
+    AutoCrit hold(mDisplayLock);
+    *surface = nullptr;
+    HRESULT result;
+    if (mDirectDraw7) {
+        LPDIRECTDRAWSURFACE7 surface7 = nullptr;
+        result = mDirectDraw7->CreateSurface(desc, &surface7, nullptr);
+        if (FAILED(result))
+            return result;
+        HRESULT qi = surface7->QueryInterface(IID_IDirectDrawSurface, reinterpret_cast<LPVOID*>(surface));
+        surface7->Release();
+        if (FAILED(qi)) {
+            *surface = nullptr;
+            return qi;
+        }
+    } else if (mDirectDraw) {
+        DDSURFACEDESC old;
+        std::memset(&old, 0, sizeof(old));
+        old.dwSize = sizeof(old);
+        old.dwFlags = desc->dwFlags;
+        old.dwHeight = desc->dwHeight;
+        old.dwWidth = desc->dwWidth;
+        old.lPitch = desc->lPitch;
+        old.dwBackBufferCount = desc->dwBackBufferCount;
+        old.dwMipMapCount = desc->dwMipMapCount;
+        old.dwAlphaBitDepth = desc->dwAlphaBitDepth;
+        old.dwReserved = desc->dwReserved;
+        old.lpSurface = desc->lpSurface;
+        old.ddpfPixelFormat = desc->ddpfPixelFormat;
+        old.ddsCaps.dwCaps = desc->ddsCaps.dwCaps;
+        result = mDirectDraw->CreateSurface(&old, surface, nullptr);
+        if (FAILED(result))
+            return result;
+    } else {
+        // No DirectDraw object: Init failed or never ran.
+        return DDERR_NOTINITIALIZED;
+    }
+
+    LPDIRECTDRAWSURFACE check = mFrontSurface ? mFrontSurface : *surface;
+    DDSURFACEDESC pf;
+    std::memset(&pf, 0, sizeof(pf));
+    pf.dwSize = sizeof(pf);
+    pf.dwFlags = DDSD_PIXELFORMAT;
+    if (SUCCEEDED(check->GetSurfaceDesc(&pf))) {
+        DWORD bpp = pf.ddpfPixelFormat.dwRGBBitCount;
+        if (bpp != 16 && bpp != 32) {
+            (*surface)->Release();
+            *surface = nullptr;
+            return DDERR_INVALIDPIXELFORMAT;
+        }
+    }
+    return result;
+}
+
+void DDInterface::SetDrawInVideoMemory(bool videoMemory)
+{
+    AutoCrit hold(mDisplayLock);
+    mDrawInVideoMemory = videoMemory;
+    if (!mBackSurface && mDirectDraw) {
+        DDSURFACEDESC2 desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        desc.dwWidth = mScreenWidth;
+        desc.dwHeight = mScreenHeight;
+        desc.ddsCaps.dwCaps = DDSCAPS_VIDEOMEMORY;
+        if (FAILED(CreateSurface(&desc, &mBackSurface)))
+            mDrawInVideoMemory = false;
+    }
+    delete mScreenDDImage;
+    mScreenDDImage = new DDImage(this);
+    mScreenDDImage->SetSurface(mDrawInVideoMemory ? mBackSurface : mWorkSurface);
+    mScreenDDImage->mVideoMemoryScreen = mDrawInVideoMemory;
+    mScreenDDImage->mWantVideoMemory = mDrawInVideoMemory;
+    mScreenDDImage->SetForcedMode(false, false);
+}
+
+void DDInterface::AddDDImage(DDImage* image)
+{
+    AutoCrit hold(mDisplayLock);
+    mSurfaceImages.insert(image);
+}
+
+void DDInterface::RemoveDDImage(DDImage* image)
+{
+    AutoCrit hold(mDisplayLock);
+    mSurfaceImages.erase(image);
+}
+
+size_t DDInterface::GetSurfaceImageCount()
+{
+    AutoCrit hold(mDisplayLock);
+    return mSurfaceImages.size();
+}
+
+void DDInterface::Cleanup()
+{
+    AutoCrit hold(mDisplayLock);
+    mReady = false;
+    delete mUnderPointerImage;
+    mUnderPointerImage = nullptr;
+    delete mPointerComposeImage;
+    mPointerComposeImage = nullptr;
+    if (mUnderPointerSurface) {
+        mUnderPointerSurface->Release();
+        mUnderPointerSurface = nullptr;
+    }
+    if (mPointerComposeSurface) {
+        mPointerComposeSurface->Release();
+        mPointerComposeSurface = nullptr;
+    }
+    delete mScreenDDImage;
+    mScreenDDImage = nullptr;
+    if (mWorkSurface) {
+        mWorkSurface->Release();
+        mWorkSurface = nullptr;
+    }
+    if (mBackSurface) {
+        mBackSurface->Release();
+        mBackSurface = nullptr;
+    }
+    if (mFrontSurface) {
+        mFrontSurface->Release();
+        mFrontSurface = nullptr;
+    }
+    if (mDirectDraw) {
+        mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_NORMAL);
+        mDirectDraw->Release();
+        mDirectDraw = nullptr;
+    }
+    if (mDirectDraw7) {
+        mDirectDraw7->Release();
+        mDirectDraw7 = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Presentation and the software cursor.
+
+HRESULT DDInterface::Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src,
+                          const RECT& srcRect)
+{
+    if (!dest || !src)
+        return DDERR_INVALIDOBJECT;
+    DDBLTFX fx;
+    std::memset(&fx, 0, sizeof(fx));
+    fx.dwSize = sizeof(fx);
+    RECT d = destRect;
+    RECT s = srcRect;
+    return dest->Blt(&d, src, &s, DDBLT_WAIT, &fx);
+}
+
+POINT DDInterface::ClientOrigin(bool screen) const
+{
+    POINT p = {0, 0};
+    if (screen && mWindow)
+        ClientToScreen(mWindow, &p);
+    return p;
+}
+
+bool DDInterface::PrimarySize(int& width, int& height)
+{
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_PIXELFORMAT | DDSD_HEIGHT | DDSD_WIDTH;
+    if (!mFrontSurface || FAILED(mFrontSurface->GetSurfaceDesc(&desc)))
+        return false;
+    width = desc.dwWidth;
+    height = desc.dwHeight;
+    return true;
+}
+
+bool DDInterface::CursorArea(int x, int y, Rect& visible, Rect& area) const
+{
+    Rect full(x - mCursorAreaWidth / 2, y - mCursorAreaHeight / 2, mCursorAreaWidth, mCursorAreaHeight);
+    visible = full.Intersection(Rect(0, 0, mScreenWidth, mScreenHeight));
+    if (visible.mWidth <= 0 || visible.mHeight <= 0) {
+        visible = area = Rect();
+        return false;
+    }
+    area = visible.Offset(-full.mX, -full.mY);
+    return true;
+}
+
+bool DDInterface::CursorOverlap(int dx, int dy, Rect& overlap) const
+{
+    int left = std::max(dx, 0);
+    int right = std::min(mCursorAreaWidth + dx, mCursorAreaWidth);
+    int top = std::max(dy, 0);
+    int bottom = std::min(mCursorAreaHeight + dy, mCursorAreaHeight);
+    if (right < left || bottom < top || (right - left <= 0 && bottom - top <= 0)) {
+        overlap = Rect();
+        return false;
+    }
+    overlap = Rect(left, top, right - left, bottom - top);
+    return overlap.mWidth > 0 && overlap.mHeight > 0;
+}
+
+// Draws the cursor image centred in an area image at (x, y) of the area.
+void DDInterface::DrawPointerInto(DDImage* image, int x, int y)
+{
+    if (!image || !mPointerImage)
+        return;
+    image->ForgetBits();
+    image->GetBits();
+    Rect src(0, 0, mPointerImage->mWidth, mPointerImage->mHeight);
+    image->Blt(mPointerImage, x, y, src, Color(255, 255, 255, 255), 0);
+    image->CommitBits();
+}
+
+bool DDInterface::Redraw(const Rect* rect)
+{
+    AutoCrit hold(mDisplayLock);
+    if (!mReady)
+        return false;
+    mPresenting = true;
+    if (m3DEnabled) {
+        // No renderer: a 3D display cannot present.
+        mPresenting = false;
+        m3DEnabled = false;
+        return false;
+    }
+    if (mScreenDDImage)
+        mScreenDDImage->CommitBits();
+
+    Rect r = rect ? *rect : Rect(0, 0, mScreenWidth, mScreenHeight);
+    RECT srcRect = {r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight};
+    POINT origin = ClientOrigin(true);
+    RECT destRect = {srcRect.left + origin.x, srcRect.top + origin.y, srcRect.right + origin.x,
+                     srcRect.bottom + origin.y};
+    HRESULT result;
+
+    if (!mWindowed) {
+        bool popup = mOwnerApp && (mOwnerApp->mPopupOpen || mOwnerApp->mSysPopupOpen);
+        bool pageFlip = !mOwnerApp || mOwnerApp->mPageFlip;
+        if (popup || !pageFlip) {
+            result = Blit(mFrontSurface, destRect, mWorkSurface, srcRect);
+            mPresenting = false;
+            return !CheckResult(result, "Redraw FullScreen Blt");
+        }
+        if (!mDrawInVideoMemory)
+            Blit(mBackSurface, srcRect, mWorkSurface, srcRect);
+        mDrawnPointerX = mPointerX;
+        mDrawnPointerY = mPointerY;
+        DrawCursor(mBackSurface, true);
+        result = mFrontSurface->Flip(nullptr, DDFLIP_WAIT);
+        mPresenting = false;
+        return !CheckResult(result, "Redraw FullScreen Flip");
+    }
+
+    bool waitVSync = mOwnerApp && mOwnerApp->mWaitForVSync && !mOwnerApp->mSoftVSync;
+    if (mDrawInVideoMemory) {
+        if (waitVSync)
+            mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+        mDrawnPointerX = mPointerX;
+        mDrawnPointerY = mPointerY;
+        DrawCursor(mBackSurface, true);
+        result = Blit(mFrontSurface, destRect, mBackSurface, srcRect);
+        mPresenting = false;
+        return !CheckResult(result, "Redraw Windowed");
+    }
+
+    mDrawnPointerX = mPointerX;
+    mDrawnPointerY = mPointerY;
+    DrawCursor(mWorkSurface, false);
+    if (waitVSync) {
+        // The application paces windowed frames itself (soft vertical sync);
+        // waiting for the blank is the plain form of the beam wait.
+        mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    }
+    result = Blit(mFrontSurface, destRect, mWorkSurface, srcRect);
+    if (mPointerDrawn) {
+        RestoreCursorArea(mWorkSurface, false);
+        mPointerDrawn = true;   // the screen still shows the cursor
+    }
+    mPresenting = false;
+    return !CheckResult(result, "Redraw Windowed");
+}
+
+bool DDInterface::SetCursorImage(Image* image)
+{
+    AutoCrit hold(mDisplayLock);
+    if (image == mPointerImage)
+        return false;
+    mPointerImage = image;
+    return true;
+}
+
+void DDInterface::SetCursorPos(int x, int y)
+{
+    mPointerX = x;
+    mPointerY = y;
+    if (mPresenting)
+        return;
+    AutoCrit hold(mDisplayLock);
+    if (!mReady)
+        return;
+    if (mPointerDrawn) {
+        MoveCursor(mFrontSurface, true, x, y);
+    } else {
+        mDrawnPointerX = x;
+        mDrawnPointerY = y;
+        DrawCursor(mFrontSurface, true);
+    }
+}
+
+void DDInterface::DrawCursor(LPDIRECTDRAWSURFACE surface, bool screen)
+{
+    if (!mPointerImage || !mFrontSurface || !surface || !mUnderPointerImage || !mPointerComposeImage) {
+        mPointerDrawn = false;
+        return;
+    }
+    int primaryWidth = 0, primaryHeight = 0;
+    PrimarySize(primaryWidth, primaryHeight);
+    Rect visible, area;
+    if (!CursorArea(mDrawnPointerX, mDrawnPointerY, visible, area)) {
+        mPointerDrawn = false;
+        return;
+    }
+    POINT origin = ClientOrigin(screen);
+    Rect s = visible.Offset(origin.x, origin.y);
+    Rect a = area;
+    HRESULT hr = Blit(mUnderPointerSurface, ToRECT(a), surface, ToRECT(s));
+    if (FAILED(hr)) {
+        Rect clipped = s.Intersection(Rect(0, 0, primaryWidth, primaryHeight));
+        a = Rect(a.mX + clipped.mX - s.mX, a.mY + clipped.mY - s.mY, clipped.mWidth, clipped.mHeight);
+        s = clipped;
+        hr = (s.mWidth > 0 && s.mHeight > 0) ? Blit(mUnderPointerSurface, ToRECT(a), surface, ToRECT(s))
+                                             : DDERR_INVALIDRECT;
+    }
+    mPointerDrawn = SUCCEEDED(hr);
+    if (!mPointerDrawn)
+        return;
+    // The cursor is put together with its background in the compose area and
+    // goes onto the surface in one blit; the picture's own bits never see it.
+    Blit(mPointerComposeSurface, ToRECT(a), mUnderPointerSurface, ToRECT(a));
+    DrawPointerInto(mPointerComposeImage, (mCursorAreaWidth - mPointerImage->mWidth) / 2,
+                    (mCursorAreaHeight - mPointerImage->mHeight) / 2);
+    Blit(surface, ToRECT(s), mPointerComposeSurface, ToRECT(a));
+}
+
+void DDInterface::RestoreCursorArea(LPDIRECTDRAWSURFACE surface, bool screen)
+{
+    if (!mPointerDrawn || !mFrontSurface || !surface)
+        return;
+    Rect visible, area;
+    if (CursorArea(mDrawnPointerX, mDrawnPointerY, visible, area)) {
+        POINT origin = ClientOrigin(screen);
+        Blit(surface, ToRECT(visible.Offset(origin.x, origin.y)), mUnderPointerSurface, ToRECT(area));
+    }
+    mPointerDrawn = false;
+}
+
+void DDInterface::MoveCursor(LPDIRECTDRAWSURFACE surface, bool screen, int x, int y)
+{
+    if (!mPointerImage || !mFrontSurface || !surface || !mUnderPointerImage || !mPointerComposeImage) {
+        mPointerDrawn = false;
+        return;
+    }
+    int primaryWidth = 0, primaryHeight = 0;
+    PrimarySize(primaryWidth, primaryHeight);
+    POINT origin = ClientOrigin(screen);
+    Rect v0, a0, v1, a1;
+    bool have0 = CursorArea(mDrawnPointerX, mDrawnPointerY, v0, a0);
+    bool have1 = CursorArea(x, y, v1, a1);
+    Rect s0 = v0.Offset(origin.x, origin.y);
+    Rect s1 = v1.Offset(origin.x, origin.y);
+
+    if (have1 && FAILED(Blit(mPointerComposeSurface, ToRECT(a1), surface, ToRECT(s1)))) {
+        Rect clipped = s1.Intersection(Rect(0, 0, primaryWidth, primaryHeight));
+        a1 = Rect(a1.mX + clipped.mX - s1.mX, a1.mY + clipped.mY - s1.mY, clipped.mWidth, clipped.mHeight);
+        s1 = clipped;
+        if (s1.mWidth > 0 && s1.mHeight > 0)
+            Blit(mPointerComposeSurface, ToRECT(a1), surface, ToRECT(s1));
+    }
+
+    int dx = x - mDrawnPointerX;
+    int dy = y - mDrawnPointerY;
+    const int cx = (mCursorAreaWidth - mPointerImage->mWidth) / 2;
+    const int cy = (mCursorAreaHeight - mPointerImage->mHeight) / 2;
+    Rect overlap;
+    if (CursorOverlap(dx, dy, overlap)) {
+        Blit(mPointerComposeSurface, ToRECT(overlap.Offset(-dx, -dy)), mUnderPointerSurface, ToRECT(overlap));
+        DrawPointerInto(mUnderPointerImage, cx + dx, cy + dy);
+    }
+    if (have0)
+        Blit(surface, ToRECT(s0), mUnderPointerSurface, ToRECT(a0));
+    RECT whole = {0, 0, mCursorAreaWidth, mCursorAreaHeight};
+    Blit(mUnderPointerSurface, whole, mPointerComposeSurface, whole);
+    DrawPointerInto(mPointerComposeImage, cx, cy);
+    if (have1)
+        Blit(surface, ToRECT(s1), mPointerComposeSurface, ToRECT(a1));
+    mDrawnPointerX = x;
+    mDrawnPointerY = y;
+}
+
+} // namespace Kite

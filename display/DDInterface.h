@@ -1,0 +1,121 @@
+#pragma once
+// The application's display: DirectDraw 7 surfaces in a window or full
+// screen, the pixel format, the screen image that the widget manager draws
+// into, the set of surface images, presentation and the software cursor.
+#include <set>
+#include <string>
+
+#include <windows.h>
+#include <ddraw.h>
+
+#include "core/CritSect.h"
+#include "core/Rect.h"
+#include "graphics/Image.h"
+
+namespace Kite {
+
+class KiteAppBase;
+class DDImage;
+class MemoryImage;
+
+class DDInterface : public NativeDisplay {
+public:
+    enum {
+        RESULT_OK = 0,
+        RESULT_FAIL = 1,
+        RESULT_DD_CREATE_FAIL = 2,
+        RESULT_SURFACE_FAIL = 3,
+        RESULT_EXCLUSIVE_FAIL = 4,
+        RESULT_DISPCHANGE_FAIL = 5,
+        RESULT_INVALID_COLORDEPTH = 6,
+        RESULT_3D_FAIL = 7
+    };
+
+    explicit DDInterface(KiteAppBase* app);
+    ~DDInterface() override;
+
+    int Init(HWND window, bool windowed);
+    static std::string ResultName(int code);
+    bool CheckResult(HRESULT result, const char* step);
+    HRESULT CreateSurface(DDSURFACEDESC2* desc, LPDIRECTDRAWSURFACE* surface);
+    DDImage* GetScreenImage() { return mScreenDDImage; }
+    void SetDrawInVideoMemory(bool videoMemory);
+    void AddDDImage(DDImage* image);
+    void RemoveDDImage(DDImage* image);
+    void RemoveImageTexture(MemoryImage* image);
+    void Cleanup();
+    bool TestD3D(HWND window);
+
+    // Presentation and the software cursor.
+    bool Redraw(const Rect* rect = nullptr);
+    bool SetCursorImage(Image* image);
+    void SetCursorPos(int x, int y);
+    void DrawCursor(LPDIRECTDRAWSURFACE surface, bool screen);
+    void RestoreCursorArea(LPDIRECTDRAWSURFACE surface, bool screen);
+    void MoveCursor(LPDIRECTDRAWSURFACE surface, bool screen, int x, int y);
+
+    // Cursor geometry: the visible part of the cursor area at (x, y), in
+    // client coordinates (empty when off the screen), and the same pixels in
+    // the area's own coordinates.
+    bool CursorArea(int x, int y, Rect& visible, Rect& area) const;
+    // The overlap of the area with itself moved by (dx, dy), in the old area's
+    // coordinates; false when there is none.
+    bool CursorOverlap(int dx, int dy, Rect& overlap) const;
+    // The number of surface images registered.
+    size_t GetSurfaceImageCount();
+
+    KiteAppBase* mOwnerApp;
+    void* mRenderer = nullptr;        // the Direct3D renderer (none in this build)
+    void* mTester = nullptr;          // the 3D capability tester (none in this build)
+    bool m3DEnabled = false;
+    CritSect mDisplayLock;
+    volatile bool mPresenting = false;
+    LPDIRECTDRAW mDirectDraw = nullptr;
+    LPDIRECTDRAW7 mDirectDraw7 = nullptr;
+    LPDIRECTDRAWSURFACE mFrontSurface = nullptr;
+    LPDIRECTDRAWSURFACE mBackSurface = nullptr;
+    LPDIRECTDRAWSURFACE mWorkSurface = nullptr;
+    int mScreenWidth = 0;
+    int mScreenHeight = 0;
+    int mScreenDepth = 0;
+    uint32_t mMonitorHz = 60;
+    uint32_t mFramePeriodMs = 16;
+    int mBeamWaitFailures = 0;
+    int* mRedSaturate = nullptr;
+    int* mGreenSaturate = nullptr;
+    int* mBlueSaturate = nullptr;
+    bool mReady = false;
+    HWND mWindow = nullptr;
+    bool mWindowed = true;
+    DDImage* mScreenDDImage = nullptr;
+    std::set<DDImage*> mSurfaceImages;
+    bool mDrawInVideoMemory = false;
+    int mInitCounter = 0;
+    int mCursorAreaWidth = 64;
+    int mCursorAreaHeight = 64;
+    volatile int mPointerX = 0;
+    volatile int mPointerY = 0;
+    volatile int mDrawnPointerX = 0;
+    volatile int mDrawnPointerY = 0;
+    Image* mPointerImage = nullptr;
+    bool mPointerDrawn = false;
+    LPDIRECTDRAWSURFACE mUnderPointerSurface = nullptr;
+    LPDIRECTDRAWSURFACE mPointerComposeSurface = nullptr;
+    DDImage* mUnderPointerImage = nullptr;
+    DDImage* mPointerComposeImage = nullptr;
+    std::string mInitErrorText;
+
+private:
+    typedef HRESULT(WINAPI* DirectDrawCreateFunc)(GUID*, LPDIRECTDRAW*, IUnknown*);
+    typedef HRESULT(WINAPI* DirectDrawCreateExFunc)(GUID*, LPVOID*, REFIID, IUnknown*);
+    DirectDrawCreateFunc mDirectDrawCreate = nullptr;
+    DirectDrawCreateExFunc mDirectDrawCreateEx = nullptr;
+
+    bool ReadPixelFormat();
+    HRESULT Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src, const RECT& srcRect);
+    POINT ClientOrigin(bool screen) const;
+    bool PrimarySize(int& width, int& height);
+    void DrawPointerInto(DDImage* image, int x, int y);
+};
+
+} // namespace Kite

@@ -1,0 +1,323 @@
+// The framework test program: a small application on KiteAppBase with one
+// board of a few widgets. The framework tests start it under Wine, drive it
+// with real window messages and read what it logged and drew.
+//
+// Options (each "--name value" or "--flag"):
+//   --log FILE         append one line per event to FILE
+//   --name TEXT        product name (the single-instance mutex is TEXT + "Mutex")
+//   --fullscreen       ask for full screen instead of a window
+//   --cursor-image     enable custom cursors with a 16 x 16 magenta square
+//   --stall MS         sleep MS milliseconds inside update 50
+//   --slow-loading MS  the loading thread works MS milliseconds
+//   --load-in-init     start loading from InitHook and shut down at once
+//   --quit-after MS    close itself after MS milliseconds of running
+//   --shutdown-from-thread   ask for the shutdown from a worker thread at update 30
+// Window messages understood (WM_APP + n):
+//   +1  dump the screen: the window's part of the primary and the draw
+//       surface, as raw 32-bit files "<log>.front" and "<log>.work"
+//   +2  log the state line "state ..." at once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <process.h>
+
+#include "core/Common.h"
+#include "core/KiteAppBase.h"
+#include "display/DDImage.h"
+#include "display/DDInterface.h"
+#include "graphics/Graphics.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Kite;
+
+namespace {
+
+std::string gLogPath;
+
+void Log(const std::string& line)
+{
+    if (gLogPath.empty())
+        return;
+    if (FILE* f = std::fopen(gLogPath.c_str(), "ab")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+// A coloured rectangle that turns green while a mouse button is down on it.
+class TestButton : public Widget {
+public:
+    TestButton(int id, const Color& color) : mId(id), mColor(color) {}
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(mPressed ? Color(0, 200, 0) : mColor);
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    void MouseDown(int x, int y, int clickCount) override
+    {
+        mPressed = true;
+        MarkDirty();
+        Log(StrFormat("button %d down %d %d %d capture=%d", mId, x, y, clickCount,
+                      GetCapture() == (gKiteApp ? gKiteApp->mHWnd : nullptr) ? 1 : 0));
+    }
+    void MouseUp(int x, int y, int clickCount) override
+    {
+        mPressed = false;
+        MarkDirty();
+        Log(StrFormat("button %d up %d %d %d", mId, x, y, clickCount));
+    }
+    int mId;
+    Color mColor;
+    bool mPressed = false;
+};
+
+// The board: a dark blue background with three buttons.
+class TestBoard : public Widget {
+public:
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(0, 0, 96));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    void KeyDown(int key) override { Log(StrFormat("key down %d", key)); }
+    void KeyChar(char c) override { Log(StrFormat("char %d", static_cast<unsigned char>(c))); }
+};
+
+class FrameworkApp : public KiteAppBase {
+public:
+    int mStallMs = 0;
+    int mSlowLoadingMs = 0;
+    bool mLoadInInit = false;
+    int mQuitAfterMs = 0;
+    bool mShutdownFromThread = false;
+    bool mCursorImage = false;
+    TestBoard* mBoard = nullptr;
+    std::vector<TestButton*> mButtons;
+    DDImage* mCursor = nullptr;
+    bool mLastCapture = false;
+    int mLastMute = 0;
+
+    FrameworkApp()
+    {
+        mProdName = "KiteTest ";
+        mTitle = "KiteTest 1.0";
+    }
+
+    ~FrameworkApp() override
+    {
+        Log("destructor");
+        if (mBoard && mWidgetManager)
+            mWidgetManager->RemoveWidget(mBoard);
+        for (TestButton* b : mButtons)
+            delete b;
+        delete mBoard;
+        SetCursorImage(CURSOR_POINTER, nullptr);
+        delete mCursor;
+    }
+
+    void InitHook() override
+    {
+        char cwd[MAX_PATH];
+        GetCurrentDirectoryA(sizeof(cwd), cwd);
+        Log(StrFormat("init windowed=%d phys=%d forcedWindowed=%d forcedFull=%d cwd=%s hz=%d", mIsWindowed ? 1 : 0,
+                      mIsPhysWindowed ? 1 : 0, mForceWindowed ? 1 : 0, mForceFullscreen ? 1 : 0, cwd,
+                      mSyncRefreshRate));
+        mBoard = new TestBoard();
+        mBoard->Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(mBoard);
+        const Color colors[3] = {Color(200, 40, 40), Color(220, 200, 40), Color(240, 240, 240)};
+        for (int i = 0; i < 3; i++) {
+            TestButton* b = new TestButton(i, colors[i]);
+            b->Resize(80 + i * 180, 200, 120, 60);
+            mBoard->AddWidget(b);
+            mButtons.push_back(b);
+        }
+        if (mCursorImage) {
+            mCursor = new DDImage(mDDInterface);
+            std::vector<uint32_t> pixels(16 * 16, 0xFFFF00FF);
+            mCursor->SetBits(pixels.data(), 16, 16);
+            SetCursorImage(CURSOR_POINTER, mCursor);
+            EnableCustomCursors(true);
+        }
+        if (mLoadInInit) {
+            StartResourceLoading();
+            Shutdown();
+        }
+    }
+
+    void LoadingThreadProc() override
+    {
+        Log("loading start");
+        Sleep(mSlowLoadingMs);
+        // Touches the application's parts, as real loading code does.
+        Log(StrFormat("loading end widgets=%d", mWidgetManager != nullptr ? 1 : 0));
+    }
+
+    void LoadingThreadCompleted() override { Log(StrFormat("loading completed update=%d", mUpdateCount)); }
+    void GotFocus() override { Log(StrFormat("got focus mute=%d", mMuteCount)); }
+    void LostFocus() override { Log(StrFormat("lost focus mute=%d", mMuteCount)); }
+    void ShutdownHook() override { Log(StrFormat("shutdown update=%d", mUpdateCount)); }
+    void PreTerminate() override
+    {
+        Log(StrFormat("stats updates=%d draws=%d sleeps=%d drawms=%d presentms=%d presents=%d", mUpdateCount,
+                      mDrawCount, mSleepCount, mDrawTime, mPresentTime, mPresentCount));
+        Log("preterminate");
+    }
+
+    bool UpdateWidgets() override
+    {
+        bool changed = KiteAppBase::UpdateWidgets();
+        if (mUpdateCount == 50 && mStallMs > 0) {
+            Log(StrFormat("stall %d", mStallMs));
+            Sleep(mStallMs);
+        }
+        if (mUpdateCount == 30 && mShutdownFromThread) {
+            HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(
+                nullptr, 0, [](void* app) -> unsigned {
+                    static_cast<KiteAppBase*>(app)->Shutdown();
+                    Log("thread asked for shutdown");
+                    return 0;
+                },
+                this, 0, nullptr));
+            if (t)
+                CloseHandle(t);
+        }
+        if (mUpdateCount % 100 == 0)
+            Log(StrFormat("tick %d %u", mUpdateCount, static_cast<unsigned>(GetTickCount())));
+        bool capture = GetCapture() == mHWnd;
+        if (capture != mLastCapture) {
+            mLastCapture = capture;
+            Log(StrFormat("capture %d", capture ? 1 : 0));
+        }
+        if (mMuteCount != mLastMute) {
+            mLastMute = mMuteCount;
+            Log(StrFormat("mute %d", mMuteCount));
+        }
+        if (mQuitAfterMs > 0 && mUpdateCount * mFrameTime >= mQuitAfterMs)
+            Shutdown();
+        return changed;
+    }
+
+    LRESULT HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        return KiteAppBase::HandleWindowMessage(hWnd, msg, wParam, lParam);
+    }
+
+    void DumpSurface(LPDIRECTDRAWSURFACE surface, bool screenOrigin, const std::string& path)
+    {
+        if (!surface)
+            return;
+        POINT origin = {0, 0};
+        if (screenOrigin)
+            ClientToScreen(mHWnd, &origin);
+        DDSURFACEDESC desc;
+        memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr)))
+            return;
+        std::vector<uint32_t> out(mWidth * mHeight, 0);
+        int bpp = desc.ddpfPixelFormat.dwRGBBitCount;
+        for (int y = 0; y < mHeight; y++) {
+            int sy = y + origin.y;
+            if (sy < 0 || sy >= static_cast<int>(desc.dwHeight))
+                continue;
+            const uint8_t* row = static_cast<const uint8_t*>(desc.lpSurface) + static_cast<size_t>(sy) * desc.lPitch;
+            for (int x = 0; x < mWidth; x++) {
+                int sx = x + origin.x;
+                if (sx < 0 || sx >= static_cast<int>(desc.dwWidth))
+                    continue;
+                if (bpp == 32)
+                    out[y * mWidth + x] = reinterpret_cast<const uint32_t*>(row)[sx] & 0xFFFFFF;
+            }
+        }
+        surface->Unlock(nullptr);
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(out.data(), 4, out.size(), f);
+            std::fclose(f);
+        }
+    }
+};
+
+FrameworkApp* gApp = nullptr;
+WNDPROC gBaseProc = nullptr;
+
+LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (gApp && msg == WM_APP + 1) {
+        DDInterface* d = gApp->mDDInterface;
+        if (d) {
+            AutoCrit hold(d->mDisplayLock);
+            gApp->DumpSurface(d->mFrontSurface, true, gLogPath + ".front");
+            gApp->DumpSurface(d->mWorkSurface, false, gLogPath + ".work");
+        }
+        Log(StrFormat("dumped pointer=%d,%d drawn=%d", d ? d->mDrawnPointerX : -1, d ? d->mDrawnPointerY : -1,
+                      d && d->mPointerDrawn ? 1 : 0));
+        return 0;
+    }
+    if (gApp && msg == WM_APP + 2) {
+        Log(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d", gApp->mHasFocus ? 1 : 0,
+                      gApp->mActive ? 1 : 0, gApp->mMinimized ? 1 : 0, gApp->mMuteCount, gApp->mUpdateCount,
+                      gApp->mMouseIn ? 1 : 0));
+        return 0;
+    }
+    return CallWindowProcA(gBaseProc, hWnd, msg, wParam, lParam);
+}
+
+std::vector<std::string> Arguments()
+{
+    std::vector<std::string> args;
+    int argc = __argc;
+    for (int i = 1; i < argc; i++)
+        args.push_back(__argv[i]);
+    return args;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    gHInstance = instance;
+    FrameworkApp* app = new FrameworkApp();
+    gApp = app;
+    bool fullScreen = false;
+    std::vector<std::string> args = Arguments();
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string& a = args[i];
+        auto next = [&]() { return i + 1 < args.size() ? args[++i] : std::string(); };
+        if (a == "--log")
+            gLogPath = next();
+        else if (a == "--name")
+            app->mProdName = next();
+        else if (a == "--fullscreen")
+            fullScreen = true;
+        else if (a == "--cursor-image")
+            app->mCursorImage = true;
+        else if (a == "--stall")
+            app->mStallMs = std::atoi(next().c_str());
+        else if (a == "--slow-loading")
+            app->mSlowLoadingMs = std::atoi(next().c_str());
+        else if (a == "--load-in-init")
+            app->mLoadInInit = true;
+        else if (a == "--quit-after")
+            app->mQuitAfterMs = std::atoi(next().c_str());
+        else if (a == "--shutdown-from-thread")
+            app->mShutdownFromThread = true;
+    }
+    Log("start");
+    app->mIsWindowed = !fullScreen;
+    app->Initialize(!fullScreen);
+    if (app->mHWnd)
+        gBaseProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(app->mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TestWindowProc)));
+    Log(StrFormat("run hwnd=%p", static_cast<void*>(app->mHWnd)));
+    app->Run();
+    Log("run returned");
+    delete app;
+    gApp = nullptr;
+    Log("exit");
+    return 0;
+}
