@@ -9,7 +9,9 @@ What is checked:
 - the 25 effects the game loads ("sound/<name>", read as WAV): RIFF/WAVE with a
   PCM "fmt " chunk and a "data" chunk (the game's reader's rules), 16-bit,
   44.1 or 22.05 kHz, mono or stereo, a sensible length and level, no click at
-  either end, no two effects the same;
+  either end, no two effects the same, and some fit their names by measure
+  (a click is short, thunder is long and low, a siren sweeps, combo jingles
+  rise and grow with the combo);
 - the 11 music tracks ("sound/<name>.ogg"): a well-formed Ogg stream (page
   CRCs, sequence numbers, one logical stream, begin and end marks), a Vorbis
   identification header with 44.1 kHz stereo, a full decode (oggdec) to the
@@ -100,12 +102,70 @@ def check_effect(path, name, problems):
     if tail > 0.4 * peak:
         problems.add(name, 'still at %.0f%% of its peak in its last 5 ms (click at the end)' % (100 * tail / peak))
     mono = x.mean(axis=1)
+    check_character(name, mono, rate, problems)
     spectrum = np.abs(np.fft.rfft(mono, 1 << 16)) ** 2
     freqs = np.fft.rfftfreq(1 << 16, 1.0 / rate)
     edges = [0, 200, 400, 800, 1600, 3200, 6400, 12800, rate / 2]
     bands = np.array([spectrum[(freqs >= a) & (freqs < b)].sum() for a, b in zip(edges, edges[1:])])
     bands = bands / max(bands.sum(), 1e-12)
     return np.concatenate([[np.log2(seconds)], np.sqrt(bands) * 2.0])
+
+
+def dominant_hz(x, rate, lo=80.0, hi=8000.0):
+    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)), 1 << 15))
+    freqs = np.fft.rfftfreq(1 << 15, 1.0 / rate)
+    band = (freqs >= lo) & (freqs <= hi)
+    return freqs[band][np.argmax(spec[band])]
+
+
+def character(x, rate):
+    """What an effect is like: its length, where its energy lies, its pitch
+    at the start and at the end, and its pitch every 50 ms."""
+    spec = np.abs(np.fft.rfft(x, 1 << 16)) ** 2
+    freqs = np.fft.rfftfreq(1 << 16, 1.0 / rate)
+    total = max(spec.sum(), 1e-20)
+    q = len(x) // 4
+    step = int(0.05 * rate)
+    track = [dominant_hz(x[i:i + step], rate, 200, 4000) for i in range(0, len(x) - step, step)]
+    return dict(seconds=len(x) / rate, low=spec[freqs < 500].sum() / total, high=spec[freqs > 4000].sum() / total,
+                start_hz=dominant_hz(x[:q], rate), end_hz=dominant_hz(x[-q:], rate), track=np.array(track or [0.0]))
+
+
+# What some effects must be like to fit their names; (test, what it means).
+CHARACTER = {
+    'pclick': [(lambda c: c['seconds'] <= 0.1, 'a click is short')],
+    'checkbox': [(lambda c: c['seconds'] <= 0.15, 'a tick is short')],
+    'key': [(lambda c: c['seconds'] <= 0.15, 'a key tap is short')],
+    'nbeep': [(lambda c: c['seconds'] <= 0.25, 'a beep is short'),
+              (lambda c: abs(c['end_hz'] / c['start_hz'] - 1) < 0.05, 'a beep holds one pitch')],
+    'thunder': [(lambda c: c['seconds'] >= 1.5, 'thunder rolls on'),
+                (lambda c: c['low'] >= 0.6, 'thunder is mostly low rumble')],
+    'drop': [(lambda c: c['low'] >= 0.4, 'a drop is a dull thud')],
+    'spray': [(lambda c: c['high'] >= 0.6, 'a spray is a high hiss')],
+    'siren': [(lambda c: c['seconds'] >= 1.0, 'a siren wails on'),
+              (lambda c: c['track'].max() >= 1.5 * c['track'].min(), 'a siren sweeps up and down')],
+    'combo': [(lambda c: c['end_hz'] >= 1.4 * c['start_hz'], 'a combo jingle rises')],
+    'combo2': [(lambda c: c['end_hz'] >= 1.4 * c['start_hz'], 'a combo jingle rises')],
+    'combo3': [(lambda c: c['end_hz'] >= 1.4 * c['start_hz'], 'a combo jingle rises')],
+    'magicshot': [(lambda c: c['end_hz'] >= 1.4 * c['start_hz'], 'the magic sweep rises')],
+    'moneyback': [(lambda c: c['end_hz'] <= 0.8 * c['start_hz'], 'money lost falls')],
+}
+
+
+def check_character(name, x, rate, problems):
+    c = character(x, rate)
+    for test, meaning in CHARACTER.get(name, []):
+        if not test(c):
+            problems.add(name, 'does not fit its name: %s' % meaning)
+    return c
+
+
+def check_combo_sizes(lengths, problems):
+    """The bigger the combo, the longer its jingle."""
+    names = ('combo', 'combo2', 'combo3')
+    if all(n in lengths for n in names):
+        if not lengths['combo'] < lengths['combo2'] < lengths['combo3']:
+            problems.add('combo', 'the three combo jingles do not grow with the combo')
 
 
 def check_distinct(features, problems):
@@ -283,6 +343,7 @@ def check_dir(folder):
             if feat is not None:
                 features[name] = feat
         check_distinct(features, problems)
+        check_combo_sizes({n: np.exp2(f[0]) for n, f in features.items()}, problems)
         for tid, (name, loops) in sorted(TRACKS.items()):
             path = os.path.join(folder, name + '.ogg')
             if not os.path.isfile(path):
@@ -335,6 +396,23 @@ def self_test():
         p = Problems()
         check_effect(path, 'fx', p)
         expect('WAV with a non-PCM format tag', p, True, 'PCM')
+
+        # a steady tone passed off as a siren, a falling one as a combo jingle
+        t2 = np.arange(int(1.2 * RATE)) / RATE
+        steady = 0.5 * np.sin(2 * np.pi * 700 * t2)
+        p = Problems()
+        check_character('siren', steady, RATE, p)
+        expect('siren without a sweep', p, True, 'sweeps')
+        falling = 0.5 * np.sin(2 * np.pi * np.cumsum(1200 - 700 * t2 / t2[-1]) / RATE)
+        p = Problems()
+        check_character('combo', falling, RATE, p)
+        expect('falling combo jingle', p, True, 'rises')
+        p = Problems()
+        check_character('moneyback', falling, RATE, p)
+        expect('falling money-lost sound', p, False)
+        p = Problems()
+        check_combo_sizes({'combo': 0.5, 'combo2': 0.9, 'combo3': 0.7}, p)
+        expect('combo jingles out of order', p, True, 'grow')
 
         p = Problems()
         a = np.array([0.0, 1.0, 2.0, 3.0])

@@ -120,7 +120,8 @@ class Song:
                 pitch = note_number(name)
                 if shift:
                     pitch = diatonic(pitch, shift, scale)
-                self.add(part, beat, length * 0.95, pitch + 12 * octave, vel)
+                if pitch is not None:
+                    self.add(part, beat, length * 0.95, pitch + 12 * octave, vel)
             beat += length
         return beat
 
@@ -167,12 +168,11 @@ def tick(beat):
 
 
 def diatonic(pitch, steps, scale):
-    """Moves a pitch by scale steps (scale: sorted pitch classes)."""
+    """Moves a pitch by scale steps (scale: pitch classes); None for a note outside the scale."""
     pcs = sorted(scale)
     octave, pc = divmod(pitch, 12)
-    if pc not in pcs:           # a note outside the scale keeps its distance
-        nearest = min(pcs, key=lambda s: abs(s - pc))
-        return diatonic(pitch - (pc - nearest), steps, scale) + (pc - nearest)
+    if pc not in pcs:           # a chromatic note gets no harmony: the line rests
+        return None
     i = pcs.index(pc) + steps
     o, j = divmod(i, len(pcs))
     return (octave + o) * 12 + pcs[j]

@@ -57,14 +57,6 @@ def decay(dur, tau, attack=0.0):
     return env
 
 
-def pad(x, dur):
-    """x placed in a buffer dur seconds long (cut or zero-padded)."""
-    out = np.zeros(seconds(dur))
-    n = min(len(x), len(out))
-    out[:n] = x[:n]
-    return out
-
-
 def place(buf, x, at):
     """Adds x into buf at `at` seconds, with tiny fades so that a part cut
     off before it has died away does not click."""
@@ -149,6 +141,7 @@ def pluck(freq, dur, tau=0.25, bright=6):
 # ---------------------------------------------------------------- effects
 
 def error(rng):
+    """Two buzzy falling tones: something was refused."""
     buf = np.zeros(seconds(0.42))
     for at, note in ((0.0, 58), (0.19, 54)):
         tone = osc(midi_hz(note), 0.17, 'square', 12) * decay(0.17, 0.25, 0.004)
@@ -158,6 +151,7 @@ def error(rng):
 
 
 def pclick(rng):
+    """A soft, short button click."""
     t = timeline(0.035)
     body = np.sin(2 * np.pi * 1700 * t) * np.exp(-t / 0.004) + 0.6 * np.sin(2 * np.pi * 620 * t) * np.exp(-t / 0.009)
     snap = lowpass(rng.standard_normal(len(t)), 5000) * np.exp(-t / 0.0015) * 0.5
@@ -165,6 +159,7 @@ def pclick(rng):
 
 
 def checkbox(rng):
+    """A two-part tick of a check box."""
     buf = np.zeros(seconds(0.1))
     for at, f, g in ((0.0, 1400, 1.0), (0.045, 2300, 0.8)):
         t = timeline(0.04)
@@ -175,6 +170,7 @@ def checkbox(rng):
 
 
 def key(rng):
+    """A light typewriter-like key tap."""
     buf = np.zeros(seconds(0.075))
     t = timeline(0.05)
     clack = bandpass(rng.standard_normal(len(t)), 3200, 1400) * np.exp(-t / 0.003)
@@ -185,6 +181,7 @@ def key(rng):
 
 
 def cashreg(rng):
+    """A cash register: two clacks of the drawer, the bell and a jingle of coins."""
     buf = np.zeros(seconds(1.1))
     t = timeline(0.06)
     for at in (0.0, 0.055):
@@ -201,6 +198,7 @@ def cashreg(rng):
 
 
 def crow(rng):
+    """A crow's two harsh caws."""
     buf = np.zeros(seconds(0.72))
     for at, f0, dur in ((0.0, 560, 0.27), (0.36, 520, 0.3)):
         n = seconds(dur)
@@ -217,15 +215,19 @@ def crow(rng):
 
 
 def shot(rng):
-    n = seconds(0.24)
+    """The slingshot lets go: a rubber twang falling in pitch and a whoosh."""
+    n = seconds(0.26)
     t = np.arange(n) / RATE
-    twang = np.sin(2 * np.pi * np.cumsum(90 + 260 * np.exp(-t / 0.025)) / RATE) * np.exp(-t / 0.05)
-    whoosh = svf_bandpass(rng.standard_normal(n), 700 + 3800 * np.exp(-t / 0.05), q=1.5) * np.exp(-t / 0.07)
+    f = 220 + 650 * np.exp(-t / 0.03)
+    twang = (np.sin(2 * np.pi * np.cumsum(f) / RATE) + 0.4 * np.sin(4 * np.pi * np.cumsum(f) / RATE)) * np.exp(-t / 0.06)
+    whoosh = svf_bandpass(rng.standard_normal(n), 900 + 3000 * np.exp(-t / 0.06), q=1.5) * np.exp(-t / 0.08)
+    whoosh /= np.max(np.abs(whoosh)) + 1e-9
     snap = highpass(rng.standard_normal(n), 2000) * np.exp(-t / 0.003)
-    return 0.9 * twang + 0.5 * whoosh / (np.max(np.abs(whoosh)) + 1e-9) + 0.12 * snap
+    return 0.8 * twang + 0.6 * whoosh + 0.1 * snap
 
 
 def ready(rng):
+    """A rising two-note marimba plink: fruit is ripe."""
     buf = np.zeros(seconds(0.42))
     place(buf, marimba(midi_hz(79), 0.3), 0.0)
     place(buf, marimba(midi_hz(84), 0.33), 0.085)
@@ -233,17 +235,20 @@ def ready(rng):
 
 
 def drop(rng):
+    """A fruit landing in the grass: a soft thock with a small bounce."""
     buf = np.zeros(seconds(0.42))
-    for at, g in ((0.0, 1.0), (0.17, 0.3)):
+    for at, g in ((0.0, 1.0), (0.16, 0.35)):
         n = seconds(0.22)
         t = np.arange(n) / RATE
-        thud = np.sin(2 * np.pi * np.cumsum(55 + 110 * np.exp(-t / 0.03)) / RATE) * np.exp(-t / 0.07)
-        rustle = lowpass(rng.standard_normal(n), 1200) * np.exp(-t / 0.02) * 0.5
-        place(buf, g * (thud + rustle), at)
+        thud = np.sin(2 * np.pi * np.cumsum(90 + 130 * np.exp(-t / 0.03)) / RATE) * np.exp(-t / 0.06)
+        bonk = 0.7 * np.sin(2 * np.pi * 430 * t) * np.exp(-t / 0.025)
+        rustle = lowpass(rng.standard_normal(n), 2500) * np.exp(-t / 0.02) * 0.35
+        place(buf, g * (thud + bonk + rustle), at)
     return buf
 
 
 def rot(rng):
+    """A squelchy, wobbling fall: fruit has gone bad."""
     n = seconds(0.65)
     t = np.arange(n) / RATE
     f = (380 * np.exp(-t / 0.35) + 90) * (1.0 + 0.12 * np.sin(2 * np.pi * 9 * t))
@@ -255,6 +260,7 @@ def rot(rng):
 
 
 def thunder(rng):
+    """A crack followed by rolling rumbles."""
     n = seconds(2.9)
     t = np.arange(n) / RATE
     crack = highpass(rng.standard_normal(n), 900) * np.exp(-t / 0.04)
@@ -271,6 +277,7 @@ def thunder(rng):
 
 
 def take(rng):
+    """A crisp pop of a fruit picked off the branch."""
     n = seconds(0.14)
     t = np.arange(n) / RATE
     pop = np.sin(2 * np.pi * np.cumsum(650 + 700 * (1 - np.exp(-t / 0.015))) / RATE) * np.exp(-t / 0.04)
@@ -279,6 +286,7 @@ def take(rng):
 
 
 def take2(rng):
+    """A quick two-note bell chime: a bonus caught."""
     buf = np.zeros(seconds(0.55))
     place(buf, bell(midi_hz(88), 0.4, tau=0.18), 0.0)
     place(buf, bell(midi_hz(95), 0.45, tau=0.2), 0.07)
@@ -286,6 +294,7 @@ def take2(rng):
 
 
 def gold(rng):
+    """A shimmering arpeggio of bells: golden fruit."""
     buf = np.zeros(seconds(1.15))
     for i, note in enumerate((84, 88, 91, 96, 100)):
         b = bell(midi_hz(note), 1.0, tau=0.35) + 0.5 * bell(midi_hz(note) * 1.004, 1.0, tau=0.35)
@@ -307,23 +316,28 @@ def jingle(notes, step, tail, chord=None):
 
 
 def combo(rng):
+    """Three rising notes."""
     return jingle((72, 76, 79), 0.085, 0.3)
 
 
 def combo2(rng):
+    """Five rising notes."""
     return jingle((72, 76, 79, 84, 88), 0.075, 0.4)
 
 
 def combo3(rng):
+    """Eight rising notes and a ringing chord."""
     return jingle((72, 74, 76, 79, 81, 84, 86, 88), 0.065, 0.65, chord=(84, 88, 91, 96))
 
 
 def nbeep(rng):
+    """A clean short beep of a map point."""
     t = timeline(0.12)
     return (np.sin(2 * np.pi * 1046.5 * t) + 0.15 * np.sin(2 * np.pi * 2093 * t)) * np.minimum(1.0, t / 0.004) * np.exp(-t / 0.08)
 
 
 def siren(rng):
+    """A wailing siren, up and down twice."""
     n = seconds(1.5)
     t = np.arange(n) / RATE
     sweep = 0.5 - 0.5 * np.cos(2 * np.pi * t / 0.72)
@@ -333,6 +347,7 @@ def siren(rng):
 
 
 def reload(rng):
+    """The slingshot stretched (a quickening creak) and set (click-clack)."""
     buf = np.zeros(seconds(0.42))
     n = seconds(0.26)
     t = np.arange(n) / RATE
@@ -349,6 +364,7 @@ def reload(rng):
 
 
 def spray(rng):
+    """A spray can: a sputter then a steady hiss."""
     n = seconds(0.85)
     t = np.arange(n) / RATE
     hiss = highpass(rng.standard_normal(n), 3200, order=3)
@@ -359,6 +375,7 @@ def spray(rng):
 
 
 def moneyback(rng):
+    """Three falling muted notes: money gone."""
     buf = np.zeros(seconds(0.8))
     for i, (note, dur) in enumerate(((76, 0.16), (72, 0.16), (67, 0.42))):
         n = seconds(dur)
@@ -372,6 +389,7 @@ def moneyback(rng):
 
 
 def popup(rng):
+    """A round bubble blooping up."""
     n = seconds(0.22)
     t = np.arange(n) / RATE
     f = 260 + 520 * (1 - np.exp(-t / 0.04))
@@ -380,6 +398,7 @@ def popup(rng):
 
 
 def magicshot(rng):
+    """A rising magic sweep with sparkles."""
     n = seconds(1.05)
     t = np.arange(n) / RATE
     f = 500 * 2.0 ** (2.2 * np.minimum(t, 0.65) / 0.65)
@@ -393,6 +412,7 @@ def magicshot(rng):
 
 
 def frog(rng):
+    """A frog's two-part croak."""
     buf = np.zeros(seconds(0.5))
     for at, f0, dur in ((0.0, 170, 0.13), (0.19, 205, 0.15)):
         n = seconds(dur)

@@ -10,10 +10,10 @@ General MIDI programs used: 4 electric piano, 8 celesta, 9 glockenspiel,
 import numpy as np
 
 from audio import RATE
-from music import (Song, build, voicing, bass_note, each_chord, pattern, major, fade,
-                   KICK, SIDESTICK, SNARE, CLOSED_HAT, PEDAL_HAT, CRASH, RIDE, SPLASH,
+from music import (Song, build, level, voicing, bass_note, each_chord, pattern, major,
+                   KICK, SIDESTICK, SNARE, CLOSED_HAT, CRASH, RIDE, SPLASH,
                    TRIANGLE, TRIANGLE_MUTE, CABASA, MARACAS, HI_WOOD, LO_WOOD, HI_BONGO,
-                   LO_BONGO, BRUSH_SLAP, BRUSH_SWIRL, TAMBOURINE)
+                   LO_BONGO, BRUSH_SLAP, BRUSH_SWIRL)
 
 LOOP_RMS = -20.0      # level music, menu, statistics
 OVERLAY_RMS = -27.0   # time freeze, broom, rain: they sound over the level music
@@ -163,14 +163,13 @@ def completed():
     drums = s.part(9, 0, volume=90, pan=64, reverb=50)
     line = [(0.0, 1 / 3, 67), (1 / 3, 1 / 3, 67), (2 / 3, 1 / 3, 67), (1.0, 1.0, 72), (2.0, 0.5, 67),
             (2.5, 0.5, 72), (3.0, 0.5, 76), (3.5, 2.5, 79)]
-    scale = major('C')
-    from music import diatonic
+    below = {67: 64, 72: 67, 76: 72, 79: 76}      # the next chord tone of C down
     for at, length, n in line:
         s.add(tpt, at, length * 0.9, n, 104)
-        s.add(tpt2, at, length * 0.9, diatonic(n, -2, scale), 90)
+        s.add(tpt2, at, length * 0.9, below[n], 90)
     for n in (55, 60, 64):
         s.add(horn, 1.0, 1.0, n, 80)
-        s.add(horn, 3.5, 2.5, n + 0 if n != 55 else 55, 86)
+        s.add(horn, 3.5, 2.5, n, 86)
     for n in (48, 60, 64, 67, 72):
         s.add(strings, 3.5, 2.5, n, 80)
     for at in (0.0, 1 / 3, 2 / 3):
@@ -358,7 +357,6 @@ def rain(seconds=12.0, seed=12):
         idx = (at + np.arange(drop_len)) % n
         out[idx, 0] += g * (1 - pan) * chirp
         out[idx, 1] += g * pan * chirp
-    from music import level
     return level(out, OVERLAY_RMS)
 
 
