@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct FieldProbe
     static int* Stats(GameField& f) { return f.mStats; }
     static void AddFruit(GameField& f, const Fruit& fruit) { f.AddFruit(fruit); }
     static void UpdateFruits(GameField& f, int tick) { f.UpdateFruits(tick); }
+    static void LookForFruit(GameField& f, Crow& crow) { f.CrowLooksForFruit(crow); }
+    static BonusSlot& Flash(GameField& f) { return f.mFlash; }
+    static BonusSlot& Spray(GameField& f) { return f.mSpray; }
 };
 
 // A tree of a kind with its grid at (originX, originY), no blocked cells.
