@@ -54,26 +54,81 @@ def checker(w, h, size=8):
     return Image.fromarray(np.repeat(arr, 3, axis=2), "RGB")
 
 
+GARDEN_VIEW = {
+    # garden: (layers behind, layers in front, ambient picture, its position, its columns)
+    "granny": ([], [1, 2, 3, 4], "house_smoke", (397, 9), 4),
+    "lake": ([1], [2, 3, 4], "frog", (504, 331), 2),
+    "forest": ([1, 2], [3, 4, 5], "bunny", (173, 323), 2),
+    "castle": ([1, 4], [2, 3, 5], None, None, 1),
+    "mountain": ([1, 2], [3, 4], None, None, 1),
+    "city": ([3], [1, 2, 4, 5], "city_light", (174, 4), 4),
+}
+
+
+def garden_view(outroot, garden, night):
+    """One play screen as the field draws it: sky, flyer, clouds, garden, ambient, trees, panel."""
+    def pic(name):
+        return Image.open(os.path.join(outroot, "images", name + ".png")).convert("RGBA")
+
+    def cell(name, k, cols):
+        im = pic(name)
+        w = im.width // cols
+        return im.crop((k * w, 0, k * w + w, im.height))
+    back, front, amb, pos, cols = GARDEN_VIEW[garden]
+    im = pic("background_night" if night else "background_menu").copy()
+    if night:
+        im.alpha_composite(cell("stars", 0, 3), (15, 10))
+    im.alpha_composite(cell("month" if night else "sun", 0, 2), (300, 1))
+    im.alpha_composite(pic("skynight" if night else "sky"), (0, 30))
+    composed = Image.new("RGBA", (640, 480))
+    for i in back:
+        composed.alpha_composite(pic("%s_%d" % (garden, i)))
+    composed.alpha_composite(pic(garden))
+    for i in front:
+        composed.alpha_composite(pic("%s_%d" % (garden, i)))
+    im.alpha_composite(composed)
+    if amb:
+        im.alpha_composite(cell(amb, 0, cols), pos)
+    for tree, x in (("appletree", 40), ("peartree", 250), ("orangetree", 450)):
+        im.alpha_composite(pic(tree), (x, 160))
+    for kind, x in (("apple", 60), ("pear", 280), ("orange", 470)):
+        for k in range(3):
+            im.alpha_composite(cell(kind + "anim", 2 + (k == 2), 6), (x + 24 * k, 220 + 14 * (k % 2)))
+    im.alpha_composite(cell("bird", 1, 10), (380, 150))
+    im.alpha_composite(cell("hedgehog", 2, 5), (200, 373))
+    im.alpha_composite(cell("cater", 2, 8), (330, 405))
+    im.alpha_composite(pic("menu_ingame"), (0, 420))
+    return im
+
+
 def contact_sheet(outroot, sheet_path):
-    """Every picture on a checkerboard with its name (scaled to fit its tile)."""
+    """Every picture on a checkerboard with its name, then the six gardens by day and by night."""
     files = [p for p, *_ in inventory.E] + [f[:-4] for f in inventory.FONTS]
     tile_w, tile_h, label = 320, 240, 14
     cols = 6
     rows = (len(files) + cols - 1) // cols
-    sheet = Image.new("RGB", (cols * tile_w, rows * (tile_h + label)), (60, 60, 60))
+    view_rows = 4
+    sheet = Image.new("RGB", (cols * tile_w, rows * (tile_h + label) + view_rows * 240), (60, 60, 60))
     font = ImageFont.truetype(artlib.FONT_BOLD, 11)
     draw = ImageDraw.Draw(sheet)
     for i, p in enumerate(files):
         img = Image.open(os.path.join(outroot, p + ".png")).convert("RGBA")
-        s = min(1.0, (tile_w - 8) / img.width, (tile_h - 8) / img.height)
-        if s < 1.0:
-            img = img.resize((max(1, int(img.width * s)), max(1, int(img.height * s))), Image.LANCZOS)
+        s = min(3.0, (tile_w - 8) / img.width, (tile_h - 8) / img.height)
+        if s != 1.0:
+            img = img.resize((max(1, int(img.width * s)), max(1, int(img.height * s))),
+                             Image.NEAREST if s > 1 else Image.LANCZOS)
         x0 = (i % cols) * tile_w
         y0 = (i // cols) * (tile_h + label)
         bg = checker(img.width, img.height)
         bg.paste(img, (0, 0), img)
         sheet.paste(bg, (x0 + (tile_w - img.width) // 2, y0 + (tile_h - img.height) // 2))
         draw.text((x0 + 4, y0 + tile_h), p.replace("images/", ""), fill=(255, 255, 160), font=font)
+    y0 = rows * (tile_h + label)
+    for n, night in enumerate((False, True)):
+        for i, g in enumerate(GARDEN_VIEW):
+            view = garden_view(outroot, g, night).resize((320, 240), Image.LANCZOS)
+            sheet.paste(view.convert("RGB"), ((i % 6) * 320, y0 + n * 240))
+    sheet = sheet.crop((0, 0, sheet.width, y0 + 2 * 240))
     sheet.save(sheet_path, format="PNG", compress_level=6)
 
 

@@ -112,13 +112,20 @@ def _sun():
 def moon(ctx, k):
     cx, cy = 66, 50
     glow(ctx, cx, cy, 46, rgb("e8f0ff"), 0.35)
+    # the crescent: the moon's disc less a second disc up and to the right
+    r1, (bx, by), r2 = 30.0, (cx + 15.0, cy - 8.0), 25.0
+    d = math.hypot(bx - cx, by - cy)
+    a = (r1 * r1 - r2 * r2 + d * d) / (2 * d)
+    base = math.atan2(by - cy, bx - cx)
+    half = math.acos(a / r1)
+    p1, p2 = base - half, base + half
+    q1 = math.atan2(cy + r1 * math.sin(p1) - by, cx + r1 * math.cos(p1) - bx)
+    q2 = math.atan2(cy + r1 * math.sin(p2) - by, cx + r1 * math.cos(p2) - bx)
     ctx.new_path()
-    ctx.arc(cx, cy, 30, 0, 2 * math.pi)
-    ctx.new_sub_path()
-    ctx.arc_negative(cx + 16, cy - 9, 25, 2 * math.pi, 0)
-    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
-    fill_ball(ctx, rgb("fff3c4"), cx, cy, 30, INK, 1.6, 0.3)
-    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    ctx.arc(cx, cy, r1, p2, p1 + 2 * math.pi)
+    ctx.arc_negative(bx, by, r2, q1, q2)
+    ctx.close_path()
+    fill_ball(ctx, rgb("fff3c4"), cx - 8, cy + 4, 30, INK, 1.6, 0.3)
     # sleepy face on the crescent
     curve(ctx, [(cx - 22, cy - 2), (cx - 17, cy + 1), (cx - 12, cy - 1)], INK, 1.6)
     curve(ctx, [(cx - 20, cy + 12), (cx - 14, cy + 15), (cx - 9, cy + 13)], INK, 1.5)
@@ -764,6 +771,9 @@ def _forest_5():
 def _bunny():
     def cell(ctx, k, r):
         cx, by = 20, 46
+        ctx.translate(20, 47)
+        ctx.scale(0.82, 0.82)
+        ctx.translate(-20, -47)
         shadow(ctx, cx + 5, by - 1, 14, 2.5, 0.3)
         ball(ctx, cx - 2, by - 12, 12, 10, rgb("c8b8a8"), INK, 1.3)
         ball(ctx, cx - 13, by - 14, 4, 4, (1, 1, 1, 1), INK, 1.0)

@@ -136,7 +136,6 @@ def tilda(ctx, x, y, s=1.0, wave=False):
     curve(ctx, [(-40, -62), (-24, -84), (-8, -62)], rgb("a06a30"), 2)
     for fx, kind in ((-34, "apple"), (-24, "orange"), (-14, "pear")):
         sprites.fruit_body(ctx, kind, fx, -66, 0.7, sprites.FRUIT[kind], stalk=False, leaf=False)
-    ball(ctx, -24, -54, 5, 5, skin, INK, 1.3)
     # head
     ball(ctx, 0, -112, 19, 19, skin, INK, 1.8, 0.3)
     # hair and braids
@@ -514,8 +513,8 @@ def _kestrovan():
     ctx.arc(60, 60, 40, 0, 2 * math.pi)
     ctx.set_source_rgba(*rgb("3f7d2c")); ctx.set_line_width(3); ctx.stroke()
     kestrel(ctx, 60, 64, 1.5)
-    title_text(ctx, "KESTROVAN", 34, 222, 66, rgb("3f7d2c"), lw=3, shadow_off=2)
-    plain_text(ctx, "GAMES", 16, 222, 92, rgb("b8662e"), "center")
+    title_text(ctx, "KESTROVAN", 29, 226, 66, rgb("3f7d2c"), lw=3, shadow_off=2)
+    plain_text(ctx, "GAMES", 16, 226, 92, rgb("b8662e"), "center")
     return c
 
 
@@ -568,7 +567,7 @@ def _logo():
     c = garden_scene("granny", (1, 4))
     ctx = c.ctx
     tilda(ctx, 170, 404, 1.25, wave=True)
-    ctx.save(); ctx.translate(520, 60); ctx.scale(1.6, 1.6)
+    ctx.save(); ctx.translate(548, 170); ctx.scale(1.4, 1.4)
     sprites.crow(ctx, "blue", 0.2)
     ctx.restore()
     glow(ctx, 320, 90, 240, rgb("fff6d0"), 0.5)
@@ -785,7 +784,7 @@ def _menu():
     sprites.hedgehog(ctx, 0)
     ctx.restore()
     # title
-    title_text(ctx, "VELLAMOR", 46, 356, 118, rgb("ffb62e"), lw=4, shadow_off=3)
+    title_text(ctx, "VELLAMOR", 44, 330, 120, rgb("ffb62e"), lw=4, shadow_off=3)
     return c
 
 # ====================================================================== options pieces
@@ -915,8 +914,8 @@ def map_regions():
     for y in range(H):
         for x in range(W):
             lab[y, x] = hovered_garden(x, y)
-    masks = np.stack([blur(lab == g, 5) for g in range(7)])
-    land = blur(lab > 0, 7)
+    masks = np.stack([blur(lab == g, 8) for g in range(7)])
+    land = blur(lab > 0, 10)
     smooth = np.argmax(masks[1:], axis=0) + 1
     smooth[land < 0.5] = 0
     _MAP_CACHE["r"] = (smooth, land)
@@ -926,8 +925,8 @@ def map_regions():
 def region_outline_rgba(lab, g, col, fill_a, x0, y0, w, h, width=2.5):
     """RGBA picture of garden g's region, cut at (x0, y0, w, h): tinted fill and a glowing rim."""
     m = (lab == g).astype(np.float32)
-    soft = blur(m, 1)
-    edge = np.clip(1.0 - np.abs(soft - 0.5) * 2.0 * (3.0 / width), 0, 1)
+    soft = blur(m, max(1, int(width / 2)))
+    edge = np.clip(1.0 - np.abs(soft - 0.5) * 2.6, 0, 1)
     inside = np.clip(soft * 1.6 - 0.3, 0, 1)
     a = np.clip(inside * fill_a + edge, 0, 1)
     glow_ = blur(edge, 3) * 0.8
@@ -1027,8 +1026,11 @@ def map_picture():
         poly_path(ctx, [(x - hgt * 0.25, base - hgt * 0.7), (x, base - hgt), (x + hgt * 0.25, base - hgt * 0.7)])
         fill_flat(ctx, (1, 1, 1, 1), INK, 1.0)
     # City
-    for i, (x, w, h) in enumerate(((262, 16, 34), (282, 14, 46), (300, 18, 28), (392, 14, 38), (236, 14, 24))):
-        scenes.building(ctx, x, 210 if i < 3 else 236, w, h, [rgb("c8b89a"), rgb("8aa0b8"), rgb("b8a48a")][i % 3],
+    for i, (x, base, w, h) in enumerate(((236, 226, 14, 30), (252, 226, 16, 42), (270, 226, 14, 24),
+                                         (330, 196, 14, 30), (346, 196, 16, 44), (364, 196, 12, 26),
+                                         (388, 250, 16, 38), (244, 296, 14, 28), (262, 296, 16, 36),
+                                         (300, 262, 14, 30))):
+        scenes.building(ctx, x, base, w, h, [rgb("c8b89a"), rgb("8aa0b8"), rgb("b8a48a"), rgb("a898b8")][i % 4],
                         "mapb%d" % i, lw=1.0)
     # Granny's cottage and trees
     rrect_path(ctx, 236, 420, 26, 20, 1)
@@ -1078,7 +1080,7 @@ def _levelselect(i):
     lab, _ = map_regions()
     w, h = LEVELSELECT[i]
     x0, y0 = LEVELSELECT_AT[i]
-    return region_outline_rgba(lab, i, rgb("fff27a"), 0.28, x0, y0, w, h)
+    return region_outline_rgba(lab, i, rgb("ffe640"), 0.42, x0, y0, w, h, 4.0)
 
 
 for _i in range(1, 7):

@@ -960,5 +960,5 @@ def _rain():
             x = 14 + (i * 9.1) % 220 + rr.uniform(-2, 2)
             y = (rr.uniform(0, 52) + r * 17) % 52
             for yy in (y - 52, y):
-                line(ctx, [(x, yy), (x - 3, yy + 13)], (0.55, 0.7, 0.95, 0.85), 1.5)
+                line(ctx, [(x, yy), (x - 3, yy + 13)], (0.45, 0.6, 0.9, 0.95), 1.8)
     return strip(246, 52, 1, 4, cell)
