@@ -96,3 +96,21 @@ def rms_db(x):
 def peak_db(x):
     p = float(np.max(np.abs(x))) if np.size(x) else 0.0
     return 20.0 * np.log10(max(p, 1e-12))
+
+
+def a_weight(freqs):
+    """The A-weighting curve (IEC 61672) as a gain, 1 at 1 kHz."""
+    f2 = np.asarray(freqs, dtype=np.float64) ** 2
+    ra = 12194.0 ** 2 * f2 * f2 / ((f2 + 20.6 ** 2) * np.sqrt((f2 + 107.7 ** 2) * (f2 + 737.9 ** 2)) * (f2 + 12194.0 ** 2))
+    return ra / 0.7943
+
+
+def loudness_db(x, rate, window=0.05):
+    """How loud a short sound is at its loudest: the A-weighted mean square
+    over the loudest `window` seconds, in dB (mono samples)."""
+    x = np.asarray(x, dtype=np.float64)
+    size = 1 << int(np.ceil(np.log2(len(x) + 1)))
+    y = np.fft.irfft(np.fft.rfft(x, size) * a_weight(np.fft.rfftfreq(size, 1.0 / rate)), size)[:len(x)]
+    w = max(1, min(len(y), int(window * rate)))
+    energy = np.convolve(y * y, np.ones(w) / w, 'valid')
+    return 10.0 * np.log10(max(float(energy.max()), 1e-20))

@@ -8,8 +8,8 @@
 What is checked:
 - the 25 effects the game loads ("sound/<name>", read as WAV): RIFF/WAVE with a
   PCM "fmt " chunk and a "data" chunk (the game's reader's rules), 16-bit,
-  44.1 or 22.05 kHz, mono or stereo, a sensible length and level, no click at
-  either end, no two effects the same, and some fit their names by measure
+  44.1 or 22.05 kHz, mono or stereo, a sensible length, about equally loud
+  (the interface's clicks softer), no click at either end, no two the same, and some fit their names by measure
   (a click is short, thunder is long and low, a siren sweeps, combo jingles
   rise and grow with the combo);
 - the 11 music tracks ("sound/<name>.ogg"): a well-formed Ogg stream (page
@@ -33,7 +33,7 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from audio import read_wav, WavError, write_wav, RATE  # noqa: E402
+from audio import read_wav, WavError, write_wav, loudness_db, RATE  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -86,8 +86,8 @@ def check_effect(path, name, problems):
         return None
     peak = np.max(np.abs(x))
     peak_db = 20 * np.log10(max(peak, 1e-9))
-    if not -10.0 <= peak_db <= -2.5:
-        problems.add(name, 'peak %.1f dBFS, expected -10 to -2.5 dBFS' % peak_db)
+    if not -14.0 <= peak_db <= -0.9:
+        problems.add(name, 'peak %.1f dBFS, expected -14 to -0.9 dBFS' % peak_db)
         return None
     # no click: both ends start and finish at silence and ramp
     edge_ms = 0.001
@@ -108,7 +108,7 @@ def check_effect(path, name, problems):
     edges = [0, 200, 400, 800, 1600, 3200, 6400, 12800, rate / 2]
     bands = np.array([spectrum[(freqs >= a) & (freqs < b)].sum() for a, b in zip(edges, edges[1:])])
     bands = bands / max(bands.sum(), 1e-12)
-    return np.concatenate([[np.log2(seconds)], np.sqrt(bands) * 2.0])
+    return np.concatenate([[np.log2(seconds), loudness_db(mono, rate)], np.sqrt(bands) * 2.0])
 
 
 def dominant_hz(x, rate, lo=80.0, hi=8000.0):
@@ -168,11 +168,28 @@ def check_combo_sizes(lengths, problems):
             problems.add('combo', 'the three combo jingles do not grow with the combo')
 
 
+# The interface's own small clicks and taps may be softer than the rest.
+SOFT = ('pclick', 'checkbox', 'key')
+
+
+def check_loudness(levels, problems):
+    """Effects sound about equally loud at their loudest moment (A-weighted):
+    within 4 dB of the middle of the set; soft ones up to 10 dB below it."""
+    if not levels:
+        return
+    middle = np.median([v for n, v in levels.items() if n not in SOFT] or list(levels.values()))
+    for name, v in sorted(levels.items()):
+        low = middle - (10.0 if name in SOFT else 4.0)
+        if not low <= v <= middle + 4.0:
+            problems.add(name, 'loudness %.1f dB where the set sits at %.1f dB' % (v, middle))
+
+
 def check_distinct(features, problems):
     names = sorted(features)
     for i, a in enumerate(names):
         for b in names[i + 1:]:
-            d = np.linalg.norm(features[a] - features[b])
+            d = np.linalg.norm(features[a][[0] + list(range(2, len(features[a])))]
+                               - features[b][[0] + list(range(2, len(features[b])))])
             if d < 0.15:
                 problems.add(a, 'sounds almost the same as %s (distance %.3f)' % (b, d))
 
@@ -344,6 +361,7 @@ def check_dir(folder):
                 features[name] = feat
         check_distinct(features, problems)
         check_combo_sizes({n: np.exp2(f[0]) for n, f in features.items()}, problems)
+        check_loudness({n: f[1] for n, f in features.items()}, problems)
         for tid, (name, loops) in sorted(TRACKS.items()):
             path = os.path.join(folder, name + '.ogg')
             if not os.path.isfile(path):
@@ -415,7 +433,14 @@ def self_test():
         expect('combo jingles out of order', p, True, 'grow')
 
         p = Problems()
-        a = np.array([0.0, 1.0, 2.0, 3.0])
+        check_loudness({'crow': -13.0, 'frog': -12.0, 'gold': -14.0, 'drop': -22.0, 'pclick': -20.0}, p)
+        expect('one effect far softer than the rest', p, True, 'drop: loudness')
+        p = Problems()
+        check_loudness({'crow': -13.0, 'frog': -12.0, 'gold': -14.0, 'pclick': -20.0}, p)
+        expect('a soft click among equally loud effects', p, False)
+
+        p = Problems()
+        a = np.array([0.0, 5.0, 1.0, 2.0, 3.0])
         check_distinct({'a': a, 'b': a + 0.01, 'c': a + 1.0}, p)
         expect('two effects alike', p, True, 'almost the same as b')
 

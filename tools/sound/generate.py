@@ -45,7 +45,7 @@ def main(argv=None):
 
     for sid, name, func in sfx.EFFECTS:
         if wanted is None or name in wanted:
-            write_wav(os.path.join(opts.out, name + '.wav'), sfx.render(sid, func))
+            write_wav(os.path.join(opts.out, name + '.wav'), sfx.render(sid, func, name))
             print('sound/%s.wav' % name)
 
     jobs = [(i, t[1], opts.out) for i, t in enumerate(tracks.TRACKS) if wanted is None or t[1] in wanted]

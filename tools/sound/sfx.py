@@ -7,10 +7,12 @@ with the effect's own fixed seed, so the output is the same on every run.
 """
 import numpy as np
 
-from audio import RATE, fade, db_to_gain
+from audio import RATE, fade, db_to_gain, loudness_db
 
-PEAK_DB = -3.0          # every effect peaks here ...
-RMS_CAP_DB = -12.0      # ... unless that would make a steady tone louder than this
+LOUDNESS_DB = -13.0     # every effect's loudest moment, A-weighted (see loudness_db) ...
+SOFT_DB = -5.0          # ... less this for the interface's small clicks and taps
+SOFT = ('pclick', 'checkbox', 'key')
+PEAK_LIMIT_DB = -1.0    # ... unless that would peak above this
 FADE_IN = 0.002         # seconds
 FADE_OUT = 0.012
 
@@ -240,10 +242,10 @@ def drop(rng):
     for at, g in ((0.0, 1.0), (0.16, 0.35)):
         n = seconds(0.22)
         t = np.arange(n) / RATE
-        thud = np.sin(2 * np.pi * np.cumsum(90 + 130 * np.exp(-t / 0.03)) / RATE) * np.exp(-t / 0.06)
-        bonk = 0.7 * np.sin(2 * np.pi * 430 * t) * np.exp(-t / 0.025)
+        thud = np.sin(2 * np.pi * np.cumsum(110 + 150 * np.exp(-t / 0.03)) / RATE) * np.exp(-t / 0.045)
+        bonk = np.sin(2 * np.pi * 380 * t) * np.exp(-t / 0.06)
         rustle = lowpass(rng.standard_normal(n), 2500) * np.exp(-t / 0.02) * 0.35
-        place(buf, g * (thud + bonk + rustle), at)
+        place(buf, g * (0.35 * thud + bonk + rustle), at)
     return buf
 
 
@@ -417,8 +419,8 @@ def frog(rng):
     for at, f0, dur in ((0.0, 170, 0.13), (0.19, 205, 0.15)):
         n = seconds(dur)
         t = np.arange(n) / RATE
-        pulses = np.sin(2 * np.pi * 38 * t) ** 8        # croak pulses
-        voice = osc(f0 * (1 + 0.15 * t / dur), shape='saw', harmonics=25) * (0.3 + pulses)
+        pulses = np.sin(2 * np.pi * 38 * t) ** 4        # croak pulses
+        voice = osc(f0 * (1 + 0.15 * t / dur), shape='saw', harmonics=25) * (0.5 + pulses)
         croak = formants(voice, [(550, 150, 1.0), (1250, 250, 0.6)])
         env = np.minimum(1.0, t / 0.015) * np.minimum(1.0, (dur - t) / 0.03)
         place(buf, croak * env, at)
@@ -437,15 +439,16 @@ EFFECTS = [
 ]
 
 
-def render(sound_id, func):
+def render(sound_id, func, name=''):
     rng = np.random.default_rng(1000 + sound_id)
     x = np.asarray(func(rng), dtype=np.float64)
     x = highpass(x, 25.0)
     x = fade(x, FADE_IN, FADE_OUT)
-    gain = min(db_to_gain(PEAK_DB) / np.max(np.abs(x)), db_to_gain(RMS_CAP_DB) / np.sqrt(np.mean(x * x)))
+    target = LOUDNESS_DB + (SOFT_DB if name in SOFT else 0.0)
+    gain = min(db_to_gain(PEAK_LIMIT_DB) / np.max(np.abs(x)), db_to_gain(target - loudness_db(x, RATE)))
     return x * gain
 
 
 def render_all():
     """[(name, samples)] for every effect."""
-    return [(name, render(sid, func)) for sid, name, func in EFFECTS]
+    return [(name, render(sid, func, name)) for sid, name, func in EFFECTS]
