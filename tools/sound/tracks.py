@@ -91,22 +91,30 @@ MENU_TUNE = ('E5:1 G5:1 C6:1.5 B5:.5 | A5:2 E5:1 C5:1 | F5:1 A5:1 C6:1 A5:1 | G5
 
 
 def menu():
-    """Friendly, bouncy C major: flute tune over pizzicato and a light kit."""
-    s = Song(120, 4, loop_bars=16, seed=11)
+    """Friendly, bouncy C major: the flute tune over pizzicato and a light kit;
+    the second time round a glockenspiel doubles it, a clarinet sings a third
+    below and strings hold the chords."""
+    s = Song(120, 4, loop_bars=32, seed=11)
     flute = s.part(0, 73, volume=112, pan=70, reverb=50)
-    glock = s.part(1, 9, volume=110, pan=80, reverb=60)
+    glock = s.part(1, 9, volume=104, pan=80, reverb=60)
     pizz = s.part(2, 45, volume=92, pan=44, reverb=45)
     bass = s.part(3, 32, volume=105, pan=64, reverb=20)
     strings = s.part(4, 48, volume=84, pan=56, reverb=70)
+    clar = s.part(5, 71, volume=92, pan=50, reverb=55)
     drums = s.part(9, 0, volume=110, pan=64, reverb=30)
     s.melody(flute, 0, MENU_TUNE, vel=96)
-    s.melody(glock, 8, ' | '.join(MENU_TUNE.split('|')[8:16]) + ' |', vel=84)
-    offbeat_chords(s, pizz, MENU_CHORDS, 60, 70)
-    two_feel_bass(s, bass, MENU_CHORDS, 96)
-    pad(s, strings, MENU_CHORDS[8:], 55, 50, start_bar=8)
-    pattern(s, drums, 16, [(0, KICK, 80), (2, KICK, 72), (1, SIDESTICK, 62), (3, SIDESTICK, 66)]
-            + [(b / 2, CLOSED_HAT, 44 if b % 2 else 56) for b in range(8)])
+    s.melody(flute, 16, MENU_TUNE, vel=96)
+    s.melody(glock, 16, MENU_TUNE, vel=80)
+    s.melody(clar, 16, MENU_TUNE, vel=72, shift=-2, scale=major('C'))
+    offbeat_chords(s, pizz, MENU_CHORDS + MENU_CHORDS, 60, 70)
+    two_feel_bass(s, bass, MENU_CHORDS + MENU_CHORDS, 96)
+    pad(s, strings, MENU_CHORDS, 55, 50, start_bar=16)
+    pattern(s, drums, 16, [(0, KICK, 74), (1, SIDESTICK, 58), (3, SIDESTICK, 62)]
+            + [(b / 2, CLOSED_HAT, 40 if b % 2 else 52) for b in range(8)])
+    pattern(s, drums, 16, [(0, KICK, 80), (2, KICK, 72), (2.5, KICK, 56), (1, SIDESTICK, 64), (3, SIDESTICK, 68)]
+            + [(b / 2, CLOSED_HAT, 44 if b % 2 else 58) for b in range(8)], start_bar=16)
     pattern(s, drums, 1, [(0, SPLASH, 60)])
+    pattern(s, drums, 1, [(0, SPLASH, 66)], start_bar=16)
     return build(s, LOOP_RMS)
 
 
