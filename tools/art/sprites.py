@@ -413,9 +413,6 @@ def tree(kind):
            (tx + 7, 247), (tx + 22, 252), (tx + 10, 225), (tx + 8, 150), (tx + 10, 100)]
     smooth_path(ctx, pts, tension=0.4)
     fill_lit(ctx, P["bark"], 0.35, INK, 1.6)
-    for i in range(6):
-        y = 130 + i * 18 + r.uniform(-4, 4)
-        curve(ctx, [(tx - 5 + r.uniform(-1, 1), y), (tx - 2, y + 5), (tx - 4, y + 11)], P["bark_dark"], 1.0)
     # branches
     for sx, ex, ey in ((-1, tx - 34, 70), (1, tx + 36, 64), (1, tx + 6, 40)):
         curve(ctx, [(tx + sx * 2, 120), (tx + sx * 10 + (ex - tx) * 0.3, 95), (ex, ey)], P["bark"], 5.5)
@@ -442,6 +439,18 @@ def tree(kind):
         col = mix(lighter(leaf, 0.25), darker(leaf, 0.22), t)
         ellipse_path(ctx, x, y, rad * 0.92, rad * 0.86)
         fill_ball(ctx, col, x, y, rad, None, 0, 0.3)
+    # everything on the crown stays inside its silhouette
+    ctx.save()
+    for y, x, rad in cl:
+        ellipse_path(ctx, x, y, rad * 0.92, rad * 0.86)
+    ctx.clip()
+    # cluster contours: a shaded rim low right on the front clusters
+    for y, x, rad in cl[len(cl) // 2:]:
+        ctx.new_path()
+        ctx.arc(x, y, rad * 0.88, 0.1 * math.pi, 0.7 * math.pi)
+        ctx.set_source_rgba(*alpha(darker(leaf, 0.45), 0.55))
+        ctx.set_line_width(1.2)
+        ctx.stroke()
     # leaf texture: small strokes
     for i in range(90):
         a = r.uniform(0, 2 * math.pi)
@@ -457,17 +466,23 @@ def tree(kind):
     if kind == "orange":
         for i in range(14):
             x, y = ccx + r.uniform(-45, 45), ccy + r.uniform(-40, 40)
-            if ((x - ccx) / crx) ** 2 + ((y - ccy) / cry) ** 2 < 0.6:
-                shine(ctx, x, y, 2.5, 1.2, 0.35)
+            shine(ctx, x, y, 2.5, 1.2, 0.35)
     if kind == "pear":
-        for i in range(8):
+        for i in range(10):
             x, y = ccx + r.uniform(-40, 40), ccy + r.uniform(-50, 45)
             ball(ctx, x, y, 2.0, 2.0, rgb("ffffff"), None, 0, 0.1)
-    # trunk in front of the crown's lower edge
-    smooth_path(ctx, [(tx - 8, 112), (tx - 7, 150), (tx + 8, 150), (tx + 9, 112)], tension=0.3)
-    fill_lit(ctx, P["bark"], 0.35, None, 0)
-    line(ctx, [(tx - 7.5, 114), (tx - 7, 150)], INK, 1.6)
-    line(ctx, [(tx + 8.5, 114), (tx + 8, 150)], INK, 1.6)
+    ctx.restore()
+    # trunk in front of the crown's lower edge: the same trunk again, below the crown's middle
+    ctx.save()
+    ctx.rectangle(0, 112, 140, 60)
+    ctx.clip()
+    smooth_path(ctx, pts, tension=0.4)
+    fill_lit(ctx, P["bark"], 0.35, INK, 1.6)
+    ctx.restore()
+    gr = rng("grain" + kind)
+    for i in range(6):
+        y = 130 + i * 18 + gr.uniform(-4, 4)
+        curve(ctx, [(tx - 5 + gr.uniform(-1, 1), y), (tx - 2, y + 5), (tx - 4, y + 11)], P["bark_dark"], 1.0)
     # a knot hole on the apple tree
     if kind == "apple":
         ellipse_path(ctx, tx + 2, 175, 3, 4.5)
