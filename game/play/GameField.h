@@ -30,9 +30,10 @@ struct FieldArt
     LevelArt* table = nullptr;
     // The garden's ambient picture is there (house smoke, frog, ...).
     bool hasAmbient = false;
-    // Size of the fruit strip "images/appleanim": five pictures side by side
-    // make the fruit's hit box (width / 5 by height).
-    int fruitStripWidth = 100;
+    // Size of the fruit strip "images/appleanim": its width / 5 by its height
+    // makes the fruit's hit box. The defaults are our pictures' sizes (six
+    // 20-pixel cells, so the box is 24 pixels wide).
+    int fruitStripWidth = 120;
     int fruitStripHeight = 20;
     // Width of "images/appletree", used for every tree where hedgehogs stop.
     int treeWidth = 140;

@@ -236,3 +236,46 @@ TEST_F(LevelReaderTest, MissingFileIsReported)
 }
 
 } // namespace
+
+namespace
+{
+
+// The counts a file announces, read with a plain text search.
+int Announced(const std::string& text, const std::string& entry)
+{
+    size_t at = text.find("<" + entry + " attrib1=\"");
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(text.c_str() + at + entry.size() + 11);
+}
+
+// Every level file that ships is read to its end: each announced tree, box
+// and timeline pair reaches the field.
+TEST(ShippedLevelsTest, EveryFileReadsWhole)
+{
+    const std::string root = std::string(KITE_SOURCE_DIR) + "/assets/levels/";
+    int files = 0;
+    for (const char* folder : {"story", "easy/story", "survive", "easy/survive"})
+    {
+        int count = std::string(folder).find("story") != std::string::npos ? 43 : 6;
+        for (int n = 1; n <= count; ++n)
+        {
+            std::string path = root + folder + "/level" + std::to_string(n) + ".xml";
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_TRUE(in.good()) << path;
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Kite::SRand(1);
+            GameField field;
+            FakeHost host;
+            ASSERT_TRUE(LoadLevelFile(path, field, &host)) << path;
+            EXPECT_EQ(Announced(text, "TreeNum"), static_cast<int>(field.GetTrees().size())) << path;
+            EXPECT_EQ(Announced(text, "FruitBoxNum"), static_cast<int>(field.GetFruitBoxes().size())) << path;
+            EXPECT_EQ(Announced(text, "TimeNum"), static_cast<int>(field.GetTimeline().size())) << path;
+            EXPECT_EQ(Announced(text, "LevelTime"), field.GetSecondsLeft()) << path;
+            ++files;
+        }
+    }
+    EXPECT_EQ(98, files);
+}
+
+} // namespace
