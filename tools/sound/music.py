@@ -202,6 +202,8 @@ def each_chord(song, chords):
 # ---------------------------------------------------------------- rendering
 
 def render_midi(mid, gain=0.35):
+    if not os.path.isfile(SOUND_FONT):
+        raise SystemExit('%s is missing: install the Debian package fluid-soundfont-gm' % SOUND_FONT)
     with tempfile.TemporaryDirectory() as tmp:
         mpath = os.path.join(tmp, 'song.mid')
         rpath = os.path.join(tmp, 'song.raw')

@@ -1,6 +1,6 @@
 """The eleven music tracks of the game, one function each.
 
-General MIDI programs used: 4 electric piano, 8 celesta, 9 glockenspiel,
+General MIDI programs used: 4 electric piano, 9 glockenspiel, 10 music box,
 11 vibraphone, 21 accordion, 22 harmonica, 24 nylon guitar, 25 steel guitar,
 32 acoustic bass, 35 fretless bass, 43 contrabass, 45 pizzicato strings,
 46 harp, 47 timpani, 48 strings, 56 trumpet, 57 trombone, 58 tuba,
