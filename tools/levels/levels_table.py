@@ -29,7 +29,7 @@ FIRST_LEVEL = [1, 7, 14, 22, 28, 36]
 
 # Easy twins: fruit count factor per garden, crow and hedgehog factor, and how
 # much lower the share of fruit to gather is.
-EASY_FRUIT = [0.75, 0.85, 0.85, 0.8, 0.8, 0.8]
+EASY_FRUIT = [0.62, 0.72, 0.85, 0.8, 0.8, 0.8]
 EASY_CROWS = 0.5
 EASY_GOAL_DROP = 0.15
 
@@ -59,13 +59,13 @@ STORY = [
     (4,  105, "day",   "A4x3r L4x4r P4x3r",         AT3,  "A20 L18 P18",         .6,  (3, 0, 0, 0), 0, [],       []),
     (5,  110, "day",   "P4x4r A5x3r L4x4r",         AT3,  "A22 L20 P20",         .6,  (5, 0, 0, 0), 0, [50],     []),
     (6,  115, "night", "A5x4rb L4x4r P5x3r",        AT3,  "A24 L22 P22",         .6,  (5, 0, 2, 0), 0, [],       []),
-    (7,  115, "day",   "L4x4r A5x4rb P4x4r",        AT3,  "A24 L24 P22",         .6,  (6, 0, 2, 0), 0, [],       [(2, H_DOUBLE)]),
-    (8,  120, "day",   "A5x4rb P4x4r L5x3r",        AT3,  "A26 L24 P24",         .6,  (7, 0, 2, 0), 0, [40],     []),
-    (9,  120, "day",   "P5x4rb L4x4r A5x4rb",       AT3,  "A26 L26 P26",         .62, (6, 2, 2, 0), 0, [],       []),
-    (10, 125, "night", "A4x4r O4x4r P4x4r L4x4r",   AT4,  "A20 L20 O20 P22",     .62, (6, 3, 2, 0), 2, [],       []),
-    (11, 130, "day",   "O5x4rb A5x4rb L4x4r",       AT3_FROG, "A28 L28 O30",     .62, (7, 3, 3, 0), 2, [70],     []),
-    (12, 130, "day",   "P5x4rb O5x4rb A4x4r",       AT3_FROG, "A28 O30 P30",     .62, (7, 4, 3, 0), 3, [],       [(2, H_SPRAY)]),
-    (13, 135, "night", "A4x4r L4x4r O4x4r P4x4r",   AT4,  "A24 L24 O24 P24",     .64, (8, 4, 3, 0), 3, [],       []),
+    (7,  115, "day",   "L4x4r A5x4rb P4x4r",        AT3,  "A22 L22 P20",         .6,  (6, 0, 2, 0), 0, [],       [(2, H_DOUBLE)]),
+    (8,  120, "day",   "A5x4rb P4x4r L5x3r",        AT3,  "A24 L22 P22",         .6,  (7, 0, 2, 0), 0, [40],     []),
+    (9,  120, "day",   "P5x4rb L4x4r A5x4rb",       AT3,  "A24 L24 P24",         .62, (6, 2, 2, 0), 0, [],       []),
+    (10, 125, "night", "A4x4r O4x4r P4x4r L4x4r",   AT4,  "A18 L18 O18 P20",     .62, (6, 3, 2, 0), 2, [],       []),
+    (11, 130, "day",   "O5x4rb A5x4rb L4x4r",       AT3_FROG, "A26 L26 O28",     .62, (7, 3, 3, 0), 2, [70],     []),
+    (12, 130, "day",   "P5x4rb O5x4rb A4x4r",       AT3_FROG, "A26 O28 P28",     .62, (7, 4, 3, 0), 3, [],       [(2, H_SPRAY)]),
+    (13, 135, "night", "A4x4r L4x4r O4x4r P4x4r",   AT4,  "A22 L22 O22 P22",     .64, (8, 4, 3, 0), 3, [],       []),
     (14, 135, "day",   "O4x4r A4x4r P4x4r L4x4r",   AT4,  "A24 L22 O22 P22",     .64, (7, 4, 3, 0), 3, [],       [(2, H_FLASH)]),
     (15, 140, "day",   "A5x4rb L4x4r P4x4r O4x4r",  AT4,  "A26 L22 O22 P24",     .64, (8, 4, 3, 0), 3, [],       []),
     (16, 140, "day",   "P4x4r A5x4rb O4x4r L4x4r",  AT4,  "A26 L24 O22 P24",     .65, (8, 5, 3, 0), 3, [60],     []),
@@ -74,28 +74,28 @@ STORY = [
     (19, 150, "day",   "O5x4rb A4x4r P5x4rb L4x4r", AT4,  "A24 L24 O26 P26",     .65, (8, 5, 4, 2), 4, [],       []),
     (20, 150, "day",   "A5x4rb L5x4rb P4x4r O4x4r", AT4,  "A26 L26 O24 P26",     .66, (8, 5, 4, 3), 4, [70],     []),
     (21, 155, "night", "P5x4rb O5x4rb A5x4rb L4x4r", AT4, "A28 L24 O28 P28",     .66, (9, 6, 4, 3), 5, [],       []),
-    (22, 160, "day",   "A5x4rb O5x4rb L5x4rb P5x4rb", AT4, "A30 L30 O30 P30",    .66, (9, 6, 5, 3), 5, [],       [(2, H_CATCHER)]),
-    (23, 160, "day",   "L5x4rb A5x4rb P5x4rb O5x4rb", AT4, "A32 L30 O30 P32",    .66, (9, 6, 5, 3), 5, [],       []),
-    (24, 165, "day",   "O5x4rb P5x4rb A5x4rb L5x4rb", AT4, "A32 L32 O32 P32",    .67, (10, 6, 5, 4), 5, [80],    []),
-    (25, 165, "night", "A5x4rb L5x4rb O5x4rb P5x4rb", AT4, "A34 L32 O32 P32",    .67, (10, 7, 5, 4), 6, [],      []),
-    (26, 170, "day",   "P5x4rb A5x4rb L5x4rb O5x4rb", AT4, "A34 L34 O32 P34",    .67, (10, 7, 5, 4), 6, [],      []),
-    (27, 175, "night", "A5x4rb O5x4rb P5x4rb L5x4rb", AT4, "A36 L34 O34 P34",    .68, (11, 7, 6, 4), 6, [],      []),
-    (28, 175, "day",   "O5x4rb A5x4rb L5x4rb P5x4rb", AT4, "A34 L34 O34 P34",    .68, (10, 7, 5, 4), 6, [],      [(2, H_FREEZE)]),
-    (29, 175, "day",   "A5x4rb P5x4rb O5x4rb L5x4rb", AT4, "A36 L34 O34 P36",    .68, (11, 7, 5, 4), 6, [],      []),
-    (30, 180, "day",   "L5x4rb O5x4rb A5x4rb P5x4rb", AT4, "A36 L36 O34 P36",    .68, (11, 8, 5, 5), 6, [60],    []),
-    (31, 180, "night", "P5x4rb A5x4rb O5x4rb L5x4rb", AT4, "A36 L36 O36 P36",    .69, (11, 8, 6, 5), 7, [],      []),
-    (32, 185, "day",   "A5x4rb L5x4rb P5x4rb O5x4rb", AT4, "A38 L36 O36 P38",    .69, (12, 8, 6, 5), 7, [],      []),
-    (33, 185, "day",   "O5x4rb P5x4rb L5x4rb A5x4rb", AT4, "A38 L38 O36 P38",    .69, (12, 8, 6, 5), 7, [90],    []),
-    (34, 190, "day",   "A5x4rb O5x4rb L5x4rb P5x4rb", AT4, "A38 L38 O38 P38",    .7,  (12, 9, 6, 5), 7, [],      []),
-    (35, 190, "night", "L5x4rb A5x4rb P5x4rb O5x4rb", AT4, "A40 L38 O38 P40",    .7,  (13, 9, 6, 6), 8, [],      []),
-    (36, 190, "day",   "A5x4rb P5x4rb O5x4rb L5x4rb", AT4, "A38 L38 O38 P38",    .7,  (12, 9, 6, 5), 7, [],      []),
-    (37, 190, "day",   "O5x4rb L5x4rb A5x4rb P5x4rb", AT4, "A40 L38 O38 P40",    .7,  (13, 9, 6, 6), 7, [],      []),
-    (38, 195, "day",   "P5x4rb A5x4rb L5x4rb O5x4rb", AT4, "A40 L40 O38 P40",    .7,  (13, 9, 7, 6), 8, [70],    []),
-    (39, 195, "night", "A5x4rb L5x4rb O5x4rb P5x4rb", AT4, "A40 L40 O40 P40",    .71, (13, 10, 7, 6), 8, [],     []),
-    (40, 200, "day",   "L5x4rb P5x4rb A5x4rb O5x4rb", AT4, "A42 L40 O40 P42",    .71, (14, 10, 7, 6), 8, [],     []),
-    (41, 200, "day",   "O5x4rb A5x4rb P5x4rb L5x4rb", AT4, "A42 L42 O40 P42",    .71, (14, 10, 7, 7), 8, [100],  []),
-    (42, 205, "night", "A5x4rb O5x4rb L5x4rb P5x4rb", AT4, "A42 L42 O42 P42",    .72, (14, 11, 7, 7), 9, [],     []),
-    (43, 210, "night", "P5x4rb L5x4rb A5x4rb O5x4rb", AT4, "A44 L44 O42 P44",    .72, (15, 11, 8, 8), 9, [60, 150], []),
+    (22, 170, "day",   "A5x4rb O5x4rb L5x4rb P5x4rb", AT4, "A36 L36 O36 P36",    .66, (9, 6, 5, 3), 5, [],       [(2, H_CATCHER)]),
+    (23, 170, "day",   "L5x4rb A5x4rb P5x4rb O5x4rb", AT4, "A40 L36 O36 P40",    .66, (9, 6, 5, 3), 5, [],       []),
+    (24, 175, "day",   "O5x4rb P5x4rb A5x4rb L5x4rb", AT4, "A40 L40 O40 P40",    .67, (10, 6, 5, 4), 5, [80],    []),
+    (25, 175, "night", "A5x4rb L5x4rb O5x4rb P5x4rb", AT4, "A42 L40 O40 P40",    .67, (10, 7, 5, 4), 6, [],      []),
+    (26, 180, "day",   "P5x4rb A5x4rb L5x4rb O5x4rb", AT4, "A42 L42 O40 P42",    .67, (10, 7, 5, 4), 6, [],      []),
+    (27, 185, "night", "A5x4rb O5x4rb P5x4rb L5x4rb", AT4, "A44 L42 O42 P42",    .68, (11, 7, 6, 4), 6, [],      []),
+    (28, 185, "day",   "O5x4rb A5x4rb L5x4rb P5x4rb", AT4, "A42 L42 O42 P42",    .68, (10, 7, 5, 4), 6, [],      [(2, H_FREEZE)]),
+    (29, 185, "day",   "A5x4rb P5x4rb O5x4rb L5x4rb", AT4, "A44 L42 O42 P44",    .68, (11, 7, 5, 4), 6, [],      []),
+    (30, 190, "day",   "L5x4rb O5x4rb A5x4rb P5x4rb", AT4, "A44 L44 O42 P44",    .68, (11, 8, 5, 5), 6, [60],    []),
+    (31, 190, "night", "P5x4rb A5x4rb O5x4rb L5x4rb", AT4, "A44 L44 O44 P44",    .69, (11, 8, 6, 5), 7, [],      []),
+    (32, 195, "day",   "A5x4rb L5x4rb P5x4rb O5x4rb", AT4, "A46 L44 O44 P46",    .69, (12, 8, 6, 5), 7, [],      []),
+    (33, 195, "day",   "O5x4rb P5x4rb L5x4rb A5x4rb", AT4, "A46 L46 O44 P46",    .69, (12, 8, 6, 5), 7, [90],    []),
+    (34, 200, "day",   "A5x4rb O5x4rb L5x4rb P5x4rb", AT4, "A46 L46 O46 P46",    .7,  (12, 9, 6, 5), 7, [],      []),
+    (35, 200, "night", "L5x4rb A5x4rb P5x4rb O5x4rb", AT4, "A48 L46 O46 P48",    .7,  (13, 9, 6, 6), 8, [],      []),
+    (36, 200, "day",   "A5x4rb P5x4rb O5x4rb L5x4rb", AT4, "A46 L46 O46 P46",    .7,  (12, 9, 6, 5), 7, [],      []),
+    (37, 205, "day",   "O5x4rb L5x4rb A5x4rb P5x4rb", AT4, "A48 L46 O46 P48",    .7,  (13, 9, 6, 6), 7, [],      []),
+    (38, 205, "day",   "P5x4rb A5x4rb L5x4rb O5x4rb", AT4, "A48 L48 O46 P48",    .7,  (13, 9, 7, 6), 8, [70],    []),
+    (39, 210, "night", "A5x4rb L5x4rb O5x4rb P5x4rb", AT4, "A48 L48 O48 P48",    .71, (13, 10, 7, 6), 8, [],     []),
+    (40, 210, "day",   "L5x4rb P5x4rb A5x4rb O5x4rb", AT4, "A50 L48 O48 P50",    .71, (14, 10, 7, 6), 8, [],     []),
+    (41, 215, "day",   "O5x4rb A5x4rb P5x4rb L5x4rb", AT4, "A50 L50 O48 P50",    .71, (14, 10, 7, 7), 8, [100],  []),
+    (42, 215, "night", "A5x4rb O5x4rb L5x4rb P5x4rb", AT4, "A50 L50 O50 P50",    .72, (14, 11, 7, 7), 9, [],     []),
+    (43, 220, "night", "P5x4rb L5x4rb A5x4rb O5x4rb", AT4, "A52 L52 O50 P52",    .72, (15, 11, 8, 8), 9, [60, 150], []),
 ]
 
 # The first level with each crow kind and with hedgehogs: the crow of that
@@ -164,12 +164,12 @@ def story_levels():
 
 SURVIVE = [
     # no day      trees (kind letters)  waves  first batch  batch  keep per tree
-    (1, "day",   "A P",                 8,     12,          3,     6),
-    (2, "day",   "P L A",               9,     12,          3,     6),
-    (3, "night", "O A L",               10,    12,          3,     6),
-    (4, "day",   "A P L O",             11,    12,          3,     6),
-    (5, "day",   "L O P A",             12,    12,          3,     5),
-    (6, "night", "O L A P",             13,    12,          3,     5),
+    (1, "day",   "A P",                 8,     12,          3,     8),
+    (2, "day",   "P L A",               9,     12,          3,     7),
+    (3, "night", "O A L",               10,    12,          4,     6),
+    (4, "day",   "A P L O",             11,    12,          4,     5),
+    (5, "day",   "L O P A",             12,    12,          4,     5),
+    (6, "night", "O L A P",             13,    12,          4,     4),
 ]
 WAVE_SECONDS = 40
 
@@ -177,11 +177,16 @@ WAVE_SECONDS = 40
 def survive_crows(garden, easy):
     """The crow codes of wave w (0-based) of a garden."""
     def plan(w):
-        n = 2 + w + garden
+        n = 2 + garden + w + (w * garden) // 6
         if easy:
-            n = max(2, n // 2 + 1)
+            n = max(2, (n * 3) // 5)
         black = (w // 2 if garden >= 2 else 0) if not easy else (w // 4 if garden >= 2 else 0)
-        kamikaze = (w // 3 if garden >= 3 else 0) if not easy else (w // 5 if garden >= 3 else 0)
+        # Kamikaze crows knock down a whole row of fruit in flight: rare.
+        if easy:
+            kamikaze = 1 if garden >= 5 and w >= 6 and w % 4 == 2 else 0
+        else:
+            kamikaze = 1 if garden >= 3 and w >= 3 and w % 3 == 0 else 0
+            kamikaze += 1 if garden >= 6 and w >= 9 else 0
         white = 1 if w % 2 == 1 else 0
         ordinary = max(1, n - black - kamikaze)
         return [7] * ordinary + [8] * black + [9] * white + [10] * kamikaze
@@ -195,7 +200,7 @@ def survive_gardens():
         xs = {2: AT2, 3: AT3, 4: AT4}[len(kinds)]
         tr = [((k, 5, 5, ""), x) for k, x in zip(kinds, xs)]
         goal = {k: keep for k in kinds}
-        goal_easy = {k: max(1, keep - 2) for k in kinds}
+        goal_easy = {k: max(2, keep - 3) for k in kinds}
         out.append({
             "number": no, "garden": GARDENS[no - 1], "day": day == "day",
             "trees": tr, "waves": waves, "wave_seconds": WAVE_SECONDS,
