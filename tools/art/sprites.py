@@ -935,11 +935,18 @@ def cloud_shape(ctx, x, y, w, h, seed, col, outline=INK, lw=1.6):
         bx = x + w * (i + 0.5) / n + r.uniform(-4, 4)
         bh = h * r.uniform(0.35, 0.5)
         balls.append((bx, y + h * 0.62 - bh * r.uniform(0.3, 0.8), bh))
+    # squeeze the whole cloud vertically so that it stays inside its box
+    top = min(by - bh for _, by, bh in balls)
+    bottom = y + h * 0.95
+    k = min(1.0, (h - 4) / (bottom - top))
+
+    def ty(v):
+        return y + h - 2 - (bottom - v) * k
     ctx.new_path()
     for bx, by, bh in balls:
         ctx.new_sub_path()
-        ctx.arc(bx, by, bh, 0, 2 * math.pi)
-    rrect_path(ctx, x + 4, y + h * 0.45, w - 8, h * 0.5, h * 0.25)
+        ctx.arc(bx, ty(by), bh * k, 0, 2 * math.pi)
+    rrect_path(ctx, x + 4, ty(y + h * 0.45), w - 8, h * 0.5 * k, h * 0.25 * k)
     return balls
 
 
