@@ -293,6 +293,18 @@ TEST_F(BonusTest, BroomMovesBouncesAndKeepsItsPlaceWhenCaughtAgain)
     EXPECT_EQ(before.x, field.GetBroom().x);
     EXPECT_EQ(before.state, field.GetBroom().state);
     EXPECT_EQ(42, field.GetBroom().lifetime);
+
+    // it runs its 42 seconds, then the broom music stops
+    int tick = 101;
+    int boundaries = 0;
+    while (field.GetBroom().IsRunning() && tick < 60 * 60)
+    {
+        field.Update(tick);
+        boundaries += tick % 60 == 0;
+        ++tick;
+    }
+    EXPECT_EQ(42, boundaries);
+    EXPECT_FALSE(host.playing[MUSIC_BROOM]);
 }
 
 TEST_F(BonusTest, BroomSweepsRottenFruitCaterpillarsAndHedgehogs)

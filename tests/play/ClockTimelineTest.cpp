@@ -253,6 +253,54 @@ TEST_F(TimelineTest, PairsOfOneSecondAndHelpEndsTheVisit)
     EXPECT_EQ(1, host.CountSample(SOUND_FRUIT_RIPE));
 }
 
+TEST_F(TimelineTest, EveryCode)
+{
+    struct Case
+    {
+        int code;
+        size_t fruits, crows, hedgehogs;
+        int crowKind, sound;
+        bool rain;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, -1, 0, false},  {2, 1, 0, 0, -1, 0, false},          {3, 1, 0, 0, -1, 0, false},
+        {4, 0, 0, 0, -1, 0, false},  {5, 0, 0, 0, -1, 0, true},           {6, 0, 0, 1, -1, 0, false},
+        {7, 0, 1, 0, CROW_ORDINARY, 0, false}, {8, 0, 1, 0, CROW_BLACK, 0, false},
+        {9, 0, 1, 0, CROW_WHITE, 0, false},    {10, 0, 1, 0, CROW_KAMIKAZE, SOUND_SIREN, false},
+        {11, 0, 0, 0, -1, 0, false}, {14, 0, 0, 0, -1, 0, false},         {16, 0, 0, 0, -1, SOUND_FRUIT_RIPE, false},
+        {99, 0, 0, 0, -1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        field.Reset();
+        host.samples.clear();
+        field.SetLevelTime(30);
+        for (int kind = 1; kind <= 3; ++kind) // no orange tree
+            field.AddTree(MakeTree(kind, 100 * kind, 220));
+        field.AddTimelineEvent(1, c.code);
+        field.Update(60);
+        EXPECT_EQ(c.fruits, field.GetFruits().size()) << c.code;
+        EXPECT_EQ(c.crows, field.GetCrows().size()) << c.code;
+        EXPECT_EQ(c.hedgehogs, field.GetHedgehogs().size()) << c.code;
+        if (c.crows)
+        {
+            EXPECT_EQ(c.crowKind, field.GetCrows()[0].kind) << c.code;
+        }
+        if (c.fruits)
+        {
+            EXPECT_EQ(c.code, field.GetFruits()[0].kind);
+        }
+        EXPECT_EQ(c.rain, field.GetRainCloud().state != RainCloud::NONE) << c.code;
+        if (c.sound)
+        {
+            EXPECT_EQ(1, host.CountSample(c.sound)) << c.code;
+        }
+        EXPECT_EQ(0, field.GetRequest());
+        EXPECT_FALSE(field.IsSurviveOver());
+        EXPECT_TRUE(field.GetTimeline().empty());
+    }
+}
+
 TEST_F(TimelineTest, TreeChoiceByKind)
 {
     // three pear trees: no pears ever
