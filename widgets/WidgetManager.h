@@ -29,8 +29,8 @@ enum { KEYCODE_TAB = 9, KEYCODE_SHIFT = 16, KEYCODE_CONTROL = 17 };
 
 class WidgetManager : public WidgetContainer {
 public:
-  static const int kNoOverlay = INT_MAX;
-  static const int kNumKeys = 255;
+  static constexpr int kNoOverlay = INT_MAX;
+  static constexpr int kNumKeys = 255;
 
   explicit WidgetManager(WidgetHost* host);
   ~WidgetManager() override;
