@@ -226,3 +226,115 @@ TEST(SurviveGardens, LastAReasonableNumberOfWaves)
         }
     }
 }
+
+namespace
+{
+
+// The first Story level in which the field can drop each bonus type (the
+// field's bonus table by level).
+int FirstLevelOfBonus(int type)
+{
+    static const int first[7] = {1, 7, 12, 14, 17, 22, 28};
+    return first[type];
+}
+
+// The help text that explains each thing a level can bring.
+const int HELP_FOR_CODE[11] = {0, 0, 0, 0, 0, 0, /*hedgehog*/ 119, /*crow*/ 109, /*black*/ 112, /*white*/ 110,
+                               /*kamikaze*/ 118};
+const int HELP_FOR_BONUS[7] = {107, 111, 113, 114, 115, 116, 117};
+
+} // namespace
+
+TEST(StoryLevels, EachHelpTextComesOnceWithWhatItExplains)
+{
+    for (int easy = 0; easy <= 1; ++easy)
+    {
+        std::map<int, int> helpLevel;    // help id -> level that shows it
+        std::map<int, int> helpSecond;   // help id -> second
+        std::map<int, int> firstLevel;   // timeline code -> first level with it
+        std::map<int, int> firstSecond; // timeline code -> its first second there
+        for (int level = 1; level <= STORY_LEVELS; ++level)
+        {
+            Garden::GameField field;
+            RunOptions o;
+            o.easy = easy != 0;
+            o.level = level;
+            ASSERT_TRUE(LoadLevel(field, o));
+            for (const Garden::TimelineEvent& e : field.GetTimeline())
+            {
+                if (e.code >= 100)
+                {
+                    EXPECT_EQ(helpLevel.count(e.code), 0u) << "help " << e.code << " again in level " << level;
+                    helpLevel.emplace(e.code, level);
+                    helpSecond.emplace(e.code, e.second);
+                }
+                else if (!firstLevel.count(e.code))
+                {
+                    firstLevel[e.code] = level;
+                    firstSecond[e.code] = e.second;
+                }
+            }
+            // Every help text of the level pops up when it is played.
+            int helps = 0;
+            for (const Garden::TimelineEvent& e : field.GetTimeline())
+                helps += e.code >= 100 ? 1 : 0;
+            EXPECT_EQ(StoryRun(easy != 0, level, SEEDS[0]).helps, helps) << LevelName(false, easy != 0, level);
+        }
+        const char* mode = easy ? "easy" : "normal";
+        // The first level opens with the two texts on gathering and goals.
+        EXPECT_EQ(helpLevel[101], 1) << mode;
+        EXPECT_EQ(helpSecond[101], 1) << mode;
+        EXPECT_EQ(helpLevel[105], 1) << mode;
+        // Each creature's text comes with the first of its kind, in the same
+        // second.
+        for (int code = 6; code <= 10; ++code)
+        {
+            ASSERT_TRUE(firstLevel.count(code)) << mode << ": no level brings code " << code;
+            EXPECT_EQ(helpLevel[HELP_FOR_CODE[code]], firstLevel[code]) << mode << " code " << code;
+            EXPECT_EQ(helpSecond[HELP_FOR_CODE[code]], firstSecond[code]) << mode << " code " << code;
+        }
+        // Each bonus's text comes in the first level that can drop it (the
+        // money bonus shares its text with the combos, before the crows).
+        for (int type = 1; type <= 6; ++type)
+            EXPECT_EQ(helpLevel[HELP_FOR_BONUS[type]], FirstLevelOfBonus(type)) << mode << " bonus " << type;
+        EXPECT_LT(helpLevel[107], firstLevel[7]) << mode;
+        // Gold fruit grows from level 2 on; its text is there.
+        EXPECT_EQ(helpLevel[106], 2) << mode;
+        // Every Story text is used; 100 comes from the field itself (bud
+        // picks) and 108 has no text.
+        for (int id = 101; id <= 119; ++id)
+        {
+            if (id != 108)
+                EXPECT_TRUE(helpLevel.count(id)) << mode << ": help " << id << " never shown";
+        }
+        EXPECT_FALSE(helpLevel.count(100)) << mode;
+        EXPECT_FALSE(helpLevel.count(108)) << mode;
+    }
+}
+
+TEST(SurviveGardens, FirstGardenExplainsTheMode)
+{
+    for (int easy = 0; easy <= 1; ++easy)
+    {
+        std::map<int, int> helpGarden;
+        for (int g = 1; g <= SURVIVE_GARDENS; ++g)
+        {
+            Garden::GameField field;
+            RunOptions o;
+            o.survive = true;
+            o.easy = easy != 0;
+            o.level = g;
+            ASSERT_TRUE(LoadLevel(field, o));
+            int helps = 0;
+            for (const Garden::TimelineEvent& e : field.GetTimeline())
+                if (e.code >= 100)
+                {
+                    helpGarden.emplace(e.code, g);
+                    ++helps;
+                }
+            EXPECT_EQ(SurviveRun(easy != 0, g, SEEDS[0]).helps, helps) << LevelName(true, easy != 0, g);
+        }
+        EXPECT_EQ(helpGarden[200], 1);
+        EXPECT_EQ(helpGarden[201], 1);
+    }
+}
