@@ -300,9 +300,10 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, int li
         lineStart = to;
         i = to;
       } else {
-        const bool newline = text[lastBreak] == '\n';
-        writeLine(lineStart, lastBreak);
-        int next = lastBreak + 1;
+        const int at = lastBreak;
+        const bool newline = text[at] == '\n';
+        writeLine(lineStart, at);
+        int next = at + 1;
         if (!newline)
           while (next < n && text[next] == ' ')
             ++next;
