@@ -304,8 +304,9 @@ TEST(StoryLevels, EachHelpTextComesOnceWithWhatItExplains)
         // picks) and 108 has no text.
         for (int id = 101; id <= 119; ++id)
         {
-            if (id != 108)
-                EXPECT_TRUE(helpLevel.count(id)) << mode << ": help " << id << " never shown";
+            if (id == 108)
+                continue;
+            EXPECT_TRUE(helpLevel.count(id)) << mode << ": help " << id << " never shown";
         }
         EXPECT_FALSE(helpLevel.count(100)) << mode;
         EXPECT_FALSE(helpLevel.count(108)) << mode;
