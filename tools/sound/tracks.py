@@ -201,10 +201,19 @@ GRANNY_TUNE = ('C5:1 F5:1 A5:1 | A5:2 G5:1 | G5:1 E5:1 C5:1 | G5:3 | '
                'C5:1 F5:1 A5:1 | G5:1.5 A5:.5 G5:1 | F5:3 | E5:1 D5:1 Bb4:1 |')
 
 
+GRANNY_TRIO_CHORDS = ['Bb', 'Bb', 'F7', 'F7', 'F7', 'F7', 'Bb', 'Bb',
+                      'Bb', 'Bb7', 'Eb', 'Eb', 'Bb', 'F7', 'Bb', 'C7']
+GRANNY_TRIO = ('D5:2 F5:1 | Bb5:2 A5:1 | A5:1 G5:1 F5:1 | Eb5:3 | '
+               'C5:1 Eb5:1 A5:1 | A5:2 G5:1 | F5:1 D5:1 Bb4:1 | D5:3 | '
+               'D5:1 F5:1 Bb5:1 | D6:2 Ab5:1 | G5:1 Bb5:1 Eb6:1 | Eb6:2 G5:1 | '
+               'F5:1 D5:1 F5:1 | Eb5:1 C5:1 A4:1 | Bb4:3 | G4:1 Bb4:1 E5:1 |')
+
+
 def granny():
     """Granny's garden: a cosy F major waltz, accordion first, then clarinet with
-    the accordion a third below."""
-    s = Song(150, 3, loop_bars=32, seed=4)
+    the accordion a third below, then a gentler trio in B flat on the clarinet
+    that turns back home."""
+    s = Song(150, 3, loop_bars=48, seed=4)
     acc = s.part(0, 21, volume=127, pan=56, reverb=45)
     clar = s.part(1, 71, volume=100, pan=74, reverb=50)
     bass = s.part(2, 58, volume=96, pan=64, reverb=25)
@@ -214,9 +223,12 @@ def granny():
     s.melody(acc, 0, GRANNY_TUNE, vel=110)
     s.melody(clar, 16, GRANNY_TUNE, vel=86)
     s.melody(acc, 16, GRANNY_TUNE, vel=76, shift=-2, scale=scale)
-    waltz(s, bass, guitar, GRANNY_CHORDS + GRANNY_CHORDS)
-    pattern(s, drums, 32, [(0, TRIANGLE_MUTE, 72), (1, TRIANGLE_MUTE, 54), (2, TRIANGLE_MUTE, 54)])
+    s.melody(clar, 32, GRANNY_TRIO, vel=92)
+    pad(s, acc, GRANNY_TRIO_CHORDS, 53, 52, start_bar=32)
+    waltz(s, bass, guitar, GRANNY_CHORDS + GRANNY_CHORDS + GRANNY_TRIO_CHORDS)
+    pattern(s, drums, 48, [(0, TRIANGLE_MUTE, 72), (1, TRIANGLE_MUTE, 54), (2, TRIANGLE_MUTE, 54)])
     pattern(s, drums, 1, [(0, TRIANGLE, 60)], start_bar=16)
+    pattern(s, drums, 1, [(0, TRIANGLE, 60)], start_bar=32)
     return build(s, LOOP_RMS)
 
 
