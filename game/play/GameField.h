@@ -177,6 +177,15 @@ public:
     static int GetGoldRollCounter();
     static void SetGoldRollCounter(int value);
 
+private:
+    friend struct FieldProbe; // white-box access for tests
+
+    // Start values come from the member initialisers; Reset copies them in.
+    struct NoReset
+    {
+    };
+    explicit GameField(NoReset) {}
+
     // Timeline and spawners.
     void RunTimeline();
     bool SpawnFruit(int kind);
@@ -189,15 +198,6 @@ public:
     void AddFloatingText(int x, int y, int value);
     void AddComboText(int x, int y, int code);
     bool HitBonus(int x, int y);
-
-private:
-    friend struct FieldProbe; // white-box access for tests
-
-    // Start values come from the member initialisers; Reset copies them in.
-    struct NoReset
-    {
-    };
-    explicit GameField(NoReset) {}
 
     // Sound, music and cursor through the host (silent without one).
     void Sample(int id);

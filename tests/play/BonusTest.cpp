@@ -79,22 +79,22 @@ TEST_F(BonusTest, ItemsMoveDiagonallyAndBounce)
 TEST_F(BonusTest, CatchNeedsOneAgeStepUnlessFrozen)
 {
     field.Update(1);
-    field.SpawnBonus(100, 100);
+    FieldProbe::SpawnBonus(field, 100, 100);
     BonusItem& item = FieldProbe::BonusItems(field)[0];
     int x = item.x + 5, y = item.y + 5;
-    EXPECT_FALSE(field.HitBonus(x, y));
+    EXPECT_FALSE(FieldProbe::HitBonus(field, x, y));
     int tick = 2;
     while (field.GetBonusItems()[0].age < 1)
         field.Update(tick++);
     EXPECT_LE(tick - 1, 30);
     const BonusItem& moved = field.GetBonusItems()[0];
-    EXPECT_FALSE(field.HitBonus(moved.x + 33, moved.y));
-    EXPECT_FALSE(field.HitBonus(moved.x, moved.y + 41));
-    EXPECT_TRUE(field.HitBonus(moved.x + 32, moved.y + 40));
+    EXPECT_FALSE(FieldProbe::HitBonus(field, moved.x + 33, moved.y));
+    EXPECT_FALSE(FieldProbe::HitBonus(field, moved.x, moved.y + 41));
+    EXPECT_TRUE(FieldProbe::HitBonus(field, moved.x + 32, moved.y + 40));
 
-    field.SpawnBonus(200, 200);
+    FieldProbe::SpawnBonus(field, 200, 200);
     FieldProbe::Freeze(field) = BonusSlot{5, true};
-    EXPECT_TRUE(field.HitBonus(210, 210));
+    EXPECT_TRUE(FieldProbe::HitBonus(field, 210, 210));
 }
 
 TEST_F(BonusTest, MoneyAndEffectOfEveryType)

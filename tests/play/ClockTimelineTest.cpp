@@ -210,7 +210,7 @@ TEST_F(ClockTest, GoalsAndStats)
     EXPECT_EQ(100, out[0]);
     field.SetSurviveMode(true);
     field.AddTree(MakeTree(KIND_PEAR, 0, 200));
-    field.SpawnFruit(KIND_PEAR);
+    FieldProbe::SpawnFruit(field, KIND_PEAR);
     field.GetStats(out);
     EXPECT_EQ(0, out[0]);
     EXPECT_EQ(1, out[2]);
@@ -306,8 +306,8 @@ TEST_F(TimelineTest, TreeChoiceByKind)
     // three pear trees: no pears ever
     for (int i = 0; i < 3; ++i)
         field.AddTree(MakeTree(KIND_PEAR, 100 * i, 200));
-    EXPECT_FALSE(field.SpawnFruit(KIND_PEAR));
-    EXPECT_FALSE(field.SpawnFruit(KIND_PLUM)); // no plum tree
+    EXPECT_FALSE(FieldProbe::SpawnFruit(field, KIND_PEAR));
+    EXPECT_FALSE(FieldProbe::SpawnFruit(field, KIND_PLUM)); // no plum tree
     EXPECT_TRUE(field.GetFruits().empty());
 
     // two apple trees: the one with more free cells, the later on a tie
@@ -318,7 +318,7 @@ TEST_F(TimelineTest, TreeChoiceByKind)
     std::vector<int> xs;
     for (int i = 0; i < 4; ++i)
     {
-        ASSERT_TRUE(field.SpawnFruit(KIND_APPLE));
+        ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_APPLE));
         xs.push_back(field.GetFruits().back().x);
     }
     // 5/5 -> second, 5/4 -> first, 4/4 -> second, 4/3 -> first
@@ -329,8 +329,8 @@ TEST_F(TimelineTest, TreeChoiceByKind)
     // a full one-cell tree answers true and spawns nothing
     GameField small;
     small.AddTree(MakeTree(KIND_ORANGE, 0, 200, 1, 1));
-    EXPECT_TRUE(small.SpawnFruit(KIND_ORANGE));
-    EXPECT_TRUE(small.SpawnFruit(KIND_ORANGE));
+    EXPECT_TRUE(FieldProbe::SpawnFruit(small, KIND_ORANGE));
+    EXPECT_TRUE(FieldProbe::SpawnFruit(small, KIND_ORANGE));
     EXPECT_EQ(1u, small.GetFruits().size());
     EXPECT_EQ(1, small.GetFruits()[0].id);
 }
@@ -369,9 +369,9 @@ TEST_F(TimelineTest, CrowsAndHedgehogsComeFromTheirBands)
     {
         Kite::SRand(seed);
         GameField f;
-        f.SpawnCrow(CROW_KAMIKAZE);
-        f.SpawnCrow(static_cast<int>(seed % 3));
-        f.SpawnHedgehog();
+        FieldProbe::SpawnCrow(f, CROW_KAMIKAZE);
+        FieldProbe::SpawnCrow(f, static_cast<int>(seed % 3));
+        FieldProbe::SpawnHedgehog(f);
         kamikazeY.insert(f.GetCrows()[0].y);
         otherY.insert(f.GetCrows()[1].y);
         for (const Crow& crow : f.GetCrows())
@@ -404,7 +404,7 @@ TEST_F(TimelineTest, CrowsAndHedgehogsComeFromTheirBands)
     bool odd = Kite::Rand() & 1;
     Kite::SRand(5);
     GameField f;
-    f.SpawnCrow(CROW_ORDINARY);
+    FieldProbe::SpawnCrow(f, CROW_ORDINARY);
     EXPECT_EQ(odd ? -50 : 640, f.GetCrows()[0].x);
 }
 
@@ -448,7 +448,7 @@ TEST_F(TimelineTest, BonusTypesByLevelAndGarden)
         FieldProbe::Caterpillars(f).push_back(cat); // so the spray can come
         std::set<int> types;
         for (int i = 0; i < 300; ++i)
-            f.SpawnBonus(100, 100);
+            FieldProbe::SpawnBonus(f, 100, 100);
         for (const BonusItem& item : f.GetBonusItems())
             types.insert(item.type);
         if (c.maxType < 0)
@@ -471,7 +471,7 @@ TEST_F(TimelineTest, NoSprayWithoutCaterpillars)
         GameField f;
         f.SetLevel(level);
         for (int i = 0; i < 300; ++i)
-            f.SpawnBonus(100, 100);
+            FieldProbe::SpawnBonus(f, 100, 100);
         for (const BonusItem& item : f.GetBonusItems())
             EXPECT_NE(BONUS_SPRAY, item.type) << level;
     }

@@ -144,7 +144,7 @@ TEST_F(CreatureTest, CrowCarryingFruitDropsItWhenHit)
 TEST_F(CreatureTest, CrowLandsTakesTheFruitAndCarriesItOff)
 {
     field.AddTree(MakeTree(KIND_APPLE, 300, 250, 2, 2));
-    ASSERT_TRUE(field.SpawnFruit(KIND_APPLE));
+    ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_APPLE));
     Fruit& fruit = FieldProbe::Fruits(field)[0];
     fruit.SetStage(STAGE_RIPE);
     fruit.secondsLeft = 100;
@@ -196,7 +196,7 @@ TEST_F(CreatureTest, LookForFruitWindows)
 TEST_F(CreatureTest, KamikazeKnocksFruitAndACaterpillarComesOut)
 {
     field.AddTree(MakeTree(KIND_PLUM, 300, 240, 1, 1, 250, 170));
-    ASSERT_TRUE(field.SpawnFruit(KIND_PLUM));
+    ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_PLUM));
     FieldProbe::Fruits(field)[0].SetStage(STAGE_RIPE);
     FieldProbe::Fruits(field)[0].secondsLeft = 100;
     FieldProbe::Fruits(field).push_back(MakeFruit(KIND_APPLE, STAGE_GREEN, 20, 100, 50)); // out of the way
@@ -309,10 +309,10 @@ TEST_F(CreatureTest, CaterpillarReachingItsTreeCostsThree)
 TEST_F(CreatureTest, NoTreeNoCaterpillar)
 {
     Fruit fruit = MakeFruit(KIND_APPLE, STAGE_GROUND, 100, GROUND_Y, 1);
-    field.SpawnCaterpillar(fruit);
+    FieldProbe::SpawnCaterpillar(field, fruit);
     EXPECT_TRUE(field.GetCaterpillars().empty());
     field.AddTree(MakeTree(KIND_ORANGE, 0, 200, 2, 2, 300, 160));
-    field.SpawnCaterpillar(fruit);
+    FieldProbe::SpawnCaterpillar(field, fruit);
     ASSERT_EQ(1u, field.GetCaterpillars().size());
     EXPECT_EQ(369, field.GetCaterpillars()[0].targetX);
     EXPECT_EQ(274, field.GetCaterpillars()[0].targetY);

@@ -160,10 +160,10 @@ TEST_F(LevelReaderTest, OutOfRangeGridsAreHeldToTheirCells)
     EXPECT_EQ(0, field.GetTrees()[2].freeCount);
     // the field copes: 99 apples fill the 100-cell tree less the blocked one
     for (int i = 0; i < 120; ++i)
-        field.SpawnFruit(KIND_APPLE);
+        FieldProbe::SpawnFruit(field, KIND_APPLE);
     EXPECT_EQ(99u, field.GetFruits().size());
-    EXPECT_TRUE(field.SpawnFruit(KIND_PEAR)); // a tree without cells takes nothing
-    EXPECT_TRUE(field.SpawnFruit(KIND_ORANGE));
+    EXPECT_TRUE(FieldProbe::SpawnFruit(field, KIND_PEAR)); // a tree without cells takes nothing
+    EXPECT_TRUE(FieldProbe::SpawnFruit(field, KIND_ORANGE));
     EXPECT_EQ(99u, field.GetFruits().size());
 }
 

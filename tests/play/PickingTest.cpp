@@ -314,7 +314,7 @@ TEST_F(PickingTest, SlingReloadSingleAndDouble)
 
 TEST_F(PickingTest, FloatingTextLifetime)
 {
-    field.AddFloatingText(50, 100, 5);
+    FieldProbe::AddFloatingText(field, 50, 100, 5);
     ASSERT_EQ(1u, field.GetMoneyTexts().size());
     // made at tick 30: lives past the boundaries at 60 and 120
     int tick = 31;
@@ -382,7 +382,7 @@ TEST_F(PickingTest, GoldRollsNeedSevenAndSurviveLevels)
     field.AddTree(MakeTree(KIND_APPLE, 0, 200, 10, 10));
     field.SetLevel(1);
     for (int i = 0; i < 20; ++i)
-        field.SpawnFruit(KIND_APPLE);
+        FieldProbe::SpawnFruit(field, KIND_APPLE);
     EXPECT_EQ(0, GameField::GetGoldRollCounter()) << "no rolls in level 1";
     for (const Fruit& f : field.GetFruits())
         EXPECT_FALSE(f.gold);
@@ -391,7 +391,7 @@ TEST_F(PickingTest, GoldRollsNeedSevenAndSurviveLevels)
     int firstGold = -1;
     for (int i = 1; i <= 60 && firstGold < 0; ++i)
     {
-        field.SpawnFruit(KIND_APPLE);
+        FieldProbe::SpawnFruit(field, KIND_APPLE);
         if (field.GetFruits().back().gold)
             firstGold = i;
         else if (i < 7)

@@ -62,6 +62,13 @@ struct FieldProbe
     static int& CrowUnderPointer(GameField& f) { return f.mCrowUnderPointer; }
     static int* Stats(GameField& f) { return f.mStats; }
     static void AddFruit(GameField& f, const Fruit& fruit) { f.AddFruit(fruit); }
+    static bool SpawnFruit(GameField& f, int kind) { return f.SpawnFruit(kind); }
+    static void SpawnCrow(GameField& f, int kind) { f.SpawnCrow(kind); }
+    static void SpawnHedgehog(GameField& f) { f.SpawnHedgehog(); }
+    static void SpawnBonus(GameField& f, int x, int y) { f.SpawnBonus(x, y); }
+    static void SpawnCaterpillar(GameField& f, const Fruit& fruit) { f.SpawnCaterpillar(fruit); }
+    static bool HitBonus(GameField& f, int x, int y) { return f.HitBonus(x, y); }
+    static void AddFloatingText(GameField& f, int x, int y, int value) { f.AddFloatingText(x, y, value); }
     static void UpdateFruits(GameField& f, int tick) { f.UpdateFruits(tick); }
     static void LookForFruit(GameField& f, Crow& crow) { f.CrowLooksForFruit(crow); }
     static BonusSlot& Flash(GameField& f) { return f.mFlash; }

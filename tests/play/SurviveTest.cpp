@@ -30,7 +30,7 @@ TEST_F(SurviveTest, FruitStartsGreenAndCountsWhileOnTheTree)
     field.AddFruitBox(MakeBox(KIND_PEAR));
     field.SetGoal(KIND_PEAR, 4);
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(field.SpawnFruit(KIND_PEAR));
+        ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_PEAR));
     const Fruit& fruit = field.GetFruits()[0];
     EXPECT_EQ(STAGE_GREEN, fruit.stage);
     EXPECT_EQ(600, fruit.secondsLeft);
@@ -69,9 +69,9 @@ TEST_F(SurviveTest, RunEndsWhenNoTreeHoldsFruitWhateverItsSize)
         field.SetLevelTime(300);
         field.AddTree(MakeTree(KIND_APPLE, 100, 250, c.columns, c.rows));
         field.AddTree(MakeTree(KIND_PLUM, 300, 250, 2, 2));
-        field.SpawnFruit(KIND_APPLE);
-        field.SpawnFruit(KIND_APPLE);
-        field.SpawnFruit(KIND_PLUM);
+        FieldProbe::SpawnFruit(field, KIND_APPLE);
+        FieldProbe::SpawnFruit(field, KIND_APPLE);
+        FieldProbe::SpawnFruit(field, KIND_PLUM);
         // crows take them one by one
         std::vector<Fruit> fruits = field.GetFruits();
         for (size_t i = 0; i < fruits.size(); ++i)
