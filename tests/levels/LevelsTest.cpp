@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 using namespace LevelCheck;
@@ -337,5 +338,48 @@ TEST(SurviveGardens, FirstGardenExplainsTheMode)
         }
         EXPECT_EQ(helpGarden[200], 1);
         EXPECT_EQ(helpGarden[201], 1);
+    }
+}
+
+TEST(StoryLevels, ACasualPlayerGetsThroughTheGentleStart)
+{
+    // Slower and less exact than the player above: two clicks a second, 0.4 s
+    // to react, shots up to 20 pixels off.
+    PlayerSpeed casual;
+    casual.clickInterval = 50;
+    casual.reaction = 40;
+    casual.aimError = 20;
+    std::printf("\nA casual player: levels won per garden (seed %u)\n", SEEDS[0]);
+    std::printf("garden    levels  won normal/easy  least margin normal/easy  fruit picked normal/easy\n");
+    for (int g = 0; g < 6; ++g)
+    {
+        int won[2] = {0, 0};
+        int least[2] = {1 << 30, 1 << 30};
+        int picked[2] = {0, 0}, spawned[2] = {0, 0};
+        for (int easy = 0; easy <= 1; ++easy)
+            for (int level = GARDEN_FIRST_LEVEL[g]; level < GARDEN_FIRST_LEVEL[g + 1]; ++level)
+            {
+                RunOptions o;
+                o.easy = easy != 0;
+                o.level = level;
+                o.seed = SEEDS[0];
+                o.speed = casual;
+                LevelResult r = PlayLevel(o);
+                won[easy] += r.won ? 1 : 0;
+                least[easy] = std::min(least[easy], r.margin);
+                for (int k = 0; k < 4; ++k)
+                {
+                    picked[easy] += r.picked[k];
+                    spawned[easy] += r.spawned[k];
+                }
+                // Granny's garden is won by anyone; every easy level too.
+                if (g == 0 || easy)
+                {
+                    EXPECT_TRUE(r.won) << LevelName(false, easy != 0, level) << " margin " << r.margin;
+                }
+            }
+        int n = GARDEN_FIRST_LEVEL[g + 1] - GARDEN_FIRST_LEVEL[g];
+        std::printf("%-9s %6d  %6d/%-4d       %8d/%-4d           %5.0f%%/%.0f%%\n", GARDEN_NAMES[g], n, won[0], won[1],
+                    least[0], least[1], 100.0 * picked[0] / spawned[0], 100.0 * picked[1] / spawned[1]);
     }
 }
