@@ -389,34 +389,44 @@ TEST_F(ManagerTest, ModalBoundaryReleasesACaptureBelowIt) {
 }
 
 TEST_F(ManagerTest, WidgetThatRemovesItselfInMouseDownIsNotTouchedAgain) {
-  RecWidget* intro = new RecWidget(&log, "intro", 0, 0, 200, 100);
-  intro->mWantsFocus = true;
-  manager.AddWidget(intro);
-  manager.MouseMove(50, 50);
-  bool deleted = false;
-  Events seen;
-  intro->mOnMouseDown = [&](RecWidget* self) {
-    self->mWidgetManager->RemoveWidget(self);
-    seen = Of("intro");
-    delete self;
-    deleted = true;
-  };
-  manager.MouseDown(50, 50, 1);
-  ASSERT_TRUE(deleted);
-  EXPECT_EQ((Events{"Enter", "Move 199,99", "Move 50,50", "GotFocus", "Down 50,50 c1", "Leave", "Up 50,50 c1",
-                    "UpButton 50,50 b0 n1", "LostFocus"}),
-            seen);
-  EXPECT_EQ(seen, Of("intro"));
-  EXPECT_EQ(nullptr, manager.mCapturedWidget);
-  EXPECT_EQ(nullptr, manager.mOverWidget);
-  EXPECT_EQ(nullptr, manager.mFocusWidget);
+  for (bool deletes : {true, false}) {
+    SCOPED_TRACE(deletes ? "deleted" : "kept");
+    log.clear();
+    RecWidget* intro = new RecWidget(&log, "intro", 0, 0, 200, 100);
+    intro->mWantsFocus = true;
+    manager.AddWidget(intro);
+    manager.MouseMove(50, 50);
+    Events seen;
+    intro->mOnMouseDown = [&](RecWidget* self) {
+      self->mWidgetManager->RemoveWidget(self);
+      seen = Of("intro");
+      if (deletes) delete self;
+    };
+    manager.MouseDown(50, 50, 1);
+    EXPECT_EQ((Events{"Enter", "Move 199,99", "Move 50,50", "GotFocus", "Down 50,50 c1", "Leave", "Up 50,50 c1",
+                      "UpButton 50,50 b0 n1", "LostFocus"}),
+              seen);
+    EXPECT_EQ(seen, Of("intro"));
+    EXPECT_EQ(nullptr, manager.mCapturedWidget);
+    EXPECT_EQ(nullptr, manager.mOverWidget);
+    EXPECT_EQ(nullptr, manager.mFocusWidget);
+    if (!deletes) {
+      // The releases sent on its removal left it up; nothing set it down again.
+      EXPECT_FALSE(intro->mIsDown);
+      EXPECT_FALSE(intro->mIsOver);
+      EXPECT_FALSE(intro->mHasFocus);
+    }
 
-  // What follows goes to the board below.
-  manager.MouseUp(50, 50, 1);
-  manager.MouseMove(51, 50);
-  manager.MouseDown(51, 50, 1);
-  EXPECT_EQ(seen, Of("intro"));
-  EXPECT_EQ("left:DownButton 46,45 b0 n1", log.back());
+    // What follows goes to the board below.
+    manager.MouseUp(50, 50, 1);
+    manager.MouseMove(51, 50);
+    manager.MouseDown(51, 50, 1);
+    manager.MouseUp(51, 50, 1);
+    EXPECT_EQ(seen, Of("intro"));
+    EXPECT_EQ("left:UpButton 46,45 b0 n1", log.back());
+    if (!deletes) delete intro;
+    manager.MouseMove(199, 99);
+  }
 }
 
 TEST_F(ManagerTest, UpdateFrameRunsEachUpdatingWidgetOncePerFrame) {
