@@ -320,6 +320,29 @@ std::string LevelPath(bool survive, bool easy, int level)
     return std::string(KITE_SOURCE_DIR) + "/assets/levels/" + LevelName(survive, easy, level);
 }
 
+std::string ReadLevelText(bool survive, bool easy, int level)
+{
+    std::string text;
+    FILE* f = std::fopen(LevelPath(survive, easy, level).c_str(), "rb");
+    if (!f)
+        return text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+int DeclaredCount(const std::string& text, const std::string& entry)
+{
+    std::string key = "<" + entry + " attrib1=\"";
+    size_t at = text.find(key);
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(text.c_str() + at + key.size());
+}
+
 bool LoadLevel(GameField& field, const RunOptions& o)
 {
     field.Reset();

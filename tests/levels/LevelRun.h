@@ -62,6 +62,11 @@ struct RunOptions
 std::string LevelPath(bool survive, bool easy, int level);
 std::string LevelName(bool survive, bool easy, int level);
 
+// The number in attrib1 of the first entry with this name in the file text
+// ("TreeNum", "FruitBoxNum", "TimeNum", "LevelTime", "Day"), -1 when missing.
+int DeclaredCount(const std::string& fileText, const std::string& entry);
+std::string ReadLevelText(bool survive, bool easy, int level);
+
 // Loads the file into the field (reset first) as the play board does.
 bool LoadLevel(Garden::GameField& field, const RunOptions& options);
 

@@ -101,6 +101,14 @@ TEST(LevelFiles, EveryFileKeepsTheRulesOfTheField)
                 ASSERT_TRUE(LoadLevel(field, o)) << name;
                 for (const std::string& rule : CheckLevelRules(field, o.survive))
                     ADD_FAILURE() << name << ": " << rule;
+                // The reader took the whole file: a syntax error would stop it
+                // silently part way.
+                std::string text = ReadLevelText(o.survive, o.easy, level);
+                EXPECT_EQ(field.GetTreeCount(), DeclaredCount(text, "TreeNum")) << name;
+                EXPECT_EQ(field.GetFruitBoxCount(), DeclaredCount(text, "FruitBoxNum")) << name;
+                EXPECT_EQ(static_cast<int>(field.GetTimeline().size()), DeclaredCount(text, "TimeNum")) << name;
+                EXPECT_EQ(field.GetSecondsLeft(), DeclaredCount(text, "LevelTime")) << name;
+                EXPECT_EQ(field.IsDay() ? 1 : 0, DeclaredCount(text, "Day")) << name;
             }
 }
 
