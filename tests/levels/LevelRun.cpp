@@ -460,6 +460,8 @@ LevelResult PlayLevel(const RunOptions& o)
     r.loaded = true;
     for (const TimelineEvent& e : field.GetTimeline())
     {
+        if (e.code >= 1 && e.code <= 4)
+            r.scheduled[e.code - 1] += 1;
         if (e.code == 6)
             r.hedgehogs += 1;
         if (e.code == 15)

@@ -33,6 +33,7 @@ struct LevelResult
     int goal[4] = {};
     int picked[4] = {};
     int spawned[4] = {};
+    int scheduled[4] = {};   // fruit of each kind the timeline brings
     int margin = 0;          // least (picked - goal) over the kinds with a goal
     int crowsHit = 0;
     int crowsAppeared = 0;

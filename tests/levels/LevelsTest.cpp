@@ -165,6 +165,9 @@ TEST(StoryLevels, EveryLevelIsWonByAPlayerOfHumanSpeed)
                 std::string name = LevelName(false, easy != 0, level);
                 ASSERT_TRUE(r.loaded) << name;
                 EXPECT_TRUE(r.won) << name << " lost with seed " << seed << " (margin " << r.margin << ")";
+                // Every fruit the timeline brings finds a free cell.
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(r.spawned[k], r.scheduled[k]) << name << " kind " << k + 1 << " seed " << seed;
                 // The player really is of human speed: at most three clicks a
                 // second of real time (100 updates).
                 EXPECT_LE(r.clicks * 100, 3 * r.ticks) << name;
