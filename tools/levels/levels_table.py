@@ -157,13 +157,16 @@ def story_levels():
 
 
 # ---------------------------------------------------------------------------
-# Survive: every garden has 5 x 5 trees and a run of waves. A wave brings a
-# batch of fruit (green, it stays on the trees) and a flock of crows; from the
-# second wave on each wave also pays 100. The goal is the fruit per kind that
-# must still hang on the trees when the time is up.
+# Survive: every garden has one 5 x 5 tree per kind and a run of waves, one
+# every WAVE_SECONDS. A wave brings a batch of fruit per tree (green; it stays
+# on the trees) and a flock of crows that grows from wave to wave and from
+# garden to garden; from the second wave on each wave also pays 100. The goal
+# is the fruit per kind that must still hang on the trees when the time is up.
+# The easy twin has three fifths of the crows, fewer black and kamikaze crows
+# and a goal three lower.
 
 SURVIVE = [
-    # no day      trees (kind letters)  waves  first batch  batch  keep per tree
+    # no day      trees (kind letters)  waves  first batch  batch  keep per kind
     (1, "day",   "A P",                 8,     12,          3,     8),
     (2, "day",   "P L A",               9,     12,          3,     7),
     (3, "night", "O A L",               10,    12,          4,     6),
