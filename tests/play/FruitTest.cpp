@@ -102,6 +102,20 @@ TEST_F(FruitTest, LifeThroughEveryStage)
     }
 }
 
+TEST_F(FruitTest, SurviveFruitLife)
+{
+    Fruit fruit;
+    fruit.Init(KIND_APPLE, 100, 390, 1);
+    fruit.SetSurviveFruit(true);
+    fruit.SetStage(STAGE_GREEN);
+    std::map<int, int> starts = StageStarts(fruit, 60 * 700);
+    EXPECT_EQ(60 * 600, starts[STAGE_RIPE]);
+    EXPECT_EQ(60 * 604, starts[STAGE_DROPPING]);
+    EXPECT_EQ(60 * 604 + 7, starts[STAGE_GROUND]); // 390 -> 396, then one tick
+    EXPECT_EQ(60 * 612, starts[STAGE_ROTTEN]);
+    EXPECT_EQ(60 * 615, starts[STAGE_GONE]); // rotten for 3 s only
+}
+
 TEST_F(FruitTest, BudCellGrowsOncePerSecond)
 {
     Fruit fruit;
