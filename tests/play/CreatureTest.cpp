@@ -119,6 +119,28 @@ TEST_F(CreatureTest, StunnedCrowLetsTheSecondStonePass)
     EXPECT_TRUE(field.GetCrows()[0].state == Crow::LEAVING_LEFT || field.GetCrows()[0].state == Crow::LEAVING_RIGHT);
 }
 
+TEST_F(CreatureTest, FrozenCrowsStandStillButCanBeShot)
+{
+    FieldProbe::Freeze(field) = BonusSlot{5, true};
+    AddCrow(CROW_BLACK, 200, 250, 640);
+    AddCrow(CROW_ORDINARY, 400, 250, -50);
+    RunTicks(field, 1, 50);
+    EXPECT_EQ(200, field.GetCrows()[0].x);
+    EXPECT_EQ(400, field.GetCrows()[1].x);
+    AddStone(210, 270);
+    field.Update(51);
+    EXPECT_TRUE(field.GetCrows()[0].IsStunned());
+    EXPECT_EQ(1, field.GetStat(StatCrowHit(CROW_BLACK)));
+    EXPECT_EQ(10, field.GetMoney());
+    // no crow update runs while frozen, so the stun does not wear off and a
+    // second stone hits again, paying but not counting
+    AddStone(210, 270);
+    field.Update(52);
+    EXPECT_EQ(1, field.GetStat(StatCrowHit(CROW_BLACK)));
+    EXPECT_EQ(20, field.GetMoney());
+    EXPECT_TRUE(field.GetStones().empty());
+}
+
 TEST_F(CreatureTest, CrowCarryingFruitDropsItWhenHit)
 {
     FieldProbe::Money(field) = 0;
