@@ -407,6 +407,8 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
 
     const std::vector<TimelineEvent>& tl = field.GetTimeline();
     int spawned[5] = {};
+    int firstWave[5] = {}; // fruit brought before the second banner
+    int banners = 0;
     bool banner = false;
     for (size_t i = 0; i < tl.size(); ++i)
     {
@@ -420,11 +422,16 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
         if (e.code >= 1 && e.code <= 4)
         {
             spawned[e.code] += 1;
+            if (banners < 2)
+                firstWave[e.code] += 1;
             if (!treesOfKind.count(e.code))
                 fail("fruit of kind %d without a tree (second %d)", e.code, e.second);
         }
         if (e.code == 15)
+        {
             banner = true;
+            ++banners;
+        }
         if (e.code >= 100)
         {
             bool storyId = (e.code >= 100 && e.code <= 107) || (e.code >= 109 && e.code <= 119);
@@ -444,6 +451,8 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
             fail("goal for kind %d, which has no tree", k);
         if (!survive && goal > spawned[k])
             fail("goal of kind %d above the %d spawned", k, spawned[k]);
+        if (survive && goal > firstWave[k])
+            fail("goal of kind %d above the %d of the first wave", k, firstWave[k]);
     }
     return broken;
 }

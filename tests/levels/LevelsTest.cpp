@@ -149,6 +149,7 @@ TEST(LevelFiles, RuleCheckCatchesABrokenLevel)
     for (const std::string& s : broken)
         all += s + "\n";
     EXPECT_NE(all.find("Survive tree of 3 x"), std::string::npos) << all;
+    EXPECT_NE(all.find("goal of kind 2 above the 0 of the first wave"), std::string::npos) << all;
     EXPECT_EQ(all.find("code 0"), std::string::npos) << all;
     EXPECT_NE(all.find("help id 101 does not belong"), std::string::npos) << all;
 }
