@@ -361,6 +361,21 @@ TEST_F(ManagerTest, PopModalRestoresFocusOnlyWhenNothingTookIt) {
   EXPECT_TRUE(manager.mModalStack.empty());
 }
 
+TEST_F(ManagerTest, PopModalUnwindsRecordsWhoseBoundaryWidgetWentAway) {
+  RecWidget d1(&log, "d1", 10, 10, 20, 20), d2(&log, "d2", 30, 30, 20, 20), d3(&log, "d3", 50, 30, 20, 20);
+  for (RecWidget* d : {&d1, &d2, &d3}) manager.AddWidget(d);
+  manager.PushModal(&d1);
+  manager.PushModal(&d2);
+  manager.PushModal(&d3);
+  manager.RemoveWidget(&d2);  // d3's record no longer knows the boundary below it
+  manager.PopModal(&d3);      // so d2's record goes as well, back to d1's boundary
+  EXPECT_EQ(1u, manager.mModalStack.size());
+  EXPECT_EQ(&d1, manager.mBaseModalWidget);
+  manager.PopModal(&d1);
+  EXPECT_TRUE(manager.mModalStack.empty());
+  EXPECT_EQ(nullptr, manager.mBaseModalWidget);
+}
+
 TEST_F(ManagerTest, RemovedWidgetIsNotGivenTheFocusBackByPopModal) {
   RecWidget dialog(&log, "dialog", 10, 10, 20, 20);
   manager.AddWidget(&dialog);
