@@ -35,6 +35,17 @@ inline Kite::MemoryImage* MakeImage(int width, int height, uint32_t fill = 0) {
 
 inline uint32_t Pixel(Kite::MemoryImage* image, int x, int y) { return image->GetBits()[y * image->GetWidth() + x]; }
 
+// Saves the picture, enlarged zoom times, as a PNG in the working folder for viewing.
+inline bool SaveForViewing(Kite::MemoryImage* image, const std::string& name, int zoom = 1) {
+  Kite::ImageLib::Image out;
+  if (!out.Allocate(image->GetWidth() * zoom, image->GetHeight() * zoom))
+    return false;
+  for (int y = 0; y < out.mHeight; ++y)
+    for (int x = 0; x < out.mWidth; ++x)
+      out.mBits[y * out.mWidth + x] = Pixel(image, x / zoom, y / zoom) | 0xFF000000;
+  return Kite::ImageLib::WritePng(name, &out);
+}
+
 class TestHost : public Kite::FontHost {
 public:
   ~TestHost() override {
