@@ -546,27 +546,35 @@ def _lake():
 
 @art("lake_1")
 def _lake_1():
-    def d(ctx):   # behind: a windmill and a lighthouse on the far shore
-        x, y = 120, 222
-        poly_path(ctx, [(x - 12, y), (x - 8, y - 50), (x + 8, y - 50), (x + 12, y)])
-        fill_lit(ctx, rgb("e8dcc0"), 0.25, INK, 1.2)
-        poly_path(ctx, [(x - 11, y - 50), (x, y - 62), (x + 11, y - 50)])
-        fill_lit(ctx, P["roof"], 0.3, INK, 1.2)
+    def d(ctx):   # behind: a windmill and a tall lighthouse on the far shore, above the tree tops
+        x, y = 160, 222
+        poly_path(ctx, [(x - 14, y), (x - 9, y - 70), (x + 9, y - 70), (x + 14, y)])
+        fill_lit(ctx, rgb("e8dcc0"), 0.25, INK, 1.3)
+        poly_path(ctx, [(x - 12, y - 70), (x, y - 84), (x + 12, y - 70)])
+        fill_lit(ctx, P["roof"], 0.3, INK, 1.3)
         for a in (0.4, 0.4 + math.pi / 2, 0.4 + math.pi, 0.4 + 1.5 * math.pi):
-            ctx.save(); ctx.translate(x, y - 50); ctx.rotate(a)
-            rrect_path(ctx, 2, -3, 30, 6, 1)
-            fill_lit(ctx, rgb("f4f0e4"), 0.2, INK, 1.0)
+            ctx.save(); ctx.translate(x, y - 72); ctx.rotate(a)
+            rrect_path(ctx, 3, -4, 40, 8, 1)
+            fill_lit(ctx, rgb("f4f0e4"), 0.2, INK, 1.1)
+            for i in range(3):
+                line(ctx, [(10 + i * 10, -4), (10 + i * 10, 4)], alpha(INK, 0.5), 0.7)
             ctx.restore()
-        x, y = 520, 226
-        poly_path(ctx, [(x - 9, y), (x - 6, y - 70), (x + 6, y - 70), (x + 9, y)])
-        fill_lit(ctx, rgb("f4f4f0"), 0.25, INK, 1.2)
-        for yy in (y - 20, y - 45):
-            poly_path(ctx, [(x - 8.3, yy), (x - 7.4, yy - 10), (x + 7.4, yy - 10), (x + 8.3, yy)])
+        ball(ctx, x, y - 72, 3, 3, P["wood_dark"], INK, 1.0)
+        x, y = 322, 226
+        poly_path(ctx, [(x - 11, y), (x - 7, y - 110), (x + 7, y - 110), (x + 11, y)])
+        fill_lit(ctx, rgb("f4f4f0"), 0.25, INK, 1.3)
+        for yy in (y - 25, y - 60, y - 95):
+            t0, t1 = (y - yy) / 110.0, (y - yy + 14) / 110.0
+            poly_path(ctx, [(x - 11 + 4 * t0, yy), (x - 11 + 4 * t1, yy - 14), (x + 11 - 4 * t1, yy - 14),
+                            (x + 11 - 4 * t0, yy)])
             fill_flat(ctx, rgb("d8402e"))
-        rrect_path(ctx, x - 7, y - 82, 14, 12, 2)
-        fill_lit(ctx, rgb("ffe38a"), 0.3, INK, 1.1)
-        poly_path(ctx, [(x - 9, y - 82), (x, y - 92), (x + 9, y - 82)])
-        fill_lit(ctx, rgb("d8402e"), 0.3, INK, 1.1)
+        rrect_path(ctx, x - 8, y - 124, 16, 14, 2)
+        fill_lit(ctx, rgb("ffe38a"), 0.3, INK, 1.2)
+        glow(ctx, x, y - 117, 22, rgb("fff3a0"), 0.45)
+        poly_path(ctx, [(x - 10, y - 124), (x, y - 136), (x + 10, y - 124)])
+        fill_lit(ctx, rgb("d8402e"), 0.3, INK, 1.2)
+        rrect_path(ctx, x - 12, y - 111, 24, 3, 1)
+        fill_lit(ctx, INK, 0.1, None, 0)
     return layer(d)
 
 
