@@ -222,7 +222,8 @@ Image* ReadGif(const std::string& path) {
     if (!r.ok || minCodeSize < 1 || minCodeSize > 8)
       return nullptr;
     std::vector<uint8_t> lzw;
-    ReadSubBlocks(r, &lzw);  // a truncated stream still decodes what it holds
+    if (!ReadSubBlocks(r, &lzw))  // the file ends inside the image data
+      return nullptr;
 
     std::unique_ptr<Image> image(new Image);
     if (!image->Allocate(width, height))
@@ -427,6 +428,12 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegSilent(j_common_ptr) {}
 
+// Warnings (level -1) report corrupt or truncated data: such a file is refused.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+  if (level < 0)
+    JpegErrorExit(cinfo);
+}
+
 struct JpegReadState {
   FILE* file = nullptr;
   jpeg_decompress_struct cinfo;
@@ -452,6 +459,7 @@ Image* ReadJpeg(const std::string& path) {
   s->cinfo.err = jpeg_std_error(&s->err.mgr);
   s->err.mgr.error_exit = JpegErrorExit;
   s->err.mgr.output_message = JpegSilent;
+  s->err.mgr.emit_message = JpegEmitMessage;
   if (setjmp(s->err.jump)) {
     jpeg_destroy_decompress(&s->cinfo);
     fclose(s->file);
