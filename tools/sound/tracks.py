@@ -1,6 +1,6 @@
 """The eleven music tracks of the game, one function each.
 
-General MIDI programs used: 4 electric piano, 9 glockenspiel, 10 music box,
+General MIDI programs used: 4 electric piano, 8 celesta, 9 glockenspiel, 10 music box,
 11 vibraphone, 21 accordion, 22 harmonica, 24 nylon guitar, 25 steel guitar,
 32 acoustic bass, 35 fretless bass, 43 contrabass, 45 pizzicato strings,
 46 harp, 47 timpani, 48 strings, 56 trumpet, 57 trombone, 58 tuba,
@@ -128,7 +128,7 @@ def intro():
     low = s.part(4, 43, volume=90, pan=64, reverb=60)
     tymp = s.part(5, 47, volume=90, pan=64, reverb=60)
     for i, n in enumerate((60, 64, 67, 72, 76, 79, 84, 88)):
-        s.add(harp, i * 0.125, 2.5, n, 92 + 4 * i)
+        s.add(harp, i * 0.125, 2.5, n, 74 + 3 * i)
     for n in (60, 64, 67, 72):
         s.add(strings, 1.0, 5.0, n, 72)
     motif = [(1.0, 0.5, 79), (1.5, 0.5, 84), (2.0, 0.5, 88), (2.5, 0.5, 86), (3.0, 2.5, 84)]
@@ -167,7 +167,7 @@ def completed():
     horn = s.part(2, 60, volume=96, pan=64, reverb=60)
     strings = s.part(3, 48, volume=90, pan=64, reverb=70)
     tymp = s.part(4, 47, volume=100, pan=64, reverb=50)
-    glock = s.part(5, 9, volume=110, pan=84, reverb=70)
+    glock = s.part(5, 9, volume=90, pan=84, reverb=70)
     drums = s.part(9, 0, volume=90, pan=64, reverb=50)
     line = [(0.0, 1 / 3, 67), (1 / 3, 1 / 3, 67), (2 / 3, 1 / 3, 67), (1.0, 1.0, 72), (2.0, 0.5, 67),
             (2.5, 0.5, 72), (3.0, 0.5, 76), (3.5, 2.5, 79)]
@@ -218,7 +218,7 @@ def granny():
     clar = s.part(1, 71, volume=100, pan=74, reverb=50)
     bass = s.part(2, 58, volume=96, pan=64, reverb=25)
     guitar = s.part(3, 24, volume=96, pan=44, reverb=40)
-    drums = s.part(9, 0, volume=120, pan=70, reverb=40)
+    drums = s.part(9, 0, volume=72, pan=70, reverb=40)
     scale = major('F')
     s.melody(acc, 0, GRANNY_TUNE, vel=110)
     s.melody(clar, 16, GRANNY_TUNE, vel=86)
@@ -278,16 +278,19 @@ FOREST_TUNE = ('A4:1 C5:.5 E5:.5 A5:1.5 G5:.5 | E5:2 r:1 E5:.5 G5:.5 | A5:1 G5:.
 
 def forest():
     """A walk in the forest: A minor, oboe over a pizzicato ostinato, bassoon and
-    horns, wood blocks and bongos; the flute answers in the second half."""
+    horns, wood blocks and bongos; the flute answers in the second half, with
+    a celesta glinting an octave above it."""
     s = Song(100, 4, loop_bars=32, seed=6)
     oboe = s.part(0, 68, volume=116, pan=58, reverb=55)
     flute = s.part(1, 73, volume=104, pan=76, reverb=60)
     pizz = s.part(2, 45, volume=100, pan=40, reverb=50)
     bassoon = s.part(3, 70, volume=84, pan=64, reverb=40)
     horn = s.part(4, 60, volume=66, pan=70, reverb=70)
+    celesta = s.part(5, 8, volume=96, pan=88, reverb=70)
     drums = s.part(9, 0, volume=110, pan=64, reverb=45)
     s.melody(oboe, 0, FOREST_TUNE, vel=88)
     s.melody(flute, 16, FOREST_TUNE, vel=90)
+    s.melody(celesta, 16, FOREST_TUNE, vel=72, octave=1)
     s.melody(oboe, 16, FOREST_TUNE, vel=66, octave=-1)
     arpeggio(s, pizz, FOREST_CHORDS + FOREST_CHORDS, 57, 74, order=(0, 2, 3, 2, 1, 2, 3, 2))
     for beat, length, sym in each_chord(s, FOREST_CHORDS + FOREST_CHORDS):
@@ -327,7 +330,7 @@ def clock():
     notes C D E G A, which sit well over every garden's key."""
     s = Song(120, 4, loop_bars=4, seed=10)
     box = s.part(0, 10, volume=86, pan=70, reverb=70)
-    drums = s.part(9, 0, volume=100, pan=64, reverb=30)
+    drums = s.part(9, 0, volume=86, pan=64, reverb=30)
     s.melody(box, 0, 'C6:.5 G5:.5 E6:.5 G5:.5 D6:.5 G5:.5 E6:.5 G5:.5 | C6:.5 G5:.5 E6:.5 G5:.5 A6:.5 G5:.5 E6:.5 D6:.5 | '
                      'A5:.5 E5:.5 C6:.5 E5:.5 G5:.5 E5:.5 D6:.5 E5:.5 | A5:.5 E5:.5 C6:.5 E5:.5 D6:.5 C6:.5 A5:.5 G5:.5 |', vel=52)
     pattern(s, drums, 4, [(0, HI_WOOD, 84), (1, LO_WOOD, 74), (2, HI_WOOD, 80), (3, LO_WOOD, 74)])
@@ -339,10 +342,10 @@ def broom():
     C D E G A."""
     s = Song(125, 4, loop_bars=4, seed=11)
     pizz = s.part(0, 45, volume=80, pan=56, reverb=40)
-    drums = s.part(9, 40, volume=127, pan=64, reverb=30)
+    drums = s.part(9, 40, volume=110, pan=64, reverb=30)
     s.melody(pizz, 0, 'C5:.5 E5:.5 G5:.5 E5:.5 A5:.5 G5:.5 E5:.5 D5:.5 | C5:.5 E5:.5 G5:.5 A5:.5 G5:1 r:1 | '
                       'D5:.5 E5:.5 G5:.5 E5:.5 A5:.5 C6:.5 A5:.5 G5:.5 | E5:.5 D5:.5 C5:.5 D5:.5 C5:1 r:1 |', vel=76)
-    pattern(s, drums, 4, [(b / 4, MARACAS, 70 if b % 4 == 0 else 46) for b in range(16)]
+    pattern(s, drums, 4, [(b / 4, MARACAS, 52 if b % 4 == 0 else 34) for b in range(16)]
             + [(0, BRUSH_SWIRL, 84), (1, BRUSH_SLAP, 64), (2, BRUSH_SWIRL, 84), (3, BRUSH_SLAP, 70),
                (0.5, CABASA, 54), (2.5, CABASA, 54)])
     return build(s, OVERLAY_RMS)
