@@ -131,6 +131,14 @@ TEST(DescParser, CommandTextIsTheRawTextWithoutSemicolonOrComments) {
   EXPECT_EQ("3:(Bar, \"x\\\")", parser.mCommands[1]);
 }
 
+TEST(DescParser, ColumnZeroStartsACommandWhenAsked) {
+  FontTest::WriteFile("desc_indent.txt", "Foo 1\n  2\n# note\nBar 3; Baz\n\tx\nQux");
+  RecordingParser parser;
+  parser.mCmdSep = DescParser::CMDSEP_SEMICOLON | DescParser::CMDSEP_NO_INDENT;
+  ASSERT_TRUE(parser.LoadDescriptor("desc_indent.txt"));
+  EXPECT_EQ("1:(Foo, 1, 2)|4:(Bar, 3)|4:(Baz, x)|6:(Qux)", Join(parser.mCommands));
+}
+
 TEST(DescParser, MissingFileFailsWithoutErrorText) {
   RecordingParser parser;
   parser.mError = "old";

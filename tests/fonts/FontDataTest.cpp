@@ -116,6 +116,7 @@ TEST(FontData, DuplicateLayerIsReportedButLoadingGoesOn) {
                                       Decorated("Layer Already Exists", 4, "CreateLayerFrom MAIN Main")}),
             f.host.mPopups);
   ASSERT_EQ(1u, f.data->mFontLayerMap.size());
+  EXPECT_EQ(1u, f.data->mFontLayerList.size()) << "no nameless layer is left behind";
   EXPECT_EQ(4, f.Layer("MAIN")->mAscent) << "the name keeps its earlier layer";
   EXPECT_EQ(2, f.Layer("MAIN")->mSpacing);
 }
