@@ -486,6 +486,7 @@ TEST(ImageFiles, DamagedFilesGiveACleanNull) {
 
 TEST(ImageFiles, LoadImageFileSearchesExtensionsInOrder) {
   CreateDirectoryA("imagefiles/a.b", nullptr);
+  DeleteFileA("imagefiles/a.b/pic.tga");  // left by an earlier run
   auto red = MakeLibImage(1, 1, {0xFFFF0000});
   auto blue = MakeLibImage(1, 1, {0xFF0000FF});
   ASSERT_TRUE(ImageLib::WritePng(kDir + "a.b/pic.png", red.get()));
