@@ -72,6 +72,27 @@ TEST_P(GameFontTest, LoadsAndCoversItsCharacters) {
   EXPECT_GE(top, 6);
   EXPECT_LE(bottom, 6 + font.GetHeight());
   EXPECT_TRUE(FontTest::SaveForViewing(image.get(), std::string("game_font_") + f.name + ".png", 3));
+
+  // Three quarters of the size: every advance and the ascent shrink (truncated), and the
+  // rescaled glyphs still draw.
+  const int fullAscent = font.GetAscent();
+  font.SetScale(0.75);
+  const int length = static_cast<int>(std::string(f.sample).size());
+  const int smallWidth = font.StringWidth(f.sample);
+  EXPECT_LE(smallWidth, width * 3 / 4 + 1);
+  EXPECT_GE(smallWidth, width * 3 / 4 - 2 * length);
+  EXPECT_EQ(fullAscent * 3 / 4, font.GetAscent());
+  std::unique_ptr<MemoryImage> small(FontTest::MakeImage(w, h, 0xFF204020));
+  Graphics smallG(small.get());
+  font.DrawString(&smallG, 8, 6 + font.GetAscent(), f.sample, Color(255, 230, 120), Rect(0, 0, w, h));
+  int smallLit = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (FontTest::Pixel(small.get(), x, y) != 0xFF204020)
+        ++smallLit;
+  EXPECT_GT(smallLit, lit / 3);
+  EXPECT_LT(smallLit, lit);
+  EXPECT_TRUE(FontTest::SaveForViewing(small.get(), std::string("game_font_small_") + f.name + ".png", 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, GameFontTest, ::testing::ValuesIn(kGameFonts),
