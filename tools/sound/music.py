@@ -15,7 +15,7 @@ import tempfile
 import mido
 import numpy as np
 
-from audio import RATE, db_to_gain, fade, write_wav
+from audio import RATE, a_weight, db_to_gain, fade, write_wav
 
 SOUND_FONT = '/usr/share/sounds/sf2/FluidR3_GM.sf2'
 TICKS = 480
@@ -221,9 +221,18 @@ def loop_from_passes(audio, loop_samples):
     return audio[loop_samples:2 * loop_samples].copy()
 
 
-def level(x, rms_target_db, peak_limit_db=-1.0):
-    rms = np.sqrt(np.mean(x * x))
-    gain = db_to_gain(rms_target_db) / rms
+def a_weighted_rms_db(x):
+    """Loudness of a whole track: the A-weighted RMS of its mono mix, in dB."""
+    mono = x.mean(axis=1) if x.ndim == 2 else x
+    spec = np.fft.rfft(mono) * a_weight(np.fft.rfftfreq(len(mono), 1.0 / RATE))
+    y = np.fft.irfft(spec, len(mono))
+    return 10.0 * np.log10(max(np.mean(y * y), 1e-20))
+
+
+def level(x, loudness_db, peak_limit_db=-1.0):
+    """Scales a track to the given A-weighted loudness, or less if it would
+    peak above the limit."""
+    gain = db_to_gain(loudness_db - a_weighted_rms_db(x))
     peak = np.max(np.abs(x)) * gain
     if peak > db_to_gain(peak_limit_db):
         gain *= db_to_gain(peak_limit_db) / peak

@@ -15,9 +15,10 @@ from music import (Song, build, level, voicing, bass_note, each_chord, pattern, 
                    TRIANGLE, TRIANGLE_MUTE, CABASA, MARACAS, HI_WOOD, LO_WOOD, HI_BONGO,
                    LO_BONGO, BRUSH_SLAP, BRUSH_SWIRL)
 
-LOOP_RMS = -20.0      # level music, menu, statistics
-OVERLAY_RMS = -27.0   # time freeze, broom, rain: they sound over the level music
-STINGER_RMS = -19.0
+# Loudness of the tracks, A-weighted (music.level)
+LOOP_RMS = -21.5      # level music, menu, statistics
+OVERLAY_RMS = -28.0   # time freeze, broom, rain: they sound over the level music
+STINGER_RMS = -20.5
 
 
 # ---------------------------------------------------------------- accompaniment
