@@ -121,7 +121,7 @@ inline int64_t ToFixed(double v) { return static_cast<int64_t>(std::floor(v * 65
 
 // Fills one triangle (clipped already). Attributes are stepped in 16.16 along each span.
 void FillTriangle(const PolyVertex& p0, const PolyVertex& p1, const PolyVertex& p2, const Texture& tex,
-                  const Dest& dst, bool blend) {
+                  const Dest& dst, bool blend, const Rect& clip) {
   const PolyVertex* v[3] = {&p0, &p1, &p2};
   std::sort(v, v + 3, [](const PolyVertex* a, const PolyVertex* b) { return a->y < b->y; });
   const PolyVertex &A = *v[0], &B = *v[1], &C = *v[2];
@@ -144,7 +144,9 @@ void FillTriangle(const PolyVertex& p0, const PolyVertex& p1, const PolyVertex& 
   const int64_t stepU = ToFixed(dudx), stepV = ToFixed(dvdx), stepA = ToFixed(dadx), stepR = ToFixed(drdx),
                 stepG = ToFixed(dgdx), stepB = ToFixed(dbdx);
 
-  const int yStart = static_cast<int>(std::ceil(A.y)), yEnd = static_cast<int>(std::ceil(C.y));
+  // Rounding in the clipper may leave an edge a hair outside: spans are held to the clip.
+  const int yStart = std::max(static_cast<int>(std::ceil(A.y)), clip.mY);
+  const int yEnd = std::min(static_cast<int>(std::ceil(C.y)), clip.mY + clip.mHeight);
   for (int y = yStart; y < yEnd; ++y) {
     // Long edge A-C, and the short edge A-B or B-C.
     const double xl = A.x + (C.x - A.x) * (y - A.y) / (C.y - A.y);
@@ -154,7 +156,8 @@ void FillTriangle(const PolyVertex& p0, const PolyVertex& p1, const PolyVertex& 
     else
       xs = (C.y == B.y) ? B.x : B.x + (C.x - B.x) * (y - B.y) / (C.y - B.y);
     const double left = std::min(xl, xs), right = std::max(xl, xs);
-    const int xStart = static_cast<int>(std::ceil(left)), xEnd = static_cast<int>(std::ceil(right));
+    const int xStart = std::max(static_cast<int>(std::ceil(left)), clip.mX);
+    const int xEnd = std::min(static_cast<int>(std::ceil(right)), clip.mX + clip.mWidth);
     if (xStart >= xEnd)
       continue;
     const double ox = xStart - A.x, oy = y - A.y;
@@ -207,7 +210,7 @@ void DrawPolygon(const PolyVertex* verts, int n, const Rect& clip, const Texture
   if (n < 3)
     return;
   for (int i = 1; i + 1 < n; ++i)
-    FillTriangle(gPoolA[0], gPoolA[i], gPoolA[i + 1], tex, dst, blend);
+    FillTriangle(gPoolA[0], gPoolA[i], gPoolA[i + 1], tex, dst, blend, clip);
 }
 
 bool IsWhite(const Color& c) {
