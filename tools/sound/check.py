@@ -90,8 +90,7 @@ def check_effect(path, name, problems):
         problems.add(name, 'peak %.1f dBFS, expected -14 to -0.9 dBFS' % peak_db)
         return None
     # no click: both ends start and finish at silence and ramp
-    edge_ms = 0.001
-    head = np.max(np.abs(x[:max(1, int(edge_ms * rate))]))
+    head = np.max(np.abs(x[:max(1, int(0.001 * rate))]))
     tail = np.max(np.abs(x[-max(1, int(0.005 * rate)):]))
     if np.max(np.abs(x[:max(1, int(0.0001 * rate))])) > 0.02:
         problems.add(name, 'does not start from silence (click at the start)')
@@ -103,17 +102,24 @@ def check_effect(path, name, problems):
         problems.add(name, 'still at %.0f%% of its peak in its last 5 ms (click at the end)' % (100 * tail / peak))
     mono = x.mean(axis=1)
     check_character(name, mono, rate, problems)
-    spectrum = np.abs(np.fft.rfft(mono, 1 << 16)) ** 2
-    freqs = np.fft.rfftfreq(1 << 16, 1.0 / rate)
+    size = fft_size(len(mono))
+    spectrum = np.abs(np.fft.rfft(mono, size)) ** 2
+    freqs = np.fft.rfftfreq(size, 1.0 / rate)
     edges = [0, 200, 400, 800, 1600, 3200, 6400, 12800, rate / 2]
     bands = np.array([spectrum[(freqs >= a) & (freqs < b)].sum() for a, b in zip(edges, edges[1:])])
     bands = bands / max(bands.sum(), 1e-12)
     return np.concatenate([[np.log2(seconds), loudness_db(mono, rate)], np.sqrt(bands) * 2.0])
 
 
+def fft_size(n, least=1 << 15):
+    """A power of two that holds n samples (and at least `least`)."""
+    return max(least, 1 << int(np.ceil(np.log2(max(n, 1)))))
+
+
 def dominant_hz(x, rate, lo=80.0, hi=8000.0):
-    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)), 1 << 15))
-    freqs = np.fft.rfftfreq(1 << 15, 1.0 / rate)
+    size = fft_size(len(x))
+    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)), size))
+    freqs = np.fft.rfftfreq(size, 1.0 / rate)
     band = (freqs >= lo) & (freqs <= hi)
     return freqs[band][np.argmax(spec[band])]
 
@@ -121,8 +127,9 @@ def dominant_hz(x, rate, lo=80.0, hi=8000.0):
 def character(x, rate):
     """What an effect is like: its length, where its energy lies, its pitch
     at the start and at the end, and its pitch every 50 ms."""
-    spec = np.abs(np.fft.rfft(x, 1 << 16)) ** 2
-    freqs = np.fft.rfftfreq(1 << 16, 1.0 / rate)
+    size = fft_size(len(x))
+    spec = np.abs(np.fft.rfft(x, size)) ** 2
+    freqs = np.fft.rfftfreq(size, 1.0 / rate)
     total = max(spec.sum(), 1e-20)
     q = len(x) // 4
     step = int(0.05 * rate)
