@@ -497,62 +497,61 @@ bool StretchClip(const Rect& dest, const Rect& srcRect, const Rect& clip, Rect& 
   return true;
 }
 
-// One destination sample of a separable resample: weights (16.16, summing to 0x10000)
-// over source samples first .. first + count - 1.
-struct Tap {
-  int first = 0;
+// The taps of a separable resample: destination sample i takes count[i] source samples
+// from first[i] on, with 16.16 weights (summing to 0x10000) from weights[offset[i]] on.
+struct Taps {
+  std::vector<int> first, count, offset;
   std::vector<uint32_t> weights;
 };
 
 // Builds the taps that turn source samples lo..hi-1 (positions start .. start + len) into n
 // destination samples: linear interpolation with 8-bit weights when enlarging, a box filter
 // over the covered length when reducing.
-std::vector<Tap> BuildTaps(double start, double len, int n, int lo, int hi) {
-  std::vector<Tap> taps(n);
+void BuildTaps(double start, double len, int n, int lo, int hi, Taps& t) {
+  t.first.assign(n, 0);
+  t.count.assign(n, 0);
+  t.offset.assign(n, 0);
+  t.weights.clear();
   const double scale = len / n;
   for (int i = 0; i < n; ++i) {
-    Tap& t = taps[i];
+    t.offset[i] = static_cast<int>(t.weights.size());
     if (scale <= 1.0) {
-      double p = start + (i + 0.5) * scale - 0.5;
-      int j = static_cast<int>(std::floor(p));
-      int f = static_cast<int>((p - j) * 256.0);
-      if (f > 256) f = 256;
-      if (f < 0) f = 0;
-      int j0 = std::clamp(j, lo, hi - 1), j1 = std::clamp(j + 1, lo, hi - 1);
-      if (j0 == j1 || f == 0) {
-        t.first = j0;
-        t.weights = {0x10000};
-      } else if (f == 256) {
-        t.first = j1;
-        t.weights = {0x10000};
+      const double p = start + (i + 0.5) * scale - 0.5;
+      const int j = static_cast<int>(std::floor(p));
+      const int f = std::clamp(static_cast<int>((p - j) * 256.0), 0, 256);
+      const int j0 = std::clamp(j, lo, hi - 1), j1 = std::clamp(j + 1, lo, hi - 1);
+      if (j0 == j1 || f == 0 || f == 256) {
+        t.first[i] = f == 256 ? j1 : j0;
+        t.count[i] = 1;
+        t.weights.push_back(0x10000);
       } else {
-        t.first = j0;
-        t.weights = {uint32_t(256 - f) << 8, uint32_t(f) << 8};
+        t.first[i] = j0;
+        t.count[i] = 2;
+        t.weights.push_back(uint32_t(256 - f) << 8);
+        t.weights.push_back(uint32_t(f) << 8);
       }
     } else {
       const double a = start + i * scale, b = a + scale;
       int j0 = std::max(lo, static_cast<int>(std::floor(a)));
       int j1 = std::min(hi - 1, static_cast<int>(std::ceil(b)) - 1);
-      if (j1 < j0) j1 = j0 = std::clamp(j0, lo, hi - 1);
-      t.first = j0;
+      if (j1 < j0)
+        j1 = j0 = std::clamp(j0, lo, hi - 1);
+      t.first[i] = j0;
+      t.count[i] = j1 - j0 + 1;
       uint32_t sum = 0;
-      size_t largest = 0;
+      size_t largest = t.weights.size();
       for (int j = j0; j <= j1; ++j) {
         const double cover = std::min(b, double(j + 1)) - std::max(a, double(j));
-        uint32_t w = cover > 0 ? static_cast<uint32_t>(cover / scale * 65536.0) : 0;
+        const uint32_t w = cover > 0 ? static_cast<uint32_t>(cover / scale * 65536.0) : 0;
         t.weights.push_back(w);
         sum += w;
-        if (w > t.weights[largest]) largest = t.weights.size() - 1;
+        if (w > t.weights[largest])
+          largest = t.weights.size() - 1;
       }
-      if (sum == 0) {
-        t.weights.assign(1, 0x10000);
-      } else {
-        // The remainder of the rounding goes to the largest share, so the weights sum exactly.
-        t.weights[largest] += 0x10000 - sum;
-      }
+      // The remainder of the rounding goes to the largest share, so the weights sum exactly.
+      t.weights[largest] += 0x10000 - sum;
     }
   }
-  return taps;
 }
 
 }  // namespace
@@ -602,59 +601,67 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
     return;
   }
   const int cw = clipped.mWidth, ch = clipped.mHeight;
-  const std::vector<Tap> hTaps = BuildTaps(area.x, area.w, cw, x0, x1);
-  const std::vector<Tap> vTaps = BuildTaps(area.y, area.h, ch, y0, y1);
-  // Pass 1: each used source row resampled across into cw samples (channels with 16
-  // fractional bits, order a r g b).
+  // Scratch space is kept between calls: a large fresh allocation per draw costs page faults.
+  static thread_local Taps hTaps, vTaps;
+  static thread_local std::vector<uint32_t> tmp;
+  static thread_local std::vector<uint32_t> acc;
+  BuildTaps(area.x, area.w, cw, x0, x1, hTaps);
+  BuildTaps(area.y, area.h, ch, y0, y1, vTaps);
+  // Pass 1: each used source row resampled across into cw samples (a r g b, 8 fractional
+  // bits, so that pass 2 stays within 32 bits: 0xFF00 x 0x10000 < 2^32).
   const int rows = y1 - y0;
-  std::vector<uint32_t> tmp(static_cast<size_t>(rows) * cw * 4);
+  const size_t rowLen = static_cast<size_t>(cw) * 4;
+  tmp.resize(static_cast<size_t>(rows) * rowLen);
   WithSource(src, [&](const auto& s) {
     for (int r = 0; r < rows; ++r) {
       const auto srow = s.Row(y0 + r);
-      uint32_t* out = &tmp[static_cast<size_t>(r) * cw * 4];
+      uint32_t* out = &tmp[static_cast<size_t>(r) * rowLen];
       for (int i = 0; i < cw; ++i, out += 4) {
-        const Tap& t = hTaps[i];
+        const uint32_t* w = &hTaps.weights[hTaps.offset[i]];
+        const int first = hTaps.first[i], n = hTaps.count[i];
         uint32_t a = 0, rr = 0, g = 0, b = 0;
-        for (size_t k = 0; k < t.weights.size(); ++k) {
-          const uint32_t p = srow[t.first + static_cast<int>(k)], w = t.weights[k];
-          a += (p >> 24) * w;
-          rr += ((p >> 16) & 0xFF) * w;
-          g += ((p >> 8) & 0xFF) * w;
-          b += (p & 0xFF) * w;
+        for (int k = 0; k < n; ++k) {
+          const uint32_t p = srow[first + k], wk = w[k];
+          a += (p >> 24) * wk;
+          rr += ((p >> 16) & 0xFF) * wk;
+          g += ((p >> 8) & 0xFF) * wk;
+          b += (p & 0xFF) * wk;
         }
-        out[0] = a;
-        out[1] = rr;
-        out[2] = g;
-        out[3] = b;
+        out[0] = a >> 8;
+        out[1] = rr >> 8;
+        out[2] = g >> 8;
+        out[3] = b >> 8;
       }
     }
   });
-  // Pass 2: down the columns, then the alpha-over onto the destination.
+  // Pass 2: down the columns a whole row at a time, then the alpha-over onto the
+  // destination.
+  acc.resize(rowLen);
   for (int j = 0; j < ch; ++j) {
-    const Tap& t = vTaps[j];
+    std::fill(acc.begin(), acc.end(), 0);
+    const uint32_t* w = &vTaps.weights[vTaps.offset[j]];
+    for (int k = 0; k < vTaps.count[j]; ++k) {
+      const uint32_t* in = &tmp[static_cast<size_t>(vTaps.first[j] - y0 + k) * rowLen];
+      const uint32_t wk = w[k];
+      uint32_t* a = acc.data();
+      for (size_t q = 0; q < rowLen; ++q)
+        a[q] += in[q] * wk;
+    }
     uint32_t* d = bits + static_cast<size_t>(clipped.mY + j) * mWidth + clipped.mX;
-    for (int i = 0; i < cw; ++i) {
-      uint64_t acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.weights.size(); ++k) {
-        const uint32_t* in = &tmp[(static_cast<size_t>(t.first - y0 + static_cast<int>(k)) * cw + i) * 4];
-        const uint64_t w = t.weights[k];
-        acc[0] += in[0] * w;
-        acc[1] += in[1] * w;
-        acc[2] += in[2] * w;
-        acc[3] += in[3] * w;
-      }
-      // 32 fractional bits here: the top byte of each is the channel.
-      const uint32_t sa = static_cast<uint32_t>(acc[0] >> 32);
+    const uint32_t* a = acc.data();
+    for (int i = 0; i < cw; ++i, a += 4) {
+      // 24 fractional bits here: the top byte of each is the channel.
+      const uint32_t sa = a[0] >> 24;
       if (sa == 0)
         continue;  // nothing to blend (and no division by zero)
       const uint32_t dd = d[i];
       const uint32_t da = dd >> 24;
-      const uint32_t newA = da + (255 - da) * sa / 255;
-      const uint32_t w = 255 * sa / newA;
-      const uint32_t iw = 256 - w;
-      const uint32_t r = ((((dd >> 16) & 0xFF) * iw) >> 8) + ((static_cast<uint32_t>(acc[1] >> 32) * w) >> 8);
-      const uint32_t g = ((((dd >> 8) & 0xFF) * iw) >> 8) + ((static_cast<uint32_t>(acc[2] >> 32) * w) >> 8);
-      const uint32_t b = (((dd & 0xFF) * iw) >> 8) + ((static_cast<uint32_t>(acc[3] >> 32) * w) >> 8);
+      uint32_t newA, wt;
+      Blend::OverAlpha(da, sa, newA, wt);
+      const uint32_t iw = 256 - wt;
+      const uint32_t r = ((((dd >> 16) & 0xFF) * iw) >> 8) + (((a[1] >> 24) * wt) >> 8);
+      const uint32_t g = ((((dd >> 8) & 0xFF) * iw) >> 8) + (((a[2] >> 24) * wt) >> 8);
+      const uint32_t b = (((dd & 0xFF) * iw) >> 8) + (((a[3] >> 24) * wt) >> 8);
       d[i] = (newA << 24) | (r << 16) | (g << 8) | b;
     }
   }

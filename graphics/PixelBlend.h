@@ -7,22 +7,44 @@
 namespace Kite {
 namespace Blend {
 
+// The two divisions of the alpha-over, for every destination and source alpha:
+// newA = da + (255 - da) sa / 255 and w = 255 sa / newA (0 where sa = 0).
+struct OverTable {
+  uint8_t newA[256][256];
+  uint8_t weight[256][256];
+  OverTable() {
+    for (uint32_t da = 0; da < 256; ++da)
+      for (uint32_t sa = 0; sa < 256; ++sa) {
+        const uint32_t a = da + (255 - da) * sa / 255;
+        newA[da][sa] = static_cast<uint8_t>(a);
+        weight[da][sa] = static_cast<uint8_t>(a ? 255 * sa / a : 0);
+      }
+  }
+};
+
+inline const OverTable& GetOverTable() {
+  static const OverTable table;
+  return table;
+}
+
+// newA and w of the alpha-over; an opaque destination needs no table.
+inline void OverAlpha(uint32_t da, uint32_t sa, uint32_t& newA, uint32_t& w) {
+  if (da == 255) {
+    newA = 255;
+    w = sa;
+  } else {
+    const OverTable& t = GetOverTable();
+    newA = t.newA[da][sa];
+    w = t.weight[da][sa];
+  }
+}
+
 // Alpha-over of s onto d for a source alpha sa > 0: newA = da + (255 - da) sa / 255,
 // w = 255 sa / newA; red and green (d (256 - w) + s w) / 256, blue d (256 - w) / 256 +
 // s w / 256 (two floors); the alpha becomes newA.
 inline uint32_t OverWeighted(uint32_t d, uint32_t s, uint32_t sa) {
-  const uint32_t da = d >> 24;
   uint32_t newA, w;
-  if (da == 255) {
-    newA = 255;
-    w = sa;
-  } else if (da == 0) {
-    newA = sa;
-    w = 255;
-  } else {
-    newA = da + (255 - da) * sa / 255;
-    w = 255 * sa / newA;
-  }
+  OverAlpha(d >> 24, sa, newA, w);
   const uint32_t iw = 256 - w;
   // red and green share one multiply each side: lanes 00RR00GG
   const uint32_t drg = (d & 0xFF0000) | ((d >> 8) & 0xFF);
@@ -54,15 +76,8 @@ inline uint32_t OverTinted(uint32_t d, uint32_t s, uint32_t cr, uint32_t cg, uin
   const uint32_t sa = (s >> 24) * ca / 255;
   if (sa == 0)
     return d;
-  const uint32_t da = d >> 24;
   uint32_t newA, w;
-  if (da == 255) {
-    newA = 255;
-    w = sa;
-  } else {
-    newA = da + (255 - da) * sa / 255;
-    w = 255 * sa / newA;
-  }
+  OverAlpha(d >> 24, sa, newA, w);
   const uint32_t iw = 256 - w;
   const uint32_t r = (((s >> 16) & 0xFF) * w * cr + ((d >> 16) & 0xFF) * iw * 256) >> 16;
   const uint32_t g = (((((s >> 8) & 0xFF) * w * cg) >> 8) + ((d >> 8) & 0xFF) * iw) >> 8;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace Kite {
 
@@ -56,7 +57,7 @@ struct Dest {
   int format;
 
   uint32_t Read(int x, int y) const {
-    uint8_t* row = base + static_cast<ptrdiff_t>(y) * pitch;
+    uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
     switch (format) {
       case kFormat8888: return reinterpret_cast<uint32_t*>(row)[x];
       case kFormat888: return reinterpret_cast<uint32_t*>(row)[x] | 0xFF000000;
@@ -74,7 +75,7 @@ struct Dest {
   }
 
   void Write(int x, int y, uint32_t argb) const {
-    uint8_t* row = base + static_cast<ptrdiff_t>(y) * pitch;
+    uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * pitch;
     const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     switch (format) {
       case kFormat8888: reinterpret_cast<uint32_t*>(row)[x] = argb; break;

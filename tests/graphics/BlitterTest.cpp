@@ -96,8 +96,9 @@ TEST(Blitters, FastPathWalksRunsAcrossRowsAndPaletteSources) {
   const std::vector<uint32_t> expected = {0xFF222222, 0xFF000000, 0xFF000000, 0xFF7F7F7F, 0xFF333333,
                                           0xFF7F7F7F, 0xFF444444, 0xFF000000, 0xFF000000, 0xFF555555};
   for (bool palette : {false, true}) {
-    if (palette)
+    if (palette) {
       ASSERT_TRUE(src->Palletize());
+    }
     std::unique_ptr<MemoryImage> dst(MakeImage(5, 2, 0xFF000000));
     ASSERT_FALSE(dst->mHasAlpha || dst->mHasTrans);
     dst->Blt(src.get(), 0, 0, Rect(1, 0, 5, 2), kWhite, 0);
@@ -335,4 +336,31 @@ TEST(Blitters, FilteredStretchLooksSmooth) {
   const uint32_t mid = Px(dst.get(), 8, 4);
   EXPECT_GT((mid >> 16) & 0xFF, 0x40u);
   EXPECT_LT((mid >> 16) & 0xFF, 0xC0u);
+}
+
+TEST(Blitters, AlphaOverMatchesTheRuleForEveryAlphaPair) {
+  // Row = destination alpha, column = source alpha; colours chosen so no channel is trivial.
+  std::vector<uint32_t> px(256 * 256);
+  for (uint32_t da = 0; da < 256; ++da)
+    for (uint32_t sa = 0; sa < 256; ++sa)
+      px[da * 256 + sa] = (da << 24) | 0x30A0F0;
+  std::unique_ptr<MemoryImage> img(MakeImage(256, 256, px));
+  const uint32_t sr = 0xE0, sg = 0x40, sb = 0x9F;
+  for (int sa = 1; sa < 256; ++sa)
+    img->FillRect(Rect(sa, 0, 1, 256), Color(sr, sg, sb, sa), 0);
+  for (uint32_t da = 0; da < 256; ++da)
+    for (uint32_t sa = 1; sa < 256; ++sa) {
+      uint32_t expected;
+      if (sa == 255) {
+        expected = 0xFFE0409F;
+      } else {
+        const uint32_t newA = da + (255 - da) * sa / 255;
+        const uint32_t w = 255 * sa / newA;
+        const uint32_t r = (0x30 * (256 - w) + sr * w) / 256;
+        const uint32_t g = (0xA0 * (256 - w) + sg * w) / 256;
+        const uint32_t b = 0xF0 * (256 - w) / 256 + sb * w / 256;
+        expected = (newA << 24) | (r << 16) | (g << 8) | b;
+      }
+      ASSERT_EQ(Px(img.get(), sa, da), expected) << "da " << da << " sa " << sa;
+    }
 }
