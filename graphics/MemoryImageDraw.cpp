@@ -279,7 +279,7 @@ void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, 
         run = w - i;
       const uint32_t a = s[i] >> 24;
       if (a == 255) {
-        std::memcpy(dstRow + i, s + i, run * 4);
+        std::memmove(dstRow + i, s + i, run * 4);  // memmove: an image may be drawn onto itself
       } else if (a != 0) {
         uint32_t* d = dstRow + i;
         const uint32_t* sp = s + i;
@@ -322,9 +322,13 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
       const uint8_t* rl = src->GetRLAlpha();
       WithSource(src, [&](const auto& s) { BltFast(dstRow, mWidth, s, rl, src->mWidth, sx, sy, w, h); });
     } else if (!white) {
+      uint8_t tintedAlpha[256];  // source alpha x ca / 255, once per call
+      for (uint32_t a = 0; a < 256; ++a)
+        tintedAlpha[a] = static_cast<uint8_t>(a * ca / 255);
       WithSource(src, [&](const auto& s) {
-        ForEachPixel(dstRow, mWidth, s, sx, sy, w, h,
-                     [&](uint32_t d, uint32_t p) { return Blend::OverTinted(d, p, cr, cg, cb, ca); });
+        ForEachPixel(dstRow, mWidth, s, sx, sy, w, h, [&](uint32_t d, uint32_t p) {
+          return Blend::OverTintedAlpha(d, p, tintedAlpha[p >> 24], cr, cg, cb);
+        });
       });
     } else {
       WithSource(src, [&](const auto& s) {

@@ -71,9 +71,9 @@ inline uint32_t OverOpaque(uint32_t d, uint32_t s) {
   return 0xFF000000 | (rg & 0xFF0000) | ((rg & 0xFF) << 8) | b;
 }
 
-// Tinted alpha-over with colour (cr, cg, cb, ca) != opaque white.
-inline uint32_t OverTinted(uint32_t d, uint32_t s, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca) {
-  const uint32_t sa = (s >> 24) * ca / 255;
+// Tinted alpha-over with colour (cr, cg, cb, ca) != opaque white, for the tinted source
+// alpha sa = source alpha x ca / 255.
+inline uint32_t OverTintedAlpha(uint32_t d, uint32_t s, uint32_t sa, uint32_t cr, uint32_t cg, uint32_t cb) {
   if (sa == 0)
     return d;
   uint32_t newA, w;
@@ -83,6 +83,10 @@ inline uint32_t OverTinted(uint32_t d, uint32_t s, uint32_t cr, uint32_t cg, uin
   const uint32_t g = (((((s >> 8) & 0xFF) * w * cg) >> 8) + ((d >> 8) & 0xFF) * iw) >> 8;
   const uint32_t b = (((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * iw) >> 8);
   return (newA << 24) | (r << 16) | (g << 8) | b;
+}
+
+inline uint32_t OverTinted(uint32_t d, uint32_t s, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca) {
+  return OverTintedAlpha(d, s, (s >> 24) * ca / 255, cr, cg, cb);
 }
 
 // Additive: per channel sat[d + t], destination alpha kept.
