@@ -1,5 +1,6 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageSet.h"
+#include "graphics/ImageServices.h"
 
 #include "core/CritSect.h"
 #include "GraphicsTestUtil.h"
@@ -239,4 +240,133 @@ TEST(MemoryImage, ClearAndSetBits) {
   EXPECT_EQ(img->mChangeCount, count + 1);
   img->UpdateAlphaFlags();
   EXPECT_TRUE(img->mHasTrans);
+}
+
+namespace {
+// Records what images ask of the application's 3D side.
+struct FakeServices {
+  static bool is3D;
+  static std::vector<MemoryImage*> removed;
+  static int readBacks;
+  static bool Is3D() { return is3D; }
+  static void Remove(MemoryImage* img) { removed.push_back(img); }
+  static bool ReadBack(MemoryImage* img) {
+    ++readBacks;
+    img->mBits[0] = 0xFFABCDEF;
+    return true;
+  }
+};
+bool FakeServices::is3D = false;
+std::vector<MemoryImage*> FakeServices::removed;
+int FakeServices::readBacks = 0;
+
+// Installs the fakes (and optionally a display format) for one test.
+struct ServicesScope {
+  explicit ServicesScope(NativeDisplay* display = nullptr) {
+    ImageServices& s = GetImageServices();
+    s.mIs3DAccelerated = &FakeServices::Is3D;
+    s.mRemoveImageTexture = &FakeServices::Remove;
+    s.mReadTextureBits = &FakeServices::ReadBack;
+    s.mDisplay = display;
+    FakeServices::is3D = false;
+    FakeServices::removed.clear();
+    FakeServices::readBacks = 0;
+  }
+  ~ServicesScope() { GetImageServices() = ImageServices(); }
+};
+}  // namespace
+
+TEST(MemoryImage, DisplayFormatDecidesThePremultipliedCache) {
+  NativeDisplay rgb565;
+  rgb565.mRedMask = 0xF800;
+  rgb565.mGreenMask = 0x07E0;
+  rgb565.mBlueMask = 0x001F;
+  rgb565.mRedBits = rgb565.mBlueBits = 5;
+  rgb565.mGreenBits = 6;
+  rgb565.mRedShift = 11;
+  rgb565.mGreenShift = 5;
+  ServicesScope scope(&rgb565);
+  std::unique_ptr<MemoryImage> img(MakeImage(3, 1, {0xFFFFFFFF, 0x80FF8040, 0x00FFFFFF}));
+  const uint32_t* native = img->GetNativeAlpha(&rgb565);
+  EXPECT_EQ(native[0], 0xFF00FFFFu);
+  // 0x80FF8040: red 0x80 >> 3 = 16, green 0x40 >> 2 = 16, blue 0x20 >> 3 = 4.
+  EXPECT_EQ(native[1], 0x80000000u | (16u << 11) | (16u << 5) | 4u);
+  EXPECT_EQ(native[2], 0u);
+  img->ReleaseBits();
+  // Rebuilt through the display's masks: the low bits are lost.
+  EXPECT_EQ(img->GetBits()[0], 0xFFF8FCF8u);
+  EXPECT_EQ(img->GetBits()[2], 0u);
+
+  NativeDisplay blank;  // all masks zero: an all-zero cache
+  std::unique_ptr<MemoryImage> other(MakeImage(1, 1, 0xFFFFFFFF));
+  EXPECT_EQ(other->GetNativeAlpha(&blank)[0], 0xFF000000u);
+}
+
+TEST(MemoryImage, ThreeDimensionalSideIsAskedThroughTheServices) {
+  ServicesScope scope;
+  {
+    std::unique_ptr<MemoryImage> img(MakeImage(2, 1, {0xFF000001, 0xFF000002}));
+    img->ReleaseTexture();
+    EXPECT_EQ(FakeServices::removed, std::vector<MemoryImage*>{img.get()});
+    img->FreeAllDerived();
+    EXPECT_EQ(FakeServices::removed.size(), 2u);
+    MemoryImage* raw = img.get();
+    img.reset();
+    EXPECT_EQ(FakeServices::removed.back(), raw);  // destruction frees the texture
+  }
+
+  // In 3D mode ReleaseBits keeps the pixels unless a texture holds them.
+  FakeServices::is3D = true;
+  std::unique_ptr<MemoryImage> img(MakeImage(2, 1, {0xFF000001, 0xFF000002}));
+  img->ReleaseBits();
+  EXPECT_NE(img->mBits, nullptr);
+  EXPECT_EQ(img->mNativeAlphaData, nullptr);
+  int texture = 0;
+  img->mTextureData = &texture;
+  ASSERT_TRUE(img->Palletize());
+  img->GetBits();  // back to pixels, palette dropped
+  ASSERT_TRUE(img->Palletize());
+  img->ReleaseBits();
+  EXPECT_EQ(img->mBits, nullptr);
+  EXPECT_EQ(img->mColorTable, nullptr);  // the texture is the only copy now
+  EXPECT_EQ(img->mColorIndices, nullptr);
+  EXPECT_EQ(img->GetBits()[0], 0xFFABCDEFu);  // read back from the texture
+  EXPECT_EQ(FakeServices::readBacks, 1);
+  img->mTextureData = nullptr;
+}
+
+TEST(MemoryImage, DeferredOptionsPalettiseThenRelease) {
+  ServicesScope scope;
+  std::unique_ptr<MemoryImage> img(MakeImage(2, 2, {0xFF000001, 0xFF000002, 0xFF000001, 0x80000003}));
+  img->mWantPal = true;
+  img->mPurgeBits = true;
+  img->ApplyDeferredOptions();
+  EXPECT_TRUE(img->IsPalettized());
+  EXPECT_EQ(img->mBits, nullptr);
+  ASSERT_NE(img->mNativeAlphaData, nullptr);  // 256 premultiplied table entries
+  EXPECT_EQ(img->mNativeAlphaData[1], 0xFF000002u);
+  img->FreeSoftwareCaches();
+  EXPECT_EQ(img->mNativeAlphaData, nullptr);
+  EXPECT_EQ(Pixels(img.get()), (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000001, 0x80000003}));
+}
+
+TEST(Image, BaseOutlinesAndSpansGoThroughFillRect) {
+  std::unique_ptr<MemoryImage> img(MakeImage(5, 4, 0xFF000000));
+  img->Image::DrawRect(Rect(1, 0, 3, 2), Color(255, 255, 255), 0);
+  const int spans[] = {3, 0, 2, 3, 4, 1};  // (y, x, width) twice
+  img->FillScanLines(spans, 2, Color(0, 0, 255), 0);
+  const uint32_t k = 0xFF000000, w = 0xFFFFFFFF, b = 0xFF0000FF;
+  // Outline (1, 0)..(4, 2): one more than its size each way; spans on row 3.
+  EXPECT_EQ(Pixels(img.get()), (std::vector<uint32_t>{k, w, w, w, w, k, w, k, k, w, k, w, w, w, w, b, b, k, k, b}));
+
+  MemoryImage other;
+  other.mNumRows = 4;
+  other.mNumCols = 2;
+  other.mExtraInfo = new ImageExtraInfo;
+  other.mExtraInfo->mD = 9;
+  img->CopyAttributes(&other);
+  EXPECT_EQ(img->mNumRows, 4);
+  EXPECT_EQ(img->mNumCols, 2);
+  ASSERT_NE(img->mExtraInfo, nullptr);
+  EXPECT_EQ(img->mExtraInfo->mD, 9);
 }
