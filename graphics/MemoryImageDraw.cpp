@@ -456,16 +456,21 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
         const uint32_t sa = w00 + w10 + w01 + w11;
         if (sa == 0)
           continue;
-        const uint32_t r = (((p00 >> 16) & 0xFF) * w00 + ((p10 >> 16) & 0xFF) * w10 + ((p01 >> 16) & 0xFF) * w01 +
-                            ((p11 >> 16) & 0xFF) * w11) >> 8;
-        const uint32_t g = (((p00 >> 8) & 0xFF) * w00 + ((p10 >> 8) & 0xFF) * w10 + ((p01 >> 8) & 0xFF) * w01 +
-                            ((p11 >> 8) & 0xFF) * w11) >> 8;
-        const uint32_t b = ((p00 & 0xFF) * w00 + (p10 & 0xFF) * w10 + (p01 & 0xFF) * w01 + (p11 & 0xFF) * w11) >> 8;
+        const uint32_t rs = ((p00 >> 16) & 0xFF) * w00 + ((p10 >> 16) & 0xFF) * w10 + ((p01 >> 16) & 0xFF) * w01 +
+                            ((p11 >> 16) & 0xFF) * w11;
+        const uint32_t gs = ((p00 >> 8) & 0xFF) * w00 + ((p10 >> 8) & 0xFF) * w10 + ((p01 >> 8) & 0xFF) * w01 +
+                            ((p11 >> 8) & 0xFF) * w11;
+        const uint32_t bs = (p00 & 0xFF) * w00 + (p10 & 0xFF) * w10 + (p01 & 0xFF) * w01 + (p11 & 0xFF) * w11;
+        const uint32_t r = rs >> 8, g = gs >> 8, b = bs >> 8;
         if (drawMode == 0) {
-          if (sa >= 251)
+          if (sa >= 251) {
             *d = 0xFF000000 | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-          else
-            *d = Blend::OverWeighted(*d, (sa << 24) | (r << 16) | (g << 8) | b, sa);
+          } else {
+            // The sums are weighted by alpha already: divide the alpha out again before the
+            // alpha-over, or soft edges would come out darkened twice.
+            const uint32_t ur = std::min(rs / sa, 255u), ug = std::min(gs / sa, 255u), ub = std::min(bs / sa, 255u);
+            *d = Blend::OverWeighted(*d, (sa << 24) | (ur << 16) | (ug << 8) | ub, sa);
+          }
         } else if (white) {
           *d = Blend::Add(*d, std::min(r, 255u), std::min(g, 255u), std::min(b, 255u), sat);
         } else {

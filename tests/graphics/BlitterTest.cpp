@@ -364,3 +364,14 @@ TEST(Blitters, AlphaOverMatchesTheRuleForEveryAlphaPair) {
       ASSERT_EQ(Px(img.get(), sa, da), expected) << "da " << da << " sa " << sa;
     }
 }
+
+TEST(Blitters, BltFloatSoftEdgesAreNotDarkenedTwice) {
+  // Alpha 128 red at a whole position: w00 = (0xFFFE * 128) >> 16 = 127 = sa. The weighted
+  // colour 127 * 255 / 256 has the alpha in it already; divided out it is 255 again, and
+  // the alpha-over with sa = 127 onto opaque black gives 255 * 127 / 256 = 126 (as a plain
+  // blit of 0x7FFF0000 would), not 126 * 127 / 256 = 62.
+  std::unique_ptr<MemoryImage> src(MakeImage(2, 2, 0x80FF0000));
+  std::unique_ptr<MemoryImage> dst(MakeImage(1, 1, 0xFF000000));
+  dst->BltFloat(src.get(), 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 1, 1), kWhite, 0);
+  EXPECT_EQ(Px(dst.get(), 0, 0), 0xFF7E0000u);
+}
