@@ -102,8 +102,9 @@ struct Texture {
   void Sample(int64_t u, int64_t v, uint32_t& sa, uint32_t& sr, uint32_t& sg, uint32_t& sb) const {
     const int64_t uu = u - 0x8000, vv = v - 0x8000;
     const int64_t col = uu >> 16, row = vv >> 16;  // arithmetic floor for both signs
-    const uint64_t fx = (static_cast<uint64_t>(uu - (col << 16)) & 0xFFFE) + 1;
-    const uint64_t fy = (static_cast<uint64_t>(vv - (row << 16)) & 0xFFFE) + 1;
+    // The low 16 bits are the fraction above the cell for both signs.
+    const uint64_t fx = (static_cast<uint64_t>(uu) & 0xFFFE) + 1;
+    const uint64_t fy = (static_cast<uint64_t>(vv) & 0xFFFE) + 1;
     const uint32_t p00 = At(col, row), p10 = At(col + 1, row), p01 = At(col, row + 1), p11 = At(col + 1, row + 1);
     const uint32_t w00 = static_cast<uint32_t>((((0x10000 - fx) * (0x10000 - fy)) >> 16) * (p00 >> 24) >> 16);
     const uint32_t w10 = static_cast<uint32_t>(((fx * (0x10000 - fy)) >> 16) * (p10 >> 24) >> 16);
