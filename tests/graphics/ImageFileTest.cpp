@@ -542,3 +542,24 @@ TEST(ImageFiles, LoadImageFileMergesAlphaPictures) {
   }
   EXPECT_EQ(ImageLib::LoadImageFile(kDir + "ghost.png", false), nullptr);
 }
+
+TEST(ImageFiles, JpegColourTakesItsAlphaFromAGifPicture) {
+  // The usual pair for an opaque-format picture: colour in "leaf.jpg", alpha in "_leaf.gif".
+  std::vector<uint32_t> px(16 * 8, 0xFF4080C0);
+  auto colour = MakeLibImage(16, 8, px);
+  ASSERT_TRUE(ImageLib::WriteJpeg(kDir + "leaf.jpg", colour.get()));
+  GifSpec g;
+  g.w = 16;
+  g.h = 8;
+  g.palette = {0x000000, 0x404040, 0x808080, 0xFFFFFF};
+  for (int i = 0; i < 16 * 8; ++i)
+    g.indices.push_back(uint8_t(i % 4));
+  Save("_leaf.gif", GifBytes(g));
+  std::unique_ptr<Image> img(ImageLib::LoadImageFile(kDir + "leaf", true));
+  ASSERT_TRUE(img);
+  const uint32_t alphas[4] = {0x00, 0x40, 0x80, 0xFF};
+  for (int i = 0; i < 16 * 8; ++i) {
+    ASSERT_EQ(img->mBits[i] >> 24, alphas[i % 4]) << i;
+    ASSERT_NEAR(int((img->mBits[i] >> 8) & 0xFF), 0x80, 6);
+  }
+}
