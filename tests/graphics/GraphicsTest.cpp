@@ -292,7 +292,7 @@ TEST(Graphics, WordWrapBreaksAtSpacesNewlinesAndInsideLongWords) {
     std::vector<int> ys;
     for (auto& call : font.calls) {
       if (!ys.empty() && call.y == ys.back()) {
-        lines.back() += call.text;  // pieces of a coloured line
+        lines.back() += call.text;  // segments of a coloured line
         continue;
       }
       lines.push_back(call.text);

@@ -170,7 +170,7 @@ std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& indices, int minCodeS
   return out.bytes;
 }
 
-struct GifSpec {
+struct GifPlan {
   int w, h;
   std::vector<uint8_t> indices;        // file order (already interlaced when interlaced)
   std::vector<uint32_t> palette;       // RGB
@@ -181,7 +181,7 @@ struct GifSpec {
   bool comment = true;
 };
 
-std::vector<uint8_t> GifBytes(const GifSpec& g) {
+std::vector<uint8_t> GifBytes(const GifPlan& g) {
   std::vector<uint8_t> d = {'G', 'I', 'F', '8', '9', 'a', uint8_t(g.w), uint8_t(g.w >> 8), uint8_t(g.h),
                             uint8_t(g.h >> 8)};
   int bits = 0;
@@ -355,7 +355,7 @@ TEST(ImageFiles, TgaReadsOnly32BitTopLeftFiles) {
 
 TEST(ImageFiles, GifTransparencyPalettesAndInterlace) {
   // Transparent index 5.
-  GifSpec g;
+  GifPlan g;
   g.w = 4;
   g.h = 2;
   g.indices = {0, 5, 1, 5, 7, 2, 5, 3};
@@ -367,7 +367,7 @@ TEST(ImageFiles, GifTransparencyPalettesAndInterlace) {
                                                      0xFF0000FF}));
 
   // Interlaced, 5 rows: the file holds rows 0, 4, 2, 1, 3 in that order. Local table.
-  GifSpec il;
+  GifPlan il;
   il.w = 2;
   il.h = 5;
   il.palette = {0x000010, 0x000011, 0x000012, 0x000013, 0x000014};
@@ -380,7 +380,7 @@ TEST(ImageFiles, GifTransparencyPalettesAndInterlace) {
     EXPECT_EQ(img->mBits[y * 2], 0xFF000010u + y) << y;
 
   // No colour table: opaque black.
-  GifSpec none;
+  GifPlan none;
   none.w = 2;
   none.h = 1;
   none.indices = {3, 200};
@@ -398,7 +398,7 @@ TEST(ImageFiles, GifTransparencyPalettesAndInterlace) {
 TEST(ImageFiles, GifDecodesLongCodeStreams) {
   // Enough low-entropy pixels to grow codes to 12 bits and fill the table several times.
   const int w = 320, h = 200;
-  GifSpec g;
+  GifPlan g;
   g.w = w;
   g.h = h;
   g.palette.resize(256);
@@ -430,7 +430,7 @@ TEST(ImageFiles, DamagedFilesGiveACleanNull) {
   auto img = MakeLibImage(24, 16, px);
   ASSERT_TRUE(ImageLib::WritePng(kDir + "v.png", img.get()));
   ASSERT_TRUE(ImageLib::WriteJpeg(kDir + "v.jpg", img.get()));
-  GifSpec g;
+  GifPlan g;
   g.w = 24;
   g.h = 16;
   g.palette = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
@@ -548,7 +548,7 @@ TEST(ImageFiles, JpegColourTakesItsAlphaFromAGifPicture) {
   std::vector<uint32_t> px(16 * 8, 0xFF4080C0);
   auto colour = MakeLibImage(16, 8, px);
   ASSERT_TRUE(ImageLib::WriteJpeg(kDir + "leaf.jpg", colour.get()));
-  GifSpec g;
+  GifPlan g;
   g.w = 16;
   g.h = 8;
   g.palette = {0x000000, 0x404040, 0x808080, 0xFFFFFF};
