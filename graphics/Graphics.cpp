@@ -11,15 +11,7 @@ namespace {
 
 const Color kOpaqueWhite(255, 255, 255, 255);
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  int left = std::max(a.mX, b.mX);
-  int top = std::max(a.mY, b.mY);
-  int right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
-  int bottom = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
-  if (right - left < 0 || bottom - top < 0)
-    return Rect(0, 0, 0, 0);
-  return Rect(left, top, right - left, bottom - top);
-}
+Rect Intersect(const Rect& a, const Rect& b) { return a.Intersection(b); }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

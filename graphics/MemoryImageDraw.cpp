@@ -24,16 +24,8 @@ inline uint32_t Pack(const Color& c) {
          Channel(c.GetBlue());
 }
 
-// Intersection rule of the drawing code: empty when right < left or bottom < top.
-Rect Intersect(const Rect& a, const Rect& b) {
-  int left = std::max(a.mX, b.mX);
-  int top = std::max(a.mY, b.mY);
-  int right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
-  int bottom = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
-  if (right - left < 0 || bottom - top < 0)
-    return Rect(0, 0, 0, 0);
-  return Rect(left, top, right - left, bottom - top);
-}
+// The drawing code's intersection rule: empty when right < left or bottom < top.
+Rect Intersect(const Rect& a, const Rect& b) { return a.Intersection(b); }
 
 // A source row read straight from ARGB bits.
 struct BitsRow {
