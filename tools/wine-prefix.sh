@@ -2,7 +2,7 @@
 # Creates the private Wine prefix PREFIX once (safe to call from parallel tests):
 # no crash dialog or debugger, no screen saver, the game kept windowed with 3D off.
 set -euo pipefail
-prefix=$1
+prefix=$(realpath -m "$1")
 [ -f "$prefix/.vellamor-ready" ] && exit 0
 mkdir -p "$prefix"
 exec 9>"$prefix.lock"

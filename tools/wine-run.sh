@@ -3,7 +3,7 @@
 #   tools/wine-run.sh PREFIX program.exe [args...]
 # WINEDEBUG defaults to -all; set it yourself to see Wine's channels.
 set -euo pipefail
-prefix=$1; shift
+prefix=$(realpath -m "$1"); shift
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/wine-prefix.sh" "$prefix"
 export WINEPREFIX=$prefix
