@@ -589,8 +589,12 @@ void KiteAppBase::Shutdown()
 
 void KiteAppBase::Run()
 {
-    if (mShutdown)
+    if (mShutdown) {
+        // Shut down during start-up: loading may already run against the
+        // application's parts, which go once Run has returned.
+        WaitForLoadingThread();
         return;
+    }
     StartCursorTracking();
     if (mAutoStartLoadingThread)
         StartResourceLoading();

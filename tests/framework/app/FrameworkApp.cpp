@@ -129,6 +129,7 @@ public:
         mBoard = new TestBoard();
         mBoard->Resize(0, 0, mWidth, mHeight);
         mWidgetManager->AddWidget(mBoard);
+        mWidgetManager->SetFocus(mBoard);
         const Color colors[3] = {Color(200, 40, 40), Color(220, 200, 40), Color(240, 240, 240)};
         for (int i = 0; i < 3; i++) {
             TestButton* b = new TestButton(i, colors[i]);
@@ -174,6 +175,7 @@ public:
         if (mUpdateCount == 50 && mStallMs > 0) {
             Log(StrFormat("stall %d", mStallMs));
             Sleep(mStallMs);
+            Log(StrFormat("stall end %u", static_cast<unsigned>(GetTickCount())));
         }
         if (mUpdateCount == 30 && mShutdownFromThread) {
             HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(

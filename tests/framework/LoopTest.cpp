@@ -1,0 +1,235 @@
+// The main loop with a fake clock: catch-up, forced draws, hold-off, the
+// steps that run no update, deferred deletion and loading progress.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/KiteAppBase.h"
+#include "widgets/Widget.h"
+
+using namespace Kite;
+
+namespace {
+
+class ClockApp : public KiteAppBase {
+public:
+    uint32_t mNow = 100000;
+    std::vector<int> mSleeps;
+    int mPumps = 0;
+    int mDrawCalls = 0;
+    std::vector<int> mUpdatesAtDraw;
+
+    uint32_t GetTimeMs() override { return mNow; }
+    void SleepMs(int ms) override
+    {
+        mSleeps.push_back(ms);
+        mNow += ms;
+    }
+    void PumpWindowMessages() override { mPumps++; }
+    bool DrawFrame() override
+    {
+        mDrawCalls++;
+        mUpdatesAtDraw.push_back(mUpdateCount);
+        return KiteAppBase::DrawFrame();
+    }
+
+    // Loop steps until the first sleep of the no-update path; returns the
+    // updates run meanwhile.
+    int UpdatesUntilSleep(int maxSteps = 1000)
+    {
+        size_t sleeps = mSleeps.size();
+        int before = mUpdateCount;
+        for (int i = 0; i < maxSteps && mSleeps.size() == sleeps; i++)
+            LoopStep();
+        return mUpdateCount - before;
+    }
+};
+
+class Doomed : public Widget {
+public:
+    explicit Doomed(bool* gone) : mGone(gone) {}
+    ~Doomed() override { *mGone = true; }
+    bool* mGone;
+};
+
+} // namespace
+
+TEST(Loop, CatchUpAfterALongStallIsCappedAtTwentyUpdates)
+{
+    ClockApp app;
+    app.ResetTiming(false);
+    app.UpdatesUntilSleep();   // settle into normal pacing
+    app.mNow += 5000;
+    EXPECT_EQ(app.UpdatesUntilSleep(), 20);
+    // Then normal pacing: a sleep of one frame, one update per frame.
+    EXPECT_EQ(app.mSleeps.back(), 10);
+    EXPECT_EQ(app.UpdatesUntilSleep(), 1);
+}
+
+TEST(Loop, SpeedTwoHalvesTheFrameAndForcesADrawAfterTwentyPasses)
+{
+    ClockApp app;
+    app.mUpdateMultiplier = 2.0;
+    app.ResetTiming(false);
+    app.UpdatesUntilSleep();
+    app.mDrawCalls = 0;
+    app.mUpdatesAtDraw.clear();
+    int start = app.mUpdateCount;
+    app.mNow += 5000;
+    // 200 ms owed at 5 ms a frame: 40 updates. Every 20th pass draws
+    // instead of updating (19 updates, then the draw).
+    EXPECT_EQ(app.UpdatesUntilSleep(), 40);
+    ASSERT_GE(app.mUpdatesAtDraw.size(), 3u);
+    EXPECT_EQ(app.mUpdatesAtDraw[0] - start, 19);
+    EXPECT_EQ(app.mUpdatesAtDraw[1] - start, 38);
+    EXPECT_EQ(app.mUpdatesAtDraw[2] - start, 40);
+    EXPECT_EQ(app.mSleeps.back(), 5);
+    EXPECT_EQ(app.UpdatesUntilSleep(), 1);
+}
+
+TEST(Loop, HoldOffDropsTheBacklogForOneSecond)
+{
+    ClockApp app;
+    app.ResetTiming(true);
+    app.mNow += 500;
+    EXPECT_EQ(app.UpdatesUntilSleep(), 1);
+    app.mNow += 400;
+    EXPECT_EQ(app.UpdatesUntilSleep(), 1);
+    // The hold-off has run out: the backlog is caught up again.
+    app.mNow += 300;
+    app.UpdatesUntilSleep();
+    // 150 ms plus the 10 ms slept at the end of the last call.
+    app.mNow += 150;
+    EXPECT_EQ(app.UpdatesUntilSleep(), 16);
+}
+
+TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
+{
+    struct Case {
+        const char* name;
+        bool paused;
+        double speed;
+        bool idleBlanked;
+        int sleep;
+    } cases[] = {
+        {"paused", true, 1.0, false, 10},
+        {"speed 0", false, 0.0, false, 10},
+        {"speed below 0", false, -1.0, false, 10},
+        {"idle blanked", false, 1.0, true, 1},
+    };
+    for (const Case& c : cases) {
+        ClockApp app;
+        app.ResetTiming(false);
+        app.mPaused = c.paused;
+        app.mUpdateMultiplier = c.speed;
+        app.mIdleBlanked = c.idleBlanked;
+        app.mNow += 50;
+        int updates = app.mUpdateCount;
+        for (int i = 0; i < 20; i++)
+            app.LoopStep();
+        EXPECT_EQ(app.mUpdateCount, updates) << c.name;
+        // Every second step pumps: the state machine never stays in state 1.
+        EXPECT_EQ(app.mPumps, 10) << c.name;
+        // Each other step rests (one of them may draw instead).
+        ASSERT_GE(app.mSleeps.size(), 9u) << c.name;
+        EXPECT_EQ(app.mSleeps[0], c.sleep) << c.name;
+    }
+}
+
+TEST(Loop, NothingDirtyStillPresentsOncePerSecond)
+{
+    ClockApp app;
+    app.ResetTiming(false);
+    app.mForceRedraw = false;
+    while (app.mUpdateCount < 50)
+        app.LoopStep();
+    int draws = app.mDrawCount;
+    // 3 s of idle running: many draw attempts, one present a second.
+    while (app.mUpdateCount < 350)
+        app.LoopStep();
+    EXPECT_GT(app.mDrawCalls, 100);
+    EXPECT_EQ(app.mDrawCount - draws, 3);
+}
+
+TEST(Loop, DeferredDeletionWaitsForTheLoopThatQueuedIt)
+{
+    ClockApp app;
+    bool outerGone = false, innerGone = false;
+    app.mUpdateAppDepth = 1;
+    app.SafeDeleteWidget(new Doomed(&outerGone));
+    // A modal dialog's nested loop runs one level deeper.
+    app.mUpdateAppDepth = 2;
+    app.FlushDeferredDeletes();
+    EXPECT_FALSE(outerGone);
+    app.SafeDeleteWidget(new Doomed(&innerGone));
+    app.FlushDeferredDeletes();
+    EXPECT_TRUE(innerGone);
+    EXPECT_FALSE(outerGone);
+    app.mUpdateAppDepth = 1;
+    app.FlushDeferredDeletes();
+    EXPECT_TRUE(outerGone);
+}
+
+TEST(Loop, NestedLoopStepsKeepTheOuterDeletion)
+{
+    // The same through real loop steps: a widget queued while the loop runs
+    // at depth 1 survives the flushes of a nested loop.
+    ClockApp app;
+    bool gone = false;
+    app.ResetTiming(false);
+    app.mUpdateAppDepth = 1;   // inside the outer loop's step
+    app.SafeDeleteWidget(new Doomed(&gone));
+    for (int i = 0; i < 10; i++)
+        app.LoopStep();   // runs at depth 2, flushing after each update
+    EXPECT_FALSE(gone);
+    app.mUpdateAppDepth = 0;
+    app.LoopStep();
+    app.LoopStep();
+    EXPECT_TRUE(gone);
+}
+
+TEST(Loop, LoadingProgress)
+{
+    struct Case {
+        bool started;
+        int total;
+        int done;
+        bool handled;
+        double progress;
+    } cases[] = {
+        {false, 10, 5, false, 0.0}, {true, 0, 5, false, 0.0}, {true, 10, 5, false, 0.5},
+        {true, 10, 15, false, 1.0}, {true, 10, 15, true, 1.0}, {true, 0, 0, true, 1.0},
+    };
+    for (const Case& c : cases) {
+        ClockApp app;
+        app.mLoadingThreadStarted = c.started;
+        app.mNumLoadingThreadTasks = c.total;
+        app.mCompletedLoadingThreadTasks = c.done;
+        app.mLoadingCompletionHandled = c.handled;
+        EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), c.progress)
+            << c.started << " " << c.total << " " << c.done << " " << c.handled;
+        app.mLoadingThreadCompleted = true;   // no thread to wait for
+    }
+}
+
+TEST(Loop, ShutdownFromAnotherThreadOnlyAsks)
+{
+    ClockApp app;
+    app.mPrimaryThreadId = GetCurrentThreadId();
+    HANDLE t = CreateThread(
+        nullptr, 0, [](LPVOID p) -> DWORD {
+            static_cast<KiteAppBase*>(p)->Shutdown();
+            return 0;
+        },
+        &app, 0, nullptr);
+    WaitForSingleObject(t, 5000);
+    CloseHandle(t);
+    EXPECT_FALSE(app.mShutdown);
+    EXPECT_TRUE(app.mShutdownRequested);
+    app.ResetTiming(false);
+    app.LoopStep();
+    app.LoopStep();
+    EXPECT_TRUE(app.mShutdown);
+    // The loop's exit flag is up: the next step does nothing.
+    EXPECT_FALSE(app.LoopStep());
+}

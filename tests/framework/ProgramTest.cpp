@@ -1,0 +1,335 @@
+// The framework test program run as a real process under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "AppProcess.h"
+
+using namespace FrameworkTest;
+
+namespace {
+
+// The number after "key=" in a log line, or -1.
+long long Field(const std::string& line, const std::string& key)
+{
+    size_t at = line.find(key + "=");
+    if (at == std::string::npos)
+        return -1;
+    return std::atoll(line.c_str() + at + key.size() + 1);
+}
+
+// The tick count logged by "tick N T" for update N, or 0.
+unsigned long TickTime(const std::vector<std::string>& lines, int update)
+{
+    int i = FindLine(lines, "tick " + std::to_string(update) + " ");
+    if (i < 0)
+        return 0;
+    return std::strtoul(lines[i].c_str() + 6 + std::to_string(update).size(), nullptr, 10);
+}
+
+std::string ExeFolder()
+{
+    std::string exe = AppExePath();
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
+} // namespace
+
+// Start-up, the windows it makes, the working folder and the order of a clean end.
+TEST(Program, StartsInItsOwnFolderAndShutsDownInOrder)
+{
+    AppProcess app("order");
+    ASSERT_TRUE(app.Start("", "C:\\"));
+    ASSERT_TRUE(app.WaitForLine("tick 100"));
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    char title[64];
+    GetWindowTextA(main, title, sizeof(title));
+    EXPECT_STREQ(title, "KiteTest 1.0");
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    HWND hidden = FindWindowA("InvisWindow", "KiteTest 1.0");
+    ASSERT_NE(hidden, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hidden, &pid);
+    EXPECT_EQ(pid, app.mProcessId);
+
+    EXPECT_EQ(app.Close(), 0);
+    std::vector<std::string> lines = app.Lines();
+    int init = FindLine(lines, "init ");
+    ASSERT_GE(init, 0);
+    EXPECT_NE(lines[init].find("cwd=" + ExeFolder()), std::string::npos) << lines[init];
+    EXPECT_NE(lines[init].find("windowed=1 phys=1"), std::string::npos) << lines[init];
+    const char* order[] = {"start", "init ", "run ", "loading completed", "shutdown ", "stats ", "preterminate",
+                           "run returned", "destructor", "exit"};
+    int last = -1;
+    for (const char* step : order) {
+        int at = FindLine(lines, step);
+        EXPECT_GT(at, last) << step;
+        last = at;
+    }
+    EXPECT_TRUE(app.Boxes().empty()) << app.Boxes();
+}
+
+// A second start with the same product name ends at once (code 0) and brings
+// the first one's window back.
+TEST(Program, SecondInstanceExitsAndRestoresTheFirst)
+{
+    AppProcess first("single1");
+    ASSERT_TRUE(first.Start("--name SingleTest"));
+    ASSERT_TRUE(first.WaitForLine("tick 100"));
+    HWND main = first.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ShowWindow(main, SW_MINIMIZE);
+    Sleep(300);
+    ASSERT_TRUE(IsIconic(main));
+
+    AppProcess second("single2");
+    ASSERT_TRUE(second.Start("--name SingleTest"));
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_EQ(FindLine(second.Lines(), "init "), -1);
+    DWORD start = GetTickCount();
+    while (IsIconic(main) && GetTickCount() - start < 5000)
+        Sleep(50);
+    EXPECT_FALSE(IsIconic(main));
+
+    // Another name is another program.
+    AppProcess other("single3");
+    ASSERT_TRUE(other.Start("--name OtherTest --quit-after 500"));
+    EXPECT_EQ(other.WaitForExit(), 0);
+    EXPECT_GE(FindLine(other.Lines(), "init "), 0);
+    EXPECT_EQ(first.Close(), 0);
+}
+
+// Updates run 100 times a second; an idle window costs little; the run's
+// statistics add up. The measured figures are printed.
+TEST(Program, UpdatesAtOneHundredPerSecondAndIdlesCheaply)
+{
+    AppProcess app("rate");
+    ASSERT_TRUE(app.Start("--quit-after 11000"));
+    ASSERT_TRUE(app.WaitForLine("tick 100"));
+    FILETIME c0, e0, k0, u0;
+    GetProcessTimes(app.mProcess, &c0, &e0, &k0, &u0);
+    DWORD wall0 = GetTickCount();
+    ASSERT_TRUE(app.WaitForLine("tick 1100", 30000));
+    FILETIME c1, e1, k1, u1;
+    GetProcessTimes(app.mProcess, &c1, &e1, &k1, &u1);
+    DWORD wall1 = GetTickCount();
+    ASSERT_EQ(app.WaitForExit(), 0);
+
+    std::vector<std::string> lines = app.Lines();
+    unsigned long t100 = TickTime(lines, 100);
+    unsigned long t1100 = TickTime(lines, 1100);
+    ASSERT_GT(t1100, t100);
+    double perSecond = 1000.0 * 1000.0 / (t1100 - t100);
+    auto ticks = [](const FILETIME& f) { return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    double cpuMs = ((ticks(k1) + ticks(u1)) - (ticks(k0) + ticks(u0))) / 10000.0;
+    double cpuShare = 100.0 * cpuMs / (wall1 - wall0);
+    int stats = FindLine(lines, "stats ");
+    ASSERT_GE(stats, 0);
+    long long presents = Field(lines[stats], "presents");
+    long long presentMs = Field(lines[stats], "presentms");
+    std::printf("updates per second %.2f, cpu %.1f%% of one core, presents %lld taking %lld ms\n", perSecond,
+                cpuShare, presents, presentMs);
+    RecordProperty("UpdatesPerSecond", std::to_string(perSecond));
+    RecordProperty("CpuPercent", std::to_string(cpuShare));
+    EXPECT_NEAR(perSecond, 100.0, 1.0);
+    EXPECT_LT(cpuShare, 10.0);
+    EXPECT_EQ(Field(lines[stats], "updates"), 1100);
+    // Nothing changes on screen: about one present a second, and sleeping in between.
+    EXPECT_GE(Field(lines[stats], "draws"), 5);
+    EXPECT_LE(Field(lines[stats], "draws"), 20);
+    EXPECT_GT(Field(lines[stats], "sleeps"), 100);
+}
+
+// After a stall of 2 s only 200 ms of updates are caught up: of the 50 updates
+// owed before update 100, 20 run at once and 30 at the normal pace.
+TEST(Program, CatchUpAfterAStallIsCappedAt200ms)
+{
+    AppProcess app("stall");
+    ASSERT_TRUE(app.Start("--stall 2000 --quit-after 2500"));
+    ASSERT_EQ(app.WaitForExit(30000), 0);
+    std::vector<std::string> lines = app.Lines();
+    int end = FindLine(lines, "stall end ");
+    ASSERT_GE(end, 0);
+    unsigned long stallEnd = std::strtoul(lines[end].c_str() + 10, nullptr, 10);
+    unsigned long t100 = TickTime(lines, 100);
+    unsigned long t200 = TickTime(lines, 200);
+    ASSERT_GT(t100, stallEnd);
+    EXPECT_NEAR(static_cast<double>(t100 - stallEnd), 300.0, 40.0);
+    EXPECT_NEAR(static_cast<double>(t200 - t100), 1000.0, 30.0);
+}
+
+// Full screen cannot be had on Xvfb: the program falls back to a window and
+// keeps windowed mode forced.
+TEST(Program, FullScreenFailureFallsBackToAWindow)
+{
+    AppProcess app("fullscreen");
+    ASSERT_TRUE(app.Start("--fullscreen --quit-after 500"));
+    ASSERT_EQ(app.WaitForExit(), 0);
+    std::vector<std::string> lines = app.Lines();
+    int init = FindLine(lines, "init ");
+    ASSERT_GE(init, 0);
+    EXPECT_NE(lines[init].find("windowed=1 phys=1 forcedWindowed=1"), std::string::npos) << lines[init];
+    EXPECT_TRUE(app.Boxes().empty()) << app.Boxes();
+}
+
+// A shutdown asked for from another thread is carried out by the main loop.
+TEST(Program, ShutdownFromAnotherThreadEndsTheLoop)
+{
+    AppProcess app("thread");
+    ASSERT_TRUE(app.Start("--shutdown-from-thread"));
+    ASSERT_EQ(app.WaitForExit(), 0);
+    std::vector<std::string> lines = app.Lines();
+    int shutdown = FindLine(lines, "shutdown ");
+    ASSERT_GE(shutdown, 0);
+    long long update = Field(lines[shutdown], "shutdown update");
+    EXPECT_GE(update, 30);
+    EXPECT_LT(update, 40);
+    EXPECT_GE(FindLine(lines, "thread asked for shutdown"), 0);
+}
+
+// Shut down during start-up while loading runs: Run runs no loop, but the
+// loading thread finishes before the application is taken down.
+TEST(Program, DestructorWaitsForTheLoadingThread)
+{
+    AppProcess app("loading");
+    ASSERT_TRUE(app.Start("--load-in-init --slow-loading 1500"));
+    ASSERT_EQ(app.WaitForExit(), 0);
+    std::vector<std::string> lines = app.Lines();
+    int end = FindLine(lines, "loading end widgets=1");
+    ASSERT_GE(end, 0);
+    EXPECT_GT(FindLine(lines, "run returned"), end);
+    EXPECT_GT(FindLine(lines, "destructor"), end);
+    EXPECT_EQ(FindLine(lines, "tick 100"), -1);
+}
+
+// Mouse buttons reach the widget under the pointer with the window holding the
+// capture while a button is down; keys and characters reach the focused board.
+TEST(Program, MouseAndKeysReachTheWidgets)
+{
+    AppProcess app("input");
+    ASSERT_TRUE(app.Start(""));
+    ASSERT_TRUE(app.WaitForLine("tick 100"));
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(300, 230));
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 230));
+    ASSERT_TRUE(app.WaitForLine("capture 1", 5000));
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(305, 232));
+    ASSERT_TRUE(app.WaitForLine("capture 0", 5000));
+    PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(90, 210));
+    PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(90, 210));
+    PostMessageA(main, WM_KEYDOWN, 'A', 0);
+    PostMessageA(main, WM_CHAR, 'a', 0);
+    ASSERT_TRUE(app.WaitForLine("char 97", 5000));
+    EXPECT_EQ(app.Close(), 0);
+    std::vector<std::string> lines = app.Lines();
+    // Button 1 spans x 260..380, y 200..260: local (40, 30), left click count 1.
+    EXPECT_GE(FindLine(lines, "button 1 down 40 30 1 capture=1"), 0);
+    EXPECT_GE(FindLine(lines, "button 1 up 45 32 1"), 0);
+    EXPECT_GE(FindLine(lines, "button 0 down 10 10 -1"), 0);
+    EXPECT_GE(FindLine(lines, "key down 65"), 0);
+}
+
+// Losing activation or minimising takes the focus away and mutes; minimising
+// mutes once more, restoring gives both back.
+TEST(Program, ActivationAndMinimiseMoveFocusAndMute)
+{
+    AppProcess app("focus");
+    ASSERT_TRUE(app.Start(""));
+    ASSERT_TRUE(app.WaitForLine("tick 100"));
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_ACTIVATEAPP, FALSE, 0);
+    ASSERT_TRUE(app.WaitForLine("lost focus mute=1", 5000));
+    PostMessageA(main, WM_ACTIVATEAPP, TRUE, 0);
+    ASSERT_TRUE(app.WaitForLine("got focus mute=0", 5000));
+
+    ShowWindow(main, SW_MINIMIZE);
+    ASSERT_TRUE(app.WaitForLine("lost focus mute=2", 5000));
+    ShowWindow(main, SW_RESTORE);
+    Sleep(500);
+    PostMessageA(main, WM_APP + 2, 0, 0);
+    ASSERT_TRUE(app.WaitForLine("state ", 5000));
+    std::vector<std::string> lines = app.Lines();
+    int state = FindLine(lines, "state ");
+    EXPECT_NE(lines[state].find("focus=1 active=1 minimized=0 mute=0"), std::string::npos) << lines[state];
+    EXPECT_EQ(app.Close(), 0);
+}
+
+// The software cursor is on the screen where the pointer is, never in the
+// picture the widgets draw, and leaves nothing behind when it moves.
+TEST(Program, SoftwareCursorFollowsThePointerWithoutTrails)
+{
+    AppProcess app("cursor");
+    ASSERT_TRUE(app.Start("--cursor-image"));
+    ASSERT_TRUE(app.WaitForLine("tick 100"));
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    POINT origin = {0, 0};
+    ClientToScreen(main, &origin);
+
+    const uint32_t magenta = 0xFF00FF;
+    auto countMagenta = [&](const std::vector<uint32_t>& p) {
+        int n = 0;
+        for (uint32_t v : p)
+            n += v == magenta;
+        return n;
+    };
+    const POINT places[] = {{300, 350}, {500, 100}, {510, 104}, {20, 20}};
+    int dumps = 0;
+    for (const POINT& at : places) {
+        SetCursorPos(origin.x + at.x, origin.y + at.y);
+        Sleep(400);
+        PostMessageA(main, WM_APP + 1, 0, 0);
+        dumps++;
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < 5000) {
+            std::vector<std::string> lines = app.Lines();
+            int n = 0;
+            for (const std::string& l : lines)
+                n += l.compare(0, 7, "dumped ") == 0;
+            if (n >= dumps)
+                break;
+            Sleep(20);
+        }
+        std::vector<uint32_t> front = app.ReadDump("front");
+        std::vector<uint32_t> work = app.ReadDump("work");
+        ASSERT_EQ(front.size(), 640u * 480u);
+        ASSERT_EQ(work.size(), 640u * 480u);
+        // The 16 x 16 cursor centred on the pointer, nothing anywhere else.
+        EXPECT_EQ(countMagenta(front), 256) << "at " << at.x << "," << at.y;
+        EXPECT_EQ(front[at.y * 640 + at.x], magenta);
+        EXPECT_EQ(front[(at.y - 8) * 640 + (at.x - 8)], magenta);
+        EXPECT_NE(front[(at.y + 8) * 640 + (at.x + 8)], magenta);
+        EXPECT_EQ(countMagenta(work), 0);
+    }
+    EXPECT_EQ(app.Close(), 0);
+}
+
+// Every message box goes through the log switch: without DirectDraw the
+// program tells why and ends with code 0, showing no window. (A copy of the
+// program under another name gets ddraw.dll switched off in Wine's settings.)
+TEST(Program, MissingDirectXIsReportedThroughTheBoxLog)
+{
+    std::string copy = WorkFolder() + "\\nodx_app.exe";
+    ASSERT_TRUE(CopyFileA(AppExePath().c_str(), copy.c_str(), FALSE));
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\nodx_app.exe\\DllOverrides", 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "ddraw", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    RegCloseKey(key);
+
+    AppProcess app("nodx");
+    app.mExePath = copy;
+    ASSERT_TRUE(app.Start("--quit-after 3000"));
+    EXPECT_EQ(app.WaitForExit(), 0);
+    std::string boxes = app.Boxes();
+    EXPECT_EQ(boxes.find("[You need DirectX] This application requires DirectX to run.  You can get DirectX at "), 0u)
+        << boxes;
+    EXPECT_EQ(FindLine(app.Lines(), "init "), -1);
+}
