@@ -1,0 +1,333 @@
+// The DirectDraw display and surface images in this process, on a window of
+// its own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/KiteAppBase.h"
+#include "display/DDImage.h"
+#include "display/DDInterface.h"
+
+using namespace Kite;
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mApp = new KiteAppBase();
+        mWindow = CreateWindowExA(0, "STATIC", "display test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(mWindow, nullptr);
+        mDisplay = new DDInterface(mApp);
+        mApp->mDDInterface = mDisplay;
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        ASSERT_EQ(mDisplay->mReserved, 32) << "these tests expect a 32-bit desktop";
+    }
+    void TearDown() override
+    {
+        mApp->mDDInterface = nullptr;
+        delete mDisplay;
+        delete mApp;
+        if (mWindow)
+            DestroyWindow(mWindow);
+    }
+
+    // A surface image with these pixels (width x 1 unless given).
+    DDImage* MakeImage(const std::vector<uint32_t>& pixels, int width = 0)
+    {
+        DDImage* image = new DDImage(mDisplay);
+        int w = width ? width : static_cast<int>(pixels.size());
+        image->SetBits(pixels.data(), w, static_cast<int>(pixels.size()) / w);
+        return image;
+    }
+
+    // The raw pixels of a surface (32 bits a pixel).
+    std::vector<uint32_t> SurfacePixels(LPDIRECTDRAWSURFACE surface, int count)
+    {
+        std::vector<uint32_t> out;
+        DDSURFACEDESC desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
+            return out;
+        const uint32_t* p = static_cast<const uint32_t*>(desc.lpSurface);
+        out.assign(p, p + count);
+        surface->Unlock(nullptr);
+        return out;
+    }
+
+    KiteAppBase* mApp = nullptr;
+    HWND mWindow = nullptr;
+    DDInterface* mDisplay = nullptr;
+};
+
+} // namespace
+
+TEST(DisplayNames, ResultNames)
+{
+    const char* names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
+                           "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+                           "RESULT_INVALID_COLORDEPTH"};
+    for (int i = 0; i < 7; i++)
+        EXPECT_EQ(DDInterface::ResultName(i), names[i]);
+    for (int code : {7, 8, -1, 1000})
+        EXPECT_EQ(DDInterface::ResultName(code), "RESULT_UNKNOWN") << code;
+}
+
+// Without a started display nothing is created, presented or drawn, and
+// nothing crashes.
+TEST(DisplayNames, NothingWorksBeforeInit)
+{
+    KiteAppBase app;
+    DDInterface display(&app);
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = desc.dwHeight = 8;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    LPDIRECTDRAWSURFACE surface = reinterpret_cast<LPDIRECTDRAWSURFACE>(1);
+    EXPECT_TRUE(FAILED(display.CreateSurface(&desc, &surface)));
+    EXPECT_EQ(surface, nullptr);
+    EXPECT_FALSE(display.Redraw());
+    EXPECT_FALSE(display.mPointerDrawn);
+
+    DDImage image(&display);
+    std::vector<uint32_t> pixels(4, 0xFF102030);
+    image.SetBits(pixels.data(), 2, 2);
+    EXPECT_EQ(image.GetSurface(), nullptr);
+    EXPECT_FALSE(image.LockSurface());
+    EXPECT_EQ(image.GetBits()[3], 0xFF102030u);
+}
+
+TEST_F(DisplayTest, WindowedStartReadsThePixelFormat)
+{
+    EXPECT_TRUE(mDisplay->mReady);
+    EXPECT_TRUE(mDisplay->mWindowed);
+    EXPECT_EQ(mDisplay->mRedMask, 0xFF0000u);
+    EXPECT_EQ(mDisplay->mGreenMask, 0xFF00u);
+    EXPECT_EQ(mDisplay->mBlueMask, 0xFFu);
+    EXPECT_EQ(mDisplay->mRedShift, 16);
+    EXPECT_EQ(mDisplay->mGreenShift, 8);
+    EXPECT_EQ(mDisplay->mBlueShift, 0);
+    EXPECT_EQ(mDisplay->mRedBits + mDisplay->mGreenBits + mDisplay->mBlueBits, 24);
+    EXPECT_EQ(mDisplay->mRedSaturate[100], 100);
+    EXPECT_EQ(mDisplay->mRedSaturate[510], 255);
+    EXPECT_GE(mDisplay->mMonitorHz, 60u);
+    EXPECT_LE(mDisplay->mMonitorHz, 100u);
+    EXPECT_EQ(mDisplay->mFramePeriodMs, 1000 / mDisplay->mMonitorHz);
+    ASSERT_NE(mDisplay->GetScreenImage(), nullptr);
+    EXPECT_EQ(mDisplay->GetScreenImage()->mWidth, 640);
+    EXPECT_EQ(mDisplay->GetScreenImage()->mHeight, 480);
+    EXPECT_EQ(mDisplay->GetScreenImage()->mSurface, mDisplay->mWorkSurface);
+
+    // A restart rebuilds everything without leaking surface images.
+    size_t images = mDisplay->GetSurfaceImageCount();
+    EXPECT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK);
+    EXPECT_EQ(mDisplay->mInitCounter, 2);
+    EXPECT_EQ(mDisplay->GetSurfaceImageCount(), images);
+}
+
+TEST_F(DisplayTest, CursorAreaGeometry)
+{
+    struct Case {
+        int x, y;
+        Rect visible, area;
+    } cases[] = {
+        {0, 0, Rect(0, 0, 32, 32), Rect(32, 32, 32, 32)},
+        {639, 479, Rect(607, 447, 33, 33), Rect(0, 0, 33, 33)},
+        {320, 240, Rect(288, 208, 64, 64), Rect(0, 0, 64, 64)},
+    };
+    for (const Case& c : cases) {
+        Rect visible, area;
+        EXPECT_TRUE(mDisplay->CursorArea(c.x, c.y, visible, area));
+        EXPECT_EQ(visible, c.visible) << c.x << "," << c.y;
+        EXPECT_EQ(area, c.area) << c.x << "," << c.y;
+    }
+    Rect visible, area;
+    EXPECT_FALSE(mDisplay->CursorArea(-40, 100, visible, area));
+
+    Rect overlap;
+    EXPECT_TRUE(mDisplay->CursorOverlap(10, 5, overlap));
+    EXPECT_EQ(overlap, Rect(10, 5, 54, 59));
+    EXPECT_EQ(overlap.Offset(-10, -5), Rect(0, 0, 54, 59));
+    EXPECT_FALSE(mDisplay->CursorOverlap(70, 0, overlap));
+}
+
+// The present shows the cursor but leaves the draw surface as the widgets drew it.
+TEST_F(DisplayTest, PresentDrawsTheCursorOnlyOnTheScreen)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    std::vector<uint32_t> background(640 * 480, 0xFF204060);
+    screen->SetBits(background.data(), 640, 480);
+
+    EXPECT_TRUE(mDisplay->Redraw());
+    EXPECT_FALSE(mDisplay->mPointerDrawn);   // no cursor image
+
+    DDImage* cursor = MakeImage(std::vector<uint32_t>(16 * 16, 0xFFFF00FF), 16);
+    EXPECT_TRUE(mDisplay->SetCursorImage(cursor));
+    EXPECT_FALSE(mDisplay->SetCursorImage(cursor));
+    mDisplay->mPointerX = 100;
+    mDisplay->mPointerY = 120;
+    EXPECT_TRUE(mDisplay->Redraw());
+    EXPECT_TRUE(mDisplay->mPointerDrawn);
+    EXPECT_EQ(mDisplay->mDrawnPointerX, 100);
+    std::vector<uint32_t> work = SurfacePixels(mDisplay->mWorkSurface, 640 * 480);
+    ASSERT_EQ(work.size(), 640u * 480u);
+    for (int i = 0; i < 640 * 480; i += 7)
+        ASSERT_EQ(work[i] & 0xFFFFFF, 0x204060u) << i;
+    EXPECT_EQ(work[120 * 640 + 100] & 0xFFFFFF, 0x204060u);
+
+    EXPECT_TRUE(mDisplay->SetCursorImage(nullptr));
+    delete cursor;
+}
+
+TEST_F(DisplayTest, PartlyTransparentImagesGetNoSurface)
+{
+    DDImage* image = MakeImage({0xFF000000, 0x80FFFFFF, 0xFF112233});
+    EXPECT_EQ(image->GetSurface(), nullptr);
+    EXPECT_TRUE(image->mHasAlpha);
+    EXPECT_EQ(image->GetBits()[1], 0x80FFFFFFu);
+    delete image;
+}
+
+TEST_F(DisplayTest, ColourKeyChoice)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> pixels;
+        bool keyed;
+        uint32_t key;
+    } cases[] = {
+        {"opaque", {0xFF000000, 0xFFFF0000}, false, 0},
+        {"free colour", {0x00123456, 0xFFFF0000}, true, 0x00123456},
+        {"collision", {0x00FF0000, 0xFFFF0000, 0xFF000000, 0xFF000002}, true, 1},
+    };
+    for (const Case& c : cases) {
+        DDImage* image = MakeImage(c.pixels);
+        LPDIRECTDRAWSURFACE surface = image->GetSurface();
+        ASSERT_NE(surface, nullptr) << c.name;
+        DDCOLORKEY key;
+        bool keyed = SUCCEEDED(surface->GetColorKey(DDCKEY_SRCBLT, &key));
+        EXPECT_EQ(keyed, c.keyed) << c.name;
+        if (keyed) {
+            EXPECT_EQ(key.dwColorSpaceLowValue, c.key) << c.name;
+            EXPECT_EQ(key.dwColorSpaceHighValue, c.key) << c.name;
+        }
+        // Visible pixels keep their colour; transparent ones carry the key.
+        std::vector<uint32_t> raw = SurfacePixels(surface, static_cast<int>(c.pixels.size()));
+        ASSERT_EQ(raw.size(), c.pixels.size());
+        for (size_t i = 0; i < raw.size(); i++) {
+            if ((c.pixels[i] >> 24) == 255)
+                EXPECT_EQ(raw[i] & 0xFFFFFF, c.pixels[i] & 0xFFFFFF) << c.name << " " << i;
+            else
+                EXPECT_EQ(raw[i], c.key) << c.name << " " << i;
+        }
+        delete image;
+    }
+}
+
+// Reading pixels back from a keyed surface keeps them transparent, also
+// across the colour-cache release that every display restart makes.
+TEST_F(DisplayTest, ReadBackKeepsTransparency)
+{
+    const std::vector<uint32_t> pixels = {0x00FF0000, 0xFFFF0000, 0xFF00FF00, 0x00000000};
+    const std::vector<uint32_t> expected = {0, 0xFFFF0000, 0xFF00FF00, 0};
+    DDImage* image = MakeImage(pixels, 2);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    image->DropMemoryCopies();
+    ASSERT_EQ(image->mBits, nullptr);
+    uint32_t* bits = image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4), expected);
+
+    image->DropMemoryCopies();
+    image->FreeColorCaches();   // reads back, then drops the surface
+    EXPECT_EQ(image->mSurface, nullptr);
+    bits = image->GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4), expected);
+    LPDIRECTDRAWSURFACE surface = image->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    DDCOLORKEY key;
+    EXPECT_TRUE(SUCCEEDED(surface->GetColorKey(DDCKEY_SRCBLT, &key)));
+    delete image;
+}
+
+TEST_F(DisplayTest, NestedLocksLockTheSurfaceOnce)
+{
+    DDImage* image = MakeImage({0xFF010203, 0xFF040506});
+    LPDIRECTDRAWSURFACE surface = image->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(image->LockSurface());
+    EXPECT_TRUE(image->LockSurface());
+    EXPECT_EQ(image->mLockCount, 2);
+    EXPECT_NE(image->mLockDesc.lpSurface, nullptr);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_EQ(image->mLockCount, 1);
+    // Still locked by the outer hold: DirectDraw refuses a second lock.
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    HRESULT busy = surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+    EXPECT_TRUE(FAILED(busy));
+    if (SUCCEEDED(busy))
+        surface->Unlock(nullptr);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_EQ(image->mLockCount, 0);
+    ASSERT_TRUE(SUCCEEDED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)));
+    surface->Unlock(nullptr);
+    delete image;
+}
+
+TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
+{
+    DDImage* image = MakeImage({0xFF102030, 0x00000000, 0xFF405060});
+    LPDIRECTDRAWSURFACE surface = image->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    image->SetVideoMemory(false);
+    EXPECT_EQ(image->mSurface, surface);
+    image->SetVideoMemory(true);
+    EXPECT_EQ(image->mSurface, nullptr);
+    uint32_t* bits = image->GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 3), (std::vector<uint32_t>{0xFF102030, 0, 0xFF405060}));
+    ASSERT_NE(image->GetSurface(), nullptr);
+
+    bool trans = image->mHasTrans, alpha = image->mHasAlpha;
+    image->Create(4, 4);
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_EQ(image->mHasTrans, trans);
+    EXPECT_EQ(image->mHasAlpha, alpha);
+    EXPECT_EQ(image->mWidth, 4);
+    delete image;
+}
+
+// Pixel conversions for a 565 screen.
+TEST(DisplayFormat, SixteenBitConversions)
+{
+    KiteAppBase app;
+    DDInterface display(&app);
+    display.mRedMask = 0xF800;
+    display.mGreenMask = 0x07E0;
+    display.mBlueMask = 0x001F;
+    display.mRedShift = 11;
+    display.mGreenShift = 5;
+    display.mBlueShift = 0;
+    display.mRedBits = 5;
+    display.mGreenBits = 6;
+    display.mBlueBits = 5;
+    DDImage image(&display);
+    struct Case {
+        uint32_t surface;
+        uint32_t argb;
+    } cases[] = {
+        {0xFFFF, 0xFFF8FCF8}, {0x0000, 0xFF000000}, {0xF800, 0xFFF80000}, {0x07E0, 0xFF00FC00}, {0x001F, 0xFF0000F8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(image.FromSurfacePixel(c.surface), c.argb) << std::hex << c.surface;
+        EXPECT_EQ(image.ToSurfacePixel(c.argb), c.surface) << std::hex << c.argb;
+    }
+    EXPECT_EQ(image.ToSurfacePixel(0x00FFFFFF), 0xFFFFu);   // alpha is dropped
+}
