@@ -185,6 +185,34 @@ TEST_F(DisplayTest, PresentDrawsTheCursorOnlyOnTheScreen)
     delete cursor;
 }
 
+// The time to put one changed 640 x 480 frame on the screen (printed).
+TEST_F(DisplayTest, PresentTimeOfAFullFrame)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    std::vector<uint32_t> frame(640 * 480, 0xFF000000);
+    screen->SetBits(frame.data(), 640, 480);
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    const int frames = 50;
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < frames; i++) {
+        uint32_t* bits = screen->GetBits();
+        for (int p = 0; p < 640 * 480; p += 1)
+            bits[p] = 0xFF000000 | (i * 4 << 16) | (p & 0xFFFF);
+        screen->MarkChanged();
+        ASSERT_TRUE(mDisplay->Redraw());
+    }
+    QueryPerformanceCounter(&end);
+    double ms = 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart / frames;
+    std::printf("present of a changed full frame: %.2f ms\n", ms);
+    RecordProperty("PresentMs", std::to_string(ms));
+    EXPECT_LT(ms, 50.0);
+    // The last frame is what the draw surface holds.
+    std::vector<uint32_t> work = SurfacePixels(mDisplay->mWorkSurface, 640 * 480);
+    ASSERT_EQ(work.size(), 640u * 480u);
+    EXPECT_EQ(work[1234] & 0xFFFFFF, ((frames - 1) * 4u << 16) | 1234u);
+}
+
 TEST_F(DisplayTest, PartlyTransparentImagesGetNoSurface)
 {
     DDImage* image = MakeImage({0xFF000000, 0x80FFFFFF, 0xFF112233});

@@ -206,6 +206,26 @@ TEST(Program, DestructorWaitsForTheLoadingThread)
     EXPECT_EQ(FindLine(lines, "tick 100"), -1);
 }
 
+// A cursor chosen by the loading thread is applied by the main thread.
+TEST(Program, CursorChosenWhileLoadingIsAppliedOnTheMainThread)
+{
+    AppProcess app("loadcursor");
+    ASSERT_TRUE(app.Start("--cursor-from-loading --slow-loading 300 --quit-after 1000"));
+    ASSERT_EQ(app.WaitForExit(), 0);
+    std::vector<std::string> lines = app.Lines();
+    int set = FindLine(lines, "loading set cursor");
+    ASSERT_GE(set, 0);
+    int applied = -1;
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i].compare(0, 13, "apply cursor ") == 0) {
+            EXPECT_NE(lines[i].find("main=1"), std::string::npos) << lines[i];
+            if (lines[i].compare(0, 15, "apply cursor 1 ") == 0 && applied < 0)
+                applied = static_cast<int>(i);
+        }
+    }
+    EXPECT_GE(applied, 0);
+}
+
 // Mouse buttons reach the widget under the pointer with the window holding the
 // capture while a button is down; keys and characters reach the focused board.
 TEST(Program, MouseAndKeysReachTheWidgets)

@@ -12,6 +12,8 @@
 //   --load-in-init     start loading from InitHook and shut down at once
 //   --quit-after MS    close itself after MS milliseconds of running
 //   --shutdown-from-thread   ask for the shutdown from a worker thread at update 30
+//   --cursor-from-loading    the loading thread selects the hand cursor; every
+//                      application of the cursor is logged with its thread
 // Window messages understood (WM_APP + n):
 //   +1  dump the screen: the window's part of the primary and the draw
 //       surface, as raw 32-bit files "<log>.front" and "<log>.work"
@@ -95,6 +97,7 @@ public:
     int mQuitAfterMs = 0;
     bool mShutdownFromThread = false;
     bool mCursorImage = false;
+    bool mCursorFromLoading = false;
     TestBoard* mBoard = nullptr;
     std::vector<TestButton*> mButtons;
     DDImage* mCursor = nullptr;
@@ -154,8 +157,19 @@ public:
     {
         Log("loading start");
         Sleep(mSlowLoadingMs);
+        if (mCursorFromLoading) {
+            SetCursor(CURSOR_HAND);
+            Log("loading set cursor");
+        }
         // Touches the application's parts, as real loading code does.
         Log(StrFormat("loading end widgets=%d", mWidgetManager != nullptr ? 1 : 0));
+    }
+
+    void ApplyCursor() override
+    {
+        if (mCursorFromLoading)
+            Log(StrFormat("apply cursor %d main=%d", mCursorNum, GetCurrentThreadId() == mPrimaryThreadId ? 1 : 0));
+        KiteAppBase::ApplyCursor();
     }
 
     void LoadingThreadCompleted() override { Log(StrFormat("loading completed update=%d", mUpdateCount)); }
@@ -306,6 +320,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             app->mLoadInInit = true;
         else if (a == "--quit-after")
             app->mQuitAfterMs = std::atoi(next().c_str());
+        else if (a == "--cursor-from-loading")
+            app->mCursorFromLoading = true;
         else if (a == "--shutdown-from-thread")
             app->mShutdownFromThread = true;
     }
