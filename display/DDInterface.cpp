@@ -535,18 +535,76 @@ bool DDInterface::Redraw(const Rect* rect)
     mDrawnPointerX = mPointerX;
     mDrawnPointerY = mPointerY;
     DrawCursor(mWorkSurface, false);
-    if (waitVSync) {
-        // The application paces windowed frames itself (soft vertical sync);
-        // waiting for the blank is the plain form of the beam wait.
-        mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    if (waitVSync && mBeamWaitFailures < 3) {
+        result = SplitBlit(destRect, srcRect);
+    } else {
+        if (waitVSync)
+            mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+        result = Blit(mFrontSurface, destRect, mWorkSurface, srcRect);
     }
-    result = Blit(mFrontSurface, destRect, mWorkSurface, srcRect);
     if (mPointerDrawn) {
         RestoreCursorArea(mWorkSurface, false);
         mPointerDrawn = true;   // the screen still shows the cursor
     }
     mPresenting = false;
     return !CheckResult(result, "Redraw Windowed");
+}
+
+// Presents the window's picture in two halves behind the monitor's beam, so
+// that no tear shows: the top half once the beam has passed the middle of
+// the window, the bottom half once it has left the window or a new frame began.
+HRESULT DDInterface::SplitBlit(const RECT& dest, const RECT& src)
+{
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int half = (mOwnerApp ? mOwnerApp->mHeight : mScreenHeight) / 2;
+    const int split = dest.top + half;
+    const int bottom = dest.top + mScreenHeight;
+    DWORD start = GetTickCount();
+    bool seenAbove = false;
+    bool passed = false;
+    DWORD line = 0x7FFFFFFF;
+    for (;;) {
+        HRESULT hr = mDirectDraw->GetScanLine(&line);
+        if (SUCCEEDED(hr)) {
+            if (split - static_cast<int>(line) > 0 && static_cast<int>(line) < screenHeight)
+                seenAbove = true;
+            else if (seenAbove) {
+                passed = true;
+                break;
+            }
+        } else if (hr == DDERR_VERTICALBLANKINPROGRESS) {
+            if (seenAbove) {
+                passed = true;
+                break;
+            }
+        } else {
+            mBeamWaitFailures++;
+            break;
+        }
+        if (GetTickCount() - start >= 200) {
+            mBeamWaitFailures++;
+            break;
+        }
+    }
+    if (!passed) {
+        mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+        return Blit(mFrontSurface, dest, mWorkSurface, src);
+    }
+    mBeamWaitFailures = 0;
+    RECT topDest = {dest.left, dest.top, dest.right, split};
+    RECT topSrc = {src.left, src.top, src.right, src.top + half};
+    Blit(mFrontSurface, topDest, mWorkSurface, topSrc);
+    const DWORD lineAtSplit = line;
+    // The second wait is bounded like the first.
+    start = GetTickCount();
+    while (GetTickCount() - start < 200) {
+        if (SUCCEEDED(mDirectDraw->GetScanLine(&line)) &&
+            (line < lineAtSplit || bottom - static_cast<int>(line) <= 0))
+            break;
+    }
+    RECT bottomDest = {dest.left, split, dest.right, dest.bottom};
+    RECT bottomSrc = {src.left, src.top + half, src.right, src.bottom};
+    return Blit(mFrontSurface, bottomDest, mWorkSurface, bottomSrc);
 }
 
 bool DDInterface::SetCursorImage(Image* image)

@@ -112,6 +112,7 @@ private:
     DirectDrawCreateExFunc mDirectDrawCreateEx = nullptr;
 
     bool ReadPixelFormat();
+    HRESULT SplitBlit(const RECT& dest, const RECT& src);
     HRESULT Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src, const RECT& srcRect);
     POINT ClientOrigin(bool screen) const;
     bool PrimarySize(int& width, int& height);

@@ -185,6 +185,40 @@ TEST_F(DisplayTest, PresentDrawsTheCursorOnlyOnTheScreen)
     delete cursor;
 }
 
+// With vertical sync asked for and no soft sync, the window is presented in
+// two halves behind the beam (or in one piece after the blank); the screen
+// shows the same picture either way.
+TEST_F(DisplayTest, BeamTimedPresentShowsTheWholeFrame)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    std::vector<uint32_t> frame(640 * 480);
+    for (int i = 0; i < 640 * 480; i++)
+        frame[i] = 0xFF000000 | ((i / 640) << 8) | (i % 640 & 0xFF);
+    screen->SetBits(frame.data(), 640, 480);
+    mApp->mWaitForVSync = true;
+    mApp->mSoftVSync = false;
+    for (int round = 0; round < 2; round++) {
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+        POINT origin = {0, 0};
+        ClientToScreen(mWindow, &origin);
+        DDSURFACEDESC desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        ASSERT_TRUE(SUCCEEDED(mDisplay->mFrontSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)));
+        int wrong = 0;
+        for (int y = 0; y < 480; y += 3) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                                    (origin.y + y) * desc.lPitch);
+            for (int x = 0; x < 640; x += 5)
+                wrong += (row[origin.x + x] & 0xFFFFFF) != (frame[y * 640 + x] & 0xFFFFFF);
+        }
+        mDisplay->mFrontSurface->Unlock(nullptr);
+        EXPECT_EQ(wrong, 0) << "round " << round << " beam failures " << mDisplay->mBeamWaitFailures;
+        // The second round takes the vertical-blank path.
+        mDisplay->mBeamWaitFailures = 3;
+    }
+}
+
 // The time to put one changed 640 x 480 frame on the screen (printed).
 TEST_F(DisplayTest, PresentTimeOfAFullFrame)
 {
