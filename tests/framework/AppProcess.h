@@ -172,6 +172,64 @@ public:
         return WaitForExit(timeoutMs);
     }
 
+    // Runs the program to its end under this thread as its debugger and
+    // returns the text it wrote to the debugger output; exitCode gets its code.
+    std::string RunCollectingDebugOutput(const std::string& args, int& exitCode, int timeoutMs = 30000)
+    {
+        std::string command = "\"" + AppExePath() + "\" --log \"" + mLogPath + "\" " + args;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", mBoxLogPath.c_str());
+        STARTUPINFOA si;
+        ZeroMemory(&si, sizeof(si));
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi;
+        BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                                 nullptr, &si, &pi);
+        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", nullptr);
+        exitCode = -1;
+        std::string output;
+        if (!ok)
+            return output;
+        CloseHandle(pi.hThread);
+        mProcess = pi.hProcess;
+        mProcessId = pi.dwProcessId;
+        DWORD start = GetTickCount();
+        bool firstBreak = true;
+        while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
+            DEBUG_EVENT event;
+            if (!WaitForDebugEvent(&event, 500))
+                continue;
+            DWORD status = DBG_CONTINUE;
+            if (event.dwDebugEventCode == OUTPUT_DEBUG_STRING_EVENT) {
+                const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
+                std::vector<char> text(info.nDebugStringLength + 1, '\0');
+                SIZE_T read = 0;
+                ReadProcessMemory(pi.hProcess, info.lpDebugStringData, text.data(), info.nDebugStringLength, &read);
+                if (!info.fUnicode)
+                    output += std::string(text.data());
+            } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+                bool breakpoint = event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT;
+                if (!(breakpoint && firstBreak))
+                    status = DBG_EXCEPTION_NOT_HANDLED;
+                if (breakpoint)
+                    firstBreak = false;
+            } else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT) {
+                if (event.u.LoadDll.hFile)
+                    CloseHandle(event.u.LoadDll.hFile);
+            } else if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT) {
+                if (event.u.CreateProcessInfo.hFile)
+                    CloseHandle(event.u.CreateProcessInfo.hFile);
+            } else if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+                exitCode = static_cast<int>(event.u.ExitProcess.dwExitCode);
+                ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+                break;
+            }
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+        }
+        return output;
+    }
+
     std::vector<std::string> Lines() const { return ReadLines(mLogPath); }
     std::string Boxes() const { return ReadFile(mBoxLogPath); }
 

@@ -73,6 +73,39 @@ TEST(Program, StartsInItsOwnFolderAndShutsDownInOrder)
     EXPECT_TRUE(app.Boxes().empty()) << app.Boxes();
 }
 
+// What the run writes to the debugger output: the loading time once and the
+// run's statistics in their fixed layout.
+TEST(Program, DebuggerOutputOfARun)
+{
+    AppProcess app("debugout");
+    int exitCode = -1;
+    std::string out = app.RunCollectingDebugOutput("--quit-after 1500", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    auto count = [&](const std::string& part) {
+        int n = 0;
+        for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("Resource Loading Time: "), 1) << out;
+    EXPECT_EQ(count("Update Count  = 150\r\n"), 1) << out;
+    const char* lines[] = {"Seconds       = ", "Sleep Count   = ", "Draw Count    = ", "Draw Time     = ",
+                           "Screen Blt    = "};
+    size_t last = 0;
+    for (const char* line : lines) {
+        size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+        EXPECT_GT(at, last) << line;
+        EXPECT_NE(out.find("\r\n", at), std::string::npos);
+        last = at;
+    }
+    // The average frame rate follows only when drawing and presenting took time.
+    size_t drawTime = out.find("Draw Time     = ");
+    size_t blt = out.find("Screen Blt    = ");
+    int total = std::atoi(out.c_str() + drawTime + 16) + std::atoi(out.c_str() + blt + 16);
+    EXPECT_EQ(count("Avg FPS       = "), total > 0 ? 1 : 0) << out;
+}
+
 // A second start with the same product name ends at once (code 0) and brings
 // the first one's window back.
 TEST(Program, SecondInstanceExitsAndRestoresTheFirst)
