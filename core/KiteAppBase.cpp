@@ -534,13 +534,8 @@ void KiteAppBase::Initialize(bool startWindowed)
     PreDisplayHook();
     mWidgetManager->SetScreenSize(mWidth, mHeight);
 
-    if (mIsWindowed && !mFullScreenWindow &&
-        (mWidth >= GetSystemMetrics(SM_CXSCREEN) || mHeight >= GetSystemMetrics(SM_CYSCREEN)))
-        mIsWindowed = false;
-    if (startWindowed) {
-        mFullScreenWindow = false;
-        mIsWindowed = true;
-    }
+    ChooseStartMode(mIsWindowed, mFullScreenWindow, mWidth, mHeight, GetSystemMetrics(SM_CXSCREEN),
+                    GetSystemMetrics(SM_CYSCREEN), startWindowed);
 
     CreateMainWindow();
     if (mShutdown)
@@ -1092,6 +1087,18 @@ void KiteAppBase::RegisterWindowClasses()
     wc.hInstance = gHInstance;
     wc.lpszClassName = kInvisClass;
     RegisterClassA(&wc);
+}
+
+void KiteAppBase::ChooseStartMode(bool& windowed, bool& desktopFullScreen, int width, int height, int screenWidth,
+                                  int screenHeight, bool startWindowed)
+{
+    // A window as large as the screen in either direction would not fit.
+    if (windowed && !desktopFullScreen && (width >= screenWidth || height >= screenHeight))
+        windowed = false;
+    if (startWindowed) {
+        desktopFullScreen = false;
+        windowed = true;
+    }
 }
 
 RECT KiteAppBase::ComputeWindowPlacement(const RECT& work, int outerWidth, int outerHeight, int preferredX,

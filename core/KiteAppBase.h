@@ -169,6 +169,9 @@ public:
     // work area (used by CreateMainWindow).
     static RECT ComputeWindowPlacement(const RECT& workArea, int outerWidth, int outerHeight, int preferredX,
                                        int preferredY);
+    // The start's mode request for a client size on a screen (Initialize).
+    static void ChooseStartMode(bool& windowed, bool& desktopFullScreen, int width, int height, int screenWidth,
+                                int screenHeight, bool startWindowed);
     // A cursor request from another thread: applied by the main loop.
     void RequestCursorApply() { mCursorApplyPending = true; }
 

@@ -132,6 +132,27 @@ TEST(Window, PlacementInTheWorkArea)
     }
 }
 
+TEST(Window, StartModeForTheScreenSize)
+{
+    struct Case {
+        bool windowed, desktop;
+        int screenWidth, screenHeight;
+        bool startWindowed;
+        bool expectWindowed, expectDesktop;
+    } cases[] = {
+        {true, false, 1024, 768, false, true, false},  {true, false, 640, 480, false, false, false},
+        {true, false, 800, 480, false, false, false},  {true, false, 640, 480, true, true, false},
+        {false, false, 1024, 768, false, false, false}, {false, false, 1024, 768, true, true, false},
+        {true, true, 640, 480, false, true, true},     {true, true, 640, 480, true, true, false},
+    };
+    for (const Case& c : cases) {
+        bool windowed = c.windowed, desktop = c.desktop;
+        KiteAppBase::ChooseStartMode(windowed, desktop, 640, 480, c.screenWidth, c.screenHeight, c.startWindowed);
+        EXPECT_EQ(windowed, c.expectWindowed) << c.windowed << c.desktop << c.screenWidth << c.startWindowed;
+        EXPECT_EQ(desktop, c.expectDesktop) << c.windowed << c.desktop << c.screenWidth << c.startWindowed;
+    }
+}
+
 TEST(Window, DisplayStartFallbacks)
 {
     struct Case {
