@@ -111,6 +111,43 @@ TEST(Queue, ACloseTakenFromTheQueueShutsDown)
     EXPECT_TRUE(app.mShutdown);
 }
 
+// Ctrl+Alt+D switches the developer keys on; only then does F10 single-step
+// instead of reaching the widgets. A key offered to DebugKeyDownEx and taken
+// there is not queued at all.
+TEST(Queue, CtrlAltDTogglesTheDeveloperKeys)
+{
+    struct KeyApp : ProbeApp {
+        bool DebugKeyDownEx(int key, bool ctrl, bool alt) override { return key == VK_F12 && ctrl && !alt; }
+    } app;
+    app.mRunning = true;
+    auto press = [&](UINT msg, WPARAM key) {
+        app.Send(msg, key);
+        app.HandleQueuedMessage(false);
+    };
+    press(WM_KEYDOWN, VK_F10);
+    EXPECT_EQ(app.mStepMode, 0);
+    press(WM_KEYUP, VK_F10);
+
+    press(WM_KEYDOWN, VK_CONTROL);
+    press(WM_SYSKEYDOWN, VK_MENU);
+    press(WM_SYSKEYDOWN, 'D');
+    EXPECT_TRUE(app.mDebugKeysEnabled);
+    press(WM_SYSKEYUP, 'D');
+    press(WM_KEYUP, VK_MENU);
+    press(WM_KEYDOWN, VK_F12);   // Ctrl still down: taken by DebugKeyDownEx
+    EXPECT_TRUE(app.Queued().empty());
+    EXPECT_FALSE(app.mWidgetManager->IsKeyDown(VK_F12));
+    press(WM_KEYUP, VK_CONTROL);
+    press(WM_KEYDOWN, VK_F10);
+    EXPECT_EQ(app.mStepMode, 1);
+    EXPECT_FALSE(app.mWidgetManager->IsKeyDown(VK_F10));
+
+    press(WM_KEYDOWN, VK_CONTROL);
+    press(WM_SYSKEYDOWN, VK_MENU);
+    press(WM_SYSKEYDOWN, 'D');
+    EXPECT_FALSE(app.mDebugKeysEnabled);
+}
+
 TEST(Window, PlacementInTheWorkArea)
 {
     RECT work = {0, 0, 1024, 768};
