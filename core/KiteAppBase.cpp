@@ -952,10 +952,12 @@ void KiteAppBase::PresentScreen(const RECT* rect)
 
     mDisplayLost = true;
     WINDOWPLACEMENT placement;
+    std::memset(&placement, 0, sizeof(placement));
     placement.length = sizeof(placement);
-    GetWindowPlacement(mHWnd, &placement);
+    bool placed = mHWnd && GetWindowPlacement(mHWnd, &placement);
     const uint32_t now = GetTimeMs();
-    const bool minimized = placement.showCmd == SW_SHOWMINIMIZED || IsIconic(mHWnd);
+    const bool minimized =
+        mMinimized || (placed && placement.showCmd == SW_SHOWMINIMIZED) || (mHWnd && IsIconic(mHWnd));
     if (minimized || !(mActive || (mIsPhysWindowed && now - mLastRecoveryTime > 1000)))
         return;
     mLastRecoveryTime = now;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/KiteAppBase.h"
+#include "display/DDInterface.h"
 #include "widgets/Widget.h"
 
 using namespace Kite;
@@ -232,4 +233,61 @@ TEST(Loop, ShutdownFromAnotherThreadOnlyAsks)
     EXPECT_TRUE(app.mShutdown);
     // The loop's exit flag is up: the next step does nothing.
     EXPECT_FALSE(app.LoopStep());
+}
+
+// A present that fails marks the display lost; it is started again at most
+// once a second while the window is inactive, on every try while active, and
+// never while minimised.
+TEST(Loop, LostDisplayRecoveryRate)
+{
+    struct RecoverApp : ClockApp {
+        int mRestarts = 0;
+        void DisplayReinitHook() override { mRestarts++; }
+    };
+    HWND window = CreateWindowExA(0, "STATIC", "recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* name;
+        bool active;
+        bool minimized;
+        int restarts;   // after tries at 0, 500, 1001, 1200, 2500 ms
+    } cases[] = {
+        {"inactive", false, false, 3},
+        {"active", true, false, 5},
+        {"minimised", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        RecoverApp app;
+        app.mHWnd = window;
+        app.mMinimized = c.minimized;
+        app.mDDInterface = new DDInterface(&app);
+        app.mWidth = 0;   // every start fails: no draw surface can be made
+        app.mActive = c.active;
+        uint32_t start = app.mNow;
+        for (uint32_t at : {0u, 500u, 1001u, 1200u, 2500u}) {
+            app.mNow = start + at;
+            app.PresentScreen(nullptr);
+        }
+        EXPECT_EQ(app.mRestarts, c.restarts) << c.name;
+        EXPECT_TRUE(app.mDisplayLost) << c.name;
+        EXPECT_FALSE(app.mDDInterface->mReady) << c.name;
+        delete app.mDDInterface;
+        app.mDDInterface = nullptr;
+    }
+
+    // A start that fails for Direct3D is repeated without it.
+    RecoverApp app;
+    app.mHWnd = window;
+    app.mDDInterface = new DDInterface(&app);
+    app.mDDInterface->m3DEnabled = true;
+    app.PresentScreen(nullptr);
+    EXPECT_FALSE(app.mDDInterface->m3DEnabled);
+    EXPECT_TRUE(app.mDDInterface->mReady) << app.mDDInterface->mInitErrorText;
+    EXPECT_TRUE(app.mIs3DChangedThisRun);
+    app.PresentScreen(nullptr);
+    EXPECT_FALSE(app.mDisplayLost);
+    delete app.mDDInterface;
+    app.mDDInterface = nullptr;
+    DestroyWindow(window);
 }
