@@ -268,11 +268,11 @@ TEST(Cursor, TheCursorShownForEachNumber)
     app.CreateBuiltInCursors();
     app.mDDInterface = new DDInterface(&app);
     app.mMouseIn = true;
-    DDImage image(app.mDDInterface);
-    app.SetCursorImage(CURSOR_HAND, &image);
-    app.SetCursorImage(6, &image);   // not a cursor number: ignored
+    DDImage* image = new DDImage(app.mDDInterface);
+    app.SetCursorImage(CURSOR_HAND, image);
+    app.SetCursorImage(6, image);   // not a cursor number: ignored
     for (int i = 0; i < NUM_CURSORS; i++)
-        EXPECT_EQ(app.mCursorImages[i], i == CURSOR_HAND ? &image : nullptr) << i;
+        EXPECT_EQ(app.mCursorImages[i], i == CURSOR_HAND ? image : nullptr) << i;
 
     struct Case {
         int number;
@@ -286,7 +286,7 @@ TEST(Cursor, TheCursorShownForEachNumber)
         {CURSOR_TEXT, false, LoadCursor(nullptr, IDC_IBEAM), nullptr},
         {CURSOR_CIRCLE_SLASH, false, LoadCursor(nullptr, IDC_NO), nullptr},
         {CURSOR_NONE, false, nullptr, nullptr},
-        {CURSOR_HAND, true, nullptr, &image},
+        {CURSOR_HAND, true, nullptr, image},
         {CURSOR_DRAGGING, true, app.GetBuiltInCursor(1), nullptr},
     };
     for (const Case& c : cases) {
@@ -297,6 +297,7 @@ TEST(Cursor, TheCursorShownForEachNumber)
         EXPECT_EQ(app.mSysCursor, c.software == nullptr);
     }
     app.SetCursorImage(CURSOR_HAND, nullptr);
+    delete image;
     delete app.mDDInterface;
     app.mDDInterface = nullptr;
 }

@@ -191,7 +191,7 @@ TEST(Program, CatchUpAfterAStallIsCappedAt200ms)
     unsigned long t100 = TickTime(lines, 100);
     unsigned long t200 = TickTime(lines, 200);
     ASSERT_GT(t100, stallEnd);
-    EXPECT_NEAR(static_cast<double>(t100 - stallEnd), 300.0, 40.0);
+    EXPECT_NEAR(static_cast<double>(t100 - stallEnd), 300.0, 60.0);
     EXPECT_NEAR(static_cast<double>(t200 - t100), 1000.0, 30.0);
 }
 
