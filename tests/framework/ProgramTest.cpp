@@ -313,6 +313,27 @@ TEST(Program, ActivationAndMinimiseMoveFocusAndMute)
     EXPECT_EQ(app.Close(), 0);
 }
 
+// Moving the window makes its place the preferred one; Alt+F4 closes.
+TEST(Program, MovedWindowIsRememberedAndAltF4Closes)
+{
+    AppProcess app("move");
+    ASSERT_TRUE(app.Start(""));
+    ASSERT_TRUE(app.WaitForLine("tick 100"));
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    SetWindowPos(main, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
+    PostMessageA(main, WM_APP + 2, 0, 0);
+    ASSERT_TRUE(app.WaitForLine("state ", 5000));
+    std::vector<std::string> lines = app.Lines();
+    std::string state = lines[FindLine(lines, "state ")];
+    EXPECT_NE(state.find("preferred=70,90"), std::string::npos) << state;
+
+    PostMessageA(main, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    EXPECT_EQ(app.WaitForExit(), 0);
+    EXPECT_GE(FindLine(app.Lines(), "shutdown "), 0);
+}
+
 // The software cursor is on the screen where the pointer is, never in the
 // picture the widgets draw, and leaves nothing behind when it moves.
 TEST(Program, SoftwareCursorFollowsThePointerWithoutTrails)

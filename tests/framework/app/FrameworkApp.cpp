@@ -275,9 +275,9 @@ LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (gApp && msg == WM_APP + 2) {
-        Log(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d", gApp->mHasFocus ? 1 : 0,
-                      gApp->mActive ? 1 : 0, gApp->mMinimized ? 1 : 0, gApp->mMuteCount, gApp->mUpdateCount,
-                      gApp->mMouseIn ? 1 : 0));
+        Log(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d preferred=%d,%d",
+                      gApp->mHasFocus ? 1 : 0, gApp->mActive ? 1 : 0, gApp->mMinimized ? 1 : 0, gApp->mMuteCount,
+                      gApp->mUpdateCount, gApp->mMouseIn ? 1 : 0, gApp->mPreferredX, gApp->mPreferredY));
         return 0;
     }
     return CallWindowProcA(gBaseProc, hWnd, msg, wParam, lParam);
