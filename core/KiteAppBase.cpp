@@ -467,7 +467,75 @@ std::string KiteAppBase::DescribeForCrashReport()
 
 void KiteAppBase::DoExit(int code)
 {
+    RestoreDesktopMode();
     ExitProcess(code);
+}
+
+// ---------------------------------------------------------------------------
+// Desktop-mode full screen: the other windows keep their places.
+
+namespace {
+
+std::map<HWND, RECT> gRememberedWindows;
+
+BOOL CALLBACK RememberWindow(HWND hwnd, LPARAM)
+{
+    if (IsWindowVisible(hwnd) && !IsIconic(hwnd) && gRememberedWindows.find(hwnd) == gRememberedWindows.end()) {
+        RECT rc;
+        if (GetWindowRect(hwnd, &rc))
+            gRememberedWindows[hwnd] = rc;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void KiteAppBase::RememberWindowRects()
+{
+    EnumWindows(&RememberWindow, 0);
+}
+
+void KiteAppBase::RestoreWindowRects()
+{
+    for (const auto& entry : gRememberedWindows) {
+        const RECT& rc = entry.second;
+        MoveWindow(entry.first, rc.left, rc.top, std::abs(rc.right - rc.left), std::abs(rc.bottom - rc.top), TRUE);
+    }
+    gRememberedWindows.clear();
+}
+
+bool KiteAppBase::ChangeDesktopMode()
+{
+    RememberWindowRects();
+    DEVMODEA current;
+    std::memset(&current, 0, sizeof(current));
+    current.dmSize = sizeof(current);
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current))
+        return false;
+    const bool goodDepth = current.dmBitsPerPel == 16 || current.dmBitsPerPel == 32;
+    if (static_cast<int>(current.dmPelsWidth) == mWidth && static_cast<int>(current.dmPelsHeight) == mHeight &&
+        goodDepth)
+        return true;
+    DEVMODEA wanted = current;
+    wanted.dmPelsWidth = mWidth;
+    wanted.dmPelsHeight = mHeight;
+    if (!goodDepth)
+        wanted.dmBitsPerPel = 16;
+    wanted.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    if (ChangeDisplaySettingsA(&wanted, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
+        return false;
+    mDesktopModeChanged = true;
+    return true;
+}
+
+void KiteAppBase::RestoreDesktopMode()
+{
+    if (!mDesktopModeChanged)
+        return;
+    RememberWindowRects();
+    ChangeDisplaySettingsA(nullptr, 0);
+    RestoreWindowRects();
+    mDesktopModeChanged = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -536,6 +604,11 @@ void KiteAppBase::Initialize(bool startWindowed)
 
     ChooseStartMode(mIsWindowed, mFullScreenWindow, mWidth, mHeight, GetSystemMetrics(SM_CXSCREEN),
                     GetSystemMetrics(SM_CYSCREEN), startWindowed);
+    if (mFullScreenWindow && !ChangeDesktopMode()) {
+        // The desktop keeps its mode: full screen goes through the display.
+        mFullScreenWindow = false;
+        mIsWindowed = false;
+    }
 
     CreateMainWindow();
     if (mShutdown)
@@ -578,6 +651,7 @@ void KiteAppBase::Shutdown()
         mDDInterface->mDirectDraw->RestoreDisplayMode();
     if (mHWnd)
         ShowWindow(mHWnd, SW_HIDE);
+    RestoreDesktopMode();
     if (mSettingsLoaded)
         SaveSettings();
 }

@@ -191,6 +191,12 @@ protected:
 public:
     // The display start's fallbacks by result (part of CreateMainWindow).
     void HandleDisplayFailure(int result);
+    // Desktop-mode full screen: changes the desktop to the client size (false
+    // when that fails) and puts it back, keeping the other windows in place.
+    bool ChangeDesktopMode();
+    void RestoreDesktopMode();
+    static void RememberWindowRects();
+    static void RestoreWindowRects();
 protected:
     LRESULT QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void DispatchQueuedMessage(const QueuedMessage& m);
@@ -216,6 +222,7 @@ public:
     bool mIsWindowed = true;          // the requested mode
     bool mIsPhysWindowed = true;      // the mode of the window that exists
     bool mFullScreenWindow = false;   // desktop-mode full screen (nothing sets it)
+    bool mDesktopModeChanged = false; // the desktop's mode was changed at start-up
     bool mForceFullscreen = false;
     bool mForceWindowed = false;
     bool mAutoEnable3D = false;

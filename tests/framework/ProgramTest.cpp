@@ -195,18 +195,22 @@ TEST(Program, CatchUpAfterAStallIsCappedAt200ms)
     EXPECT_NEAR(static_cast<double>(t200 - t100), 1000.0, 30.0);
 }
 
-// Full screen cannot be had on Xvfb: the program falls back to a window and
-// keeps windowed mode forced.
+// Full screen cannot be had on Xvfb, neither through the display nor by
+// changing the desktop's mode: the program falls back to a window and keeps
+// windowed mode forced.
 TEST(Program, FullScreenFailureFallsBackToAWindow)
 {
-    AppProcess app("fullscreen");
-    ASSERT_TRUE(app.Start("--fullscreen --quit-after 500"));
-    ASSERT_EQ(app.WaitForExit(), 0);
-    std::vector<std::string> lines = app.Lines();
-    int init = FindLine(lines, "init ");
-    ASSERT_GE(init, 0);
-    EXPECT_NE(lines[init].find("windowed=1 phys=1 forcedWindowed=1"), std::string::npos) << lines[init];
-    EXPECT_TRUE(app.Boxes().empty()) << app.Boxes();
+    for (const char* option : {"--fullscreen", "--desktop-fullscreen"}) {
+        AppProcess app("fullscreen");
+        ASSERT_TRUE(app.Start(std::string(option) + " --quit-after 500"));
+        ASSERT_EQ(app.WaitForExit(), 0) << option;
+        std::vector<std::string> lines = app.Lines();
+        int init = FindLine(lines, "init ");
+        ASSERT_GE(init, 0) << option;
+        EXPECT_NE(lines[init].find("windowed=1 phys=1 forcedWindowed=1"), std::string::npos) << lines[init];
+        EXPECT_NE(lines[init].find("desktop=0 changed=0"), std::string::npos) << lines[init];
+        EXPECT_TRUE(app.Boxes().empty()) << app.Boxes();
+    }
 }
 
 // A shutdown asked for from another thread is carried out by the main loop.

@@ -6,6 +6,7 @@
 //   --log FILE         append one line per event to FILE
 //   --name TEXT        product name (the single-instance mutex is TEXT + "Mutex")
 //   --fullscreen       ask for full screen instead of a window
+//   --desktop-fullscreen  ask for full screen by changing the desktop's mode
 //   --cursor-image     enable custom cursors with a 16 x 16 magenta square
 //   --stall MS         sleep MS milliseconds inside update 50
 //   --slow-loading MS  the loading thread works MS milliseconds
@@ -126,9 +127,9 @@ public:
     {
         char cwd[MAX_PATH];
         GetCurrentDirectoryA(sizeof(cwd), cwd);
-        Log(StrFormat("init windowed=%d phys=%d forcedWindowed=%d forcedFull=%d cwd=%s hz=%d", mIsWindowed ? 1 : 0,
-                      mIsPhysWindowed ? 1 : 0, mForceWindowed ? 1 : 0, mForceFullscreen ? 1 : 0, cwd,
-                      mSyncRefreshRate));
+        Log(StrFormat("init windowed=%d phys=%d forcedWindowed=%d forcedFull=%d cwd=%s hz=%d desktop=%d changed=%d",
+                      mIsWindowed ? 1 : 0, mIsPhysWindowed ? 1 : 0, mForceWindowed ? 1 : 0, mForceFullscreen ? 1 : 0,
+                      cwd, mSyncRefreshRate, mFullScreenWindow ? 1 : 0, mDesktopModeChanged ? 1 : 0));
         mBoard = new TestBoard();
         mBoard->Resize(0, 0, mWidth, mHeight);
         mWidgetManager->AddWidget(mBoard);
@@ -310,6 +311,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             app->mProdName = next();
         else if (a == "--fullscreen")
             fullScreen = true;
+        else if (a == "--desktop-fullscreen") {
+            fullScreen = true;
+            app->mFullScreenWindow = true;
+        }
         else if (a == "--cursor-image")
             app->mCursorImage = true;
         else if (a == "--stall")
