@@ -14,7 +14,9 @@
 #include "core/MessageBoxRoute.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "graphics/ImageLib.h"
 #include "graphics/ImageServices.h"
+#include "graphics/SysFont.h"
 #include "sound/DSoundManager.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundInstance.h"
@@ -339,9 +341,21 @@ bool KiteAppBase::KillDialog(int)
     return false;
 }
 
-Font* KiteAppBase::CreateSystemFont(const std::string&, int, int, bool, bool, bool)
+Font* KiteAppBase::CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
+                                    bool underline)
 {
-    return nullptr;
+    return new SysFont(this, face, pointSize, charset, bold, italic, underline);
+}
+
+Image* KiteAppBase::GetImage(const std::string& path)
+{
+    ImageLib::Image* loaded = ImageLib::LoadImageFile(path, true);
+    if (!loaded)
+        return nullptr;
+    DDImage* image = new DDImage(mDDInterface);
+    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
+    delete loaded;
+    return image;
 }
 
 std::string KiteAppBase::GetClipboard()

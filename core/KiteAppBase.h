@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include "graphics/FontData.h"
 #include "graphics/MemoryImageSet.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
@@ -57,7 +58,7 @@ struct QueuedMessage {
     LPARAM mLParam;
 };
 
-class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost {
+class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost {
 public:
     KiteAppBase();
     virtual ~KiteAppBase();
@@ -94,7 +95,10 @@ public:
     virtual void BeginPopup();
     virtual void EndPopup();
     virtual int MsgBox(const std::string& text, const std::string& title = "Message", int flags = MB_OK);
-    virtual void Popup(const std::string& text);
+    void Popup(const std::string& text) override;
+    // Loads a picture file (extension and alpha picture found as the image readers do)
+    // into a new image of the display; null when loading failed. The caller owns it.
+    Image* GetImage(const std::string& path) override;
     virtual void SafeDeleteWidget(Widget* widget);
     virtual std::string GetProductVersion(const std::string& path);
     virtual void SEHOccurred();

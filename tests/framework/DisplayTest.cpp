@@ -8,6 +8,7 @@
 #include "core/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "graphics/Font.h"
 
 using namespace Kite;
 
@@ -392,4 +393,34 @@ TEST(DisplayFormat, SixteenBitConversions)
         EXPECT_EQ(image.ToSurfacePixel(c.argb), c.surface) << std::hex << c.argb;
     }
     EXPECT_EQ(image.ToSurfacePixel(0x00FFFFFF), 0xFFFFu);   // alpha is dropped
+}
+
+TEST_F(DisplayTest, GetImageLoadsAPictureIntoADisplayImage)
+{
+    // A shipped picture, named without its extension as the game names them.
+    const std::string path = std::string(KITE_SOURCE_DIR) + "/assets/images/stone";
+    Image* image = mApp->GetImage(path);
+    ASSERT_NE(image, nullptr);
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(image);
+    ASSERT_NE(surfaceImage, nullptr);
+    EXPECT_GT(image->GetWidth(), 0);
+    EXPECT_GT(image->GetHeight(), 0);
+    uint32_t* bits = surfaceImage->GetBits();
+    ASSERT_NE(bits, nullptr);
+    bool anyOpaque = false;
+    for (int i = 0; i < image->GetWidth() * image->GetHeight(); ++i)
+        anyOpaque = anyOpaque || (bits[i] >> 24) == 0xFF;
+    EXPECT_TRUE(anyOpaque);
+    delete image;
+
+    EXPECT_EQ(mApp->GetImage(std::string(KITE_SOURCE_DIR) + "/assets/images/no_such_picture"), nullptr);
+}
+
+TEST_F(DisplayTest, SystemFontsComeFromTheApplication)
+{
+    Font* font = mApp->CreateSystemFont("Arial", 12, DEFAULT_CHARSET, true, false, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font->GetHeight(), 0);
+    EXPECT_GT(font->StringWidth("Vellamor"), font->StringWidth("V"));
+    delete font;
 }
