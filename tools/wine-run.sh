@@ -13,4 +13,13 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe
 # a test runner waits for every holder of its output pipe to exit.
 wineserver -p 30 </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-exec wine "$@"
+# Output goes through a file: a Wine process that the program starts (the desktop
+# process, started by the first window) inherits the program's output handles and
+# may outlive it, and a test runner waits for every holder of its pipe to exit.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+set +e
+wine "$@" </dev/null >"$out" 2>&1
+status=$?
+cat "$out"
+exit $status
