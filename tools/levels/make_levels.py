@@ -55,9 +55,9 @@ class Rng:
 # Trees
 
 
-def tree_record(spec, x):
-    """spec: (kind, columns, rows, shape); the grid hangs centred in the crown."""
-    kind, cols, rows, shape = spec
+def tree_record(layout, x):
+    """layout: (kind, columns, rows, shape); the grid hangs centred in the crown."""
+    kind, cols, rows, shape = layout
     grid_w = cols * CELL - 1
     ox = x + (TREE_WIDTH - grid_w) // 2
     oy = GRID_TOP
@@ -295,7 +295,7 @@ def build(out_dir):
     story = T.story_levels()
     gardens = T.survive_gardens()
     for item in story + gardens:
-        item["trees"] = [tree_record(spec, x) for spec, x in item["trees"]]
+        item["trees"] = [tree_record(layout, x) for layout, x in item["trees"]]
     for lv in story:
         for easy in (False, True):
             timeline = story_timeline(lv, easy)

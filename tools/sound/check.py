@@ -118,23 +118,23 @@ def fft_size(n, least=1 << 15):
 
 def dominant_hz(x, rate, lo=80.0, hi=8000.0):
     size = fft_size(len(x))
-    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)), size))
+    spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x)), size))
     freqs = np.fft.rfftfreq(size, 1.0 / rate)
     band = (freqs >= lo) & (freqs <= hi)
-    return freqs[band][np.argmax(spec[band])]
+    return freqs[band][np.argmax(spectrum[band])]
 
 
 def character(x, rate):
     """What an effect is like: its length, where its energy lies, its pitch
     at the start and at the end, and its pitch every 50 ms."""
     size = fft_size(len(x))
-    spec = np.abs(np.fft.rfft(x, size)) ** 2
+    spectrum = np.abs(np.fft.rfft(x, size)) ** 2
     freqs = np.fft.rfftfreq(size, 1.0 / rate)
-    total = max(spec.sum(), 1e-20)
+    total = max(spectrum.sum(), 1e-20)
     q = len(x) // 4
     step = int(0.05 * rate)
     track = [dominant_hz(x[i:i + step], rate, 200, 4000) for i in range(0, len(x) - step, step)]
-    return dict(seconds=len(x) / rate, low=spec[freqs < 500].sum() / total, high=spec[freqs > 4000].sum() / total,
+    return dict(seconds=len(x) / rate, low=spectrum[freqs < 500].sum() / total, high=spectrum[freqs > 4000].sum() / total,
                 start_hz=dominant_hz(x[:q], rate), end_hz=dominant_hz(x[-q:], rate), track=np.array(track or [0.0]))
 
 

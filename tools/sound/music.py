@@ -224,8 +224,8 @@ def loop_from_passes(audio, loop_samples):
 def a_weighted_rms_db(x):
     """Loudness of a whole track: the A-weighted RMS of its mono mix, in dB."""
     mono = x.mean(axis=1) if x.ndim == 2 else x
-    spec = np.fft.rfft(mono) * a_weight(np.fft.rfftfreq(len(mono), 1.0 / RATE))
-    y = np.fft.irfft(spec, len(mono))
+    spectrum = np.fft.rfft(mono) * a_weight(np.fft.rfftfreq(len(mono), 1.0 / RATE))
+    y = np.fft.irfft(spectrum, len(mono))
     return 10.0 * np.log10(max(np.mean(y * y), 1e-20))
 
 

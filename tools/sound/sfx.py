@@ -74,9 +74,9 @@ def spectral_filter(x, gain_of_hz):
     """Zero-phase filtering through the FFT; gain_of_hz maps a frequency array to gains."""
     n = len(x)
     size = 1 << int(np.ceil(np.log2(n + RATE // 10)))
-    spec = np.fft.rfft(x, size)
+    spectrum = np.fft.rfft(x, size)
     freqs = np.fft.rfftfreq(size, 1.0 / RATE)
-    return np.fft.irfft(spec * gain_of_hz(freqs), size)[:n]
+    return np.fft.irfft(spectrum * gain_of_hz(freqs), size)[:n]
 
 
 def lowpass(x, cutoff, order=2):
