@@ -1120,41 +1120,17 @@ void KiteAppBase::MarkAllDirty()
 
 void KiteAppBase::ApplyDeferredImageOptions()
 {
-    CritSect* lock = mMemoryImageSet.mLock;
-    if (lock) {
-        AutoCrit hold(*lock);
-        for (MemoryImage* image : mMemoryImageSet.mImages)
-            image->ApplyDeferredOptions();
-    } else {
-        for (MemoryImage* image : mMemoryImageSet.mImages)
-            image->ApplyDeferredOptions();
-    }
+    mMemoryImageSet.ForEach([](MemoryImage* image) { image->ApplyDeferredOptions(); });
 }
 
 void KiteAppBase::FreeAllImageColorCaches()
 {
-    CritSect* lock = mMemoryImageSet.mLock;
-    if (lock) {
-        AutoCrit hold(*lock);
-        for (MemoryImage* image : mMemoryImageSet.mImages)
-            image->FreeColorCaches();
-    } else {
-        for (MemoryImage* image : mMemoryImageSet.mImages)
-            image->FreeColorCaches();
-    }
+    mMemoryImageSet.ForEach([](MemoryImage* image) { image->FreeColorCaches(); });
 }
 
 void KiteAppBase::FreeAllImageDerivedData()
 {
-    CritSect* lock = mMemoryImageSet.mLock;
-    if (lock) {
-        AutoCrit hold(*lock);
-        for (MemoryImage* image : mMemoryImageSet.mImages)
-            image->FreeAllDerived();
-    } else {
-        for (MemoryImage* image : mMemoryImageSet.mImages)
-            image->FreeAllDerived();
-    }
+    mMemoryImageSet.ForEach([](MemoryImage* image) { image->FreeAllDerived(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -92,6 +92,28 @@ void DDInterface::RemoveImageTexture(MemoryImage*)
     // No renderer, so no image has texture pieces to free.
 }
 
+int DDInterface::CreateDrawSurfaceAndClipper(HWND window, const char* mode)
+{
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.dwWidth = mScreenWidth;
+    desc.dwHeight = mScreenHeight;
+    desc.ddsCaps.dwCaps = m3DEnabled ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY)
+                                     : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    if (CheckResult(CreateSurface(&desc, &mWorkSurface), ("CreateSurface " + std::string(mode) + " DrawSurface").c_str()))
+        return RESULT_SURFACE_FAIL;
+
+    LPDIRECTDRAWCLIPPER clipper = nullptr;
+    if (CheckResult(mDirectDraw->CreateClipper(0, &clipper, nullptr), ("CreateClipper " + std::string(mode)).c_str()))
+        return RESULT_FAIL;
+    if (SUCCEEDED(clipper->SetHWnd(0, window)))
+        mFrontSurface->SetClipper(clipper);
+    clipper->Release();
+    return RESULT_OK;
+}
+
 int DDInterface::Init(HWND window, bool windowed)
 {
     AutoCrit hold(mDisplayLock);
@@ -141,22 +163,8 @@ int DDInterface::Init(HWND window, bool windowed)
         if (CheckResult(hr, "CreateSurface Windowed Primary"))
             return RESULT_SURFACE_FAIL;
 
-        std::memset(&desc, 0, sizeof(desc));
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        desc.dwWidth = mScreenWidth;
-        desc.dwHeight = mScreenHeight;
-        desc.ddsCaps.dwCaps = m3DEnabled ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY)
-                                         : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-        if (CheckResult(CreateSurface(&desc, &mWorkSurface), "CreateSurface Windowed DrawSurface"))
-            return RESULT_SURFACE_FAIL;
-
-        LPDIRECTDRAWCLIPPER clipper = nullptr;
-        if (CheckResult(mDirectDraw->CreateClipper(0, &clipper, nullptr), "CreateClipper Windowed"))
-            return RESULT_FAIL;
-        if (SUCCEEDED(clipper->SetHWnd(0, window)))
-            mFrontSurface->SetClipper(clipper);
-        clipper->Release();
+        if (int result = CreateDrawSurfaceAndClipper(window, "Windowed"))
+            return result;
     } else {
         if (CheckResult(mDirectDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
                         "SetCooperativeLevel FullScreen"))
@@ -179,22 +187,8 @@ int DDInterface::Init(HWND window, bool windowed)
         if (CheckResult(mFrontSurface->GetAttachedSurface(&caps, &mBackSurface), "GetAttachedSurface"))
             return RESULT_SURFACE_FAIL;
 
-        std::memset(&desc, 0, sizeof(desc));
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-        desc.dwWidth = mScreenWidth;
-        desc.dwHeight = mScreenHeight;
-        desc.ddsCaps.dwCaps = m3DEnabled ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY)
-                                         : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-        if (CheckResult(CreateSurface(&desc, &mWorkSurface), "CreateSurface FullScreen DrawSurface"))
-            return RESULT_SURFACE_FAIL;
-
-        LPDIRECTDRAWCLIPPER clipper = nullptr;
-        if (CheckResult(mDirectDraw->CreateClipper(0, &clipper, nullptr), "CreateClipper FullScreen"))
-            return RESULT_FAIL;
-        if (SUCCEEDED(clipper->SetHWnd(0, window)))
-            mFrontSurface->SetClipper(clipper);
-        clipper->Release();
+        if (int result = CreateDrawSurfaceAndClipper(window, "FullScreen"))
+            return result;
     }
 
     // Refresh rate: 60..100 Hz; anything else gives up vertical-sync pacing.

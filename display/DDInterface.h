@@ -37,6 +37,9 @@ public:
     int Init(HWND window, bool windowed);
     static std::string ResultName(int code);
     bool CheckResult(HRESULT result, const char* step);
+    // The off-screen draw surface of the screen size and the window's clipper on the
+    // front surface; RESULT_OK or the failure's result code. mode names the step.
+    int CreateDrawSurfaceAndClipper(HWND window, const char* mode);
     HRESULT CreateSurface(DDSURFACEDESC2* desc, LPDIRECTDRAWSURFACE* surface);
     DDImage* GetScreenImage() { return mScreenDDImage; }
     void SetDrawInVideoMemory(bool videoMemory);

@@ -28,6 +28,17 @@ void MemoryImageSet::Remove(MemoryImage* image) {
   }
 }
 
+void MemoryImageSet::ForEach(const std::function<void(MemoryImage*)>& fn) {
+  if (mLock) {
+    AutoCrit lock(*mLock);
+    for (MemoryImage* image : mImages)
+      fn(image);
+  } else {
+    for (MemoryImage* image : mImages)
+      fn(image);
+  }
+}
+
 MemoryImageSet* GetMemoryImageSet() { return gMemoryImageSet.load(); }
 void SetMemoryImageSet(MemoryImageSet* set) { gMemoryImageSet.store(set); }
 

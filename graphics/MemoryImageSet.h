@@ -2,6 +2,7 @@
 // The application's set of live memory images. The application owns one and installs it
 // with SetMemoryImageSet; the display's lock guards it once the display exists.
 
+#include <functional>
 #include <set>
 
 namespace Kite {
@@ -15,6 +16,8 @@ struct MemoryImageSet {
 
   void Add(MemoryImage* image);
   void Remove(MemoryImage* image);
+  // Calls fn for every image, holding the lock when there is one.
+  void ForEach(const std::function<void(MemoryImage*)>& fn);
 };
 
 // The installed set, or null (images then do not register).
