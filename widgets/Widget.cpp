@@ -58,10 +58,14 @@ void Widget::OrderChanged() {}
 void Widget::SetVisible(bool visible) {
   if (mVisible == visible) return;
   mVisible = visible;
-  if (visible)
+  if (visible) {
+    // The draw pass skips hidden widgets, so a widget may still carry the dirty flag of
+    // a change made before it was hidden; that flag would stop the marking at once.
+    mDirty = false;
     MarkDirty();
-  else
+  } else {
     MarkDirtyFull();
+  }
   if (mWidgetManager != nullptr) mWidgetManager->RecheckMouse();
 }
 
@@ -117,6 +121,9 @@ void Widget::Resize(int x, int y, int width, int height) {
   mY = y;
   mWidth = width;
   mHeight = height;
+  // Marking the old area has set the dirty flag, which would stop the marking of the new
+  // area at once: widgets above the new area (or below it, with alpha) would be missed.
+  mDirty = false;
   MarkDirty();
   if (mWidgetManager != nullptr) mWidgetManager->RecheckMouse();
 }

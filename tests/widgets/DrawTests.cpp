@@ -213,3 +213,60 @@ TEST_F(DrawTest, ScreenIsLockedAroundThePassOnlyWhenTheHostLockedIt) {
 }
 
 }  // namespace
+
+// After any change and one incremental pass, the screen shows exactly what a full
+// redraw of the scene would show. Above the board lie a shelf in the corner (clear of
+// the popup), then mover, starting on the shelf, then the popup.
+TEST_F(DrawTest, IncrementalPassLeavesTheScreenAsAFullRedrawWould) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawTest&, Paint&)> before;  // made and drawn before the change
+    std::function<void(DrawTest&, Paint&)> change;
+  };
+  const Case cases[] = {
+      {"a child hidden, drawn, shown again", [](DrawTest& t, Paint&) { t.chip.SetVisible(false); },
+       [](DrawTest& t, Paint&) { t.chip.SetVisible(true); }},
+      {"moved under a higher widget", nullptr, [](DrawTest&, Paint& m) { m.Move(18, 0); }},
+      {"resized under a higher widget", nullptr, [](DrawTest&, Paint& m) { m.Resize(25, 5, 30, 30); }},
+      {"moved under a higher widget after another change",
+       nullptr, [](DrawTest&, Paint& m) {
+         m.SetColor(0, Color(1, 2, 3));
+         m.Move(18, 0);
+       }},
+      {"hidden, drawn, shown under a higher widget",
+       [](DrawTest&, Paint& m) {
+         m.Move(18, 0);
+         m.SetVisible(false);
+       },
+       [](DrawTest&, Paint& m) { m.SetVisible(true); }},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Paint shelf(0xFF404040u, 40, 28, 20, 12), mover(0xFF808080u, 45, 30, 10, 8);
+    manager.AddWidget(&shelf);
+    manager.AddWidget(&mover);
+    manager.PutInFront(&shelf, &board);
+    manager.PutInFront(&mover, &shelf);
+    manager.MarkAllDirty();
+    FillScreen();
+    manager.DrawScreen();
+    if (tc.before) {
+      tc.before(*this, mover);
+      manager.DrawScreen();
+    }
+    tc.change(*this, mover);
+    manager.DrawScreen();
+
+    Picture expected(60, 40);
+    expected.Fill(kBoard, board.mArgb, kAll);
+    expected.Fill(Rect(5, 5, 10, 10), chip.mArgb, kBoard);
+    expected.Fill(Rect(30, 20, 20, 20), spill.mArgb, kBoard);
+    expected.Fill(shelf.GetRect(), shelf.mArgb, kAll);
+    if (mover.mVisible) expected.Fill(mover.GetRect(), mover.mArgb, kAll);
+    expected.Fill(Rect(20, 2, 10, 8), popup.mArgb, kAll);
+    EXPECT_EQ(0, Differences(expected));
+
+    manager.RemoveWidget(&mover);
+    manager.RemoveWidget(&shelf);
+  }
+}
