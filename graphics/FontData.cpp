@@ -256,17 +256,16 @@ bool FontData::HandleCommand(const ListDataElement& params) {
       StringVector from, to;
       if (!DataToStringVector(p[1], from) || !DataToStringVector(p[2], to))
         return Error(kTypeError);
-      if (from.size() != to.size())
-        return Error("List Size Mismatch");
+      // The pairs are applied first; a bad entry then wins over a size mismatch.
       bool typeError = false;
-      for (size_t i = 0; i < from.size(); ++i) {
+      for (size_t i = 0; i < std::min(from.size(), to.size()); ++i) {
         if (!IsChar(from[i]) || !IsChar(to[i])) {
           typeError = true;
           continue;
         }
         mCharMap[CharCode(from[i])] = CharCode(to[i]);
       }
-      return typeError ? Error(kTypeError) : true;
+      return PairedListsResult(typeError, from.size() != to.size());
     }
 
     case CMD_CREATE_LAYER:
@@ -368,10 +367,8 @@ bool FontData::HandleCommand(const ListDataElement& params) {
       IntVector values;
       if (!DataToStringVector(p[2], chars) || !DataToIntVector(p[3], values))
         return Error(kTypeError);
-      if (chars.size() != values.size())
-        return Error("List Size Mismatch");
       bool typeError = false;
-      for (size_t i = 0; i < chars.size(); ++i) {
+      for (size_t i = 0; i < std::min(chars.size(), values.size()); ++i) {
         if (command == CMD_LAYER_SET_KERNING_PAIRS) {
           if (chars[i].size() != 2) {
             typeError = true;
@@ -388,7 +385,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         GlyphInfo& glyph = layer->mGlyphData[CharCode(chars[i])];
         (command == CMD_LAYER_SET_CHAR_WIDTHS ? glyph.mWidth : glyph.mOrder) = values[i];
       }
-      return typeError ? Error(kTypeError) : true;
+      return PairedListsResult(typeError, chars.size() != values.size());
     }
 
     case CMD_LAYER_SET_IMAGE_MAP:
@@ -397,14 +394,16 @@ bool FontData::HandleCommand(const ListDataElement& params) {
       ListDataElement entries;
       if (!DataToStringVector(p[2], chars) || !DataToList(p[3], entries))
         return Error(kTypeError);
-      if (chars.size() != entries.mElementVector.size())
-        return Error("List Size Mismatch");
       const bool imageMap = command == CMD_LAYER_SET_IMAGE_MAP;
+      const bool mismatch = chars.size() != entries.mElementVector.size();
+      // A picture map checks the sizes before anything else.
+      if (imageMap && mismatch)
+        return Error("List Size Mismatch");
       if (imageMap && !layer->mImage)
         return Error("Layer image not set");
       const size_t wanted = imageMap ? 4 : 2;
       bool typeError = false;
-      for (size_t i = 0; i < chars.size(); ++i) {
+      for (size_t i = 0; i < std::min(chars.size(), entries.mElementVector.size()); ++i) {
         IntVector v;
         if (!DataToIntVector(entries.mElementVector[i], v) || v.size() != wanted || !IsChar(chars[i])) {
           typeError = true;
@@ -426,10 +425,18 @@ bool FontData::HandleCommand(const ListDataElement& params) {
           height = std::max(height, glyph.mOffset.mY + glyph.mImageRect.mHeight);
         layer->mHeight = height;
       }
-      return typeError ? Error(kTypeError) : true;
+      return PairedListsResult(typeError, mismatch);
     }
   }
   return Error("Unknown Command");
+}
+
+bool FontData::PairedListsResult(bool typeError, bool sizeMismatch) {
+  if (typeError)
+    return Error("Invalid Paramater Type");
+  if (sizeMismatch)
+    return Error("List Size Mismatch");
+  return true;
 }
 
 bool FontData::LoadFromWidthsFile(Image* image, const std::string& widthsPath) {

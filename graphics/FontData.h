@@ -105,6 +105,9 @@ public:
 private:
   FontLayer* AddLayer(const std::string& upperName, const FontLayer& prototype);
   bool LayerSetImage(FontLayer* layer, const std::string& fileName);
+  // The end of a command over two lists that pair up: a bad entry wins over a size
+  // mismatch.
+  bool PairedListsResult(bool typeError, bool sizeMismatch);
 };
 
 }  // namespace Kite

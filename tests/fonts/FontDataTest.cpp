@@ -55,6 +55,14 @@ const ErrorCase kErrorCases[] = {
     {"CreateLayer A;\nLayerSetAscent A (5);", "Invalid Paramater Type", 2, "LayerSetAscent A (5)"},
     {"SetCharMap ('a' 'b') ('c');", "List Size Mismatch", 1, "SetCharMap ('a' 'b') ('c')"},
     {"SetCharMap ('ab') ('c');", "Invalid Paramater Type", 1, "SetCharMap ('ab') ('c')"},
+    // A bad entry wins over lists of different lengths.
+    {"SetCharMap ('ab' 'c') ('x');", "Invalid Paramater Type", 1, "SetCharMap ('ab' 'c') ('x')"},
+    {"CreateLayer A;\nLayerSetCharOrders A ('ab') (1 2);", "Invalid Paramater Type", 2,
+     "LayerSetCharOrders A ('ab') (1 2)"},
+    {"CreateLayer A;\nLayerSetKerningPairs A ('A' 'AV') (1);", "Invalid Paramater Type", 2,
+     "LayerSetKerningPairs A ('A' 'AV') (1)"},
+    {"CreateLayer A;\nLayerSetCharOffsets A ('a' 'b') ((1 2 3));", "Invalid Paramater Type", 2,
+     "LayerSetCharOffsets A ('a' 'b') ((1 2 3))"},
     {"CreateLayer A;\nLayerSetDrawMode A 2;", "Invalid Paramater Type", 2, "LayerSetDrawMode A 2"},
     {"CreateLayer A;\nLayerSetColorMult A (1 1 1);", "Invalid Paramater Type", 2, "LayerSetColorMult A (1 1 1)"},
     {"CreateLayer A;\nLayerSetOffset A (1 2 3);", "Invalid Paramater Type", 2, "LayerSetOffset A (1 2 3)"},
@@ -201,6 +209,12 @@ TEST(FontData, ListsApplyTheirGoodEntriesBeforeFailing) {
   EXPECT_EQ('X', f.data->mCharMap['x']);
   EXPECT_EQ('Q', f.data->mCharMap['q']);
   EXPECT_EQ('y', f.data->mCharMap['y']);
+
+  // Lists of different lengths still apply their good pairs before the bad entry fails.
+  Loaded g("CreateLayer A;\nLayerSetCharWidths A ('x' 'yz' 'q') (3 4);");
+  EXPECT_EQ(Decorated("Invalid Paramater Type", 2, "LayerSetCharWidths A ('x' 'yz' 'q') (3 4)"), g.host.mPopups.at(0));
+  EXPECT_EQ(3, g.Layer("A")->mGlyphData['x'].mWidth);
+  EXPECT_EQ(0, g.Layer("A")->mGlyphData['q'].mWidth);
 }
 
 TEST(FontData, ImageMapBoundsAndLayerHeight) {
