@@ -283,9 +283,11 @@ void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowFlagsMod) 
   mBaseModalWidget = widget;
   mBelowModalFlagsMod = belowFlagsMod;
 
+  // The boundary widget itself is above the boundary: it keeps what it holds.
+  auto isBelowBoundary = [this, widget](Widget* w) { return w != nullptr && w != widget && IsBelow(w, widget); };
   if (belowFlagsMod.mRemoveFlags & WF_ALLOW_MOUSE) {
-    if (mOverWidget != nullptr && IsBelow(mOverWidget, widget)) LeaveOverWidget();
-    if (mCapturedWidget != nullptr && IsBelow(mCapturedWidget, widget)) {
+    if (isBelowBoundary(mOverWidget)) LeaveOverWidget();
+    if (isBelowBoundary(mCapturedWidget)) {
       Widget* captured = mCapturedWidget;
       int buttons = mActualDownButtons;
       mCapturedWidget = nullptr;
@@ -294,7 +296,7 @@ void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowFlagsMod) 
     }
   }
   if (belowFlagsMod.mRemoveFlags & WF_ALLOW_KEYBOARD) {
-    if (mFocusWidget != nullptr && IsBelow(mFocusWidget, widget)) {
+    if (isBelowBoundary(mFocusWidget)) {
       Widget* focus = mFocusWidget;
       mFocusWidget = nullptr;
       focus->LostFocus();

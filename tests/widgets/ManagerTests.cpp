@@ -295,6 +295,22 @@ TEST_F(ManagerTest, ModalWidgetTakesMouseAndKeyboardFromEverythingBelow) {
   EXPECT_EQ((Events{"Leave", "LostFocus", "Update", "GotFocus", "Update"}), Of("knob"));
 }
 
+TEST_F(ManagerTest, ModalWidgetKeepsWhatItHeldWhenPushed) {
+  RecWidget dialog(&log, "dialog", 120, 10, 40, 40);
+  dialog.mWantsFocus = true;
+  manager.AddWidget(&dialog);
+  manager.MouseMove(130, 20);
+  manager.MouseDown(130, 20, 1);  // over, captured and focused
+  log.clear();
+  manager.PushModal(&dialog);
+  EXPECT_TRUE(Of("dialog").empty());
+  EXPECT_EQ(&dialog, manager.mOverWidget);
+  EXPECT_EQ(&dialog, manager.mCapturedWidget);
+  EXPECT_EQ(&dialog, manager.mFocusWidget);
+  manager.MouseUp(130, 20, 1);
+  EXPECT_EQ((Events{"Up 10,10 c1", "UpButton 10,10 b0 n1"}), Of("dialog"));
+}
+
 TEST_F(ManagerTest, ModalModChoosesWhatTheWidgetsBelowLose) {
   struct Case {
     FlagsMod mod;
