@@ -324,6 +324,16 @@ void MemoryImage::ReleaseBits() {
     mBits = nullptr;
   }
   if (mTextureData) {
+    // A premultiplied cache of the palette form holds one word per colour: spread it over
+    // the pixels while the index bytes are still there, so it stays readable without them.
+    if (mNativeAlphaData && IsPalettized()) {
+      const size_t count = PixelCount(this);
+      uint32_t* perPixel = new uint32_t[count ? count : 1];
+      for (size_t i = 0; i < count; ++i)
+        perPixel[i] = mNativeAlphaData[mColorIndices[i]];
+      delete[] mNativeAlphaData;
+      mNativeAlphaData = perPixel;
+    }
     delete[] mColorIndices;
     mColorIndices = nullptr;
     delete[] mColorTable;

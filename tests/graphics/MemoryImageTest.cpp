@@ -335,6 +335,29 @@ TEST(MemoryImage, ThreeDimensionalSideIsAskedThroughTheServices) {
   img->mTextureData = nullptr;
 }
 
+TEST(MemoryImage, ReleasingAPalettedImageWithATextureKeepsEveryPixel) {
+  // The palette's premultiplied cache holds one word per colour; once the texture lets the
+  // palette form go, the cache must still cover every pixel (copies, run lengths, GetBits).
+  ServicesScope scope;  // 2D: released images are drawn from the premultiplied cache
+  std::vector<uint32_t> px(40 * 30);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = 0xFF000000u | static_cast<uint32_t>((i * 7919) % 97) * 0x010203u;
+  std::unique_ptr<MemoryImage> img(MakeImage(40, 30, px));
+  ASSERT_TRUE(img->Palletize());
+  int texture = 0;
+  img->mTextureData = &texture;
+  img->ReleaseBits();
+  EXPECT_FALSE(img->IsPalettized());
+  EXPECT_EQ(img->mBits, nullptr);
+  MemoryImage copy(*img);
+  const uint8_t* runs = img->GetRLAlpha();
+  EXPECT_EQ(runs[40 * 29], 40);  // the last row is one opaque run
+  EXPECT_EQ(Pixels(img.get()), px);
+  EXPECT_EQ(Pixels(&copy), px);
+  EXPECT_EQ(FakeServices::readBacks, 0);
+  img->mTextureData = nullptr;
+}
+
 TEST(MemoryImage, DeferredOptionsPalettiseThenRelease) {
   ServicesScope scope;
   std::unique_ptr<MemoryImage> img(MakeImage(2, 2, {0xFF000001, 0xFF000002, 0xFF000001, 0x80000003}));
