@@ -122,6 +122,9 @@ void GameField::CrowLanded(Crow& crow)
         TakeMoney(5, fruit.x, fruit.y);
         Sample(SOUND_MONEY_LOST);
         OnFruitTaken(fruit.kind, fruit.id);
+        // A fruit caught in the air was the catcher's target: it is gone now,
+        // and the catcher must not wait for it.
+        mAutoCater.RemoveTarget(fruit.id);
         if (mSurvive && fruit.kind >= 1 && fruit.kind <= 4 && mStats[StatPicked(fruit.kind)] > 0)
             mStats[StatPicked(fruit.kind)] -= 1;
         mFruits.erase(mFruits.begin() + f);

@@ -190,6 +190,34 @@ TEST_F(CreatureTest, CrowLandsTakesTheFruitAndCarriesItOff)
     EXPECT_TRUE(field.GetFruits().empty()) << "and took the fruit for good";
 }
 
+TEST_F(CreatureTest, CrowTakingAFallingFruitFreesTheCatcher)
+{
+    // A fruit dropped by a shot crow falls towards a running catcher; a second
+    // crow that was after the same fruit catches it in the air.
+    const int fx = 300, fy = 260, id = 9;
+    Fruit fruit = MakeFruit(KIND_APPLE, STAGE_GREEN, fx, fy, id);
+    fruit.KnockDown(fx, fy);
+    FieldProbe::Fruits(field).push_back(fruit);
+    FieldProbe::Catcher(field).Start(40);
+    FieldProbe::Catcher(field).AddTarget(id, fx - 5);
+    Crow& crow = AddCrow(CROW_ORDINARY, fx + 12, fy - 15, -50);
+    crow.SetTarget(fx, fy, id, STAGE_GREEN, KIND_APPLE, 2);
+
+    int tick = 1;
+    while (!field.GetCrows()[0].holding && tick < 50)
+        field.Update(tick++);
+    ASSERT_TRUE(field.GetCrows()[0].holding);
+    EXPECT_TRUE(field.GetFruits().empty());
+    EXPECT_EQ(0u, field.GetAutoCater().targets.count(id)) << "the fruit is gone";
+    EXPECT_EQ(0, field.GetAutoCater().targetFruit);
+
+    // so the catcher does not wait for it, but goes back to its post
+    while (tick < 400)
+        field.Update(tick++);
+    EXPECT_EQ(AutoCater::CHOOSING, field.GetAutoCater().state);
+    EXPECT_EQ(270, field.GetAutoCater().x);
+}
+
 TEST_F(CreatureTest, LookForFruitWindows)
 {
     struct Case
