@@ -67,6 +67,8 @@ LPDIRECTDRAWSURFACE DDImage::GetSurface()
 {
     if (!mSurface)
         BuildSurface();
+    else if (mSurfaceExternal && mBitsNewer)
+        CommitBits();   // whoever uses the surface itself (GDI text) sees the drawing so far
     return mSurface;
 }
 
@@ -219,6 +221,12 @@ void DDImage::DeleteSurface()
     ReleaseSurfaceReference();
 }
 
+void DDImage::DetachDisplay()
+{
+    DeleteSurface();
+    mDDInterface = nullptr;
+}
+
 void DDImage::DropMemoryCopies()
 {
     delete[] mBits;
@@ -238,7 +246,9 @@ bool DDImage::LockSurface()
     if (mLockCount == 0) {
         std::memset(&mLockDesc, 0, sizeof(mLockDesc));
         mLockDesc.dwSize = sizeof(mLockDesc);
-        LPDIRECTDRAWSURFACE surface = GetSurface();
+        if (!mSurface)
+            BuildSurface();
+        LPDIRECTDRAWSURFACE surface = mSurface;
         if (!surface)
             return false;
         if (FAILED(surface->Lock(nullptr, &mLockDesc, DDLOCK_WAIT, nullptr)))

@@ -43,6 +43,9 @@ public:
     bool BuildSurface();
     void DeleteSurface();
     void DropMemoryCopies();
+    // The display goes while this image lives on: the pixels stay in memory
+    // and the image no longer reaches the display.
+    void DetachDisplay();
 
     // Adopted surfaces: writes bits changed since the last commit into the
     // surface; true when the surface holds the bits afterwards.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/Common.h"
 #include "core/DirectXErrorString.h"
@@ -55,6 +56,19 @@ DDInterface::DDInterface(KiteAppBase* app) : mOwnerApp(app)
 
 DDInterface::~DDInterface()
 {
+    // Images that outlive the display (held by the application past it) keep
+    // their pixels and forget it; the display's own images go with Cleanup.
+    {
+        AutoCrit hold(mDisplayLock);
+        std::vector<DDImage*> images;
+        for (DDImage* image : mSurfaceImages)
+            if (image != mScreenDDImage && image != mUnderPointerImage && image != mPointerComposeImage)
+                images.push_back(image);
+        for (DDImage* image : images) {
+            image->DetachDisplay();
+            mSurfaceImages.erase(image);
+        }
+    }
     delete[] mRedSaturate;
     delete[] mGreenSaturate;
     delete[] mBlueSaturate;

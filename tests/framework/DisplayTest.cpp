@@ -9,6 +9,7 @@
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Font.h"
+#include "graphics/Graphics.h"
 
 using namespace Kite;
 
@@ -246,6 +247,63 @@ TEST_F(DisplayTest, PresentTimeOfAFullFrame)
     std::vector<uint32_t> work = SurfacePixels(mDisplay->mWorkSurface, 640 * 480);
     ASSERT_EQ(work.size(), 640u * 480u);
     EXPECT_EQ(work[1234] & 0xFFFFFF, ((frames - 1) * 4u << 16) | 1234u);
+}
+
+// Widgets draw into the screen image's bits, system fonts write on its
+// surface: text written after other drawing keeps that drawing.
+TEST_F(DisplayTest, TextOnTheScreenKeepsTheDrawingBeforeIt)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    std::vector<uint32_t> background(640 * 480, 0xFF000000);
+    screen->SetBits(background.data(), 640, 480);
+    ASSERT_TRUE(mDisplay->Redraw());
+
+    Font* font = mApp->CreateSystemFont("Arial", 16, DEFAULT_CHARSET, true, false, false);
+    ASSERT_NE(font, nullptr);
+    Graphics g(screen);
+    g.SetColor(Color(200, 40, 40));
+    g.FillRect(300, 300, 50, 50);
+    g.SetFont(font);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawString("Vellamor", 10, 40);
+
+    uint32_t* bits = screen->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[320 * 640 + 320] & 0xFFFFFF, 0xC82828u);
+    int lit = 0;
+    for (int y = 10; y < 50; y++)
+        for (int x = 10; x < 120; x++)
+            lit += (bits[y * 640 + x] & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 20);
+    // The presented frame has both.
+    ASSERT_TRUE(mDisplay->Redraw());
+    std::vector<uint32_t> work = SurfacePixels(mDisplay->mWorkSurface, 640 * 480);
+    ASSERT_EQ(work.size(), 640u * 480u);
+    EXPECT_EQ(work[320 * 640 + 320] & 0xFFFFFF, 0xC82828u);
+    delete font;
+}
+
+// An image still held when the display goes keeps its pixels and no longer
+// reaches the display.
+TEST_F(DisplayTest, ImagesOutliveTheDisplay)
+{
+    const std::vector<uint32_t> pixels = {0xFF102030, 0x00000000, 0xFF405060};
+    DDImage* image = MakeImage(pixels);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    image->ReleaseBits();   // the surface becomes the only copy
+    ASSERT_EQ(image->mBits, nullptr);
+
+    mApp->mDDInterface = nullptr;
+    delete mDisplay;
+    mDisplay = nullptr;
+    ASSERT_EQ(image->mDDInterface, nullptr);
+    EXPECT_EQ(image->mSurface, nullptr);
+    uint32_t* bits = image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 3), pixels);
+    EXPECT_EQ(image->GetSurface(), nullptr);
+    EXPECT_FALSE(image->LockSurface());
+    delete image;
 }
 
 TEST_F(DisplayTest, PartlyTransparentImagesGetNoSurface)
