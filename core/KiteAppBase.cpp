@@ -981,9 +981,11 @@ bool KiteAppBase::DrawFrame()
     bool dirty = mWidgetManager && mDDInterface && mDDInterface->GetScreenImage() && mWidgetManager->DrawScreen();
     mDrawing = false;
 
+    // The pacing time exists once a frame was drawn: the clock may stand
+    // anywhere on its circle (it counts from the machine's start).
     const uint32_t now = GetTimeMs();
     if ((!dirty && now - mLastDrawTime < 1000 && !mForceRedraw) ||
-        static_cast<int32_t>(now - mNextDrawAllowed.load()) < 0) {
+        (mHasDrawnFrame && static_cast<int32_t>(now - mNextDrawAllowed.load()) < 0)) {
         mHasPendingDraw = false;
         mNothingDrawn = true;
         return false;
@@ -1448,8 +1450,13 @@ LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
 
 LRESULT KiteAppBase::QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (mSysPopupOpen)
+    if (mSysPopupOpen) {
+        // The default answer to a close destroys the window, which would leave
+        // the application running without it: a close meanwhile is dropped.
+        if (msg == WM_CLOSE)
+            return 0;
         return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
 
     if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
         if (wParam == VK_CONTROL)

@@ -98,6 +98,15 @@ TEST(Queue, NothingIsQueuedWhileASystemBoxIsOpen)
     app.Send(WM_KEYDOWN, 'A');
     app.Send(WM_CLOSE);
     EXPECT_TRUE(app.Queued().empty());
+
+    // A close meanwhile is dropped: the window must not go without a shutdown.
+    HWND window = CreateWindowExA(0, "STATIC", "box open", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(app.HandleWindowMessage(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(app.mShutdown);
+    DestroyWindow(window);
 }
 
 TEST(Queue, ACloseTakenFromTheQueueShutsDown)

@@ -139,17 +139,23 @@ TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
 
 TEST(Loop, NothingDirtyStillPresentsOncePerSecond)
 {
-    ClockApp app;
-    app.ResetTiming(false);
-    app.mForceRedraw = false;
-    while (app.mUpdateCount < 50)
-        app.LoopStep();
-    int draws = app.mDrawCount;
-    // 3 s of idle running: many draw attempts, one present a second.
-    while (app.mUpdateCount < 350)
-        app.LoopStep();
-    EXPECT_GT(app.mDrawCalls, 100);
-    EXPECT_EQ(app.mDrawCount - draws, 3);
+    // The millisecond clock counts from the machine's start: also past 2^31
+    // ms (about 25 days) and just before it wraps.
+    for (uint32_t start : {100000u, 0x90000000u, 0xFFFFFA03u}) {
+        ClockApp app;
+        app.mNow = start;
+        app.ResetTiming(false);
+        app.mForceRedraw = false;
+        while (app.mUpdateCount < 50)
+            app.LoopStep();
+        int draws = app.mDrawCount;
+        EXPECT_GE(draws, 1) << std::hex << start;
+        // 3 s of idle running: many draw attempts, one present a second.
+        while (app.mUpdateCount < 350)
+            app.LoopStep();
+        EXPECT_GT(app.mDrawCalls, 100) << std::hex << start;
+        EXPECT_EQ(app.mDrawCount - draws, 3) << std::hex << start;
+    }
 }
 
 TEST(Loop, DeferredDeletionWaitsForTheLoopThatQueuedIt)
