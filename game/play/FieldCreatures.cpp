@@ -121,11 +121,14 @@ void GameField::CrowLanded(Crow& crow)
         crow.SetCarried(fruit.stage, fruit.cell);
         TakeMoney(5, fruit.x, fruit.y);
         Sample(SOUND_MONEY_LOST);
+        // In Survive the picked counter counts the fruit on the trees: only a
+        // fruit taken off a tree lowers it, not one caught in the air.
+        bool offTree = IsOnTree(fruit.kind, fruit.id);
         OnFruitTaken(fruit.kind, fruit.id);
         // A fruit caught in the air was the catcher's target: it is gone now,
         // and the catcher must not wait for it.
         mAutoCater.RemoveTarget(fruit.id);
-        if (mSurvive && fruit.kind >= 1 && fruit.kind <= 4 && mStats[StatPicked(fruit.kind)] > 0)
+        if (mSurvive && offTree && fruit.kind >= 1 && fruit.kind <= 4 && mStats[StatPicked(fruit.kind)] > 0)
             mStats[StatPicked(fruit.kind)] -= 1;
         mFruits.erase(mFruits.begin() + f);
         took = true;
@@ -158,9 +161,10 @@ void GameField::KamikazeKnocks(Crow& crow)
         TakeMoney(5, fruit.x, fruit.y);
         Sample(SOUND_MONEY_LOST);
         mAutoCater.AddTarget(fruit.id, fruit.x - 5);
+        bool offTree = IsOnTree(fruit.kind, fruit.id);
         OnFruitTaken(fruit.kind, fruit.id);
         CrowsDropTarget(fruit.id);
-        if (mSurvive && fruit.kind >= 1 && fruit.kind <= 4 && mStats[StatPicked(fruit.kind)] > 0)
+        if (mSurvive && offTree && fruit.kind >= 1 && fruit.kind <= 4 && mStats[StatPicked(fruit.kind)] > 0)
             mStats[StatPicked(fruit.kind)] -= 1;
         fruit.KnockDown(fruit.x, fruit.y);
         fruit.SetKnocked(true);

@@ -72,6 +72,19 @@ bool GameField::OnFruitTaken(int kind, int id)
     return false;
 }
 
+bool GameField::IsOnTree(int kind, int id) const
+{
+    if (id == 0)
+        return false;
+    for (const Tree& tree : mTrees)
+        if (tree.kind == kind)
+            for (int i = 0; i < tree.columns; ++i)
+                for (int j = 0; j < tree.rows; ++j)
+                    if (tree.cells[i][j] == id)
+                        return true;
+    return false;
+}
+
 bool GameField::RollGoldFruit(int)
 {
     if (mSurvive || mLevel < 2)

@@ -225,6 +225,8 @@ private:
     // Fruit.
     void AddFruit(Fruit fruit);
     bool OnFruitTaken(int kind, int id);
+    // A tree of the kind still holds the fruit with this id.
+    bool IsOnTree(int kind, int id) const;
     bool RollGoldFruit(int kind);
     void UpdateFruits(int tick);
     FruitBox* FirstBoxOfKind(int kind);

@@ -14,6 +14,7 @@ protected:
     {
         Kite::SRand(808);
         SetEasyLevels(false);
+        GameField::SetGoldRollCounter(0); // process-wide: other tests move it
         field.Reset();
         field.SetSurviveMode(true);
         field.SetLevel(2);
@@ -90,6 +91,49 @@ TEST_F(SurviveTest, RunEndsWhenNoTreeHoldsFruitWhateverItsSize)
         field.GetStats(stats);
         EXPECT_EQ(0, stats[StatPicked(KIND_APPLE)]);
         EXPECT_EQ(2, stats[StatSpawned(KIND_APPLE)]);
+    }
+}
+
+TEST_F(SurviveTest, OnlyFruitOffATreeLowersTheGoalCount)
+{
+    // One plum grows on the tree; a second one, dropped by a shot crow, is
+    // already falling. A crow catching it in the air or a kamikaze knocking
+    // it takes nothing off the tree: the run still has its one plum.
+    for (int kind : {CROW_ORDINARY, CROW_KAMIKAZE})
+    {
+        field.Reset();
+        field.SetSurviveMode(true);
+        field.SetLevel(2);
+        field.SetLevelTime(300);
+        field.SetGoal(KIND_PLUM, 1);
+        field.AddTree(MakeTree(KIND_PLUM, 100, 250, 3, 3));
+        ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_PLUM));
+        const int fx = 400, fy = 260, id = 50;
+        Fruit falling = MakeFruit(KIND_PLUM, STAGE_GREEN, fx, fy, id);
+        falling.SetSurviveFruit(true);
+        falling.KnockDown(fx, fy);
+        FieldProbe::Fruits(field).push_back(falling);
+        Crow crow;
+        if (kind == CROW_KAMIKAZE)
+            crow.Init(fx + 22, fy, -50, fy, CROW_KAMIKAZE);
+        else
+        {
+            crow.Init(fx + 12, fy - 15, -50, fy - 15, CROW_ORDINARY);
+            crow.SetTarget(fx, fy, id, STAGE_GREEN, KIND_PLUM, 2);
+        }
+        FieldProbe::Crows(field).assign(1, crow);
+
+        int tick = 1;
+        auto done = [&] {
+            const std::vector<Fruit>& fruits = field.GetFruits();
+            return kind == CROW_KAMIKAZE ? fruits.back().knocked : fruits.size() == 1;
+        };
+        while (!done() && tick < 50)
+            field.Update(tick++);
+        ASSERT_TRUE(done()) << kind;
+        EXPECT_EQ(1, field.GetFruitsOfKind(KIND_PLUM)) << kind;
+        EXPECT_EQ(1, field.GetStat(StatPicked(KIND_PLUM))) << kind;
+        EXPECT_TRUE(field.IsLevelWon()) << kind;
     }
 }
 
