@@ -280,6 +280,10 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* desc, LPDIRECTDRAWSURFACE* su
 {
     AutoCrit hold(mDisplayLock);
     *surface = nullptr;
+    // Every surface but the primary is checked against the primary's format:
+    // without a primary (a failed start) there is nothing to check against.
+    if (!mFrontSurface && !(desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE))
+        return DDERR_NOTINITIALIZED;
     HRESULT result;
     if (mDirectDraw7) {
         LPDIRECTDRAWSURFACE7 surface7 = nullptr;

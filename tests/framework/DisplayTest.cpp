@@ -133,6 +133,33 @@ TEST_F(DisplayTest, WindowedStartReadsThePixelFormat)
     EXPECT_EQ(mDisplay->GetSurfaceImageCount(), images);
 }
 
+// A start that failed after DirectDraw was made but before the primary
+// surface (full screen refused on this X server) makes no surfaces: they
+// could not be checked against the screen's format.
+TEST_F(DisplayTest, NoSurfacesWithoutAPrimary)
+{
+    DDImage* image = MakeImage({0xFF102030, 0xFF405060});
+    ASSERT_EQ(mDisplay->Init(mWindow, false), DDInterface::RESULT_DISPCHANGE_FAIL) << mDisplay->mInitErrorText;
+    ASSERT_NE(mDisplay->mDirectDraw, nullptr);
+    ASSERT_EQ(mDisplay->mFrontSurface, nullptr);
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = desc.dwHeight = 8;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    LPDIRECTDRAWSURFACE surface = reinterpret_cast<LPDIRECTDRAWSURFACE>(1);
+    EXPECT_TRUE(FAILED(mDisplay->CreateSurface(&desc, &surface)));
+    EXPECT_EQ(surface, nullptr);
+    EXPECT_EQ(image->GetSurface(), nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(image->GetBits(), image->GetBits() + 2),
+              (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
+
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+    EXPECT_NE(image->GetSurface(), nullptr);
+    delete image;
+}
+
 TEST_F(DisplayTest, CursorAreaGeometry)
 {
     struct Case {
