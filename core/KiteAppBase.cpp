@@ -1055,6 +1055,7 @@ void KiteAppBase::PresentScreen(const RECT* rect)
     DisplayReinitHook();
     FreeAllImageColorCaches();
     int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
+    mSyncRefreshRate = mDDInterface->mMonitorHz;
     if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mIsWindowed) {
         if (mActive) {
             SwitchScreenMode(false);
@@ -1340,6 +1341,7 @@ void KiteAppBase::Set3DAcceleration(bool is3D, bool restart)
         DetachScreenImage();
         FreeAllImageDerivedData();
         int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
+        mSyncRefreshRate = mDDInterface->mMonitorHz;
         if (result == DDInterface::RESULT_OK) {
             ApplyDeferredImageOptions();
             AttachScreenImage();

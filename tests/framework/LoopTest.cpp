@@ -282,18 +282,23 @@ TEST(Loop, LostDisplayRecoveryRate)
         app.mDDInterface = nullptr;
     }
 
-    // A start that fails for Direct3D is repeated without it.
-    RecoverApp app;
-    app.mHWnd = window;
-    app.mDDInterface = new DDInterface(&app);
-    app.mDDInterface->m3DEnabled = true;
-    app.PresentScreen(nullptr);
-    EXPECT_FALSE(app.mDDInterface->m3DEnabled);
-    EXPECT_TRUE(app.mDDInterface->mReady) << app.mDDInterface->mInitErrorText;
-    EXPECT_TRUE(app.mIs3DChangedThisRun);
-    app.PresentScreen(nullptr);
-    EXPECT_FALSE(app.mDisplayLost);
-    delete app.mDDInterface;
-    app.mDDInterface = nullptr;
+    // A start that fails for Direct3D is repeated without it; every start of
+    // the display gives the monitor refresh.
+    for (bool is3D : {true, false}) {
+        RecoverApp app;
+        app.mHWnd = window;
+        app.mDDInterface = new DDInterface(&app);
+        app.mDDInterface->m3DEnabled = is3D;
+        app.mSyncRefreshRate = 0;
+        app.PresentScreen(nullptr);
+        EXPECT_FALSE(app.mDDInterface->m3DEnabled);
+        EXPECT_TRUE(app.mDDInterface->mReady) << app.mDDInterface->mInitErrorText;
+        EXPECT_EQ(app.mIs3DChangedThisRun, is3D);
+        EXPECT_EQ(app.mSyncRefreshRate, static_cast<int>(app.mDDInterface->mMonitorHz)) << is3D;
+        app.PresentScreen(nullptr);
+        EXPECT_FALSE(app.mDisplayLost);
+        delete app.mDDInterface;
+        app.mDDInterface = nullptr;
+    }
     DestroyWindow(window);
 }
