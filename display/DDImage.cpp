@@ -32,8 +32,7 @@ void DDImage::ReleaseSurfaceReference()
         if (mLockCount > 0)
             mSurface->Unlock(nullptr);
         mLockCount = 0;
-        mSurface->Release();
-        mSurface = nullptr;
+        ReleaseCom(mSurface);
     }
     mSurfaceExternal = false;
     mBitsNewer = false;
@@ -101,15 +100,13 @@ bool DDImage::BuildSurface()
     mSurfaceExternal = false;
     if (!LockSurface()) {
         // A surface that cannot be filled is never kept as the image's pixels.
-        mSurface->Release();
-        mSurface = nullptr;
+        ReleaseCom(mSurface);
         return false;
     }
     bool filled = FillSurface();
     UnlockSurface();
     if (!filled) {
-        mSurface->Release();
-        mSurface = nullptr;
+        ReleaseCom(mSurface);
         return false;
     }
     return true;

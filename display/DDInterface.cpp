@@ -327,8 +327,7 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* desc, LPDIRECTDRAWSURFACE* su
     if (SUCCEEDED(check->GetSurfaceDesc(&pf))) {
         DWORD bpp = pf.ddpfPixelFormat.dwRGBBitCount;
         if (bpp != 16 && bpp != 32) {
-            (*surface)->Release();
-            *surface = nullptr;
+            ReleaseCom(*surface);
             return DDERR_INVALIDPIXELFORMAT;
         }
     }
@@ -384,37 +383,19 @@ void DDInterface::Cleanup()
     mUnderPointerImage = nullptr;
     delete mPointerComposeImage;
     mPointerComposeImage = nullptr;
-    if (mUnderPointerSurface) {
-        mUnderPointerSurface->Release();
-        mUnderPointerSurface = nullptr;
-    }
-    if (mPointerComposeSurface) {
-        mPointerComposeSurface->Release();
-        mPointerComposeSurface = nullptr;
-    }
+    ReleaseCom(mUnderPointerSurface);
+    ReleaseCom(mPointerComposeSurface);
     delete mScreenDDImage;
     mScreenDDImage = nullptr;
-    if (mWorkSurface) {
-        mWorkSurface->Release();
-        mWorkSurface = nullptr;
-    }
-    if (mBackSurface) {
-        mBackSurface->Release();
-        mBackSurface = nullptr;
-    }
-    if (mFrontSurface) {
-        mFrontSurface->Release();
-        mFrontSurface = nullptr;
-    }
+    ReleaseCom(mWorkSurface);
+    ReleaseCom(mBackSurface);
+    ReleaseCom(mFrontSurface);
     if (mDirectDraw) {
         mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_NORMAL);
         mDirectDraw->Release();
         mDirectDraw = nullptr;
     }
-    if (mDirectDraw7) {
-        mDirectDraw7->Release();
-        mDirectDraw7 = nullptr;
-    }
+    ReleaseCom(mDirectDraw7);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,16 @@
 
 namespace Kite {
 
+// Releases a DirectX object, if any, and forgets it.
+template <class T>
+inline void ReleaseCom(T*& object)
+{
+    if (object) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
 class KiteAppBase;
 class DDImage;
 class MemoryImage;
