@@ -7,6 +7,7 @@
 #include "graphics/ImageFont.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "tests/fonts/FontTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,9 @@
 
 namespace {
 
-class DiskHost : public Kite::FontHost {
-public:
-  Kite::Image* GetImage(const std::string& path) override {
-    std::unique_ptr<Kite::ImageLib::Image> loaded(Kite::ImageLib::LoadImageFile(path));
-    if (!loaded)
-      return nullptr;
-    Kite::MemoryImage* image = new Kite::MemoryImage();
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
-    return image;
-  }
-  void Popup(const std::string& text) override { mPopups.push_back(text); }
-
-  std::vector<std::string> mPopups;
+// Serves the pictures from their files.
+struct DiskHost : FontTest::TestHost {
+  DiskHost() { mFromDisk = true; }
 };
 
 class ShippedFont : public ::testing::TestWithParam<const char*> {};
