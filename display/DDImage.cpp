@@ -228,10 +228,7 @@ void DDImage::DropMemoryCopies()
 {
     delete[] mBits;
     mBits = nullptr;
-    delete[] mColorTable;
-    mColorTable = nullptr;
-    delete[] mColorIndices;
-    mColorIndices = nullptr;
+    FreePaletteForm();
     FreeCaches();
     mBitsNewer = false;
 }
@@ -317,10 +314,7 @@ void DDImage::ReleaseBits()
     if (mWantDDSurface && BuildSurface()) {
         delete[] mBits;
         mBits = nullptr;
-        delete[] mColorIndices;
-        mColorIndices = nullptr;
-        delete[] mColorTable;
-        mColorTable = nullptr;
+        FreePaletteForm();
         return;
     }
     MemoryImage::ReleaseBits();

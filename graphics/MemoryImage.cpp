@@ -155,6 +155,13 @@ void MemoryImage::FreeCaches() {
   mRLAdditiveData = nullptr;
 }
 
+void MemoryImage::FreePaletteForm() {
+  delete[] mColorIndices;
+  mColorIndices = nullptr;
+  delete[] mColorTable;
+  mColorTable = nullptr;
+}
+
 void MemoryImage::MarkChanged() {
   mBitsChanged = true;
   ++mChangeCount;
@@ -208,10 +215,7 @@ uint32_t* MemoryImage::GetBits() {
   if (mColorTable && mColorIndices) {
     for (size_t i = 0; i < count; ++i)
       mBits[i] = mColorTable[mColorIndices[i]];
-    delete[] mColorIndices;
-    mColorIndices = nullptr;
-    delete[] mColorTable;
-    mColorTable = nullptr;
+    FreePaletteForm();
     delete[] mNativeAlphaData;
     mNativeAlphaData = nullptr;
   } else if (mNativeAlphaData) {
@@ -234,10 +238,7 @@ uint32_t* MemoryImage::GetBits() {
 }
 
 void MemoryImage::SetBits(const uint32_t* bits, int width, int height) {
-  delete[] mColorIndices;
-  mColorIndices = nullptr;
-  delete[] mColorTable;
-  mColorTable = nullptr;
+  FreePaletteForm();
   delete[] mBits;
   mBits = nullptr;
   mWidth = std::max(0, width);
@@ -258,10 +259,7 @@ void MemoryImage::Create(int width, int height) {
   delete[] mBits;
   mBits = nullptr;
   // The palette form belongs to the old size.
-  delete[] mColorIndices;
-  mColorIndices = nullptr;
-  delete[] mColorTable;
-  mColorTable = nullptr;
+  FreePaletteForm();
   mWidth = std::max(0, width);
   mHeight = std::max(0, height);
   mHasTrans = true;
@@ -334,10 +332,7 @@ void MemoryImage::ReleaseBits() {
       delete[] mNativeAlphaData;
       mNativeAlphaData = perPixel;
     }
-    delete[] mColorIndices;
-    mColorIndices = nullptr;
-    delete[] mColorTable;
-    mColorTable = nullptr;
+    FreePaletteForm();
   }
 }
 

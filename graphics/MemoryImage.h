@@ -77,6 +77,8 @@ protected:
   // Allocates width x height words plus the guard word (pixels uninitialised).
   uint32_t* AllocBits() const;
   void FreeCaches();
+  // Drops the palette form (index bytes and colour table).
+  void FreePaletteForm();
 };
 
 // Exact palette builder: numbers the colours in order of first appearance. Returns false
