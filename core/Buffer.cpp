@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-namespace Kite
-{
+namespace Kite {
 
 Buffer::Buffer() : mDataBitSize(0), mReadBitPos(0), mWriteBitPos(0)
-{
-}
+{}
 
 Buffer::~Buffer()
-{
-}
+{}
 
 void Buffer::SetBit(int pos)
 {
@@ -37,8 +34,7 @@ void Buffer::WriteNumBits(int value, int count)
     size_t needed = (static_cast<size_t>(mWriteBitPos) + count + 7) / 8;
     if (mData.size() < needed)
         mData.resize(needed, 0);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if ((bits >> i) & 1u)
             SetBit(mWriteBitPos);
         ++mWriteBitPos;
@@ -54,12 +50,9 @@ void Buffer::WriteByte(uint8_t value)
     size_t needed = first + (o == 0 ? 1 : 2);
     if (mData.size() < needed)
         mData.resize(needed, 0);
-    if (o == 0)
-    {
+    if (o == 0) {
         mData[first] = static_cast<uint8_t>(mData[first] | value);
-    }
-    else
-    {
+    } else {
         mData[first] = static_cast<uint8_t>(mData[first] | (value << o));
         mData[first + 1] = static_cast<uint8_t>(mData[first + 1] | (value >> (8 - o)));
     }
@@ -107,8 +100,7 @@ int Buffer::ReadNumBits(int count, bool isSigned)
     count = std::min(count, 32);
     uint32_t result = 0;
     int limit = static_cast<int>(mData.size()) * 8;
-    for (int i = 0; i < count && mReadBitPos < limit; ++i)
-    {
+    for (int i = 0; i < count && mReadBitPos < limit; ++i) {
         if ((mData[mReadBitPos / 8] >> (mReadBitPos % 8)) & 1)
             result |= 1u << i;
         ++mReadBitPos;
@@ -211,4 +203,4 @@ bool Buffer::AtEnd() const
     return mReadBitPos >= mDataBitSize;
 }
 
-} // namespace Kite
+}  // namespace Kite

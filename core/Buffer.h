@@ -2,15 +2,13 @@
 // least significant first: bit k of the stream is bit (k mod 8) of byte k / 8.
 // Multi-byte numbers are little-endian; strings are a 16-bit length followed by
 // their bytes. Reads past the end give 0 and never fail.
-#ifndef KITE_CORE_BUFFER_H
-#define KITE_CORE_BUFFER_H
+#pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace Kite
-{
+namespace Kite {
 
 class Buffer
 {
@@ -28,7 +26,7 @@ public:
     // (below 1 writes nothing, above 32 writes 32).
     void WriteNumBits(int value, int count);
     void WriteByte(uint8_t value);
-    void WriteBoolean(bool value); // a whole byte, 1 or 0
+    void WriteBoolean(bool value);  // a whole byte, 1 or 0
     void WriteShort(int16_t value);
     void WriteLong(int32_t value);
     // The length as a 16-bit value, then the bytes; a text longer than
@@ -79,6 +77,4 @@ private:
     int mWriteBitPos;
 };
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

@@ -1,12 +1,10 @@
 // A colour of four signed channels, red, green, blue and alpha, each meant to
 // hold 0..255 (nothing clamps them).
-#ifndef KITE_CORE_COLOR_H
-#define KITE_CORE_COLOR_H
+#pragma once
 
 #include <cstdint>
 
-namespace Kite
-{
+namespace Kite {
 
 class Color
 {
@@ -16,8 +14,8 @@ public:
     int mBlue;
     int mAlpha;
 
-    static const Color Black; // (0, 0, 0, 255)
-    static const Color White; // (255, 255, 255, 255)
+    static const Color Black;  // (0, 0, 0, 255)
+    static const Color White;  // (255, 255, 255, 255)
 
     // Opaque black.
     constexpr Color() : mRed(0), mGreen(0), mBlue(0), mAlpha(255) {}
@@ -25,16 +23,14 @@ public:
     constexpr Color(int red, int green, int blue, int alpha) : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
     // The red, green and blue of another colour with the given alpha.
     // (A plain copy keeps all four channels.)
-    constexpr Color(const Color& rgb, int alpha) : mRed(rgb.mRed), mGreen(rgb.mGreen), mBlue(rgb.mBlue), mAlpha(alpha) {}
+    constexpr Color(const Color& rgb, int alpha) : mRed(rgb.mRed), mGreen(rgb.mGreen), mBlue(rgb.mBlue), mAlpha(alpha)
+    {}
     // From a packed 0xAARRGGBB value; an alpha field of 0 reads as 255, so a
     // packed 0x00RRGGBB is opaque.
     explicit constexpr Color(uint32_t argb)
-        : mRed(static_cast<int>((argb >> 16) & 0xFF)),
-          mGreen(static_cast<int>((argb >> 8) & 0xFF)),
-          mBlue(static_cast<int>(argb & 0xFF)),
-          mAlpha((argb >> 24) == 0 ? 255 : static_cast<int>(argb >> 24))
-    {
-    }
+        : mRed(static_cast<int>((argb >> 16) & 0xFF)), mGreen(static_cast<int>((argb >> 8) & 0xFF)),
+          mBlue(static_cast<int>(argb & 0xFF)), mAlpha((argb >> 24) == 0 ? 255 : static_cast<int>(argb >> 24))
+    {}
 
     constexpr Color(const Color&) = default;
     Color& operator=(const Color&) = default;
@@ -59,6 +55,4 @@ public:
     constexpr bool operator!=(const Color& other) const { return !(*this == other); }
 };
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

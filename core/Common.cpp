@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace Kite
-{
+namespace Kite {
 
-namespace
-{
+namespace {
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
@@ -19,7 +17,7 @@ bool IsSeparator(char c)
 // The longest text vformat builds when the C library cannot say how long the
 // text will be.
 const size_t kMaxFormatSize = 1310720;
-} // namespace
+}  // namespace
 
 std::string StrFormat(const char* format, ...)
 {
@@ -34,8 +32,7 @@ std::string vformat(const char* format, va_list args)
 {
     size_t size = 160;
     std::vector<char> buffer(size + 1);
-    for (;;)
-    {
+    for (;;) {
         va_list copy;
         va_copy(copy, args);
         int n = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
@@ -43,11 +40,11 @@ std::string vformat(const char* format, va_list args)
         if (n >= 0 && static_cast<size_t>(n) <= size)
             return std::string(buffer.data(), static_cast<size_t>(n));
         if (n >= 0)
-            size = static_cast<size_t>(n); // the C library told the length
+            size = static_cast<size_t>(n);  // the C library told the length
         else if (size < kMaxFormatSize)
             size = size * 2;
         else
-            return std::string(buffer.data(), size); // cut at the largest size
+            return std::string(buffer.data(), size);  // cut at the largest size
         buffer.assign(size + 1, '\0');
     }
 }
@@ -59,15 +56,13 @@ bool StringToInt(const std::string& text, int& value)
         return false;
     size_t i = 0;
     bool negative = false;
-    if (text[0] == '-')
-    {
+    if (text[0] == '-') {
         negative = true;
         i = 1;
     }
-    uint32_t result = 0; // wraps on overflow
+    uint32_t result = 0;  // wraps on overflow
     uint32_t base = 10;
-    for (; i < text.size(); ++i)
-    {
+    for (; i < text.size(); ++i) {
         char c = text[i];
         uint32_t digit;
         if (c >= '0' && c <= '9')
@@ -76,12 +71,10 @@ bool StringToInt(const std::string& text, int& value)
             digit = static_cast<uint32_t>(c - 'a' + 10);
         else if (base == 16 && c >= 'A' && c <= 'F')
             digit = static_cast<uint32_t>(c - 'A' + 10);
-        else if ((c == 'x' || c == 'X') && i == 1 && result == 0 && base == 10)
-        {
+        else if ((c == 'x' || c == 'X') && i == 1 && result == 0 && base == 10) {
             base = 16;
             continue;
-        }
-        else
+        } else
             return false;
         result = result * base + digit;
     }
@@ -98,21 +91,18 @@ bool StringToDouble(const std::string& text, double& value)
         return false;
     size_t i = 0;
     bool negative = false;
-    if (text[0] == '-')
-    {
+    if (text[0] == '-') {
         negative = true;
         i = 1;
     }
     double result = 0.0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         result = result * 10.0 + (text[i] - '0');
-    if (i < text.size())
-    {
+    if (i < text.size()) {
         if (text[i] != '.')
             return false;
         double f = 0.1;
-        for (++i; i < text.size(); ++i)
-        {
+        for (++i; i < text.size(); ++i) {
             char c = text[i];
             if (c < '0' || c > '9')
                 return false;
@@ -159,8 +149,7 @@ std::string CommaSeparate(int value)
         return "0";
     std::string reversed;
     int digits = 0;
-    while (value > 0)
-    {
+    while (value > 0) {
         if (digits > 0 && digits % 3 == 0)
             reversed += ',';
         reversed += static_cast<char>('0' + value % 10);
@@ -174,8 +163,7 @@ int StrFindNoCase(const char* text, const char* pattern)
 {
     if (text == nullptr || pattern == nullptr || text[0] == '\0')
         return -1;
-    for (int start = 0; text[start] != '\0'; ++start)
-    {
+    for (int start = 0; text[start] != '\0'; ++start) {
         int k = 0;
         while (pattern[k] != '\0' && text[start + k] != '\0' &&
                std::tolower(static_cast<unsigned char>(text[start + k])) ==
@@ -197,8 +185,7 @@ std::string ResolvePath(const std::string& relativePath, const std::string& base
 
     std::string drive;
     std::string path = baseDir;
-    if (path.size() >= 2 && path[1] == ':')
-    {
+    if (path.size() >= 2 && path[1] == ':') {
         drive = path.substr(0, 2);
         path.erase(0, 2);
     }
@@ -206,18 +193,15 @@ std::string ResolvePath(const std::string& relativePath, const std::string& base
         path += sep;
 
     std::string rest = relativePath;
-    for (;;)
-    {
+    for (;;) {
         size_t pos = rest.find_first_of("\\/");
         if (pos == std::string::npos)
             break;
         std::string part = rest.substr(0, pos);
         rest.erase(0, pos + 1);
 
-        if (part == "..")
-        {
-            if (path.empty())
-            {
+        if (part == "..") {
+            if (path.empty()) {
                 path += "..";
                 path += sep;
                 continue;
@@ -225,26 +209,21 @@ std::string ResolvePath(const std::string& relativePath, const std::string& base
             // path ends in a separator here; find its last component.
             size_t end = path.size() - 1;
             size_t start = 0;
-            if (end > 0)
-            {
+            if (end > 0) {
                 size_t prev = path.find_last_of("\\/", end - 1);
                 if (prev != std::string::npos)
                     start = prev + 1;
             }
             std::string last = path.substr(start, end - start);
-            if (last == "..")
-            {
+            if (last == "..") {
                 path += "..";
                 path += sep;
-            }
-            else if (!last.empty())
+            } else if (!last.empty())
                 path.erase(start);
             // An empty last component is the root: nothing lies above it.
-        }
-        else if (part.empty())
+        } else if (part.empty())
             path.assign(1, sep);
-        else if (part != ".")
-        {
+        else if (part != ".") {
             path += part;
             path += sep;
         }
@@ -300,15 +279,12 @@ bool Deltree(const std::string& path)
         return false;
 
     bool ok = true;
-    do
-    {
+    do {
         std::string name = entry.cFileName;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (name != "." && name != "..")
                 ok = Deltree(dir + name) && ok;
-        }
-        else
+        } else
             ok = (DeleteFileA((dir + name).c_str()) != 0) && ok;
     } while (FindNextFileA(find, &entry));
     FindClose(find);
@@ -323,12 +299,12 @@ uint32_t GetFileDate(const std::string& fileName)
     if (find == INVALID_HANDLE_VALUE)
         return 0;
     FindClose(find);
-    uint64_t t = (static_cast<uint64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32) |
-                 entry.ftLastWriteTime.dwLowDateTime;
-    const uint64_t epoch = 116444736000000000ull; // 1970-01-01 in 100 ns units since 1601
+    uint64_t t =
+        (static_cast<uint64_t>(entry.ftLastWriteTime.dwHighDateTime) << 32) | entry.ftLastWriteTime.dwLowDateTime;
+    const uint64_t epoch = 116444736000000000ull;  // 1970-01-01 in 100 ns units since 1601
     if (t < epoch)
         return 0;
     return static_cast<uint32_t>((t - epoch) / 10000000ull);
 }
 
-} // namespace Kite
+}  // namespace Kite

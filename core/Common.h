@@ -1,8 +1,7 @@
 // Small string, number and path helpers shared by the whole program.
 // Texts are single-byte strings; every function returns a new string and leaves
 // its arguments unchanged.
-#ifndef KITE_CORE_COMMON_H
-#define KITE_CORE_COMMON_H
+#pragma once
 
 #include <cstdarg>
 #include <cstdint>
@@ -16,8 +15,7 @@
 #define KITE_PRINTF(fmt, args)
 #endif
 
-namespace Kite
-{
+namespace Kite {
 
 // printf-style formatting into a new string. Texts up to 1,310,720 characters
 // come back whole; longer ones are cut at that size.
@@ -75,6 +73,4 @@ bool Deltree(const std::string& path);
 // matches.
 uint32_t GetFileDate(const std::string& fileName);
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-namespace Kite
-{
+namespace Kite {
 
 static_assert(sizeof(CRITICAL_SECTION) <= 40, "CritSect storage too small for CRITICAL_SECTION");
 static_assert(alignof(CRITICAL_SECTION) <= 8, "CritSect storage not aligned for CRITICAL_SECTION");
@@ -33,4 +32,4 @@ void CritSect::Leave()
     LeaveCriticalSection(Section(mSection));
 }
 
-} // namespace Kite
+}  // namespace Kite

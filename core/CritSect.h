@@ -7,19 +7,17 @@
 //
 // The header keeps <windows.h> out of the code that only needs a lock; the
 // CRITICAL_SECTION lives in storage of its size inside the object.
-#ifndef KITE_CORE_CRITSECT_H
-#define KITE_CORE_CRITSECT_H
+#pragma once
 
-namespace Kite
-{
+namespace Kite {
 
 class AutoCrit;
 
 class CritSect
 {
 public:
-    CritSect();  // InitializeCriticalSection
-    ~CritSect(); // DeleteCriticalSection
+    CritSect();   // InitializeCriticalSection
+    ~CritSect();  // DeleteCriticalSection
 
     CritSect(const CritSect&) = delete;
     CritSect& operator=(const CritSect&) = delete;
@@ -47,6 +45,4 @@ private:
     CritSect& mSection;
 };
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

@@ -12,39 +12,42 @@
 namespace Kite {
 
 // One value node of a parsed command.
-class DataElement {
+class DataElement
+{
 public:
-  DataElement() {}
-  virtual ~DataElement() {}
-  // A new deep copy owned by the caller.
-  virtual DataElement* Duplicate() const = 0;
+    DataElement() {}
+    virtual ~DataElement() {}
+    // A new deep copy owned by the caller.
+    virtual DataElement* Duplicate() const = 0;
 
-  bool mIsList = false;
+    bool mIsList = false;
 };
 
 // A token: the text as written (quotes included), or a dereferenced value.
-class SingleDataElement : public DataElement {
+class SingleDataElement : public DataElement
+{
 public:
-  SingleDataElement() {}
-  explicit SingleDataElement(const std::string& text) : mString(text) {}
-  DataElement* Duplicate() const override;
+    SingleDataElement() {}
+    explicit SingleDataElement(const std::string& text) : mString(text) {}
+    DataElement* Duplicate() const override;
 
-  std::string mString;
+    std::string mString;
 };
 
 // A parenthesised list; owns its children.
-class ListDataElement : public DataElement {
+class ListDataElement : public DataElement
+{
 public:
-  ListDataElement() { mIsList = true; }
-  ListDataElement(const ListDataElement& other);
-  ListDataElement& operator=(const ListDataElement& other);
-  ~ListDataElement() override;
-  DataElement* Duplicate() const override;
+    ListDataElement() { mIsList = true; }
+    ListDataElement(const ListDataElement& other);
+    ListDataElement& operator=(const ListDataElement& other);
+    ~ListDataElement() override;
+    DataElement* Duplicate() const override;
 
-  // Deletes every child.
-  void Clear();
+    // Deletes every child.
+    void Clear();
 
-  std::vector<DataElement*> mElementVector;
+    std::vector<DataElement*> mElementVector;
 };
 
 typedef std::map<std::string, DataElement*> DataElementMap;
@@ -52,57 +55,58 @@ typedef std::vector<std::string> StringVector;
 typedef std::vector<int> IntVector;
 typedef std::vector<double> DoubleVector;
 
-class DescParser {
+class DescParser
+{
 public:
-  enum {
-    CMDSEP_SEMICOLON = 1,  // an unquoted ';' ends a command
-    CMDSEP_NO_INDENT = 2   // a line starting in column 0 begins a new command
-  };
+    enum {
+        CMDSEP_SEMICOLON = 1,  // an unquoted ';' ends a command
+        CMDSEP_NO_INDENT = 2   // a line starting in column 0 begins a new command
+    };
 
-  DescParser();
-  DescParser(const DescParser&) = delete;
-  DescParser& operator=(const DescParser&) = delete;
-  virtual ~DescParser();
+    DescParser();
+    DescParser(const DescParser&) = delete;
+    DescParser& operator=(const DescParser&) = delete;
+    virtual ~DescParser();
 
-  // Stores the text as the error text; returns false.
-  virtual bool Error(const std::string& text);
-  // The define stored under the upper-cased name, or null.
-  virtual DataElement* GetDefine(const std::string& name);
-  virtual bool HandleCommand(const ListDataElement& params) = 0;
+    // Stores the text as the error text; returns false.
+    virtual bool Error(const std::string& text);
+    // The define stored under the upper-cased name, or null.
+    virtual DataElement* GetDefine(const std::string& name);
+    virtual bool HandleCommand(const ListDataElement& params) = 0;
 
-  // Reads and runs the whole file. False when it cannot be opened (no error text) or
-  // when a command fails (nothing after it is read).
-  bool LoadDescriptor(const std::string& fileName);
-  // Tokenises one command text and runs it.
-  bool ParseDescriptorLine(const std::string& text);
-  // The tokeniser. pos (may be null) is the index of the next character and is
-  // advanced past what was read.
-  bool ParseToList(const std::string& text, ListDataElement& out, bool inList, int* pos);
+    // Reads and runs the whole file. False when it cannot be opened (no error text) or
+    // when a command fails (nothing after it is read).
+    bool LoadDescriptor(const std::string& fileName);
+    // Tokenises one command text and runs it.
+    bool ParseDescriptorLine(const std::string& text);
+    // The tokeniser. pos (may be null) is the index of the next character and is
+    // advanced past what was read.
+    bool ParseToList(const std::string& text, ListDataElement& out, bool inList, int* pos);
 
-  // True when the token is a literal: it starts with a digit, '-', '+', ''' or '"'.
-  bool IsImmediate(const std::string& token);
-  std::string Unquote(const std::string& token);
-  // A copy of src with quoted tokens unquoted and define names replaced by their values.
-  bool GetValues(const ListDataElement& src, ListDataElement& dst);
+    // True when the token is a literal: it starts with a digit, '-', '+', ''' or '"'.
+    bool IsImmediate(const std::string& token);
+    std::string Unquote(const std::string& token);
+    // A copy of src with quoted tokens unquoted and define names replaced by their values.
+    bool GetValues(const ListDataElement& src, ListDataElement& dst);
 
-  std::string DataElementToString(const DataElement* element);
-  bool DataToString(const DataElement* element, std::string& out);
-  bool DataToStringVector(const DataElement* element, StringVector& out);
-  bool DataToList(const DataElement* element, ListDataElement& out);
-  bool DataToIntVector(const DataElement* element, IntVector& out);
-  bool DataToDoubleVector(const DataElement* element, DoubleVector& out);
+    std::string DataElementToString(const DataElement* element);
+    bool DataToString(const DataElement* element, std::string& out);
+    bool DataToStringVector(const DataElement* element, StringVector& out);
+    bool DataToList(const DataElement* element, ListDataElement& out);
+    bool DataToIntVector(const DataElement* element, IntVector& out);
+    bool DataToDoubleVector(const DataElement* element, DoubleVector& out);
 
-  int mCmdSep = CMDSEP_SEMICOLON;
-  std::string mError;
-  // Line (1-based) of the first character of the command being handled; 0 otherwise.
-  int mCurrentLineNum = 0;
-  // Raw text of the command being handled; empty between commands.
-  std::string mCurrentLine;
-  // Keys are upper-cased names; the values are owned.
-  DataElementMap mDefineMap;
+    int mCmdSep = CMDSEP_SEMICOLON;
+    std::string mError;
+    // Line (1-based) of the first character of the command being handled; 0 otherwise.
+    int mCurrentLineNum = 0;
+    // Raw text of the command being handled; empty between commands.
+    std::string mCurrentLine;
+    // Keys are upper-cased names; the values are owned.
+    DataElementMap mDefineMap;
 
 protected:
-  bool DereferenceError(const std::string& name);
+    bool DereferenceError(const std::string& name);
 };
 
 }  // namespace Kite

@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace Kite
-{
+namespace Kite {
 
-namespace
-{
+namespace {
 // The symbolic name of a DirectDraw, Direct3D or DirectSound result. Codes that
 // several headers share appear once, under the name chosen for them:
 // E_FAIL "DSERR_GENERIC", E_NOINTERFACE "DSERR_NOINTERFACE", E_NOTIMPL
@@ -24,8 +22,7 @@ const char* DirectXErrorName(HRESULT code)
 #define KITE_DX_NAME(name) \
     case name:             \
         return #name;
-    switch (code)
-    {
+    switch (code) {
         KITE_DX_NAME(DDERR_ALREADYINITIALIZED)
         KITE_DX_NAME(DDERR_BLTFASTCANTCLIP)
         KITE_DX_NAME(DDERR_CANNOTATTACHSURFACE)
@@ -222,7 +219,7 @@ const char* DirectXErrorName(HRESULT code)
     }
 #undef KITE_DX_NAME
 }
-} // namespace
+}  // namespace
 
 std::string GetDirectXErrorString(HRESULT code)
 {
@@ -233,4 +230,4 @@ std::string GetDirectXErrorString(HRESULT code)
     return text;
 }
 
-} // namespace Kite
+}  // namespace Kite

@@ -63,11 +63,11 @@ void AppRemoveImageTexture(MemoryImage* image)
 const char* const kHandCursor[32] = {
     "           ##                   ", "          #..#                  ", "          #..#                  ",
     "          #..#                  ", "          #..#                  ", "          #..###                ",
-    "          #..#..###            ", "          #..#..#..##          ", "          #..#..#..#.#         ",
-    "       ## #..#..#..#..#        ", "      #..##........#..#        ", "      #...#...........#        ",
-    "       #..............#        ", "        #.............#        ", "        #.............#        ",
-    "         #...........#         ", "         #...........#         ", "          #.........#          ",
-    "          #.........#          ", "           #........#          ", "           ##########          ",
+    "          #..#..###            ",  "          #..#..#..##          ",  "          #..#..#..#.#         ",
+    "       ## #..#..#..#..#        ",  "      #..##........#..#        ",  "      #...#...........#        ",
+    "       #..............#        ",  "        #.............#        ",  "        #.............#        ",
+    "         #...........#         ",  "         #...........#         ",  "          #.........#          ",
+    "          #.........#          ",  "           #........#          ",  "           ##########          ",
     "                                ", "                                ", "                                ",
     "                                ", "                                ", "                                ",
     "                                ", "                                ", "                                ",
@@ -75,11 +75,11 @@ const char* const kHandCursor[32] = {
 const char* const kDraggingCursor[32] = {
     "                                ", "                                ", "                                ",
     "                                ", "                                ", "                                ",
-    "            ## ## ##            ", "           #..#..#..##         ", "           #..#..#..#.#        ",
-    "        ## #........#.#        ", "       #..#...........#        ", "       #...............#       ",
-    "        #..............#       ", "         #.............#       ", "         #.............#       ",
-    "          #...........#        ", "          #...........#        ", "           #.........#         ",
-    "           #.........#         ", "            #........#         ", "            ##########         ",
+    "            ## ## ##            ", "           #..#..#..##         ",  "           #..#..#..#.#        ",
+    "        ## #........#.#        ",  "       #..#...........#        ",  "       #...............#       ",
+    "        #..............#       ",  "         #.............#       ",  "         #.............#       ",
+    "          #...........#        ",  "          #...........#        ",  "           #.........#         ",
+    "           #.........#         ",  "            #........#         ",  "            ##########         ",
     "                                ", "                                ", "                                ",
     "                                ", "                                ", "                                ",
     "                                ", "                                ", "                                ",
@@ -107,7 +107,7 @@ HCURSOR MakeCursor(const char* const rows[32], int hotX, int hotY)
     return CreateCursor(gHInstance, hotX, hotY, 32, 32, andMask, xorMask);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and destruction.
@@ -155,7 +155,7 @@ KiteAppBase::~KiteAppBase()
     if (mIs3DChangedThisRun && mDDInterface) {
         int stored = 0;
         bool haveStored = ReadRegistryInteger("Is3D", stored);
-        bool recommended = false;   // no capability tester in this build
+        bool recommended = false;  // no capability tester in this build
         if (!haveStored && !recommended) {
             if (mDDInterface->m3DEnabled) {
                 askSecond = false;
@@ -173,7 +173,7 @@ KiteAppBase::~KiteAppBase()
             WriteRegistryInteger("Is3D", mDDInterface->m3DEnabled ? 1 : 0);
         }
     }
-    (void)askSecond;   // the second question needs a record of 3D trouble, which only the renderer keeps
+    (void)askSecond;  // the second question needs a record of 3D trouble, which only the renderer keeps
 
     // The loading thread may still be running when Run returned at once
     // (shut down during start-up): it must finish before its objects go.
@@ -266,9 +266,18 @@ void KiteAppBase::SetString(const std::string& id, const std::string& value)
     mStringProperties[id] = value;
 }
 
-bool KiteAppBase::ReadRegistryInteger(const std::string&, int&) { return false; }
-bool KiteAppBase::WriteRegistryInteger(const std::string&, int) { return false; }
-bool KiteAppBase::EraseRegistryValue(const std::string&) { return false; }
+bool KiteAppBase::ReadRegistryInteger(const std::string&, int&)
+{
+    return false;
+}
+bool KiteAppBase::WriteRegistryInteger(const std::string&, int)
+{
+    return false;
+}
+bool KiteAppBase::EraseRegistryValue(const std::string&)
+{
+    return false;
+}
 
 void KiteAppBase::ParseCommandLine()
 {
@@ -286,7 +295,8 @@ std::string KiteAppBase::GetProductVersion(const std::string& path)
         reinterpret_cast<SizeFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoSizeA")));
     InfoFunc getInfo =
         reinterpret_cast<InfoFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoA")));
-    QueryFunc query = reinterpret_cast<QueryFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "VerQueryValueA")));
+    QueryFunc query =
+        reinterpret_cast<QueryFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "VerQueryValueA")));
     if (!getSize || !getInfo || !query)
         return std::string();
     DWORD handle = 0;
@@ -473,10 +483,10 @@ void KiteAppBase::SEHOccurred()
 std::string KiteAppBase::DescribeForCrashReport()
 {
     uint32_t seconds = (GetTickCount() - mTimeLoaded) / 1000;
-    return "Product: " + mProdName + "\r\n" + "Version: " + mProductVersion + "\r\n" + "Time Loaded: " +
-           StrFormat("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60) +
-           "\r\nFullscreen: " + (mIsWindowed ? "No" : "Yes") + "\r\nPrimary ThreadId: " +
-           StrFormat("%X", static_cast<unsigned>(mPrimaryThreadId)) + "\r\n";
+    return "Product: " + mProdName + "\r\n" + "Version: " + mProductVersion + "\r\n" +
+           "Time Loaded: " + StrFormat("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60) +
+           "\r\nFullscreen: " + (mIsWindowed ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + StrFormat("%X", static_cast<unsigned>(mPrimaryThreadId)) + "\r\n";
 }
 
 void KiteAppBase::DoExit(int code)
@@ -502,7 +512,7 @@ BOOL CALLBACK RememberWindow(HWND hwnd, LPARAM)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 void KiteAppBase::RememberWindowRects()
 {
@@ -970,7 +980,7 @@ bool KiteAppBase::DrawFrame()
     }
     const uint32_t start = GetTimeMs();
     if (start - mLastSecondCheck >= 1000)
-        mLastSecondCheck = start;   // the once-a-second idle test lives with the screen-saver mode
+        mLastSecondCheck = start;  // the once-a-second idle test lives with the screen-saver mode
     if (mIdleBlanked) {
         mHasPendingDraw = false;
         mNothingDrawn = true;
@@ -1200,8 +1210,8 @@ void KiteAppBase::CreateMainWindow()
     }
 
     if ((!mIsWindowed || mFullScreenWindow) && !mPlayingDemo) {
-        mHWnd = CreateWindowExA(WS_EX_TOPMOST, kMainClass, mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, mWidth,
-                                mHeight, nullptr, nullptr, gHInstance, nullptr);
+        mHWnd = CreateWindowExA(WS_EX_TOPMOST, kMainClass, mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, mWidth, mHeight,
+                                nullptr, nullptr, gHInstance, nullptr);
         mIsPhysWindowed = false;
     } else {
         const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -1633,16 +1643,33 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         int downButton = 0;
         int upButton = 0;
         switch (msg) {
-        case WM_LBUTTONDOWN: downButton = 1; break;
-        case WM_LBUTTONDBLCLK: downButton = 2; break;
-        case WM_RBUTTONDOWN: downButton = -1; break;
-        case WM_RBUTTONDBLCLK: downButton = -2; break;
+        case WM_LBUTTONDOWN:
+            downButton = 1;
+            break;
+        case WM_LBUTTONDBLCLK:
+            downButton = 2;
+            break;
+        case WM_RBUTTONDOWN:
+            downButton = -1;
+            break;
+        case WM_RBUTTONDBLCLK:
+            downButton = -2;
+            break;
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONDBLCLK: downButton = 3; break;
-        case WM_LBUTTONUP: upButton = 1; break;
-        case WM_RBUTTONUP: upButton = -1; break;
-        case WM_MBUTTONUP: upButton = 3; break;
-        default: break;
+        case WM_MBUTTONDBLCLK:
+            downButton = 3;
+            break;
+        case WM_LBUTTONUP:
+            upButton = 1;
+            break;
+        case WM_RBUTTONUP:
+            upButton = -1;
+            break;
+        case WM_MBUTTONUP:
+            upButton = 3;
+            break;
+        default:
+            break;
         }
         if (downButton != 0) {
             SetCapture(mHWnd);
@@ -1883,12 +1910,24 @@ void KiteAppBase::ApplyCursor()
         HCURSOR cursor = mOverrideCursor;
         if (!cursor) {
             switch (mCursorNum) {
-            case CURSOR_HAND: cursor = mHandCursor; break;
-            case CURSOR_DRAGGING: cursor = mDraggingCursor; break;
-            case CURSOR_TEXT: cursor = LoadCursor(nullptr, IDC_IBEAM); break;
-            case CURSOR_CIRCLE_SLASH: cursor = LoadCursor(nullptr, IDC_NO); break;
-            case CURSOR_NONE: cursor = nullptr; break;
-            default: cursor = LoadCursor(nullptr, IDC_ARROW); break;
+            case CURSOR_HAND:
+                cursor = mHandCursor;
+                break;
+            case CURSOR_DRAGGING:
+                cursor = mDraggingCursor;
+                break;
+            case CURSOR_TEXT:
+                cursor = LoadCursor(nullptr, IDC_IBEAM);
+                break;
+            case CURSOR_CIRCLE_SLASH:
+                cursor = LoadCursor(nullptr, IDC_NO);
+                break;
+            case CURSOR_NONE:
+                cursor = nullptr;
+                break;
+            default:
+                cursor = LoadCursor(nullptr, IDC_ARROW);
+                break;
             }
         }
         ::SetCursor(cursor);
@@ -1900,4 +1939,4 @@ void KiteAppBase::ApplyCursor()
     mSysCursor = true;
 }
 
-} // namespace Kite
+}  // namespace Kite

@@ -51,14 +51,16 @@ enum {
 };
 
 // One window message waiting for the main loop.
-struct QueuedMessage {
+struct QueuedMessage
+{
     HWND mHWnd;
     UINT mMessage;
     WPARAM mWParam;
     LPARAM mLParam;
 };
 
-class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost {
+class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost
+{
 public:
     KiteAppBase();
     virtual ~KiteAppBase();
@@ -109,7 +111,11 @@ public:
     virtual void Run();
     virtual void Initialize(bool startWindowed = false);
     virtual void DisplayReinitHook() {}
-    virtual bool ChangeDirHook(const char* folder) { (void)folder; return false; }
+    virtual bool ChangeDirHook(const char* folder)
+    {
+        (void)folder;
+        return false;
+    }
     virtual void PlaySample(int id, int pan);
     virtual void PlaySample(int id);
     virtual double GetMusicVolume() { return mMusicVolume; }
@@ -127,7 +133,13 @@ public:
     virtual void LostFocus() {}
     virtual bool IsAltKeyUsed(WPARAM key);
     virtual bool DebugKeyDown(int key);
-    virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt) { (void)key; (void)ctrl; (void)alt; return false; }
+    virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt)
+    {
+        (void)key;
+        (void)ctrl;
+        (void)alt;
+        return false;
+    }
     virtual void CloseRequestHook() {}
     virtual void D3DTestDoneHook() {}
     virtual std::string GetCrashUploadFile() { return std::string(); }
@@ -192,6 +204,7 @@ protected:
     void AttachScreenImage();
     void DetachScreenImage();
     void MarkAllDirty();
+
 public:
     // The display start's fallbacks by result (part of CreateMainWindow).
     void HandleDisplayFailure(int result);
@@ -201,6 +214,7 @@ public:
     void RestoreDesktopMode();
     static void RememberWindowRects();
     static void RestoreWindowRects();
+
 protected:
     LRESULT QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void DispatchQueuedMessage(const QueuedMessage& m);
@@ -223,10 +237,10 @@ public:
     int mWidth = 640;
     int mHeight = 480;
     int mColorDepth = 16;
-    bool mIsWindowed = true;          // the requested mode
-    bool mIsPhysWindowed = true;      // the mode of the window that exists
-    bool mFullScreenWindow = false;   // desktop-mode full screen (nothing sets it)
-    bool mDesktopModeChanged = false; // the desktop's mode was changed at start-up
+    bool mIsWindowed = true;           // the requested mode
+    bool mIsPhysWindowed = true;       // the mode of the window that exists
+    bool mFullScreenWindow = false;    // desktop-mode full screen (nothing sets it)
+    bool mDesktopModeChanged = false;  // the desktop's mode was changed at start-up
     bool mForceFullscreen = false;
     bool mForceWindowed = false;
     bool mAutoEnable3D = false;
@@ -237,8 +251,8 @@ public:
     bool m3DChosen = false;
     bool mPending3D = false;
     bool mPageFlip = true;
-    bool mPopupOpen = false;          // BeginPopup .. EndPopup
-    bool mSysPopupOpen = false;       // a system message box is shown
+    bool mPopupOpen = false;     // BeginPopup .. EndPopup
+    bool mSysPopupOpen = false;  // a system message box is shown
 
     // ---- Sound ----
     double mMusicVolume = 0.85;
@@ -260,13 +274,13 @@ public:
     bool mCrashed = false;
     std::atomic<bool> mShutdown{false};
     std::atomic<bool> mShutdownRequested{false};
-    bool mExitToTop = false;          // the loop-exit flag
+    bool mExitToTop = false;  // the loop-exit flag
     bool mInitialized = false;
     bool mSettingsLoaded = false;
     bool mLastShutdownWasGraceful = true;
     bool mIsScreenSaver = false;
     bool mAllowMonitorPowersave = true;
-    bool mIdleBlanked = false;        // idle screen-saver state
+    bool mIdleBlanked = false;  // idle screen-saver state
     uint32_t mTimeLoaded = 0;
     DWORD mPrimaryThreadId = 0;
     HWND mHWnd = nullptr;
@@ -284,11 +298,11 @@ public:
 
     // ---- Main loop ----
     int mFrameTime = 10;
-    double mUpdateMultiplier = 1.0;   // update speed
-    int mSyncRefreshRate = 100;       // monitor refresh in Hz
-    int mUpdateAppState = 0;          // loop state 0..3
+    double mUpdateMultiplier = 1.0;  // update speed
+    int mSyncRefreshRate = 100;      // monitor refresh in Hz
+    int mUpdateAppState = 0;         // loop state 0..3
     int mStepMode = 0;
-    int mUpdateAppDepth = 0;          // loop depth
+    int mUpdateAppDepth = 0;  // loop depth
     double mAccumulatedTime = 0;
     uint32_t mLastAccumulateTime = 0;
     double mFractionAccumulator = 0;
@@ -344,7 +358,7 @@ public:
     std::atomic<bool> mAutoStartLoadingThread{true};
     std::atomic<bool> mLoadingThreadStarted{false};
     std::atomic<bool> mLoadingThreadRunning{false};
-    std::atomic<bool> mLoadingThreadCompleted{false};   // finished
+    std::atomic<bool> mLoadingThreadCompleted{false};  // finished
     std::atomic<bool> mLoadingCompletionHandled{false};
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
@@ -366,4 +380,4 @@ public:
     std::map<std::string, std::string> mStringProperties;
 };
 
-} // namespace Kite
+}  // namespace Kite

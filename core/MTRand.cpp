@@ -1,15 +1,13 @@
 #include "core/MTRand.h"
 
-namespace Kite
-{
+namespace Kite {
 
-namespace
-{
+namespace {
 const int M = 397;
 const uint32_t kMatrixA = 0x9908B0DFu;
 const uint32_t kUpperMask = 0x80000000u;
 const uint32_t kLowerMask = 0x7FFFFFFFu;
-} // namespace
+}  // namespace
 
 MTRand::MTRand()
 {
@@ -33,12 +31,10 @@ void MTRand::SRand(uint32_t seed)
 
 uint32_t MTRand::Next()
 {
-    if (mIndex >= N)
-    {
+    if (mIndex >= N) {
         // In place and in order: from k = 227 on, word (k + 397) mod 624 is
         // already a new word, and the last step uses the new word 0.
-        for (int k = 0; k < N; ++k)
-        {
+        for (int k = 0; k < N; ++k) {
             uint32_t y = (mState[k] & kUpperMask) | (mState[(k + 1) % N] & kLowerMask);
             mState[k] = mState[(k + M) % N] ^ (y >> 1) ^ ((y & 1u) ? kMatrixA : 0u);
         }
@@ -53,14 +49,13 @@ uint32_t MTRand::Next()
     return y & 0x7FFFFFFFu;
 }
 
-namespace
-{
+namespace {
 MTRand& GlobalRand()
 {
     static MTRand generator;
     return generator;
 }
-} // namespace
+}  // namespace
 
 int Rand()
 {
@@ -72,4 +67,4 @@ void SRand(uint32_t seed)
     GlobalRand().SRand(seed);
 }
 
-} // namespace Kite
+}  // namespace Kite

@@ -1,13 +1,11 @@
 // The Mersenne Twister MT19937 random generator, and the one global generator
 // behind Rand and SRand through which every random decision of the game goes
 // (a demo records its seed and replays the same game).
-#ifndef KITE_CORE_MTRAND_H
-#define KITE_CORE_MTRAND_H
+#pragma once
 
 #include <cstdint>
 
-namespace Kite
-{
+namespace Kite {
 
 class MTRand
 {
@@ -34,6 +32,4 @@ private:
 int Rand();
 void SRand(uint32_t seed);
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace Kite
-{
+namespace Kite {
 
 Matrix3::Matrix3()
 {
@@ -20,10 +19,8 @@ void Matrix3::LoadIdentity()
 Matrix3 Matrix3::Multiply(const Matrix3& other) const
 {
     Matrix3 result;
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             double sum = 0.0;
             for (int k = 0; k < 3; ++k)
                 sum += static_cast<double>(m[i][k]) * static_cast<double>(other.m[k][j]);
@@ -79,4 +76,4 @@ void Transform2D::Scale(float sx, float sy)
     static_cast<Matrix3&>(*this) = s.Multiply(*this);
 }
 
-} // namespace Kite
+}  // namespace Kite

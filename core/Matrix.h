@@ -1,10 +1,8 @@
 // 3 x 3 float matrices for 2-D transforms. A point (x, y) is the column
 // (x, y, 1); m[0][2] and m[1][2] hold the translation.
-#ifndef KITE_CORE_MATRIX_H
-#define KITE_CORE_MATRIX_H
+#pragma once
 
-namespace Kite
-{
+namespace Kite {
 
 class Matrix3
 {
@@ -41,6 +39,4 @@ public:
     void Scale(float sx, float sy);
 };
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

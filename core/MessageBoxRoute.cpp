@@ -37,4 +37,4 @@ int KiteMessageBox(HWND owner, const char* text, const char* title, UINT flags)
     return MessageBoxA(owner, text, title, flags);
 }
 
-} // namespace Kite
+}  // namespace Kite

@@ -15,4 +15,4 @@ int KiteMessageBox(HWND owner, const char* text, const char* title, UINT flags);
 // The answer KiteMessageBox gives without showing a box for these flags.
 int DefaultMessageBoxAnswer(UINT flags);
 
-} // namespace Kite
+}  // namespace Kite

@@ -1,11 +1,9 @@
 // Integer rectangles, insets and points shared by widgets and drawing.
-#ifndef KITE_CORE_RECT_H
-#define KITE_CORE_RECT_H
+#pragma once
 
 #include <algorithm>
 
-namespace Kite
-{
+namespace Kite {
 
 class Point
 {
@@ -32,7 +30,8 @@ public:
     int mBottom;
 
     constexpr Insets() : mLeft(0), mTop(0), mRight(0), mBottom(0) {}
-    constexpr Insets(int left, int top, int right, int bottom) : mLeft(left), mTop(top), mRight(right), mBottom(bottom) {}
+    constexpr Insets(int left, int top, int right, int bottom) : mLeft(left), mTop(top), mRight(right), mBottom(bottom)
+    {}
 
     constexpr bool operator==(const Insets& o) const
     {
@@ -58,10 +57,7 @@ public:
     constexpr bool IsEmpty() const { return mWidth <= 0 || mHeight <= 0; }
 
     // x <= px < x + width and y <= py < y + height.
-    constexpr bool Contains(int x, int y) const
-    {
-        return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
-    }
+    constexpr bool Contains(int x, int y) const { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
     constexpr bool Contains(const Point& p) const { return Contains(p.mX, p.mY); }
 
     // True when the two rectangles share at least one pixel.
@@ -117,6 +113,4 @@ public:
     constexpr bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

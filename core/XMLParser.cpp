@@ -1,10 +1,8 @@
 #include "core/XMLParser.h"
 
-namespace Kite
-{
+namespace Kite {
 
-namespace
-{
+namespace {
 // The white space of the C locale, independent of the current locale.
 bool IsBlank(int c)
 {
@@ -15,7 +13,7 @@ bool EndsWith(const std::string& s, const char* tail, size_t n)
 {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
-} // namespace
+}  // namespace
 
 std::string XMLElement::GetAttribute(const std::string& name) const
 {
@@ -24,8 +22,7 @@ std::string XMLElement::GetAttribute(const std::string& name) const
 }
 
 XMLParser::XMLParser() : mLineNum(0), mFile(nullptr), mHasFailed(false)
-{
-}
+{}
 
 XMLParser::~XMLParser()
 {
@@ -34,8 +31,7 @@ XMLParser::~XMLParser()
 
 void XMLParser::Close()
 {
-    if (mFile != nullptr)
-    {
+    if (mFile != nullptr) {
         std::fclose(mFile);
         mFile = nullptr;
     }
@@ -46,8 +42,7 @@ bool XMLParser::OpenFile(const std::string& fileName)
     Close();
     mPushBack.clear();
     mFile = std::fopen(fileName.c_str(), "r");
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mLineNum = 0;
         Fail("Unable to open file " + fileName);
         return false;
@@ -77,8 +72,7 @@ bool XMLParser::AddAttribute(XMLElement* element, const std::string& name, const
     if (name != "/")
         element->mAttributeNames.push_back(name);
     auto result = element->mAttributes.insert(std::make_pair(name, value));
-    if (!result.second)
-    {
+    if (!result.second) {
         result.first->second = value;
         return false;
     }
@@ -87,8 +81,7 @@ bool XMLParser::AddAttribute(XMLElement* element, const std::string& name, const
 
 int XMLParser::NextChar()
 {
-    if (!mPushBack.empty())
-    {
+    if (!mPushBack.empty()) {
         unsigned char c = static_cast<unsigned char>(mPushBack.back());
         mPushBack.pop_back();
         return c;
@@ -104,8 +97,7 @@ bool XMLParser::NextElement(XMLElement* element)
     if (mFile == nullptr || mHasFailed)
         return false;
 
-    for (;;)
-    {
+    for (;;) {
         element->mType = XMLElement::TYPE_NONE;
         element->mSection = mSection;
         element->mValue.clear();
@@ -122,7 +114,7 @@ bool XMLParser::NextElement(XMLElement* element)
         bool inAttributes = false;
         bool afterEquals = false;
         bool valueEnded = false;
-        bool instructionRest = false; // an instruction's target is complete
+        bool instructionRest = false;  // an instruction's target is complete
         // The last non-blank character of the tag was a '/' outside quotes:
         // only then does a '>' close the tag by itself.
         bool slashBeforeClose = false;
@@ -139,11 +131,9 @@ bool XMLParser::NextElement(XMLElement* element)
         };
 
         bool finished = false;
-        while (!finished)
-        {
+        while (!finished) {
             int c = NextChar();
-            if (c == EOF)
-            {
+            if (c == EOF) {
                 if (element->mType == XMLElement::TYPE_NONE)
                     return false;
                 Fail("Unexpected End of File");
@@ -152,26 +142,22 @@ bool XMLParser::NextElement(XMLElement* element)
 
             int type = element->mType;
 
-            if (type == XMLElement::TYPE_COMMENT)
-            {
+            if (type == XMLElement::TYPE_COMMENT) {
                 std::string& s = element->mInstruction;
                 s += static_cast<char>(c);
-                if (c == '>' && EndsWith(s, "-->", 3))
-                {
+                if (c == '>' && EndsWith(s, "-->", 3)) {
                     s.erase(s.size() - 3);
                     finished = true;
                 }
                 continue;
             }
 
-            if (type == XMLElement::TYPE_INSTRUCTION)
-            {
+            if (type == XMLElement::TYPE_INSTRUCTION) {
                 if (!instructionRest && IsBlank(c))
                     instructionRest = true;
                 std::string& s = instructionRest ? element->mInstruction : element->mValue;
                 s += static_cast<char>(c);
-                if (c == '>' && EndsWith(s, "?>", 2))
-                {
+                if (c == '>' && EndsWith(s, "?>", 2)) {
                     s.erase(s.size() - 2);
                     finished = true;
                 }
@@ -180,65 +166,47 @@ bool XMLParser::NextElement(XMLElement* element)
 
             bool inText = (type == XMLElement::TYPE_NONE || type == XMLElement::TYPE_TEXT);
 
-            if (c == '"')
-            {
+            if (c == '"') {
                 quoted = !quoted;
-                if (!inText)
-                {
+                if (!inText) {
                     if (!quoted)
                         valueEnded = true;
                     slashBeforeClose = false;
                     continue;
                 }
                 // In text the quote is stored like any other character.
-            }
-            else if (!quoted)
-            {
-                if (c == '<')
-                {
-                    if (type == XMLElement::TYPE_TEXT)
-                    {
+            } else if (!quoted) {
+                if (c == '<') {
+                    if (type == XMLElement::TYPE_TEXT) {
                         mPushBack.push_back('<');
                         break;
                     }
-                    if (type == XMLElement::TYPE_NONE)
-                    {
+                    if (type == XMLElement::TYPE_NONE) {
                         element->mType = XMLElement::TYPE_START;
                         continue;
                     }
                     Fail("Unexpected '<'");
                     return false;
                 }
-                if (c == '>')
-                {
-                    if (type == XMLElement::TYPE_START)
-                    {
+                if (c == '>') {
+                    if (type == XMLElement::TYPE_START) {
                         valueEnded = false;
                         bool closes = false;
-                        if (attrName == "/")
-                        {
+                        if (attrName == "/") {
                             closes = slashBeforeClose;
-                        }
-                        else
-                        {
+                        } else {
                             if (!attrName.empty())
                                 storeAttribute();
-                            if (slashBeforeClose)
-                            {
+                            if (slashBeforeClose) {
                                 std::string& name = element->mValue;
-                                if (!haveLastAttr)
-                                {
-                                    if (EndsWith(name, "/", 1))
-                                    {
+                                if (!haveLastAttr) {
+                                    if (EndsWith(name, "/", 1)) {
                                         name.erase(name.size() - 1);
                                         closes = true;
                                     }
-                                }
-                                else
-                                {
+                                } else {
                                     std::string& v = element->mAttributes[lastAttr];
-                                    if (EndsWith(v, "/", 1))
-                                    {
+                                    if (EndsWith(v, "/", 1)) {
                                         v.erase(v.size() - 1);
                                         closes = true;
                                     }
@@ -248,8 +216,7 @@ bool XMLParser::NextElement(XMLElement* element)
                         attrName.clear();
                         attrValue.clear();
                         const std::string& name = element->mValue;
-                        if (closes)
-                        {
+                        if (closes) {
                             std::string end = "</" + name + ">";
                             mPushBack.insert(mPushBack.end(), end.rbegin(), end.rend());
                         }
@@ -258,17 +225,14 @@ bool XMLParser::NextElement(XMLElement* element)
                         mSection += name;
                         break;
                     }
-                    if (type == XMLElement::TYPE_END)
-                    {
+                    if (type == XMLElement::TYPE_END) {
                         size_t slash = mSection.rfind('/');
-                        if (slash == std::string::npos && mSection.empty())
-                        {
+                        if (slash == std::string::npos && mSection.empty()) {
                             Fail("Unexpected End");
                             return false;
                         }
                         std::string part = slash == std::string::npos ? mSection : mSection.substr(slash + 1);
-                        if (part != element->mValue)
-                        {
+                        if (part != element->mValue) {
                             Fail("End '" + element->mValue + "' Doesn't Match Start '" + part + "'");
                             return false;
                         }
@@ -281,26 +245,22 @@ bool XMLParser::NextElement(XMLElement* element)
                     Fail("Unexpected '>'");
                     return false;
                 }
-                if (c == '/' && type == XMLElement::TYPE_START && element->mValue.empty())
-                {
+                if (c == '/' && type == XMLElement::TYPE_START && element->mValue.empty()) {
                     element->mType = XMLElement::TYPE_END;
                     continue;
                 }
-                if (c == '?' && type == XMLElement::TYPE_START && element->mValue.empty())
-                {
+                if (c == '?' && type == XMLElement::TYPE_START && element->mValue.empty()) {
                     element->mType = XMLElement::TYPE_INSTRUCTION;
                     continue;
                 }
-                if (IsBlank(c))
-                {
+                if (IsBlank(c)) {
                     if (!element->mValue.empty())
                         blankPending = true;
                     if (type == XMLElement::TYPE_START && element->mValue == "!--")
                         element->mType = XMLElement::TYPE_COMMENT;
                     continue;
                 }
-                if (c < 0x21)
-                {
+                if (c < 0x21) {
                     Fail("Illegal Character");
                     return false;
                 }
@@ -312,10 +272,8 @@ bool XMLParser::NextElement(XMLElement* element)
                 element->mType = XMLElement::TYPE_TEXT;
             type = element->mType;
 
-            if (type != XMLElement::TYPE_START)
-            {
-                if (blankPending)
-                {
+            if (type != XMLElement::TYPE_START) {
+                if (blankPending) {
                     element->mValue += ' ';
                     blankPending = false;
                 }
@@ -324,8 +282,7 @@ bool XMLParser::NextElement(XMLElement* element)
             }
 
             bool separator = (c == '=' && !quoted);
-            if (blankPending)
-            {
+            if (blankPending) {
                 blankPending = false;
                 if (!inAttributes)
                     inAttributes = true;
@@ -336,12 +293,10 @@ bool XMLParser::NextElement(XMLElement* element)
             }
             if (!inAttributes)
                 element->mValue += static_cast<char>(c);
-            else if (separator)
-            {
+            else if (separator) {
                 afterEquals = true;
                 valueEnded = false;
-            }
-            else if (afterEquals)
+            } else if (afterEquals)
                 attrValue += static_cast<char>(c);
             else
                 attrName += static_cast<char>(c);
@@ -361,12 +316,10 @@ std::string XMLDecodeString(const std::string& text)
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size())
-    {
+    while (i < text.size()) {
         char c = text[i];
         size_t semi;
-        if (c != '&' || (semi = text.find(';', i + 1)) == std::string::npos)
-        {
+        if (c != '&' || (semi = text.find(';', i + 1)) == std::string::npos) {
             out += c;
             ++i;
             continue;
@@ -393,4 +346,4 @@ std::string XMLDecodeString(const std::string& text)
     return out;
 }
 
-} // namespace Kite
+}  // namespace Kite

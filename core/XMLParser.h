@@ -8,28 +8,25 @@
 //     if (parser.OpenFile("levels/story/level1.xml"))
 //         while (parser.NextElement(&e))
 //             if (e.mType == XMLElement::TYPE_START && e.mSection == "Init") ...
-#ifndef KITE_CORE_XMLPARSER_H
-#define KITE_CORE_XMLPARSER_H
+#pragma once
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace Kite
-{
+namespace Kite {
 
 class XMLElement
 {
 public:
-    enum
-    {
+    enum {
         TYPE_NONE = 0,
         TYPE_START = 1,
         TYPE_END = 2,
         TYPE_TEXT = 3,
-        TYPE_INSTRUCTION = 4, // <?target rest?>
-        TYPE_COMMENT = 5      // never returned to callers
+        TYPE_INSTRUCTION = 4,  // <?target rest?>
+        TYPE_COMMENT = 5       // never returned to callers
     };
 
     int mType = TYPE_NONE;
@@ -82,7 +79,7 @@ public:
     bool AddAttribute(XMLElement* element, const std::string& name, const std::string& value);
 
 private:
-    int NextChar(); // a byte 0..255, or EOF
+    int NextChar();  // a byte 0..255, or EOF
     void Close();
 
     std::string mFileName;
@@ -90,7 +87,7 @@ private:
     int mLineNum;
     FILE* mFile;
     bool mHasFailed;
-    std::vector<char> mPushBack; // read from its end
+    std::vector<char> mPushBack;  // read from its end
     std::string mSection;
 };
 
@@ -99,6 +96,4 @@ private:
 // An '&' with no ';' after it stays as it is. Single pass.
 std::string XMLDecodeString(const std::string& text);
 
-} // namespace Kite
-
-#endif
+}  // namespace Kite

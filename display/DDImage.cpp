@@ -11,7 +11,6 @@
 
 namespace Kite {
 
-
 DDImage::DDImage(DDInterface* display) : mDDInterface(display)
 {
     std::memset(&mLockDesc, 0, sizeof(mLockDesc));
@@ -40,8 +39,7 @@ void DDImage::ReleaseSurfaceReference()
 
 bool DDImage::UsesD3D()
 {
-    return mDDInterface && mDDInterface->m3DEnabled && mSurface != nullptr &&
-           mSurface == mDDInterface->mWorkSurface;
+    return mDDInterface && mDDInterface->m3DEnabled && mSurface != nullptr && mSurface == mDDInterface->mWorkSurface;
 }
 
 uint32_t DDImage::ToSurfacePixel(uint32_t c) const
@@ -67,7 +65,7 @@ LPDIRECTDRAWSURFACE DDImage::GetSurface()
     if (!mSurface)
         BuildSurface();
     else if (mSurfaceExternal && mBitsNewer)
-        CommitBits();   // whoever uses the surface itself (GDI text) sees the drawing so far
+        CommitBits();  // whoever uses the surface itself (GDI text) sees the drawing so far
     return mSurface;
 }
 
@@ -394,7 +392,8 @@ uint32_t* DDImage::GetBits()
     for (int y = 0; y < mHeight; y++) {
         const uint8_t* row = rows + static_cast<size_t>(y) * mLockDesc.lPitch;
         for (int x = 0; x < mWidth; x++) {
-            uint32_t p = bpp == 16 ? reinterpret_cast<const uint16_t*>(row)[x] : reinterpret_cast<const uint32_t*>(row)[x];
+            uint32_t p =
+                bpp == 16 ? reinterpret_cast<const uint16_t*>(row)[x] : reinterpret_cast<const uint32_t*>(row)[x];
             bits[y * mWidth + x] = (keyed && p == key) ? 0 : FromSurfacePixel(p);
         }
     }
@@ -471,4 +470,4 @@ bool DDImage::WriteBitsToSurface(bool)
     return false;
 }
 
-} // namespace Kite
+}  // namespace Kite

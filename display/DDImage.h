@@ -16,7 +16,8 @@ namespace Kite {
 
 class DDInterface;
 
-class DDImage : public MemoryImage {
+class DDImage : public MemoryImage
+{
 public:
     explicit DDImage(DDInterface* display);
     ~DDImage() override;
@@ -64,7 +65,7 @@ public:
     bool mVideoMemoryScreen = false;
     bool mWantVideoMemory = false;
     bool mWantDDSurface = false;
-    bool mBitsNewer = false;   // adopted surface: the bits changed since CommitBits
+    bool mBitsNewer = false;  // adopted surface: the bits changed since CommitBits
     int mLockCount = 0;
     DDSURFACEDESC mLockDesc;
 
@@ -74,4 +75,4 @@ private:
     bool WriteBitsToSurface(bool keyed);
 };
 
-} // namespace Kite
+}  // namespace Kite

@@ -42,7 +42,7 @@ RECT ToRECT(const Rect& r)
     return rc;
 }
 
-} // namespace
+}  // namespace
 
 DDInterface::DDInterface(KiteAppBase* app) : mOwnerApp(app)
 {
@@ -78,8 +78,12 @@ DDInterface::~DDInterface()
 
 std::string DDInterface::ResultName(int code)
 {
-    static const char* const names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
-                                        "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    static const char* const names[] = {"RESULT_OK",
+                                        "RESULT_FAIL",
+                                        "RESULT_DD_CREATE_FAIL",
+                                        "RESULT_SURFACE_FAIL",
+                                        "RESULT_EXCLUSIVE_FAIL",
+                                        "RESULT_DISPCHANGE_FAIL",
                                         "RESULT_INVALID_COLORDEPTH"};
     if (code < 0 || code > 6)
         return "RESULT_UNKNOWN";
@@ -116,7 +120,8 @@ int DDInterface::CreateDrawSurfaceAndClipper(HWND window, const char* mode)
     desc.dwHeight = mScreenHeight;
     desc.ddsCaps.dwCaps = m3DEnabled ? (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY)
                                      : (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
-    if (CheckResult(CreateSurface(&desc, &mWorkSurface), ("CreateSurface " + std::string(mode) + " DrawSurface").c_str()))
+    if (CheckResult(CreateSurface(&desc, &mWorkSurface),
+                    ("CreateSurface " + std::string(mode) + " DrawSurface").c_str()))
         return RESULT_SURFACE_FAIL;
 
     LPDIRECTDRAWCLIPPER clipper = nullptr;
@@ -260,7 +265,7 @@ bool DDInterface::ReadPixelFormat()
     int bpp = desc.ddpfPixelFormat.dwRGBBitCount;
     if (bpp != 16 && bpp != 32)
         return false;
-    mReserved = bpp;   // the primary's bits per pixel
+    mReserved = bpp;  // the primary's bits per pixel
     mRedMask = desc.ddpfPixelFormat.dwRBitMask;
     mGreenMask = desc.ddpfPixelFormat.dwGBitMask;
     mBlueMask = desc.ddpfPixelFormat.dwBBitMask;
@@ -401,8 +406,7 @@ void DDInterface::Cleanup()
 // ---------------------------------------------------------------------------
 // Presentation and the software cursor.
 
-HRESULT DDInterface::Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src,
-                          const RECT& srcRect)
+HRESULT DDInterface::Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src, const RECT& srcRect)
 {
     if (!dest || !src)
         return DDERR_INVALIDOBJECT;
@@ -537,7 +541,7 @@ bool DDInterface::Redraw(const Rect* rect)
     }
     if (mPointerDrawn) {
         RestoreCursorArea(mWorkSurface, false);
-        mPointerDrawn = true;   // the screen still shows the cursor
+        mPointerDrawn = true;  // the screen still shows the cursor
     }
     mPresenting = false;
     return !CheckResult(result, "Redraw Windowed");
@@ -591,8 +595,7 @@ HRESULT DDInterface::SplitBlit(const RECT& dest, const RECT& src)
     // The second wait is bounded like the first.
     start = GetTickCount();
     while (GetTickCount() - start < 200) {
-        if (SUCCEEDED(mDirectDraw->GetScanLine(&line)) &&
-            (line < lineAtSplit || bottom - static_cast<int>(line) <= 0))
+        if (SUCCEEDED(mDirectDraw->GetScanLine(&line)) && (line < lineAtSplit || bottom - static_cast<int>(line) <= 0))
             break;
     }
     RECT bottomDest = {dest.left, split, dest.right, dest.bottom};
@@ -717,4 +720,4 @@ void DDInterface::MoveCursor(LPDIRECTDRAWSURFACE surface, bool screen, int x, in
     mDrawnPointerY = y;
 }
 
-} // namespace Kite
+}  // namespace Kite

@@ -28,7 +28,8 @@ class KiteAppBase;
 class DDImage;
 class MemoryImage;
 
-class DDInterface : public NativeDisplay {
+class DDInterface : public NativeDisplay
+{
 public:
     enum {
         RESULT_OK = 0,
@@ -78,8 +79,8 @@ public:
     size_t GetSurfaceImageCount();
 
     KiteAppBase* mOwnerApp;
-    void* mRenderer = nullptr;        // the Direct3D renderer (none in this build)
-    void* mTester = nullptr;          // the 3D capability tester (none in this build)
+    void* mRenderer = nullptr;  // the Direct3D renderer (none in this build)
+    void* mTester = nullptr;    // the 3D capability tester (none in this build)
     bool m3DEnabled = false;
     CritSect mDisplayLock;
     volatile bool mPresenting = false;
@@ -132,4 +133,4 @@ private:
     void DrawPointerInto(DDImage* image, int x, int y);
 };
 
-} // namespace Kite
+}  // namespace Kite

@@ -8,23 +8,24 @@
 namespace Kite {
 namespace ImageLib {
 
-class Image {
+class Image
+{
 public:
-  Image() {}
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  virtual ~Image() { delete[] mBits; }
+    Image() {}
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    virtual ~Image() { delete[] mBits; }
 
-  int GetWidth() const { return mWidth; }
-  int GetHeight() const { return mHeight; }
-  uint32_t* GetBits() { return mBits; }
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    uint32_t* GetBits() { return mBits; }
 
-  // Allocates width x height pixels set to 0; false (and no pixels) for a bad size.
-  bool Allocate(int width, int height);
+    // Allocates width x height pixels set to 0; false (and no pixels) for a bad size.
+    bool Allocate(int width, int height);
 
-  int mWidth = 0;
-  int mHeight = 0;
-  uint32_t* mBits = nullptr;  // 0xAARRGGBB, row-major, top row first
+    int mWidth = 0;
+    int mHeight = 0;
+    uint32_t* mBits = nullptr;  // 0xAARRGGBB, row-major, top row first
 };
 
 // The largest picture the readers accept, in pixels.

@@ -10,15 +10,16 @@ namespace Kite {
 class MemoryImage;
 class NativeDisplay;
 
-struct ImageServices {
-  // 512 entries: i for 0..255, 255 above. Null selects the built-in table.
-  const uint8_t* mSaturation = nullptr;
-  // The display whose pixel format the premultiplied caches use. Null selects 8:8:8.
-  NativeDisplay* mDisplay = nullptr;
-  // 3D side of the display; each may be left null.
-  bool (*mIs3DAccelerated)() = nullptr;
-  void (*mRemoveImageTexture)(MemoryImage* image) = nullptr;
-  bool (*mReadTextureBits)(MemoryImage* image) = nullptr;
+struct ImageServices
+{
+    // 512 entries: i for 0..255, 255 above. Null selects the built-in table.
+    const uint8_t* mSaturation = nullptr;
+    // The display whose pixel format the premultiplied caches use. Null selects 8:8:8.
+    NativeDisplay* mDisplay = nullptr;
+    // 3D side of the display; each may be left null.
+    bool (*mIs3DAccelerated)() = nullptr;
+    void (*mRemoveImageTexture)(MemoryImage* image) = nullptr;
+    bool (*mReadTextureBits)(MemoryImage* image) = nullptr;
 };
 
 ImageServices& GetImageServices();

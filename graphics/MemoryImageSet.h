@@ -10,14 +10,15 @@ namespace Kite {
 class CritSect;
 class MemoryImage;
 
-struct MemoryImageSet {
-  std::set<MemoryImage*> mImages;
-  CritSect* mLock = nullptr;  // the display's lock, set by the application when the display exists
+struct MemoryImageSet
+{
+    std::set<MemoryImage*> mImages;
+    CritSect* mLock = nullptr;  // the display's lock, set by the application when the display exists
 
-  void Add(MemoryImage* image);
-  void Remove(MemoryImage* image);
-  // Calls fn for every image, holding the lock when there is one.
-  void ForEach(const std::function<void(MemoryImage*)>& fn);
+    void Add(MemoryImage* image);
+    void Remove(MemoryImage* image);
+    // Calls fn for every image, holding the lock when there is one.
+    void ForEach(const std::function<void(MemoryImage*)>& fn);
 };
 
 // The installed set, or null (images then do not register).

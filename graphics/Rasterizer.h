@@ -10,20 +10,19 @@
 namespace Kite {
 
 enum PixelFormatCode {
-  kFormat8888 = 0x8888,  // 32-bit ARGB
-  kFormat888 = 0x888,    // 32-bit RGB, alpha ignored
-  kFormat565 = 0x565,
-  kFormat555 = 0x555,
+    kFormat8888 = 0x8888,  // 32-bit ARGB
+    kFormat888 = 0x888,    // 32-bit RGB, alpha ignored
+    kFormat565 = 0x565,
+    kFormat555 = 0x555,
 };
 
 // Draws srcRect of src through the matrix, centred on (x, y).
-void BltTransformedToBuffer(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip,
-                            const Color& color, int drawMode, const Rect& srcRect, void* buffer, int pitch,
-                            int format, bool blend);
+void BltTransformedToBuffer(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                            int drawMode, const Rect& srcRect, void* buffer, int pitch, int format, bool blend);
 
 // Draws each triangle, moved by (tx, ty). A vertex colour of 0 takes the call's colour.
 void BltTrianglesToBuffer(Image* src, const TriVertex (*vertices)[3], int triCount, const Rect& clip,
-                          const Color& color, int drawMode, void* buffer, int pitch, int format, float tx,
-                          float ty, bool blend);
+                          const Color& color, int drawMode, void* buffer, int pitch, int format, float tx, float ty,
+                          bool blend);
 
 }  // namespace Kite

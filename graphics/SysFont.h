@@ -13,28 +13,28 @@ namespace Kite {
 
 class KiteAppBase;
 
-class SysFont : public Font {
+class SysFont : public Font
+{
 public:
-  // pointSize in typographic points (1/72 inch) at the screen's resolution. Measuring
-  // uses the device context of app's main window (of the screen when there is none).
-  SysFont(KiteAppBase* app, const std::string& face, int pointSize, int charset = DEFAULT_CHARSET,
-          bool bold = false, bool italic = false, bool underline = false);
-  // A new GDI font of the same description; all four metrics copied.
-  SysFont(const SysFont& other);
-  SysFont& operator=(const SysFont&) = delete;
-  ~SysFont() override;
+    // pointSize in typographic points (1/72 inch) at the screen's resolution. Measuring
+    // uses the device context of app's main window (of the screen when there is none).
+    SysFont(KiteAppBase* app, const std::string& face, int pointSize, int charset = DEFAULT_CHARSET, bool bold = false,
+            bool italic = false, bool underline = false);
+    // A new GDI font of the same description; all four metrics copied.
+    SysFont(const SysFont& other);
+    SysFont& operator=(const SysFont&) = delete;
+    ~SysFont() override;
 
-  int StringWidth(const std::string& text) override;
-  // y is the baseline: the text's cell starts at y - ascent + 1.
-  void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                  const Rect& clip) override;
-  Font* Duplicate() override;
+    int StringWidth(const std::string& text) override;
+    // y is the baseline: the text's cell starts at y - ascent + 1.
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip) override;
+    Font* Duplicate() override;
 
-  HFONT mHFont = nullptr;
-  KiteAppBase* mApp = nullptr;
+    HFONT mHFont = nullptr;
+    KiteAppBase* mApp = nullptr;
 
 private:
-  HWND MeasureWindow() const;
+    HWND MeasureWindow() const;
 };
 
 }  // namespace Kite

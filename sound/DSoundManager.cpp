@@ -11,10 +11,14 @@ DSoundManager::DSoundManager(HWND window, bool fmodMode)
     }
 }
 
-DSoundManager::~DSoundManager() {}
+DSoundManager::~DSoundManager()
+{}
 
 // No device: nothing is ready to play.
-bool DSoundManager::Initialized() { return false; }
+bool DSoundManager::Initialized()
+{
+    return false;
+}
 
 // Without a device a load succeeds: the id is taken, nothing is decoded.
 bool DSoundManager::LoadSound(unsigned int id, const std::string& fileName)
@@ -31,7 +35,10 @@ void DSoundManager::ReleaseSound(unsigned int id)
         mFileNames[id].clear();
 }
 
-void DSoundManager::SetVolume(double volume) { mVolume = volume; }
+void DSoundManager::SetVolume(double volume)
+{
+    mVolume = volume;
+}
 
 bool DSoundManager::SetBaseVolume(unsigned int id, double volume)
 {
@@ -49,7 +56,10 @@ bool DSoundManager::SetBasePan(unsigned int id, int pan)
     return true;
 }
 
-SoundInstance* DSoundManager::GetSoundInstance(unsigned int) { return nullptr; }
+SoundInstance* DSoundManager::GetSoundInstance(unsigned int)
+{
+    return nullptr;
+}
 
 void DSoundManager::ReleaseSounds()
 {
@@ -57,13 +67,25 @@ void DSoundManager::ReleaseSounds()
         name.clear();
 }
 
-void DSoundManager::ReleaseChannels() {}
-double DSoundManager::GetMasterVolume() { return mMasterVolume; }
-void DSoundManager::SetMasterVolume(double volume) { mMasterVolume = volume; }
-void DSoundManager::Flush() {}
+void DSoundManager::ReleaseChannels()
+{}
+double DSoundManager::GetMasterVolume()
+{
+    return mMasterVolume;
+}
+void DSoundManager::SetMasterVolume(double volume)
+{
+    mMasterVolume = volume;
+}
+void DSoundManager::Flush()
+{}
 
-void DSoundManager::SetCooperativeWindow(HWND window, bool) { mWindow = window; }
+void DSoundManager::SetCooperativeWindow(HWND window, bool)
+{
+    mWindow = window;
+}
 
-void DSoundManager::StopAllSounds() {}
+void DSoundManager::StopAllSounds()
+{}
 
-} // namespace Kite
+}  // namespace Kite

@@ -6,7 +6,8 @@
 
 namespace Kite {
 
-class DSoundManager : public SoundManager {
+class DSoundManager : public SoundManager
+{
 public:
     static const unsigned int kMaxSoundId = 256;
 
@@ -43,4 +44,4 @@ private:
     int mBasePans[kMaxSoundId];
 };
 
-} // namespace Kite
+}  // namespace Kite

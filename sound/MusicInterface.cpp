@@ -2,24 +2,46 @@
 
 namespace Kite {
 
-bool MusicInterface::LoadMusic(int, const std::string&) { return false; }
-void MusicInterface::PlayMusic(int, int, bool) {}
-void MusicInterface::StopMusic(int) {}
-void MusicInterface::StopAllMusic() {}
-void MusicInterface::UnloadMusic(int) {}
-void MusicInterface::UnloadAllMusic() {}
-void MusicInterface::PauseAllMusic() {}
-void MusicInterface::ResumeAllMusic() {}
-void MusicInterface::PauseMusic(int) {}
-void MusicInterface::ResumeMusic(int) {}
-void MusicInterface::FadeIn(int, int, double, bool) {}
-void MusicInterface::FadeOut(int, bool, double) {}
-void MusicInterface::FadeOutAll(bool, double) {}
-void MusicInterface::SetSongVolume(int, double) {}
-bool MusicInterface::IsPlaying(int) { return false; }
-void MusicInterface::SetVolume(double) {}
-void MusicInterface::SetMusicAmplify(int, double) {}
-void MusicInterface::Update() {}
+bool MusicInterface::LoadMusic(int, const std::string&)
+{
+    return false;
+}
+void MusicInterface::PlayMusic(int, int, bool)
+{}
+void MusicInterface::StopMusic(int)
+{}
+void MusicInterface::StopAllMusic()
+{}
+void MusicInterface::UnloadMusic(int)
+{}
+void MusicInterface::UnloadAllMusic()
+{}
+void MusicInterface::PauseAllMusic()
+{}
+void MusicInterface::ResumeAllMusic()
+{}
+void MusicInterface::PauseMusic(int)
+{}
+void MusicInterface::ResumeMusic(int)
+{}
+void MusicInterface::FadeIn(int, int, double, bool)
+{}
+void MusicInterface::FadeOut(int, bool, double)
+{}
+void MusicInterface::FadeOutAll(bool, double)
+{}
+void MusicInterface::SetSongVolume(int, double)
+{}
+bool MusicInterface::IsPlaying(int)
+{
+    return false;
+}
+void MusicInterface::SetVolume(double)
+{}
+void MusicInterface::SetMusicAmplify(int, double)
+{}
+void MusicInterface::Update()
+{}
 
 // No music library is built in yet: every choice is the silent player.
 MusicInterface* CreateMusicPlayer(HWND, bool, bool)
@@ -27,4 +49,4 @@ MusicInterface* CreateMusicPlayer(HWND, bool, bool)
     return new MusicInterface();
 }
 
-} // namespace Kite
+}  // namespace Kite

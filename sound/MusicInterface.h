@@ -7,7 +7,8 @@
 
 namespace Kite {
 
-class MusicInterface {
+class MusicInterface
+{
 public:
     MusicInterface() {}
     virtual ~MusicInterface() {}
@@ -38,4 +39,4 @@ public:
 // the caller's.
 MusicInterface* CreateMusicPlayer(HWND window, bool soundOff, bool fmodMode);
 
-} // namespace Kite
+}  // namespace Kite

@@ -3,7 +3,8 @@
 namespace Kite {
 
 // One playing (or ready to play) sound.
-class SoundInstance {
+class SoundInstance
+{
 public:
     virtual ~SoundInstance() {}
     virtual void Release() = 0;
@@ -16,4 +17,4 @@ public:
     virtual bool IsPlaying() = 0;
 };
 
-} // namespace Kite
+}  // namespace Kite

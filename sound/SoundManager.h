@@ -8,7 +8,8 @@ namespace Kite {
 class SoundInstance;
 
 // The sound effects player as the application sees it. Sound ids are 0..255.
-class SoundManager {
+class SoundManager
+{
 public:
     virtual ~SoundManager() {}
     virtual bool Initialized() = 0;
@@ -27,4 +28,4 @@ public:
     virtual void StopAllSounds() = 0;
 };
 
-} // namespace Kite
+}  // namespace Kite

@@ -4,24 +4,31 @@
 
 namespace Kite {
 
-class ButtonListener {
+class ButtonListener
+{
 public:
-  virtual ~ButtonListener() {}
+    virtual ~ButtonListener() {}
 
-  virtual void ButtonMouseEnter(int id) { (void)id; }
-  virtual void ButtonMouseLeave(int id) { (void)id; }
-  // x, y are local to the button.
-  virtual void ButtonMouseMove(int id, int x, int y) { (void)id; (void)x; (void)y; }
-  // Any mouse button went down on the button; by default reported as a plain press.
-  virtual void ButtonPressClicks(int id, int clickCount) {
-    (void)clickCount;
-    ButtonPress(id);
-  }
-  virtual void ButtonPress(int id) { (void)id; }
-  // Released over the button while the application has the focus.
-  virtual void ButtonClicked(int id) { (void)id; }
-  // Every update while the button is held with the pointer over it.
-  virtual void ButtonDownTick(int id) { (void)id; }
+    virtual void ButtonMouseEnter(int id) { (void)id; }
+    virtual void ButtonMouseLeave(int id) { (void)id; }
+    // x, y are local to the button.
+    virtual void ButtonMouseMove(int id, int x, int y)
+    {
+        (void)id;
+        (void)x;
+        (void)y;
+    }
+    // Any mouse button went down on the button; by default reported as a plain press.
+    virtual void ButtonPressClicks(int id, int clickCount)
+    {
+        (void)clickCount;
+        ButtonPress(id);
+    }
+    virtual void ButtonPress(int id) { (void)id; }
+    // Released over the button while the application has the focus.
+    virtual void ButtonClicked(int id) { (void)id; }
+    // Every update while the button is held with the pointer over it.
+    virtual void ButtonDownTick(int id) { (void)id; }
 };
 
 }  // namespace Kite

@@ -3,13 +3,22 @@
 
 namespace Kite {
 
-class DialogListener {
+class DialogListener
+{
 public:
-  virtual ~DialogListener() {}
+    virtual ~DialogListener() {}
 
-  virtual void DialogButtonPress(int dialogId, int buttonId) { (void)dialogId; (void)buttonId; }
-  // The button was released over itself; the dialog's result is already set.
-  virtual void DialogButtonDepress(int dialogId, int buttonId) { (void)dialogId; (void)buttonId; }
+    virtual void DialogButtonPress(int dialogId, int buttonId)
+    {
+        (void)dialogId;
+        (void)buttonId;
+    }
+    // The button was released over itself; the dialog's result is already set.
+    virtual void DialogButtonDepress(int dialogId, int buttonId)
+    {
+        (void)dialogId;
+        (void)buttonId;
+    }
 };
 
 }  // namespace Kite

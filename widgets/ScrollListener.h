@@ -2,12 +2,17 @@
 
 namespace Kite {
 
-class ScrollListener {
+class ScrollListener
+{
 public:
-  virtual ~ScrollListener() {}
+    virtual ~ScrollListener() {}
 
-  // The scroll bar's value was set or clamped to a new value.
-  virtual void ScrollPosition(int id, double position) { (void)id; (void)position; }
+    // The scroll bar's value was set or clamped to a new value.
+    virtual void ScrollPosition(int id, double position)
+    {
+        (void)id;
+        (void)position;
+    }
 };
 
 }  // namespace Kite

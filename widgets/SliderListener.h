@@ -2,12 +2,17 @@
 
 namespace Kite {
 
-class SliderListener {
+class SliderListener
+{
 public:
-  virtual ~SliderListener() {}
+    virtual ~SliderListener() {}
 
-  // value is 0..1; sent while dragging and once more at the release.
-  virtual void SliderVal(int id, double value) { (void)id; (void)value; }
+    // value is 0..1; sent while dragging and once more at the release.
+    virtual void SliderVal(int id, double value)
+    {
+        (void)id;
+        (void)value;
+    }
 };
 
 }  // namespace Kite

@@ -4,8 +4,7 @@
 
 #include <cstdlib>
 
-namespace Garden
-{
+namespace Garden {
 
 // ---------------------------------------------------------------- BonusItem
 
@@ -24,15 +23,12 @@ void BonusItem::Update(int tick)
 {
     if (lifetime < 0)
         active = false;
-    if (!active)
-    {
+    if (!active) {
         type = -1;
         return;
     }
-    if (tick % 2 == 0)
-    {
-        switch (direction)
-        {
+    if (tick % 2 == 0) {
+        switch (direction) {
         case UP_LEFT:
             y -= 2;
             if (y < 0)
@@ -96,33 +92,25 @@ int Broom::Update(int tick)
 {
     if (state == OFF)
         return 0;
-    if (lifetime < 1)
-    {
+    if (lifetime < 1) {
         state = OFF;
         SetRedrawFlag();
         return 2;
     }
-    if (tick % 15 == 0)
-    {
+    if (tick % 15 == 0) {
         frame ^= 1;
         SetRedrawFlag();
     }
-    if (tick % 10 == 0)
-    {
-        if (state == MOVING_LEFT)
-        {
+    if (tick % 10 == 0) {
+        if (state == MOVING_LEFT) {
             x -= 3;
-            if (x <= targetX)
-            {
+            if (x <= targetX) {
                 targetX = 598;
                 state = MOVING_RIGHT;
             }
-        }
-        else
-        {
+        } else {
             x += 3;
-            if (x >= targetX)
-            {
+            if (x >= targetX) {
                 targetX = 1;
                 state = MOVING_LEFT;
             }
@@ -155,8 +143,7 @@ void AutoCater::RemoveTarget(int id)
 
 void AutoCater::PickNearestTarget()
 {
-    if (targets.empty())
-    {
+    if (targets.empty()) {
         targetX = POST_X;
         if (x == POST_X)
             state = CHOOSING;
@@ -166,11 +153,9 @@ void AutoCater::PickNearestTarget()
     }
     auto best = targets.begin();
     int bestDistance = std::abs(best->second - x);
-    for (auto it = targets.begin(); it != targets.end(); ++it)
-    {
+    for (auto it = targets.begin(); it != targets.end(); ++it) {
         int distance = std::abs(it->second - x);
-        if (distance < bestDistance)
-        {
+        if (distance < bestDistance) {
             best = it;
             bestDistance = distance;
         }
@@ -195,21 +180,17 @@ void AutoCater::Update(int tick)
 {
     if (state == OFF)
         return;
-    if (lifetime < 1)
-    {
+    if (lifetime < 1) {
         state = OFF;
         SetRedrawFlag();
         return;
     }
     if (state == CHOOSING)
         PickNearestTarget();
-    else if (tick % 5 == 0)
-    {
-        switch (state)
-        {
+    else if (tick % 5 == 0) {
+        switch (state) {
         case TO_TARGET_LEFT:
-        case TO_TARGET_RIGHT:
-        {
+        case TO_TARGET_RIGHT: {
             bool reached = state == TO_TARGET_LEFT ? x <= targetX : x >= targetX;
             if (reached)
                 state = WAITING;
@@ -224,8 +205,7 @@ void AutoCater::Update(int tick)
                 PickNearestTarget();
             break;
         case TO_POST_LEFT:
-        case TO_POST_RIGHT:
-        {
+        case TO_POST_RIGHT: {
             bool reached = state == TO_POST_LEFT ? x <= targetX : x >= targetX;
             if (!targets.empty())
                 PickNearestTarget();
@@ -241,4 +221,4 @@ void AutoCater::Update(int tick)
         lifetime -= 1;
 }
 
-} // namespace Garden
+}  // namespace Garden

@@ -1,15 +1,12 @@
 // Bonus items floating over the garden and the helpers some of them start:
 // the broom and the auto-catcher.
-#ifndef GAME_PLAY_BONUS_H
-#define GAME_PLAY_BONUS_H
+#pragma once
 
 #include <map>
 
-namespace Garden
-{
+namespace Garden {
 
-enum
-{
+enum {
     BONUS_MONEY = 0,
     BONUS_DOUBLE_SHOT = 1,
     BONUS_SPRAY = 2,
@@ -21,13 +18,19 @@ enum
 
 struct BonusItem
 {
-    enum { UP_LEFT = 0, UP_RIGHT = 1, DOWN_LEFT = 2, DOWN_RIGHT = 3, STILL = 4 };
+    enum {
+        UP_LEFT = 0,
+        UP_RIGHT = 1,
+        DOWN_LEFT = 2,
+        DOWN_RIGHT = 3,
+        STILL = 4
+    };
     bool active = false;
     int x = 0, y = 0;
-    int type = -1; // -1: finished, the field removes it
+    int type = -1;  // -1: finished, the field removes it
     int direction = UP_LEFT;
-    int lifetime = 0; // seconds
-    int age = 0;      // steps of 30 ticks
+    int lifetime = 0;  // seconds
+    int age = 0;       // steps of 30 ticks
 
     void Init(int x, int y, int type, int lifetime);
     void Reset() { *this = BonusItem(); }
@@ -36,7 +39,11 @@ struct BonusItem
 
 struct Broom
 {
-    enum { OFF = 0, MOVING_LEFT = 1, MOVING_RIGHT = 2 };
+    enum {
+        OFF = 0,
+        MOVING_LEFT = 1,
+        MOVING_RIGHT = 2
+    };
     int state = OFF;
     int x = 0, y = 0;
     int targetX = 0, targetY = 0;
@@ -55,8 +62,7 @@ struct Broom
 // Walks under falling fruit and catches it.
 struct AutoCater
 {
-    enum
-    {
+    enum {
         OFF = 0,
         TO_TARGET_LEFT = 1,
         TO_TARGET_RIGHT = 2,
@@ -74,7 +80,7 @@ struct AutoCater
     int targetFruit = 0;
     int frame = 0;
     int lifetime = -1;
-    std::map<int, int> targets; // fruit id -> x where it lands
+    std::map<int, int> targets;  // fruit id -> x where it lands
 
     void Start(int lifetime);
     void Update(int tick);
@@ -90,6 +96,4 @@ private:
     void StepTowardsTarget();
 };
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

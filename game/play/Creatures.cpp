@@ -2,15 +2,13 @@
 
 #include "game/play/FieldHost.h"
 
-namespace Garden
-{
+namespace Garden {
 
 // ---------------------------------------------------------------- Crow
 
 int Crow::FirstLeftFrame() const
 {
-    switch (kind)
-    {
+    switch (kind) {
     case CROW_BLACK:
         return 4;
     case CROW_KAMIKAZE:
@@ -24,8 +22,7 @@ CrowBox Crow::Box() const
 {
     CrowBox b;
     b.left = x;
-    switch (kind)
-    {
+    switch (kind) {
     case CROW_BLACK:
         b.top = y + 20;
         b.right = x + 63;
@@ -40,7 +37,7 @@ CrowBox Crow::Box() const
         b.beakX = FacesRight() ? x + 42 : x;
         b.beakY = y + 24;
         break;
-    default: // ordinary and white
+    default:  // ordinary and white
         b.top = y + 19;
         b.right = x + 59;
         b.bottom = y + 42;
@@ -53,8 +50,7 @@ CrowBox Crow::Box() const
 
 int Crow::Speed() const
 {
-    switch (kind)
-    {
+    switch (kind) {
     case CROW_BLACK:
         return 2;
     case CROW_KAMIKAZE:
@@ -77,13 +73,10 @@ void Crow::Init(int px, int py, int tx, int ty, int k)
 
 void Crow::StartFlight()
 {
-    if (x > targetX)
-    {
+    if (x > targetX) {
         state = FLYING_LEFT;
         frame = FirstLeftFrame();
-    }
-    else
-    {
+    } else {
         state = FLYING_RIGHT;
         frame = 0;
     }
@@ -96,8 +89,7 @@ int Crow::Update(int tick)
     if (state == GONE || x < -80 || x > 700)
         return CROW_EVENT_GONE;
 
-    if (stunned)
-    {
+    if (stunned) {
         if (tick % 20 == 0)
             stunCount -= 1;
         if (stunCount > 0)
@@ -105,26 +97,22 @@ int Crow::Update(int tick)
         stunned = false;
         stunCount = 0;
         SetRedrawFlag();
-        if (flyAwayAfterStun)
-        {
+        if (flyAwayAfterStun) {
             flyAwayAfterStun = false;
             FlyAway();
         }
         return CROW_EVENT_STILL;
     }
 
-    if (scared)
-    {
-        if (tick % 15 == 0)
-        {
+    if (scared) {
+        if (tick % 15 == 0) {
             frame = frame < 4 ? (frame + 1) % 4 : 4 + (frame - 3) % 4;
             SetRedrawFlag();
         }
         return CROW_EVENT_STILL;
     }
 
-    if (tick % 15 == 0)
-    {
+    if (tick % 15 == 0) {
         int left = FirstLeftFrame();
         int groupSize = kind == CROW_BLACK ? 4 : kind == CROW_KAMIKAZE ? 2 : 5;
         int first = frame >= left ? left : 0;
@@ -138,23 +126,17 @@ int Crow::Update(int tick)
         return CROW_EVENT_NONE;
 
     SetRedrawFlag();
-    if (targetFruit != 0 && !holding)
-    {
+    if (targetFruit != 0 && !holding) {
         int step = kind == CROW_BLACK ? 2 : 1;
-        if (state == FLYING_RIGHT)
-        {
+        if (state == FLYING_RIGHT) {
             x += step;
             if (x >= approachX)
                 state = LANDED_RIGHT;
-        }
-        else if (state == FLYING_LEFT)
-        {
+        } else if (state == FLYING_LEFT) {
             x -= step;
             if (x <= approachX)
                 state = LANDED_LEFT;
-        }
-        else if (state == LEAVING_RIGHT || state == LEAVING_LEFT)
-        {
+        } else if (state == LEAVING_RIGHT || state == LEAVING_LEFT) {
             if (x < targetX)
                 x += step;
             else if (x > targetX)
@@ -171,14 +153,11 @@ int Crow::Update(int tick)
     }
 
     int step = Speed();
-    if (state == FLYING_RIGHT || state == LEAVING_RIGHT)
-    {
+    if (state == FLYING_RIGHT || state == LEAVING_RIGHT) {
         x += step;
         if (x >= targetX)
             state = GONE;
-    }
-    else if (state == FLYING_LEFT || state == LEAVING_LEFT)
-    {
+    } else if (state == FLYING_LEFT || state == LEAVING_LEFT) {
         x -= step;
         if (x <= targetX)
             state = GONE;
@@ -186,8 +165,7 @@ int Crow::Update(int tick)
     if (kind == CROW_KAMIKAZE)
         return CROW_EVENT_LANDED;
     stepCounter += 1;
-    if (stepCounter == 10)
-    {
+    if (stepCounter == 10) {
         stepCounter = 0;
         return CROW_EVENT_LOOK;
     }
@@ -223,14 +201,11 @@ void Crow::SetCarried(int stage, int cell)
 
 void Crow::FlyAway()
 {
-    if (x >= 320)
-    {
+    if (x >= 320) {
         state = LEAVING_RIGHT;
         targetX = 640;
         frame = 0;
-    }
-    else
-    {
+    } else {
         state = LEAVING_LEFT;
         targetX = -60;
         frame = FirstLeftFrame();
@@ -282,7 +257,7 @@ void Crow::SetScared(bool flag)
     if (!left)
         frame = 0;
     else if (flag && kind == CROW_KAMIKAZE)
-        frame = 4; // the scared picture keeps its left-facing frames at 4..7
+        frame = 4;  // the scared picture keeps its left-facing frames at 4..7
     else
         frame = FirstLeftFrame();
 }
@@ -296,14 +271,11 @@ void Hedgehog::Init(int px, int py, int tx, int ty)
     y = py;
     targetX = tx;
     targetY = ty;
-    if (x > targetX)
-    {
+    if (x > targetX) {
         state = WALKING_LEFT;
         facing = 1;
         frame = 3;
-    }
-    else
-    {
+    } else {
         state = WALKING_RIGHT;
         facing = 0;
         frame = 0;
@@ -324,10 +296,8 @@ int Hedgehog::Update(int tick)
 {
     if (state == NONE)
         return 0;
-    if (scared)
-    {
-        if (tick % 15 == 0)
-        {
+    if (scared) {
+        if (tick % 15 == 0) {
             facing = 0;
             frame = frame < 3 ? (frame + 1) % 3 : 3 + (frame - 2) % 3;
             SetRedrawFlag();
@@ -336,8 +306,7 @@ int Hedgehog::Update(int tick)
     }
     if (tick % 60 == 0)
         countdown -= 1;
-    if (hit)
-    {
+    if (hit) {
         if (countdown > 0)
             return 0;
         hit = false;
@@ -352,10 +321,8 @@ int Hedgehog::Update(int tick)
     }
     if (state == GONE)
         return 2;
-    if (tick % 13 == 0)
-    {
-        switch (state)
-        {
+    if (tick % 13 == 0) {
+        switch (state) {
         case WALKING_RIGHT:
         case LEAVING_RIGHT:
             frame = frame == 0 ? 1 : 0;
@@ -373,10 +340,8 @@ int Hedgehog::Update(int tick)
         }
         SetRedrawFlag();
     }
-    if (tick % 3 == 0)
-    {
-        switch (state)
-        {
+    if (tick % 3 == 0) {
+        switch (state) {
         case WALKING_RIGHT:
         case LEAVING_RIGHT:
             x += 1;
@@ -393,16 +358,12 @@ int Hedgehog::Update(int tick)
             break;
         case STOPPED_RIGHT:
         case STOPPED_LEFT:
-            if (countdown <= 0)
-            {
-                if (state == STOPPED_RIGHT)
-                {
+            if (countdown <= 0) {
+                if (state == STOPPED_RIGHT) {
                     state = WALKING_RIGHT;
                     frame = 0;
                     facing = 0;
-                }
-                else
-                {
+                } else {
                     state = WALKING_LEFT;
                     frame = 3;
                     facing = 1;
@@ -420,14 +381,11 @@ void Hedgehog::Stop()
 {
     if (countdown >= 1)
         return;
-    if (state == WALKING_RIGHT)
-    {
+    if (state == WALKING_RIGHT) {
         countdown = 6;
         state = STOPPED_RIGHT;
         frame = 2;
-    }
-    else if (state == WALKING_LEFT)
-    {
+    } else if (state == WALKING_LEFT) {
         countdown = 6;
         state = STOPPED_LEFT;
         frame = 1;
@@ -436,15 +394,12 @@ void Hedgehog::Stop()
 
 void Hedgehog::Leave()
 {
-    if (x >= 320)
-    {
+    if (x >= 320) {
         state = LEAVING_RIGHT;
         targetX = 640;
         facing = 0;
         frame = 0;
-    }
-    else
-    {
+    } else {
         state = LEAVING_LEFT;
         targetX = -60;
         facing = 1;
@@ -471,13 +426,10 @@ void Hedgehog::SetCarrying(bool flag)
     if (!flag)
         carriedId = 0;
     // walk on towards the target
-    if (x > targetX)
-    {
+    if (x > targetX) {
         state = state == LEAVING_LEFT ? LEAVING_LEFT : WALKING_LEFT;
         facing = 1;
-    }
-    else
-    {
+    } else {
         state = state == LEAVING_RIGHT ? LEAVING_RIGHT : WALKING_RIGHT;
         facing = 0;
     }
@@ -488,13 +440,10 @@ void Hedgehog::Hit()
     hit = true;
     countdown = 7;
     scared = false;
-    if (IsFacingLeft())
-    {
+    if (IsFacingLeft()) {
         facing = 1;
         frame = 0;
-    }
-    else
-    {
+    } else {
         facing = 0;
         frame = 4;
     }
@@ -503,20 +452,14 @@ void Hedgehog::Hit()
 void Hedgehog::SetScared(bool flag)
 {
     scared = flag;
-    bool walking = state == WALKING_RIGHT || state == WALKING_LEFT || state == LEAVING_LEFT ||
-                   state == LEAVING_RIGHT;
-    if (flag)
-    {
+    bool walking = state == WALKING_RIGHT || state == WALKING_LEFT || state == LEAVING_LEFT || state == LEAVING_RIGHT;
+    if (flag) {
         facing = 0;
         frame = walking ? 3 : 0;
-    }
-    else if (hit)
-    {
+    } else if (hit) {
         facing = IsFacingLeft() ? 1 : 0;
         frame = facing ? 0 : 4;
-    }
-    else
-    {
+    } else {
         facing = IsFacingLeft() ? 1 : 0;
         frame = facing ? 3 : 0;
     }
@@ -543,8 +486,7 @@ void Caterpillar::Update(int tick)
 {
     if (state == NONE || state == ARRIVED || tick % 20 != 0)
         return;
-    switch (state)
-    {
+    switch (state) {
     case CRAWLING_RIGHT:
         x += 1;
         frame = frame == 2 ? 3 : 2;
@@ -559,15 +501,13 @@ void Caterpillar::Update(int tick)
         break;
     case CLIMBING_FROM_RIGHT:
     case CLIMBING_FROM_LEFT:
-        if (y > targetY)
-        {
+        if (y > targetY) {
             y -= 1;
             if (state == CLIMBING_FROM_RIGHT)
                 frame = frame == 6 ? 7 : 6;
             else
                 frame = frame == 4 ? 5 : 4;
-        }
-        else
+        } else
             state = ARRIVED;
         break;
     }
@@ -587,22 +527,18 @@ void SlingStone::Start(int px, int py, int tx, int ty)
 
 void SlingStone::Update(int)
 {
-    if (state == RISING_LEFT)
-    {
+    if (state == RISING_LEFT) {
         if (x > targetX)
             x -= 9;
         else
             state = RISING;
-    }
-    else if (state == RISING_RIGHT)
-    {
+    } else if (state == RISING_RIGHT) {
         if (x < targetX)
             x += 9;
         else
             state = RISING;
     }
-    if (state >= RISING && state <= RISING_RIGHT)
-    {
+    if (state >= RISING && state <= RISING_RIGHT) {
         if (y >= targetY)
             y -= 9;
         else
@@ -628,14 +564,12 @@ void RainCloud::Update(int tick)
         x -= 1;
     else if (x < targetX)
         x += 1;
-    if (x == targetX)
-    {
+    if (x == targetX) {
         state = NONE;
         frame = 0;
-    }
-    else
+    } else
         frame = (frame + 1) % 3;
     SetRedrawFlag();
 }
 
-} // namespace Garden
+}  // namespace Garden

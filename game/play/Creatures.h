@@ -1,14 +1,11 @@
 // The garden's pests and the player's sling stones: crows, hedgehogs,
 // caterpillars, stones and the rain cloud, each a plain record with its own
 // state machine, moved on the field's tick.
-#ifndef GAME_PLAY_CREATURES_H
-#define GAME_PLAY_CREATURES_H
+#pragma once
 
-namespace Garden
-{
+namespace Garden {
 
-enum
-{
+enum {
     CROW_ORDINARY = 0,
     CROW_BLACK = 1,
     CROW_WHITE = 2,
@@ -16,13 +13,12 @@ enum
 };
 
 // What Crow::Update reports.
-enum
-{
+enum {
     CROW_EVENT_NONE = 0,
-    CROW_EVENT_LANDED = 1, // landed beside its fruit, or a kamikaze moved
+    CROW_EVENT_LANDED = 1,  // landed beside its fruit, or a kamikaze moved
     CROW_EVENT_GONE = 2,
-    CROW_EVENT_LOOK = 3,   // time to look for fruit
-    CROW_EVENT_STILL = 4   // stunned or scared
+    CROW_EVENT_LOOK = 3,  // time to look for fruit
+    CROW_EVENT_STILL = 4  // stunned or scared
 };
 
 struct CrowBox
@@ -33,8 +29,7 @@ struct CrowBox
 
 struct Crow
 {
-    enum
-    {
+    enum {
         NONE = -1,
         FLYING_RIGHT = 0,
         FLYING_LEFT = 1,
@@ -45,7 +40,7 @@ struct Crow
         LEAVING_RIGHT = 6
     };
 
-    bool held = false; // flaps in place (statistics screen decoration)
+    bool held = false;  // flaps in place (statistics screen decoration)
     int state = NONE;
     int kind = 0;
     int x = 0, y = 0;
@@ -82,13 +77,12 @@ struct Crow
     bool FacesRight() const { return state == FLYING_RIGHT; }
     int FirstLeftFrame() const;
     CrowBox Box() const;
-    int Speed() const; // pixels a step when not approaching a fruit
+    int Speed() const;  // pixels a step when not approaching a fruit
 };
 
 struct Hedgehog
 {
-    enum
-    {
+    enum {
         NONE = -1,
         WALKING_RIGHT = 0,
         WALKING_LEFT = 1,
@@ -106,15 +100,15 @@ struct Hedgehog
     int carriedStage = 0, carriedKind = 0;
     int spotX = 0, spotY = 0;
     int carriedId = 0;
-    int facing = 0; // 0 right, 1 left
+    int facing = 0;  // 0 right, 1 left
     int frame = 0;
     int carriedCell = 0;
-    int countdown = 0; // seconds
+    int countdown = 0;  // seconds
     bool carrying = false;
     bool hit = false;
 
     void Init(int x, int y, int targetX, int targetY);
-    int Update(int tick); // 2 when gone
+    int Update(int tick);  // 2 when gone
     void Stop();
     void Leave();
     void SetFruit(int spotX, int spotY, int id, int stage, int kind, int cell);
@@ -130,17 +124,16 @@ struct Hedgehog
 
 struct Caterpillar
 {
-    enum
-    {
+    enum {
         NONE = -1,
         CRAWLING_RIGHT = 0,
         CRAWLING_LEFT = 1,
-        CLIMBING_FROM_RIGHT = 2, // climbing after crawling left
-        CLIMBING_FROM_LEFT = 3,  // climbing after crawling right
+        CLIMBING_FROM_RIGHT = 2,  // climbing after crawling left
+        CLIMBING_FROM_LEFT = 3,   // climbing after crawling right
         ARRIVED = 4
     };
 
-    bool marked = false; // sprayed
+    bool marked = false;  // sprayed
     int state = NONE;
     int x = 0, y = 0;
     int targetX = 0, targetY = 0;
@@ -154,7 +147,12 @@ struct Caterpillar
 
 struct SlingStone
 {
-    enum { DONE = 0, RISING = 1, RISING_LEFT = 2, RISING_RIGHT = 3 };
+    enum {
+        DONE = 0,
+        RISING = 1,
+        RISING_LEFT = 2,
+        RISING_RIGHT = 3
+    };
     int state = DONE;
     int x = 0, y = 0;
     int targetX = 0, targetY = 0;
@@ -165,18 +163,24 @@ struct SlingStone
 
 struct RainCloud
 {
-    enum { NONE = -1, MOVING_RIGHT = 0, MOVING_LEFT = 1 };
+    enum {
+        NONE = -1,
+        MOVING_RIGHT = 0,
+        MOVING_LEFT = 1
+    };
     int state = NONE;
     int x = 0, y = 0;
     int targetX = 0, targetY = 0;
     int frame = 0;
 
-    void SetPosition(int px, int py) { x = px; y = py; }
+    void SetPosition(int px, int py)
+    {
+        x = px;
+        y = py;
+    }
     void Start(int targetX, int targetY);
     void Update(int tick);
     void SetState(int s) { state = s; }
 };
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

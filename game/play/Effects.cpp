@@ -5,13 +5,11 @@
 
 #include <cstring>
 
-namespace Garden
-{
+namespace Garden {
 
 int ComboMoney(int code)
 {
-    switch (code)
-    {
+    switch (code) {
     case COMBO_THREE:
         return 30;
     case COMBO_FIVE:
@@ -27,14 +25,12 @@ int ComboMoney(int code)
 
 // ---------------------------------------------------------------- ComboTracker
 
-namespace
-{
+namespace {
 // The first n characters are all different kinds 1..4.
 bool AllDifferentKinds(const char* run, int n)
 {
     bool seen[5] = {};
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         int k = run[i] - '0';
         if (k < 1 || k > 4 || seen[k])
             return false;
@@ -42,24 +38,22 @@ bool AllDifferentKinds(const char* run, int n)
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 int ComboTracker::AddFruit(int kind, int stage)
 {
-    if (stage != STAGE_RIPE)
-    {
+    if (stage != STAGE_RIPE) {
         Reset();
         return COMBO_NONE;
     }
-    if (count >= 10) // never left this long; keep the buffer safe anyway
+    if (count >= 10)  // never left this long; keep the buffer safe anyway
         Reset();
     run[count++] = static_cast<char>('0' + kind);
     if (count <= 2)
         return COMBO_NONE;
     if (count == 3 && AllDifferentKinds(run, 3))
         return COMBO_NONE;
-    if (count == 4 && AllDifferentKinds(run, 4))
-    {
+    if (count == 4 && AllDifferentKinds(run, 4)) {
         Reset();
         return COMBO_FOUR_KINDS;
     }
@@ -69,16 +63,14 @@ int ComboTracker::AddFruit(int kind, int stage)
 int ComboTracker::SameKindTest(int n)
 {
     for (int i = 1; i < n; ++i)
-        if (run[i] != run[0])
-        {
+        if (run[i] != run[0]) {
             char last = run[n - 1];
             Reset();
             run[0] = last;
             count = 1;
             return COMBO_NONE;
         }
-    switch (n)
-    {
+    switch (n) {
     case 3:
         return COMBO_THREE;
     case 5:
@@ -106,14 +98,12 @@ void FloatingText::Update(int tick)
 {
     if (!active)
         return;
-    if (lifetime < 0)
-    {
+    if (lifetime < 0) {
         active = false;
         SetRedrawFlag();
         return;
     }
-    if (tick % 2 == 0)
-    {
+    if (tick % 2 == 0) {
         y -= 1;
         if (y < 0)
             active = false;
@@ -138,26 +128,21 @@ void Banner::Update(int tick)
 {
     if (state == OFF)
         return;
-    if (state == SHOWING && tick % 60 == 0)
-    {
+    if (state == SHOWING && tick % 60 == 0) {
         seconds -= 1;
         if (seconds <= 0)
             state = SLIDING_UP;
     }
     if (tick % 2 != 0)
         return;
-    if (state == SLIDING_DOWN)
-    {
+    if (state == SLIDING_DOWN) {
         y += 1;
         if (y >= restY)
             state = SHOWING;
         SetRedrawFlag();
-    }
-    else if (state == SLIDING_UP)
-    {
+    } else if (state == SLIDING_UP) {
         y -= 1;
-        if (y < -51)
-        {
+        if (y < -51) {
             state = OFF;
             active = false;
         }
@@ -199,13 +184,11 @@ void DriftingSprite::Update(int tick)
 {
     if (state == OFF)
         return;
-    if (tick % 20 == 0)
-    {
+    if (tick % 20 == 0) {
         frame ^= 1;
         SetRedrawFlag();
     }
-    if (tick % 120 == 0 && state != PARKED)
-    {
+    if (tick % 120 == 0 && state != PARKED) {
         if (x > leftLimit)
             x -= 1;
         else
@@ -228,17 +211,14 @@ void FrameAnim::Update(int tick)
 {
     if (!active)
         return;
-    if (seconds < 1)
-    {
+    if (seconds < 1) {
         active = false;
         SetRedrawFlag();
         return;
     }
-    if (tick % 10 == 0)
-    {
+    if (tick % 10 == 0) {
         frame += 1;
-        if (frame > 4)
-        {
+        if (frame > 4) {
             frame = 0;
             loop += 1;
             if (loop >= 2)
@@ -263,17 +243,14 @@ void TimedAnim::Update(int tick)
 {
     if (state == 0)
         return;
-    if (seconds < 1 && frame == 0)
-    {
+    if (seconds < 1 && frame == 0) {
         state = 0;
         SetRedrawFlag();
         return;
     }
-    if (tick % 10 == 0)
-    {
+    if (tick % 10 == 0) {
         frame += 1;
-        if (frame > 8)
-        {
+        if (frame > 8) {
             frame = 0;
             visible = false;
         }
@@ -283,4 +260,4 @@ void TimedAnim::Update(int tick)
         seconds -= 1;
 }
 
-} // namespace Garden
+}  // namespace Garden

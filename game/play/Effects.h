@@ -2,15 +2,12 @@
 // combo run, the level/wave banner, looping and drifting sky pictures, hit and
 // magic effects and the spray clouds. Updated on the field's tick; drawn by
 // the field's draw layers.
-#ifndef GAME_PLAY_EFFECTS_H
-#define GAME_PLAY_EFFECTS_H
+#pragma once
 
-namespace Garden
-{
+namespace Garden {
 
 // Combo codes of ComboTracker::AddFruit.
-enum
-{
+enum {
     COMBO_NONE = 0,
     COMBO_THREE = 1,
     COMBO_FIVE = 2,
@@ -25,7 +22,7 @@ int ComboMoney(int code);
 struct ComboTracker
 {
     char run[12] = {};
-    int count = 0; // characters in the run
+    int count = 0;  // characters in the run
 
     void Reset() { *this = ComboTracker(); }
     int AddFruit(int kind, int stage);
@@ -50,7 +47,12 @@ struct FloatingText
 // The "LEVEL n" / "WAVE n" banner that slides down, shows and slides up.
 struct Banner
 {
-    enum { OFF = 0, SLIDING_DOWN = 1, SHOWING = 2, SLIDING_UP = 3 };
+    enum {
+        OFF = 0,
+        SLIDING_DOWN = 1,
+        SHOWING = 2,
+        SLIDING_UP = 3
+    };
     bool active = false;
     int x = 0, y = 0;
     int restY = 0;
@@ -64,7 +66,11 @@ struct Banner
 
 struct LoopAnim
 {
-    enum { OFF = 0, STOPPED = 1, LOOPING = 3 };
+    enum {
+        OFF = 0,
+        STOPPED = 1,
+        LOOPING = 3
+    };
     int state = OFF;
     int x = -1, y = -1;
     int period = 1;
@@ -79,7 +85,11 @@ struct LoopAnim
 // The sky flyer: the sun by day, the moon at night.
 struct DriftingSprite
 {
-    enum { OFF = 0, MOVING = 1, PARKED = 2 };
+    enum {
+        OFF = 0,
+        MOVING = 1,
+        PARKED = 2
+    };
     int state = OFF;
     int x = 0, y = 0;
     int leftLimit = 0;
@@ -107,11 +117,11 @@ struct FrameAnim
 // Spray clouds (and the unused caterpillar-catcher slot).
 struct TimedAnim
 {
-    int state = 0; // 0 off
+    int state = 0;  // 0 off
     int x = 0, y = 0;
     bool visible = false;
     int seconds = 0;
-    int frame = 0; // 0..8
+    int frame = 0;  // 0..8
 
     void Start(int state, int seconds);
     void SetVisible(bool flag) { visible = flag; }
@@ -119,6 +129,4 @@ struct TimedAnim
     void Update(int tick);
 };
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

@@ -3,18 +3,15 @@
 
 #include "core/MTRand.h"
 
-namespace Garden
-{
+namespace Garden {
 
 bool GameField::HitBonus(int x, int y)
 {
-    for (size_t i = 0; i < mBonusItems.size(); ++i)
-    {
+    for (size_t i = 0; i < mBonusItems.size(); ++i) {
         const BonusItem& item = mBonusItems[i];
         if (item.type == -1)
             continue;
-        if (item.x <= x && x <= item.x + 32 && item.y <= y && y <= item.y + 40 && (item.age >= 1 || mFreeze.on))
-        {
+        if (item.x <= x && x <= item.x + 32 && item.y <= y && y <= item.y + 40 && (item.age >= 1 || mFreeze.on)) {
             BonusItem caught = item;
             mBonusItems.erase(mBonusItems.begin() + i);
             Sample(SOUND_BONUS_CAUGHT);
@@ -37,10 +34,8 @@ void GameField::StartMagicEffect(int x, int y)
 
 void GameField::CatchBonus(const BonusItem& item, int x, int y)
 {
-    switch (item.type)
-    {
-    case BONUS_MONEY:
-    {
+    switch (item.type) {
+    case BONUS_MONEY: {
         int amount = IsEasyPlayer() ? 50 : 30;
         AddMoney(amount);
         AddFloatingText(x, y, amount);
@@ -64,8 +59,7 @@ void GameField::CatchBonus(const BonusItem& item, int x, int y)
         break;
     case BONUS_FLASH:
         Sample(SOUND_FLASH);
-        if (!mFlash.on)
-        {
+        if (!mFlash.on) {
             AddMoney(5);
             AddFloatingText(x, y, 5);
             mFlash.on = true;
@@ -84,8 +78,7 @@ void GameField::CatchBonus(const BonusItem& item, int x, int y)
             mBroom.Start(300, 365, (Kite::Rand() & 1) ? 598 : 1, 365, 34);
         StartMagicEffect(mBroom.x - 10, mBroom.y - 15);
         break;
-    case BONUS_AUTO_CATCHER:
-    {
+    case BONUS_AUTO_CATCHER: {
         AddMoney(5);
         AddFloatingText(x, y, 5);
         Sample(SOUND_HELPER);
@@ -112,34 +105,28 @@ void GameField::CatchBonus(const BonusItem& item, int x, int y)
 
 void GameField::TickBonuses()
 {
-    if (mDoubleShot.on)
-    {
+    if (mDoubleShot.on) {
         mDoubleShot.seconds -= 1;
         if (mDoubleShot.seconds < 1)
             mDoubleShot.on = false;
     }
-    if (mFreeze.on)
-    {
+    if (mFreeze.on) {
         mFreeze.seconds -= 1;
         if (mFreeze.seconds < 1)
             mFreeze.on = false;
     }
-    if (mFlash.on)
-    {
+    if (mFlash.on) {
         mFlash.seconds -= 1;
-        if (mFlash.seconds < 1)
-        {
+        if (mFlash.seconds < 1) {
             mFlash.on = false;
             EndFlash();
         }
     }
-    if (mSpray.on)
-    {
+    if (mSpray.on) {
         mSpray.seconds -= 1;
         if (mSpray.seconds == 1)
             RemoveSprayedCaterpillars();
-        if (mSpray.seconds < 1)
-        {
+        if (mSpray.seconds < 1) {
             mSpray.on = false;
             RemoveSprayedCaterpillars();
             mSprayClouds.clear();
@@ -150,10 +137,8 @@ void GameField::TickBonuses()
 
 void GameField::RemoveSprayedCaterpillars()
 {
-    for (size_t i = 0; i < mCaterpillars.size();)
-    {
-        if (mCaterpillars[i].marked)
-        {
+    for (size_t i = 0; i < mCaterpillars.size();) {
+        if (mCaterpillars[i].marked) {
             mCaterpillars.erase(mCaterpillars.begin() + i);
             SetRedrawFlag();
             continue;
@@ -164,8 +149,7 @@ void GameField::RemoveSprayedCaterpillars()
 
 void GameField::StartSpray()
 {
-    for (Caterpillar& cat : mCaterpillars)
-    {
+    for (Caterpillar& cat : mCaterpillars) {
         if (cat.state == Caterpillar::NONE)
             continue;
         TimedAnim cloud;
@@ -183,27 +167,23 @@ void GameField::StartFlash()
 {
     mFlashOn = true;
     mFlashFrame = 0;
-    for (Crow& crow : mCrows)
-    {
+    for (Crow& crow : mCrows) {
         if (crow.state == Crow::NONE)
             continue;
         if (crow.holding)
             CrowDropsFruit(crow);
-        else
-        {
+        else {
             AddMoney(5);
             AddFloatingText(crow.x, crow.y, 5);
         }
         crow.SetScared(true);
     }
-    for (Hedgehog& hedgehog : mHedgehogs)
-    {
+    for (Hedgehog& hedgehog : mHedgehogs) {
         if (hedgehog.state == Hedgehog::NONE)
             continue;
         AddMoney(5);
         AddFloatingText(hedgehog.MouthX(), hedgehog.MouthY(), 5);
-        if (hedgehog.carrying)
-        {
+        if (hedgehog.carrying) {
             Fruit fruit;
             fruit.kind = hedgehog.carriedKind;
             fruit.id = hedgehog.carriedId;
@@ -224,18 +204,16 @@ void GameField::StartFlash()
 void GameField::EndFlash()
 {
     for (Crow& crow : mCrows)
-        if (crow.state != Crow::NONE && crow.scared)
-        {
+        if (crow.state != Crow::NONE && crow.scared) {
             crow.SetScared(false);
             crow.FlyAway();
         }
     for (Hedgehog& hedgehog : mHedgehogs)
-        if (hedgehog.scared)
-        {
+        if (hedgehog.scared) {
             hedgehog.SetScared(false);
             hedgehog.Leave();
         }
     SetRedrawFlag();
 }
 
-} // namespace Garden
+}  // namespace Garden

@@ -3,8 +3,7 @@
 
 #include "core/MTRand.h"
 
-namespace Garden
-{
+namespace Garden {
 
 void GameField::PointerOverCrows()
 {
@@ -17,8 +16,7 @@ bool GameField::HoverCrow(const Crow& crow)
 {
     CrowBox box = crow.Box();
     if (mPointerX >= crow.x - 20 && mPointerX <= box.right + 20 && mPointerY >= crow.y - 20 &&
-        mPointerY <= box.bottom + 20)
-    {
+        mPointerY <= box.bottom + 20) {
         mCrowUnderPointer = 1;
         if (!mSurvive && mCustomCursor && mPointerY < 421 && mHost)
             mHost->SetCursor(CURSOR_AIM);
@@ -51,8 +49,7 @@ void GameField::CrowDropsFruit(Crow& crow)
 bool GameField::StoneHitsCrow(Crow& crow, bool frozen)
 {
     CrowBox box = crow.Box();
-    for (size_t s = 0; s < mStones.size(); ++s)
-    {
+    for (size_t s = 0; s < mStones.size(); ++s) {
         const SlingStone& stone = mStones[s];
         if (stone.state == SlingStone::DONE)
             continue;
@@ -60,17 +57,14 @@ bool GameField::StoneHitsCrow(Crow& crow, bool frozen)
             continue;
 
         Sample(SOUND_CROW_HIT);
-        if (!crow.holding)
-        {
+        if (!crow.holding) {
             int amount = crow.kind == CROW_BLACK ? 10 : crow.kind == CROW_KAMIKAZE ? 20 : 5;
             AddMoney(amount);
             AddFloatingText(crow.x, crow.y, amount);
-        }
-        else
+        } else
             CrowDropsFruit(crow);
 
-        if (!crow.IsStunned())
-        {
+        if (!crow.IsStunned()) {
             mStats[StatCrowHit(crow.kind)] += 1;
             if (crow.kind == CROW_WHITE)
                 SpawnBonus(crow.x, crow.y);
@@ -97,8 +91,7 @@ void GameField::CrowLanded(Crow& crow)
 {
     CrowBox box = crow.Box();
     bool took = false;
-    for (size_t f = 0; f < mFruits.size(); ++f)
-    {
+    for (size_t f = 0; f < mFruits.size(); ++f) {
         Fruit& fruit = mFruits[f];
         if (fruit.id != crow.targetFruit)
             continue;
@@ -113,8 +106,7 @@ void GameField::CrowLanded(Crow& crow)
             break;
 
         crow.SetHolding(true);
-        if (fruit.gold && fruit.stage == STAGE_RIPE)
-        {
+        if (fruit.gold && fruit.stage == STAGE_RIPE) {
             fruit.gold = false;
             fruit.cell = 2;
         }
@@ -135,8 +127,7 @@ void GameField::CrowLanded(Crow& crow)
         SetRedrawFlag();
         break;
     }
-    if (!took)
-    {
+    if (!took) {
         crow.SetHolding(false);
         crow.TakeOff();
     }
@@ -146,8 +137,7 @@ void GameField::KamikazeKnocks(Crow& crow)
 {
     CrowBox box = crow.Box();
     bool right = crow.state == Crow::FLYING_RIGHT || crow.state == Crow::LEAVING_RIGHT;
-    for (size_t f = 0; f < mFruits.size(); ++f)
-    {
+    for (size_t f = 0; f < mFruits.size(); ++f) {
         Fruit& fruit = mFruits[f];
         if (fruit.knocked || fruit.held)
             continue;
@@ -179,14 +169,12 @@ void GameField::KamikazeKnocks(Crow& crow)
 
 void GameField::CrowLooksForFruit(Crow& crow)
 {
-    for (const Fruit& fruit : mFruits)
-    {
+    for (const Fruit& fruit : mFruits) {
         if (fruit.stage < STAGE_SMALL || fruit.stage > STAGE_RIPE)
             continue;
         bool inView = crow.state == Crow::FLYING_LEFT ? fruit.x > crow.x - 100
-                                                       : (crow.x + 50 < fruit.x && fruit.x < crow.x + 200);
-        if (inView)
-        {
+                                                      : (crow.x + 50 < fruit.x && fruit.x < crow.x + 200);
+        if (inView) {
             crow.SetTarget(fruit.x, fruit.y, fruit.id, fruit.stage, fruit.kind, fruit.cell);
             return;
         }
@@ -196,18 +184,15 @@ void GameField::CrowLooksForFruit(Crow& crow)
 void GameField::UpdateCrows(int tick)
 {
     PointerOverCrows();
-    for (size_t i = 0; i < mCrows.size();)
-    {
+    for (size_t i = 0; i < mCrows.size();) {
         Crow& crow = mCrows[i];
-        if (crow.state == Crow::NONE)
-        {
+        if (crow.state == Crow::NONE) {
             mCrows.erase(mCrows.begin() + i);
             continue;
         }
         HoverCrow(crow);
         int event = crow.Update(tick);
-        if (event != CROW_EVENT_STILL && StoneHitsCrow(crow, false))
-        {
+        if (event != CROW_EVENT_STILL && StoneHitsCrow(crow, false)) {
             ++i;
             continue;
         }
@@ -216,10 +201,8 @@ void GameField::UpdateCrows(int tick)
             CrowLanded(crow);
         else if (event == CROW_EVENT_LANDED)
             KamikazeKnocks(crow);
-        else if (event == CROW_EVENT_GONE)
-        {
-            if (crow.holding)
-            {
+        else if (event == CROW_EVENT_GONE) {
+            if (crow.holding) {
                 int f = FruitIndex(crow.targetFruit);
                 if (f >= 0)
                     mFruits.erase(mFruits.begin() + f);
@@ -227,9 +210,8 @@ void GameField::UpdateCrows(int tick)
             mCrows.erase(mCrows.begin() + i);
             SetRedrawFlag();
             continue;
-        }
-        else if (event == CROW_EVENT_LOOK && thief && !crow.holding &&
-                 (crow.state == Crow::FLYING_LEFT || crow.state == Crow::FLYING_RIGHT))
+        } else if (event == CROW_EVENT_LOOK && thief && !crow.holding &&
+                   (crow.state == Crow::FLYING_LEFT || crow.state == Crow::FLYING_RIGHT))
             CrowLooksForFruit(crow);
         ++i;
     }
@@ -238,10 +220,8 @@ void GameField::UpdateCrows(int tick)
 void GameField::UpdateFrozenCrows(int)
 {
     PointerOverCrows();
-    for (size_t i = 0; i < mCrows.size();)
-    {
-        if (mCrows[i].state == Crow::NONE)
-        {
+    for (size_t i = 0; i < mCrows.size();) {
+        if (mCrows[i].state == Crow::NONE) {
             mCrows.erase(mCrows.begin() + i);
             continue;
         }
@@ -260,11 +240,9 @@ void GameField::CrowsDropTarget(int id)
 
 void GameField::UpdateHedgehogs(int tick)
 {
-    for (size_t i = 0; i < mHedgehogs.size();)
-    {
+    for (size_t i = 0; i < mHedgehogs.size();) {
         Hedgehog& hedgehog = mHedgehogs[i];
-        if (hedgehog.state == Hedgehog::NONE || hedgehog.Update(tick) == 2)
-        {
+        if (hedgehog.state == Hedgehog::NONE || hedgehog.Update(tick) == 2) {
             mHedgehogs.erase(mHedgehogs.begin() + i);
             SetRedrawFlag();
             continue;
@@ -272,14 +250,11 @@ void GameField::UpdateHedgehogs(int tick)
         ++i;
         if (hedgehog.IsHit())
             continue;
-        if (mBroom.IsRunning())
-        {
+        if (mBroom.IsRunning()) {
             bool touches = (mBroom.x >= hedgehog.x && mBroom.x <= hedgehog.x + 40) ||
                            (mBroom.x + 40 >= hedgehog.x && mBroom.x + 40 <= hedgehog.x + 40);
-            if (touches)
-            {
-                if (hedgehog.carrying)
-                {
+            if (touches) {
+                if (hedgehog.carrying) {
                     AddMoney(2);
                     AddFloatingText(hedgehog.MouthX(), hedgehog.MouthY(), 2);
                 }
@@ -293,16 +268,14 @@ void GameField::UpdateHedgehogs(int tick)
         if (hedgehog.scared)
             continue;
         int w = mArt.treeWidth;
-        for (const Tree& tree : mTrees)
-        {
+        for (const Tree& tree : mTrees) {
             bool under = false;
             if (hedgehog.state == Hedgehog::WALKING_LEFT)
                 under = hedgehog.x == tree.imageX + w / 2;
             else if (hedgehog.state == Hedgehog::WALKING_RIGHT)
                 under = hedgehog.x >= tree.imageX && tree.imageX + w / 2 <= hedgehog.x + 40 &&
                         hedgehog.x + 40 < tree.imageX + w;
-            if (under)
-            {
+            if (under) {
                 hedgehog.Stop();
                 break;
             }
@@ -312,35 +285,27 @@ void GameField::UpdateHedgehogs(int tick)
 
 void GameField::UpdateCaterpillars(int tick)
 {
-    for (size_t i = 0; i < mCaterpillars.size();)
-    {
+    for (size_t i = 0; i < mCaterpillars.size();) {
         Caterpillar& cat = mCaterpillars[i];
         bool remove = false;
         if (cat.state == Caterpillar::NONE)
             remove = true;
-        else if (cat.state == Caterpillar::ARRIVED)
-        {
+        else if (cat.state == Caterpillar::ARRIVED) {
             TakeMoney(3, cat.x, cat.y);
             Sample(SOUND_MONEY_LOST);
             remove = true;
-        }
-        else if (mBroom.IsRunning() && cat.OnGround() && cat.x >= mBroom.x && cat.x + 10 <= mBroom.SweepPoint())
-        {
+        } else if (mBroom.IsRunning() && cat.OnGround() && cat.x >= mBroom.x && cat.x + 10 <= mBroom.SweepPoint()) {
             AddMoney(1);
             AddFloatingText(cat.x, cat.y, 1);
             remove = true;
-        }
-        else if (mCatcherStage == 1 && mCatcherAnim.state != 0 && mCatcherAnim.x - 10 <= cat.x &&
-                 cat.x + 10 <= mCatcherAnim.x + 24 && mCatcherAnim.y - 10 <= cat.y && cat.y <= mCatcherAnim.y + 20)
-        {
+        } else if (mCatcherStage == 1 && mCatcherAnim.state != 0 && mCatcherAnim.x - 10 <= cat.x &&
+                   cat.x + 10 <= mCatcherAnim.x + 24 && mCatcherAnim.y - 10 <= cat.y && cat.y <= mCatcherAnim.y + 20) {
             AddMoney(1);
             AddFloatingText(cat.x, cat.y, 1);
             remove = true;
-        }
-        else
+        } else
             cat.Update(tick);
-        if (remove)
-        {
+        if (remove) {
             mCaterpillars.erase(mCaterpillars.begin() + i);
             SetRedrawFlag();
             continue;
@@ -349,4 +314,4 @@ void GameField::UpdateCaterpillars(int tick)
     }
 }
 
-} // namespace Garden
+}  // namespace Garden

@@ -4,8 +4,7 @@
 
 #include "core/MTRand.h"
 
-namespace Garden
-{
+namespace Garden {
 
 FruitBox* GameField::FirstBoxOfKind(int kind)
 {
@@ -17,21 +16,17 @@ FruitBox* GameField::FirstBoxOfKind(int kind)
 
 void GameField::AddFruit(Fruit fruit)
 {
-    if (mSurvive)
-    {
-        if (fruit.kind >= 1 && fruit.kind <= 4)
-        {
+    if (mSurvive) {
+        if (fruit.kind >= 1 && fruit.kind <= 4) {
             mStats[StatPicked(fruit.kind)] += 1;
-            if (FruitBox* box = FirstBoxOfKind(fruit.kind))
-            {
+            if (FruitBox* box = FirstBoxOfKind(fruit.kind)) {
                 box->Add(1);
                 box->UpdateFill(GetGoal(fruit.kind));
             }
         }
         fruit.SetSurviveFruit(true);
         fruit.SetStage(STAGE_GREEN);
-    }
-    else
+    } else
         fruit.SetSurviveFruit(false);
     mFruits.push_back(fruit);
     SetRedrawFlag();
@@ -39,8 +34,7 @@ void GameField::AddFruit(Fruit fruit)
 
 bool GameField::OnFruitTaken(int kind, int id)
 {
-    if (!mSurvive)
-    {
+    if (!mSurvive) {
         for (Tree& tree : mTrees)
             if (tree.kind == kind && tree.RemoveFruit(id))
                 return true;
@@ -48,18 +42,15 @@ bool GameField::OnFruitTaken(int kind, int id)
     }
     bool removed = false;
     for (Tree& tree : mTrees)
-        if (tree.kind == kind && tree.RemoveFruit(id))
-        {
+        if (tree.kind == kind && tree.RemoveFruit(id)) {
             removed = true;
-            if (kind >= 1 && kind <= 4)
-            {
+            if (kind >= 1 && kind <= 4) {
                 mFruitsOfKind[kind - 1] -= 1;
                 if (FruitBox* box = FirstBoxOfKind(kind))
                     box->SetCount(mFruitsOfKind[kind - 1], GetGoal(kind));
             }
         }
-    if (removed)
-    {
+    if (removed) {
         // The run ends when no tree holds a fruit any more, whatever the
         // size of its grid.
         bool allEmpty = true;
@@ -104,20 +95,17 @@ void GameField::UpdateFruits(int tick)
     // Each record is visited once: a fruit that starts to drop moves to the
     // end of the vector (drawn on top) and is not met again this tick.
     size_t end = mFruits.size();
-    for (size_t i = 0; i < end && i < mFruits.size();)
-    {
+    for (size_t i = 0; i < end && i < mFruits.size();) {
         Fruit& fruit = mFruits[i];
         int event = fruit.Update(tick);
-        switch (event)
-        {
+        switch (event) {
         case FRUIT_EVENT_LANDED:
             CrowsDropTarget(fruit.id);
             SpawnCaterpillar(fruit);
             mAutoCater.RemoveTarget(fruit.id);
             Sample(SOUND_FRUIT_DROPPED);
             break;
-        case FRUIT_EVENT_DROPPING:
-        {
+        case FRUIT_EVENT_DROPPING: {
             OnFruitTaken(fruit.kind, fruit.id);
             mAutoCater.AddTarget(fruit.id, fruit.x - 5);
             Fruit moved = fruit;
@@ -134,8 +122,7 @@ void GameField::UpdateFruits(int tick)
             if (!mSurvive)
                 Sample(fruit.gold ? SOUND_GOLD_RIPE : SOUND_FRUIT_RIPE);
             break;
-        case FRUIT_EVENT_BUD_LANDED:
-        {
+        case FRUIT_EVENT_BUD_LANDED: {
             Fruit above = fruit;
             above.y -= 5;
             SpawnCaterpillar(above);
@@ -148,16 +135,13 @@ void GameField::UpdateFruits(int tick)
             break;
         }
 
-        if (!fruit.held)
-        {
+        if (!fruit.held) {
             if (fruit.stage == STAGE_GROUND)
-                for (Hedgehog& hedgehog : mHedgehogs)
-                {
+                for (Hedgehog& hedgehog : mHedgehogs) {
                     if (hedgehog.hit || hedgehog.IsLeaving() || hedgehog.state == Hedgehog::NONE ||
                         hedgehog.state == Hedgehog::GONE)
                         continue;
-                    if (fruit.x >= hedgehog.x && fruit.x + FRUIT_SIZE <= hedgehog.x + 33)
-                    {
+                    if (fruit.x >= hedgehog.x && fruit.x + FRUIT_SIZE <= hedgehog.x + 33) {
                         // Leave first: it clears the claim that SetFruit then sets.
                         hedgehog.Leave();
                         TakeMoney(5, hedgehog.MouthX(), hedgehog.MouthY());
@@ -169,28 +153,23 @@ void GameField::UpdateFruits(int tick)
                     }
                 }
             if (mBroom.IsRunning() && fruit.stage == STAGE_ROTTEN && fruit.x >= mBroom.x &&
-                fruit.x + FRUIT_SIZE <= mBroom.SweepPoint())
-            {
+                fruit.x + FRUIT_SIZE <= mBroom.SweepPoint()) {
                 AddMoney(1);
                 AddFloatingText(fruit.x, fruit.y, 1);
                 fruit.stage = STAGE_GONE;
             }
-            if (mAutoCater.IsRunning() && fruit.stage != STAGE_GONE && (!mSurvive || fruit.falling) &&
-                fruit.y >= 380 && fruit.y <= 390 && fruit.x >= mAutoCater.x - 5 &&
-                fruit.x + FRUIT_SIZE <= mAutoCater.CatchPoint() + 5)
-            {
+            if (mAutoCater.IsRunning() && fruit.stage != STAGE_GONE && (!mSurvive || fruit.falling) && fruit.y >= 380 &&
+                fruit.y <= 390 && fruit.x >= mAutoCater.x - 5 && fruit.x + FRUIT_SIZE <= mAutoCater.CatchPoint() + 5) {
                 Sample(SOUND_FRUIT_TAKEN);
                 mAutoCater.RemoveTarget(fruit.id);
                 int value = FruitStageValue(fruit.stage);
                 AddMoney(value);
                 AddFloatingText(fruit.x, fruit.y, value);
                 if (!mSurvive && fruit.stage != STAGE_ROTTEN && fruit.stage != STAGE_BUD && fruit.kind >= 1 &&
-                    fruit.kind <= 4)
-                {
+                    fruit.kind <= 4) {
                     mStats[StatPicked(fruit.kind)] += 1;
                     for (FruitBox& box : mFruitBoxes)
-                        if (box.kind == fruit.kind)
-                        {
+                        if (box.kind == fruit.kind) {
                             box.Add(1);
                             box.UpdateFill(GetGoal(fruit.kind));
                         }
@@ -199,8 +178,7 @@ void GameField::UpdateFruits(int tick)
             }
         }
 
-        if (fruit.stage == STAGE_GONE)
-        {
+        if (fruit.stage == STAGE_GONE) {
             mFruits.erase(mFruits.begin() + i);
             end -= 1;
             SetRedrawFlag();
@@ -210,4 +188,4 @@ void GameField::UpdateFruits(int tick)
     }
 }
 
-} // namespace Garden
+}  // namespace Garden

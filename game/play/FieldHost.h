@@ -6,17 +6,14 @@
 // Also the two process-wide bytes the garden shares with its board: the
 // redraw request that every garden object raises after a change that shows,
 // and the easy flag that picks the easy stage durations of fruit.
-#ifndef GAME_PLAY_FIELDHOST_H
-#define GAME_PLAY_FIELDHOST_H
+#pragma once
 
 #include <string>
 
-namespace Garden
-{
+namespace Garden {
 
 // Sound effect ids the garden plays.
-enum
-{
+enum {
     SOUND_PANEL_CLICK = 2,
     SOUND_MONEY_BONUS = 5,
     SOUND_CROW_HIT = 6,
@@ -41,16 +38,14 @@ enum
 };
 
 // Music tracks the garden starts and stops on top of the level's own track.
-enum
-{
+enum {
     MUSIC_FREEZE = 10,
     MUSIC_BROOM = 11,
     MUSIC_RAIN = 12
 };
 
 // Cursor numbers the field asks for over the play area.
-enum
-{
+enum {
     CURSOR_PLAY = 3,
     CURSOR_AIM = 4
 };
@@ -79,6 +74,4 @@ void ClearRedrawFlag();
 void SetEasyLevels(bool easy);
 bool IsEasyLevels();
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

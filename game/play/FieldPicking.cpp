@@ -2,8 +2,7 @@
 // the slingshot's reload.
 #include "game/play/GameField.h"
 
-namespace Garden
-{
+namespace Garden {
 
 void GameField::MouseMove(int x, int y)
 {
@@ -40,10 +39,8 @@ void GameField::MouseDown(int x, int y, int clickCount)
     mPointerX = x;
     mPointerY = y;
 
-    if (mSurvive)
-    {
-        if (y >= PANEL_Y)
-        {
+    if (mSurvive) {
+        if (y >= PANEL_Y) {
             if (clickCount >= 0)
                 PanelClick(x, y);
             return;
@@ -59,8 +56,7 @@ void GameField::MouseDown(int x, int y, int clickCount)
 
     if (mCrowUnderPointer == 1 && mSlingLoaded)
         FireShot(x);
-    if (y >= PANEL_Y)
-    {
+    if (y >= PANEL_Y) {
         PanelClick(x, y);
         return;
     }
@@ -71,11 +67,9 @@ void GameField::MouseDown(int x, int y, int clickCount)
     if (y <= 200)
         return;
 
-    for (size_t i = 0; i < mCaterpillars.size();)
-    {
+    for (size_t i = 0; i < mCaterpillars.size();) {
         const Caterpillar& cat = mCaterpillars[i];
-        if (cat.x <= x && x <= cat.x + 10 && cat.y <= y && y <= cat.y + 10)
-        {
+        if (cat.x <= x && x <= cat.x + 10 && cat.y <= y && y <= cat.y + 10) {
             AddMoney(1);
             AddFloatingText(cat.x, cat.y, 1);
             Sample(SOUND_MONEY_LOST);
@@ -87,12 +81,10 @@ void GameField::MouseDown(int x, int y, int clickCount)
 
     int boxWidth = mArt.fruitStripWidth / 5;
     int boxHeight = mArt.fruitStripHeight;
-    for (size_t i = 0; i < mFruits.size(); ++i)
-    {
+    for (size_t i = 0; i < mFruits.size(); ++i) {
         const Fruit& fruit = mFruits[i];
         if (fruit.stage != STAGE_GONE && fruit.x <= x && x <= fruit.x + boxWidth && fruit.y <= y &&
-            y <= fruit.y + boxHeight)
-        {
+            y <= fruit.y + boxHeight) {
             PickFruit(i, x, y);
             return;
         }
@@ -106,8 +98,7 @@ void GameField::PickFruit(size_t index, int x, int y)
     mAutoCater.RemoveTarget(fruit.id);
 
     int code = mCombo.AddFruit(fruit.kind, fruit.stage);
-    if (code != COMBO_NONE)
-    {
+    if (code != COMBO_NONE) {
         AddComboText(x, y, code);
         Sample(code == COMBO_FIVE ? SOUND_COMBO_FIVE : code == COMBO_TEN ? SOUND_COMBO_TEN : SOUND_COMBO);
     }
@@ -116,37 +107,27 @@ void GameField::PickFruit(size_t index, int x, int y)
     if (validKind && fruit.stage != STAGE_ROTTEN && fruit.stage != STAGE_BUD)
         mStats[StatPicked(fruit.kind)] += 1;
 
-    if (FruitBox* box = FirstBoxOfKind(fruit.kind))
-    {
-        if (fruit.stage == STAGE_ROTTEN && code == COMBO_NONE)
-        {
+    if (FruitBox* box = FirstBoxOfKind(fruit.kind)) {
+        if (fruit.stage == STAGE_ROTTEN && code == COMBO_NONE) {
             AddMoney(1);
             AddFloatingText(x, y, 1);
-        }
-        else
-        {
-            if (fruit.stage == STAGE_BUD && !mSurvive && mLevel < 14)
-            {
+        } else {
+            if (fruit.stage == STAGE_BUD && !mSurvive && mLevel < 14) {
                 mBudPicks += 1;
-                if (mBudPicks >= 5)
-                {
+                if (mBudPicks >= 5) {
                     mHelpId = 100;
                     mRequest = REQUEST_HELP;
                     mBudPicks = 0;
                 }
-            }
-            else
-            {
+            } else {
                 box->Add(1);
                 box->UpdateFill(GetGoal(fruit.kind));
             }
-            if (code == COMBO_NONE)
-            {
+            if (code == COMBO_NONE) {
                 int amount = 2 * FruitStageValue(fruit.stage);
                 AddMoney(amount);
                 AddFloatingText(x, y, amount);
-            }
-            else
+            } else
                 AddMoney(ComboMoney(code));
         }
     }
@@ -170,15 +151,13 @@ void GameField::ReloadSlingshot(int tick)
         reload = !mSlingLoaded && t >= 35;
     else if (!mSlingLoaded && mShotsSinceReload == 1)
         mSlingLoaded = true;
-    else if (mShotsSinceReload >= 2)
-    {
+    else if (mShotsSinceReload >= 2) {
         if (t >= 35)
             reload = true;
         else
             mSlingLoaded = false;
     }
-    if (reload)
-    {
+    if (reload) {
         mShotsSinceReload = 0;
         mLastShotTick = 0;
         mSlingLoaded = true;
@@ -186,4 +165,4 @@ void GameField::ReloadSlingshot(int tick)
     }
 }
 
-} // namespace Garden
+}  // namespace Garden

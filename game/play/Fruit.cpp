@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
-namespace Garden
-{
+namespace Garden {
 
-namespace
-{
+namespace {
 const int kNormalSeconds[10] = {0, 3, 2, 2, 4, 10, 8, 20, 5, 10};
 const int kEasySeconds[10] = {0, 3, 2, 2, 8, 10, 11, 16, 6, 10};
-}
+}  // namespace
 
 int FruitStageSeconds(int stage, bool easy)
 {
@@ -23,8 +21,7 @@ int FruitStageSeconds(int stage, bool easy)
 
 int FruitStageValue(int stage)
 {
-    switch (stage)
-    {
+    switch (stage) {
     case STAGE_BUD:
     case STAGE_ROTTEN:
     case STAGE_BUD_GROUND:
@@ -75,12 +72,10 @@ void Fruit::SetStageDuration()
 
 void Fruit::SetStage(int s)
 {
-    if (surviveFruit && s == STAGE_GREEN)
-    {
+    if (surviveFruit && s == STAGE_GREEN) {
         stage = STAGE_SMALL;
         NextStage();
-    }
-    else
+    } else
         stage = s;
     SetStageDuration();
 }
@@ -89,8 +84,7 @@ void Fruit::NextStage()
 {
     if (held || stage == STAGE_GONE)
         return;
-    switch (stage)
-    {
+    switch (stage) {
     case STAGE_BUD:
         stage = STAGE_SMALL;
         cell = 1;
@@ -123,7 +117,7 @@ void Fruit::NextStage()
         stage = STAGE_GONE;
         cell = -1;
         break;
-    default: // a falling bud stays one until it lands
+    default:  // a falling bud stays one until it lands
         break;
     }
 }
@@ -137,14 +131,12 @@ void Fruit::SetHeld(bool flag)
 
 void Fruit::KnockDown(int px, int py)
 {
-    if (gold)
-    {
+    if (gold) {
         gold = false;
         if (cell == 5)
             cell = 3;
     }
-    if (stage == STAGE_BUD)
-    {
+    if (stage == STAGE_BUD) {
         stage = STAGE_BUD_FALLING;
         cell = 1;
     }
@@ -157,13 +149,10 @@ void Fruit::Shake(int tick)
 {
     if (tick % 15 != 0 || stage != STAGE_RIPE || falling)
         return;
-    if (!shakePhase)
-    {
+    if (!shakePhase) {
         x += 1;
         y += 1;
-    }
-    else
-    {
+    } else {
         x -= 1;
         y -= 1;
     }
@@ -173,42 +162,33 @@ void Fruit::Shake(int tick)
 
 int Fruit::Update(int tick)
 {
-    if (falling && !held)
-    {
+    if (falling && !held) {
         SetRedrawFlag();
         y += 1;
-        if (stage == STAGE_BUD || stage == STAGE_BUD_FALLING)
-        {
-            if (y > 400)
-            {
+        if (stage == STAGE_BUD || stage == STAGE_BUD_FALLING) {
+            if (y > 400) {
                 falling = false;
                 stage = STAGE_BUD_GROUND;
                 SetStageDuration();
                 return FRUIT_EVENT_BUD_LANDED;
             }
-        }
-        else if (y > 395)
-        {
+        } else if (y > 395) {
             falling = false;
             stage = STAGE_DROPPING;
             secondsLeft = 0;
         }
         return FRUIT_EVENT_NONE;
     }
-    if (stage == STAGE_GONE || held)
-    {
-        if (held && stage == STAGE_ROTTEN && tick % 15 == 0)
-        {
+    if (stage == STAGE_GONE || held) {
+        if (held && stage == STAGE_ROTTEN && tick % 15 == 0) {
             flyFrame = (flyFrame + 1) % 4;
             SetRedrawFlag();
         }
         return FRUIT_EVENT_NONE;
     }
-    if (stage == STAGE_DROPPING)
-    {
+    if (stage == STAGE_DROPPING) {
         SetRedrawFlag();
-        if (y < GROUND_Y)
-        {
+        if (y < GROUND_Y) {
             y += 1;
             return FRUIT_EVENT_NONE;
         }
@@ -216,23 +196,18 @@ int Fruit::Update(int tick)
         SetStageDuration();
         return FRUIT_EVENT_LANDED;
     }
-    if (tick % 15 == 0)
-    {
-        if (stage == STAGE_ROTTEN)
-        {
+    if (tick % 15 == 0) {
+        if (stage == STAGE_ROTTEN) {
             flyFrame = (flyFrame + 1) % 3;
             SetRedrawFlag();
-        }
-        else if (stage == STAGE_RIPE)
+        } else if (stage == STAGE_RIPE)
             Shake(tick);
     }
     if (tick % 60 != 0)
         return FRUIT_EVENT_NONE;
-    if (secondsLeft > 0)
-    {
+    if (secondsLeft > 0) {
         secondsLeft -= 1;
-        if (stage == STAGE_BUD && cell < 3)
-        {
+        if (stage == STAGE_BUD && cell < 3) {
             cell += 1;
             SetRedrawFlag();
         }
@@ -242,8 +217,7 @@ int Fruit::Update(int tick)
     NextStage();
     SetStageDuration();
     SetRedrawFlag();
-    switch (stage)
-    {
+    switch (stage) {
     case STAGE_DROPPING:
         return FRUIT_EVENT_DROPPING;
     case STAGE_GROUND:
@@ -286,30 +260,24 @@ bool Tree::PickFreeCell(int& x, int& y, int id)
     int ci = -1, cj = -1;
     // Random tries need room for the +1 steps; a grid one cell wide or high
     // goes straight to the scan.
-    if (freeCount >= 4 && columns > 1 && rows > 1)
-    {
-        for (int attempt = 0; attempt < 5 && ci < 0; ++attempt)
-        {
+    if (freeCount >= 4 && columns > 1 && rows > 1) {
+        for (int attempt = 0; attempt < 5 && ci < 0; ++attempt) {
             int i = Kite::Rand() % (columns - 1);
             int j = Kite::Rand() % (rows - 1);
-            if (cells[i][j] == 0)
-            {
+            if (cells[i][j] == 0) {
                 ci = i;
                 cj = j;
                 break;
             }
-            if (i + 1 < columns)
-            {
+            if (i + 1 < columns) {
                 i += 1;
-                if (cells[i][j] == 0)
-                {
+                if (cells[i][j] == 0) {
                     ci = i;
                     cj = j;
                     break;
                 }
             }
-            if (j + 1 < rows && cells[i][j + 1] == 0)
-            {
+            if (j + 1 < rows && cells[i][j + 1] == 0) {
                 ci = i;
                 cj = j + 1;
                 break;
@@ -318,8 +286,7 @@ bool Tree::PickFreeCell(int& x, int& y, int id)
     }
     for (int i = 0; i < columns && ci < 0; ++i)
         for (int j = 0; j < rows; ++j)
-            if (cells[i][j] == 0)
-            {
+            if (cells[i][j] == 0) {
                 ci = i;
                 cj = j;
                 break;
@@ -338,10 +305,8 @@ bool Tree::RemoveFruit(int id)
     bool cleared = false;
     int held = 0;
     for (int i = 0; i < columns; ++i)
-        for (int j = 0; j < rows; ++j)
-        {
-            if (id != 0 && cells[i][j] == id)
-            {
+        for (int j = 0; j < rows; ++j) {
+            if (id != 0 && cells[i][j] == id) {
                 cells[i][j] = 0;
                 cleared = true;
             }
@@ -380,4 +345,4 @@ int FruitBox::UpdateFill(int goal)
     return fill;
 }
 
-} // namespace Garden
+}  // namespace Garden

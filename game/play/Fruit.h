@@ -1,21 +1,17 @@
 // Fruit and its stage machine, the trees that carry it and the fruit boxes of
 // the side panel. Plain records held by value inside the GameField.
-#ifndef GAME_PLAY_FRUIT_H
-#define GAME_PLAY_FRUIT_H
+#pragma once
 
-namespace Garden
-{
+namespace Garden {
 
-enum
-{
+enum {
     KIND_APPLE = 1,
     KIND_PEAR = 2,
     KIND_PLUM = 3,
     KIND_ORANGE = 4
 };
 
-enum
-{
+enum {
     STAGE_GONE = 0,
     STAGE_BUD = 1,
     STAGE_SMALL = 2,
@@ -29,13 +25,12 @@ enum
 };
 
 // What Fruit::Update reports.
-enum
-{
+enum {
     FRUIT_EVENT_NONE = 0,
-    FRUIT_EVENT_LANDED = 1,   // stage 6 began
-    FRUIT_EVENT_DROPPING = 2, // stage 5 began
-    FRUIT_EVENT_ROTTED = 3,   // stage 7 began
-    FRUIT_EVENT_RIPE = 4,     // stage 4 began
+    FRUIT_EVENT_LANDED = 1,    // stage 6 began
+    FRUIT_EVENT_DROPPING = 2,  // stage 5 began
+    FRUIT_EVENT_ROTTED = 3,    // stage 7 began
+    FRUIT_EVENT_RIPE = 4,      // stage 4 began
     FRUIT_EVENT_BUD_LANDED = 5
 };
 
@@ -112,10 +107,10 @@ struct Tree
 
 struct FruitBox
 {
-    int a = -1, b = -1, c = -1, d = -1; // stored from the level file, unused
+    int a = -1, b = -1, c = -1, d = -1;  // stored from the level file, unused
     int kind = 0;
     int count = 0;
-    int fill = 0; // 0..10
+    int fill = 0;  // 0..10
 
     void Reset() { *this = FruitBox(); }
     void Set(int kind, int a, int b, int c, int d);
@@ -124,6 +119,4 @@ struct FruitBox
     int UpdateFill(int goal);
 };
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

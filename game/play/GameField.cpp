@@ -4,11 +4,9 @@
 
 #include "core/MTRand.h"
 
-namespace Garden
-{
+namespace Garden {
 
-namespace
-{
+namespace {
 bool gRedrawFlag = false;
 bool gEasyLevels = false;
 int gGoldRollCounter = 0;
@@ -17,29 +15,62 @@ bool ValidKind(int kind)
 {
     return kind >= 1 && kind <= 4;
 }
-} // namespace
+}  // namespace
 
-void SetRedrawFlag() { gRedrawFlag = true; }
-bool IsRedrawFlagSet() { return gRedrawFlag; }
-void ClearRedrawFlag() { gRedrawFlag = false; }
-void SetEasyLevels(bool easy) { gEasyLevels = easy; }
-bool IsEasyLevels() { return gEasyLevels; }
+void SetRedrawFlag()
+{
+    gRedrawFlag = true;
+}
+bool IsRedrawFlagSet()
+{
+    return gRedrawFlag;
+}
+void ClearRedrawFlag()
+{
+    gRedrawFlag = false;
+}
+void SetEasyLevels(bool easy)
+{
+    gEasyLevels = easy;
+}
+bool IsEasyLevels()
+{
+    return gEasyLevels;
+}
 
-int StatPicked(int kind) { return 2 * (kind - 1); }
-int StatSpawned(int kind) { return 2 * (kind - 1) + 1; }
+int StatPicked(int kind)
+{
+    return 2 * (kind - 1);
+}
+int StatSpawned(int kind)
+{
+    return 2 * (kind - 1) + 1;
+}
 
 int StatCrowHit(int crowKind)
 {
-    static const int kIndex[4] = {8, 12, 10, 14}; // kinds 0, 1, 2, 3
+    static const int kIndex[4] = {8, 12, 10, 14};  // kinds 0, 1, 2, 3
     return kIndex[crowKind & 3];
 }
 
-int StatCrowAppeared(int crowKind) { return StatCrowHit(crowKind) + 1; }
+int StatCrowAppeared(int crowKind)
+{
+    return StatCrowHit(crowKind) + 1;
+}
 
-int GameField::GetGoldRollCounter() { return gGoldRollCounter; }
-void GameField::SetGoldRollCounter(int value) { gGoldRollCounter = value; }
+int GameField::GetGoldRollCounter()
+{
+    return gGoldRollCounter;
+}
+void GameField::SetGoldRollCounter(int value)
+{
+    gGoldRollCounter = value;
+}
 
-GameField::GameField(FieldHost* host) : mHost(host) { Reset(); }
+GameField::GameField(FieldHost* host) : mHost(host)
+{
+    Reset();
+}
 
 void GameField::Reset()
 {
@@ -64,8 +95,7 @@ void GameField::Reset()
 void GameField::SetSurviveMode(bool flag)
 {
     mSurvive = flag;
-    if (flag)
-    {
+    if (flag) {
         mCatcherMode = 1;
         mCatcherStage = 2;
     }
@@ -79,8 +109,7 @@ void GameField::SetLevelArt(const FieldArt& art)
         garden = mLevel <= 6 ? 1 : mLevel <= 13 ? 2 : mLevel <= 21 ? 3 : mLevel <= 27 ? 4 : mLevel <= 35 ? 5 : 6;
     if (!art.hasAmbient)
         return;
-    switch (garden)
-    {
+    switch (garden) {
     case 1:
         mAmbientAnim.Init(397, 9, true, 35, 3);
         break;
@@ -119,11 +148,17 @@ void GameField::RestartMusic(int track)
         mHost->PlayMusic(track, 0, true);
 }
 
-bool GameField::IsEasyPlayer() { return mHost && mHost->IsEasyPlayer(); }
+bool GameField::IsEasyPlayer()
+{
+    return mHost && mHost->IsEasyPlayer();
+}
 
 // ---------------------------------------------------------------- money
 
-void GameField::AddMoney(int amount) { mMoney += amount; }
+void GameField::AddMoney(int amount)
+{
+    mMoney += amount;
+}
 
 void GameField::TakeMoney(int amount, int textX, int textY)
 {
@@ -165,11 +200,20 @@ void GameField::SetGoal(int kind, int count)
         mGoal[kind - 1] = count;
 }
 
-int GameField::GetGoal(int kind) const { return ValidKind(kind) ? mGoal[kind - 1] : -1; }
+int GameField::GetGoal(int kind) const
+{
+    return ValidKind(kind) ? mGoal[kind - 1] : -1;
+}
 
-int GameField::GetFruitsOfKind(int kind) const { return ValidKind(kind) ? mFruitsOfKind[kind - 1] : 0; }
+int GameField::GetFruitsOfKind(int kind) const
+{
+    return ValidKind(kind) ? mFruitsOfKind[kind - 1] : 0;
+}
 
-int GameField::GetTreesOfKind(int kind) const { return ValidKind(kind) ? mTreesOfKind[kind - 1] : 0; }
+int GameField::GetTreesOfKind(int kind) const
+{
+    return ValidKind(kind) ? mTreesOfKind[kind - 1] : 0;
+}
 
 void GameField::CheckGoals()
 {
@@ -212,21 +256,17 @@ void GameField::AddFruitBox(const FruitBox& box)
 
 void GameField::Update(int tick)
 {
-    if (mSecondsLeft <= 0 || mLevelOver)
-    {
+    if (mSecondsLeft <= 0 || mLevelOver) {
         mBanner.Update(tick);
         return;
     }
     mCurrentTick = tick;
 
-    if (mFreeze.on)
-    {
+    if (mFreeze.on) {
         UpdateFrozen(tick);
-        if (tick % TICKS_PER_SECOND == 0)
-        {
+        if (tick % TICKS_PER_SECOND == 0) {
             mFreeze.seconds -= 1;
-            if (mFreeze.seconds < 0)
-            {
+            if (mFreeze.seconds < 0) {
                 mFreeze.on = false;
                 mFreeze.seconds = 0;
                 StopMusicIfPlaying(MUSIC_FREEZE);
@@ -255,12 +295,10 @@ void GameField::Update(int tick)
 
     mAutoCater.Update(tick);
 
-    if (mCatcherMode == 1 && mCatcherStage == 1)
-    {
+    if (mCatcherMode == 1 && mCatcherStage == 1) {
         if (mCatcherAnim.state != 0)
             mCatcherAnim.Update(tick);
-        else
-        {
+        else {
             mCatcherStage = -1;
             mCatcherMode = 0;
         }
@@ -272,10 +310,8 @@ void GameField::Update(int tick)
     UpdateEffects(tick);
     UpdateTexts(tick);
 
-    for (size_t i = 0; i < mBonusItems.size();)
-    {
-        if (mBonusItems[i].type == -1)
-        {
+    for (size_t i = 0; i < mBonusItems.size();) {
+        if (mBonusItems[i].type == -1) {
             mBonusItems.erase(mBonusItems.begin() + i);
             SetRedrawFlag();
             continue;
@@ -286,8 +322,7 @@ void GameField::Update(int tick)
 
     UpdateSky(tick);
 
-    if (mSurvive && mElapsed == 0)
-    {
+    if (mSurvive && mElapsed == 0) {
         mElapsed = 1;
         RunTimeline();
     }
@@ -317,10 +352,8 @@ void GameField::UpdateFrozen(int tick)
 
 void GameField::UpdateStones()
 {
-    for (size_t i = 0; i < mStones.size();)
-    {
-        if (mStones[i].state == SlingStone::DONE)
-        {
+    for (size_t i = 0; i < mStones.size();) {
+        if (mStones[i].state == SlingStone::DONE) {
             mStones.erase(mStones.begin() + i);
             SetRedrawFlag();
             continue;
@@ -333,10 +366,8 @@ void GameField::UpdateStones()
 void GameField::UpdateEffects(int tick)
 {
     for (std::vector<FrameAnim>* list : {&mMagicEffects, &mHitEffects})
-        for (size_t i = 0; i < list->size();)
-        {
-            if (!(*list)[i].active)
-            {
+        for (size_t i = 0; i < list->size();) {
+            if (!(*list)[i].active) {
                 list->erase(list->begin() + i);
                 continue;
             }
@@ -348,10 +379,8 @@ void GameField::UpdateEffects(int tick)
 void GameField::UpdateTexts(int tick)
 {
     for (std::vector<FloatingText>* list : {&mMoneyTexts, &mComboTexts})
-        for (size_t i = 0; i < list->size();)
-        {
-            if (!(*list)[i].active)
-            {
+        for (size_t i = 0; i < list->size();) {
+            if (!(*list)[i].active) {
                 list->erase(list->begin() + i);
                 SetRedrawFlag();
                 continue;
@@ -368,10 +397,8 @@ void GameField::UpdateSky(int tick)
     else
         mRainCloud.Update(tick);
 
-    if (mCloudPeriod > 0 && tick % mCloudPeriod == 0)
-    {
-        for (CloudLayer* layer : {&mCloudLayerA, &mCloudLayerB})
-        {
+    if (mCloudPeriod > 0 && tick % mCloudPeriod == 0) {
+        for (CloudLayer* layer : {&mCloudLayerA, &mCloudLayerB}) {
             layer->x -= 1;
             if (layer->x < -639)
                 layer->x = 640;
@@ -381,11 +408,9 @@ void GameField::UpdateSky(int tick)
 
     mSkyFlyer.Update(tick);
 
-    if (mFlashOn && mFlashPeriod > 0 && tick % mFlashPeriod == 0)
-    {
+    if (mFlashOn && mFlashPeriod > 0 && tick % mFlashPeriod == 0) {
         mFlashFrame += 1;
-        if (mFlashFrame > 7)
-        {
+        if (mFlashFrame > 7) {
             mFlashOn = false;
             mFlashFrame = 0;
         }
@@ -395,21 +420,21 @@ void GameField::UpdateSky(int tick)
 
 // ---------------------------------------------------------------- timeline
 
-void GameField::AddTimelineEvent(int second, int code) { mTimeline.push_back(TimelineEvent{second, code}); }
+void GameField::AddTimelineEvent(int second, int code)
+{
+    mTimeline.push_back(TimelineEvent{second, code});
+}
 
 void GameField::RunTimeline()
 {
-    for (size_t i = 0; i < mTimeline.size();)
-    {
-        if (mTimeline[i].second != mElapsed)
-        {
+    for (size_t i = 0; i < mTimeline.size();) {
+        if (mTimeline[i].second != mElapsed) {
             ++i;
             continue;
         }
         int code = mTimeline[i].code;
         mTimeline.erase(mTimeline.begin() + i);
-        if (code >= 100)
-        {
+        if (code >= 100) {
             // Help ends the visit: later pairs of this second stay unfired.
             mHelpId = code;
             mRequest = REQUEST_HELP;
@@ -421,8 +446,7 @@ void GameField::RunTimeline()
 
 void GameField::FireEvent(int code)
 {
-    switch (code)
-    {
+    switch (code) {
     case 0:
         mLevelOver = true;
         CheckGoals();
@@ -451,20 +475,18 @@ void GameField::FireEvent(int code)
         Sample(SOUND_SIREN);
         break;
     case 15:
-        if (mSurvive)
-        {
+        if (mSurvive) {
             if (mWave > 0)
                 AddMoney(100);
             mWave += 1;
             mBanner.Show(7);
-        }
-        else
+        } else
             mBanner.Show(mSecondsLeft + 1);
         break;
     case 16:
         Sample(SOUND_FRUIT_RIPE);
         break;
-    default: // 11..14 and unknown codes do nothing
+    default:  // 11..14 and unknown codes do nothing
         break;
     }
 }
@@ -476,15 +498,11 @@ bool GameField::SpawnFruit(int kind)
     int chosen = -1;
     if (ValidKind(kind) && mTreesOfKind[kind - 1] >= 3)
         return false;
-    if (ValidKind(kind) && mTreesOfKind[kind - 1] == 2)
-    {
+    if (ValidKind(kind) && mTreesOfKind[kind - 1] == 2) {
         for (size_t i = 0; i < mTrees.size(); ++i)
-            if (mTrees[i].kind == kind &&
-                (chosen < 0 || mTrees[i].freeCount >= mTrees[chosen].freeCount))
+            if (mTrees[i].kind == kind && (chosen < 0 || mTrees[i].freeCount >= mTrees[chosen].freeCount))
                 chosen = static_cast<int>(i);
-    }
-    else
-    {
+    } else {
         for (size_t i = 0; i < mTrees.size() && chosen < 0; ++i)
             if (mTrees[i].kind == kind)
                 chosen = static_cast<int>(i);
@@ -494,8 +512,7 @@ bool GameField::SpawnFruit(int kind)
 
     mFruitIdCounter += 1;
     int x = 0, y = 0;
-    if (!mTrees[chosen].PickFreeCell(x, y, mFruitIdCounter))
-    {
+    if (!mTrees[chosen].PickFreeCell(x, y, mFruitIdCounter)) {
         mFruitIdCounter -= 1;
         return true;
     }
@@ -503,8 +520,7 @@ bool GameField::SpawnFruit(int kind)
     fruit.Init(kind, x, y, mFruitIdCounter);
     if (!mSurvive)
         fruit.SetGold(RollGoldFruit(kind));
-    if (ValidKind(kind))
-    {
+    if (ValidKind(kind)) {
         mFruitsOfKind[kind - 1] += 1;
         mStats[StatSpawned(kind)] += 1;
     }
@@ -557,10 +573,8 @@ void GameField::SpawnBonus(int x, int y)
 {
     int type = -1;
     int modulus = 0;
-    if (mSurvive)
-    {
-        switch (mLevel)
-        {
+    if (mSurvive) {
+        switch (mLevel) {
         case 1:
             type = 0;
             break;
@@ -580,8 +594,7 @@ void GameField::SpawnBonus(int x, int y)
         default:
             return;
         }
-    }
-    else if (mLevel <= 6)
+    } else if (mLevel <= 6)
         type = 0;
     else if (mLevel <= 11)
         type = Kite::Rand() & 1;
@@ -596,8 +609,7 @@ void GameField::SpawnBonus(int x, int y)
     else
         modulus = 7;
 
-    if (modulus > 0)
-    {
+    if (modulus > 0) {
         type = Kite::Rand() % modulus;
         if (modulus >= 6 && mCaterpillars.empty())
             while (type == BONUS_SPRAY)
@@ -609,4 +621,4 @@ void GameField::SpawnBonus(int x, int y)
     SetRedrawFlag();
 }
 
-} // namespace Garden
+}  // namespace Garden

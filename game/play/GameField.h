@@ -6,8 +6,7 @@
 // the statistics. Update and MouseDown are the only ways play advances; the
 // field is a pure function of its level, the player's easy byte, the seeded
 // global generator and that input.
-#ifndef GAME_PLAY_GAMEFIELD_H
-#define GAME_PLAY_GAMEFIELD_H
+#pragma once
 
 #include "game/play/Bonus.h"
 #include "game/play/Creatures.h"
@@ -18,8 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace Garden
-{
+namespace Garden {
 
 class LevelArt;
 
@@ -40,8 +38,7 @@ struct FieldArt
 };
 
 // Requests the field raises for its board.
-enum
-{
+enum {
     REQUEST_NONE = 0,
     REQUEST_EXIT_DIALOG = 1,
     REQUEST_PAUSE = 2,
@@ -50,10 +47,9 @@ enum
 };
 
 // Indexes of the 16 statistics counters.
-enum
-{
-    STAT_APPLES_PICKED = 0, // picked of kind k: 2 * (k - 1); spawned: + 1
-    STAT_CROW_HIT = 8,      // crow kind 0; kind 2 at 10, kind 1 at 12, kind 3 at 14
+enum {
+    STAT_APPLES_PICKED = 0,  // picked of kind k: 2 * (k - 1); spawned: + 1
+    STAT_CROW_HIT = 8,       // crow kind 0; kind 2 at 10, kind 1 at 12, kind 3 at 14
     STAT_COUNT = 16
 };
 int StatPicked(int kind);
@@ -178,12 +174,11 @@ public:
     static void SetGoldRollCounter(int value);
 
 private:
-    friend struct FieldProbe; // white-box access for tests
+    friend struct FieldProbe;  // white-box access for tests
 
     // Start values come from the member initialisers; Reset copies them in.
     struct NoReset
-    {
-    };
+    {};
     explicit GameField(NoReset) {}
 
     // Timeline and spawners.
@@ -300,7 +295,7 @@ private:
     int mPointerX = 0, mPointerY = 0;
 
     std::vector<Tree> mTrees;
-    std::vector<Fruit> mFruits; // drawing order
+    std::vector<Fruit> mFruits;  // drawing order
     std::vector<FruitBox> mFruitBoxes;
     std::vector<Caterpillar> mCaterpillars;
     std::vector<Crow> mCrows;
@@ -314,6 +309,4 @@ private:
     LoopAnim mAmbientAnim, mStarsAnim;
 };
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

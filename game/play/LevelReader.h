@@ -3,13 +3,11 @@
 // boxes, goals, level time, day or night) and TimeLine (second, code pairs).
 // Every value sits in attributes attrib1..attrib7; what the file leaves out
 // keeps the field's reset value.
-#ifndef GAME_PLAY_LEVELREADER_H
-#define GAME_PLAY_LEVELREADER_H
+#pragma once
 
 #include <string>
 
-namespace Garden
-{
+namespace Garden {
 
 class FieldHost;
 class GameField;
@@ -23,6 +21,4 @@ bool LoadLevelFile(const std::string& path, GameField& field, FieldHost* host);
 // The message shown when a level file cannot be opened.
 std::string LevelOpenErrorText(const std::string& path, const std::string& parserError);
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

@@ -8,8 +8,7 @@
 
 using Kite::Buffer;
 
-namespace
-{
+namespace {
 std::vector<int> Bytes(const Buffer& b)
 {
     std::vector<int> out;
@@ -17,7 +16,7 @@ std::vector<int> Bytes(const Buffer& b)
         out.push_back(b.GetDataPtr()[i]);
     return out;
 }
-} // namespace
+}  // namespace
 
 TEST(Buffer, WritersPackBitsLeastSignificantFirstAndLittleEndian)
 {
@@ -29,20 +28,49 @@ TEST(Buffer, WritersPackBitsLeastSignificantFirstAndLittleEndian)
         int bits;
     };
     const Case cases[] = {
-        {"3 bits then byte", [](Buffer& b) { b.WriteNumBits(5, 3); b.WriteByte(0xFF); }, {0xFD, 0x07}, 11},
-        {"bit then boolean", [](Buffer& b) { b.WriteNumBits(1, 1); b.WriteBoolean(true); }, {0x03, 0x00}, 9},
+        {"3 bits then byte",
+         [](Buffer& b) {
+             b.WriteNumBits(5, 3);
+             b.WriteByte(0xFF);
+         },
+         {0xFD, 0x07},
+         11},
+        {"bit then boolean",
+         [](Buffer& b) {
+             b.WriteNumBits(1, 1);
+             b.WriteBoolean(true);
+         },
+         {0x03, 0x00},
+         9},
         {"short", [](Buffer& b) { b.WriteShort(0x1234); }, {0x34, 0x12}, 16},
         {"long", [](Buffer& b) { b.WriteLong(0x11223344); }, {0x44, 0x33, 0x22, 0x11}, 32},
         {"string", [](Buffer& b) { b.WriteString("ab"); }, {0x02, 0x00, 0x61, 0x62}, 32},
         {"empty string", [](Buffer& b) { b.WriteString(""); }, {0x00, 0x00}, 16},
-        {"bytes", [](Buffer& b) { const unsigned char d[] = {9, 8, 7}; b.WriteBytes(d, 3); }, {9, 8, 7}, 24},
-        {"zero bits still advance", [](Buffer& b) { b.WriteNumBits(0, 10); b.WriteNumBits(1, 1); }, {0x00, 0x04}, 11},
-        {"count below 1 writes nothing", [](Buffer& b) { b.WriteNumBits(7, 0); b.WriteNumBits(7, -3); }, {}, 0},
+        {"bytes",
+         [](Buffer& b) {
+             const unsigned char d[] = {9, 8, 7};
+             b.WriteBytes(d, 3);
+         },
+         {9, 8, 7},
+         24},
+        {"zero bits still advance",
+         [](Buffer& b) {
+             b.WriteNumBits(0, 10);
+             b.WriteNumBits(1, 1);
+         },
+         {0x00, 0x04},
+         11},
+        {"count below 1 writes nothing",
+         [](Buffer& b) {
+             b.WriteNumBits(7, 0);
+             b.WriteNumBits(7, -3);
+         },
+         {},
+         0},
         {"count above 32 is 32", [](Buffer& b) { b.WriteNumBits(-1, 40); }, {0xFF, 0xFF, 0xFF, 0xFF}, 32},
         {"negative short", [](Buffer& b) { b.WriteShort(-2); }, {0xFE, 0xFF}, 16},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Buffer b;
         c.write(b);
         EXPECT_EQ(Bytes(b), c.bytes) << c.name;
@@ -65,17 +93,25 @@ TEST(Buffer, MixedFieldsAtAnyBitOffsetReadBack)
     };
     std::vector<Field> fields;
     Buffer b;
-    for (int i = 0; i < 400; ++i)
-    {
+    for (int i = 0; i < 400; ++i) {
         Field f{static_cast<int>(rng.Next() % 6), static_cast<int>(rng.Next() * 2u + (rng.Next() & 1u)),
                 static_cast<int>(rng.Next() % 32) + 1, ""};
-        switch (f.kind)
-        {
-        case 0: b.WriteNumBits(f.value, f.count); break;
-        case 1: b.WriteByte(static_cast<uint8_t>(f.value)); break;
-        case 2: b.WriteBoolean(f.value & 1); break;
-        case 3: b.WriteShort(static_cast<int16_t>(f.value)); break;
-        case 4: b.WriteLong(f.value); break;
+        switch (f.kind) {
+        case 0:
+            b.WriteNumBits(f.value, f.count);
+            break;
+        case 1:
+            b.WriteByte(static_cast<uint8_t>(f.value));
+            break;
+        case 2:
+            b.WriteBoolean(f.value & 1);
+            break;
+        case 3:
+            b.WriteShort(static_cast<int16_t>(f.value));
+            break;
+        case 4:
+            b.WriteLong(f.value);
+            break;
         case 5:
             f.text = std::string(static_cast<size_t>(f.count), static_cast<char>(0x80 + f.count));
             b.WriteString(f.text);
@@ -83,23 +119,30 @@ TEST(Buffer, MixedFieldsAtAnyBitOffsetReadBack)
         }
         fields.push_back(f);
     }
-    for (size_t i = 0; i < fields.size(); ++i)
-    {
+    for (size_t i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
         ASSERT_FALSE(b.AtEnd()) << i;
-        switch (f.kind)
-        {
-        case 0:
-        {
+        switch (f.kind) {
+        case 0: {
             uint32_t mask = f.count == 32 ? 0xFFFFFFFFu : ((1u << f.count) - 1);
             ASSERT_EQ(static_cast<uint32_t>(b.ReadNumBits(f.count, false)), static_cast<uint32_t>(f.value) & mask) << i;
             break;
         }
-        case 1: ASSERT_EQ(b.ReadByte(), static_cast<uint8_t>(f.value)) << i; break;
-        case 2: ASSERT_EQ(b.ReadBoolean(), (f.value & 1) != 0) << i; break;
-        case 3: ASSERT_EQ(b.ReadShort(), static_cast<int16_t>(f.value)) << i; break;
-        case 4: ASSERT_EQ(b.ReadLong(), f.value) << i; break;
-        case 5: ASSERT_EQ(b.ReadString(), f.text) << i; break;
+        case 1:
+            ASSERT_EQ(b.ReadByte(), static_cast<uint8_t>(f.value)) << i;
+            break;
+        case 2:
+            ASSERT_EQ(b.ReadBoolean(), (f.value & 1) != 0) << i;
+            break;
+        case 3:
+            ASSERT_EQ(b.ReadShort(), static_cast<int16_t>(f.value)) << i;
+            break;
+        case 4:
+            ASSERT_EQ(b.ReadLong(), f.value) << i;
+            break;
+        case 5:
+            ASSERT_EQ(b.ReadString(), f.text) << i;
+            break;
         }
     }
     EXPECT_TRUE(b.AtEnd());
@@ -109,18 +152,17 @@ TEST(Buffer, SignedReadExtendsTheTopBit)
 {
     struct Case
     {
-        int bits; // written as 6 bits
+        int bits;  // written as 6 bits
         int expected;
     };
     const Case cases[] = {
-        {0x3F, -1},       // all ones
-        {0x3E, -2},       // first bit read 0, then five 1s
-        {0x20, -32},      // only the top bit
-        {0x1F, 31},       // top bit 0: the plain value
+        {0x3F, -1},   // all ones
+        {0x3E, -2},   // first bit read 0, then five 1s
+        {0x20, -32},  // only the top bit
+        {0x1F, 31},   // top bit 0: the plain value
         {0x00, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Buffer b;
         b.WriteNumBits(c.bits, 6);
         EXPECT_EQ(b.ReadNumBits(6, true), c.expected) << c.bits;
@@ -179,8 +221,7 @@ TEST(Buffer, SetDataKeepsPositionsAndLaterWritesLandAtTheWritePosition)
     b.SetData(d, 3);
     EXPECT_EQ(b.GetDataLen(), 3);
     EXPECT_EQ(b.GetDataBits(), 24);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(b.AtEnd());
         EXPECT_EQ(b.ReadByte(), d[i]);
     }
@@ -210,8 +251,7 @@ TEST(Buffer, SetDataKeepsPositionsAndLaterWritesLandAtTheWritePosition)
 
 TEST(Buffer, LongStringsAreCutSoTheFieldsAfterThemSurvive)
 {
-    for (size_t length : {size_t(32767), size_t(32768), size_t(70000)})
-    {
+    for (size_t length : {size_t(32767), size_t(32768), size_t(70000)}) {
         std::string text(length, 'q');
         text[0] = 'A';
         Buffer b;

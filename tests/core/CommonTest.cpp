@@ -28,9 +28,9 @@ TEST(StringToInt, StrictDecimalAndHexadecimal)
         {"0xABCDEF", true, 0xABCDEF},
         {"2147483647", true, 2147483647},
         {"-2147483648", true, -2147483647 - 1},
-        {"4294967297", true, 1}, // wraps, no overflow test
+        {"4294967297", true, 1},  // wraps, no overflow test
         {"0xFFFFFFFF", true, -1},
-        {"-x10", true, -16}, // the 'x' is allowed at index 1 of the text
+        {"-x10", true, -16},  // the 'x' is allowed at index 1 of the text
         {"-", true, 0},
         {"0x", true, 0},
         {"", false, 0},
@@ -44,8 +44,7 @@ TEST(StringToInt, StrictDecimalAndHexadecimal)
         {"0x1G", false, 0},
         {"1f", false, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         int value = 12345;
         EXPECT_EQ(StringToInt(c.text, value), c.ok) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
@@ -61,13 +60,11 @@ TEST(StringToDouble, StrictDecimals)
         double value;
     };
     const Case cases[] = {
-        {"3.25", true, 3.25}, {"-0.5", true, -0.5}, {"5.", true, 5.0},   {".", true, 0.0},
-        {".5", true, 0.5},    {"12", true, 12.0},   {"0.3", true, 0.3},  {"1e3", false, 0.0},
-        {"+1", false, 0.0},   {"1.2.3", false, 0.0}, {"", false, 0.0},   {" 1", false, 0.0},
-        {"1,5", false, 0.0},  {"1.5x", false, 0.0},
+        {"3.25", true, 3.25}, {"-0.5", true, -0.5}, {"5.", true, 5.0},   {".", true, 0.0},     {".5", true, 0.5},
+        {"12", true, 12.0},   {"0.3", true, 0.3},   {"1e3", false, 0.0}, {"+1", false, 0.0},   {"1.2.3", false, 0.0},
+        {"", false, 0.0},     {" 1", false, 0.0},   {"1,5", false, 0.0}, {"1.5x", false, 0.0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         double value = 99.0;
         EXPECT_EQ(StringToDouble(c.text, value), c.ok) << c.text;
         EXPECT_NEAR(value, c.value, 1e-12) << c.text;
@@ -94,8 +91,8 @@ TEST(StringHelpers, CaseTrimAndSearch)
         int index;
     };
     const Case cases[] = {
-        {"Hello", "LL", 2}, {"Hello", "hello", 0}, {"abc", "", 0},       {"", "", -1},
-        {"abc", "abcd", -1}, {"aaab", "AAB", 1},   {"abcabc", "CA", 2}, {"abc", "d", -1},
+        {"Hello", "LL", 2},           {"Hello", "hello", 0},   {"abc", "", 0},      {"", "", -1},
+        {"abc", "abcd", -1},          {"aaab", "AAB", 1},      {"abcabc", "CA", 2}, {"abc", "d", -1},
         {"Radeon 9800", "radeon", 0}, {"ATI Rage", "ati ", 0},
     };
     for (const Case& c : cases)
@@ -110,8 +107,16 @@ TEST(StringHelpers, CommaSeparate)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},          {7, "7"},           {999, "999"},        {1000, "1,000"},         {12345, "12,345"},
-        {100000, "100,000"}, {1234567, "1,234,567"}, {2147483647, "2,147,483,647"}, {-1, ""}, {-1000, ""},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {12345, "12,345"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {2147483647, "2,147,483,647"},
+        {-1, ""},
+        {-1000, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommaSeparate(c.value), c.text) << c.value;
@@ -121,8 +126,8 @@ TEST(StrFormat, FormatsTextsOfAnyLength)
 {
     EXPECT_EQ(StrFormat("%s %d %05.2f %x %c", "a", -3, 3.14159, 255u, 'z'), "a -3 03.14 ff z");
     EXPECT_EQ(StrFormat("%s", ""), "");
-    for (size_t length : {size_t(159), size_t(160), size_t(161), size_t(319), size_t(320), size_t(321), size_t(10000)})
-    {
+    for (size_t length :
+         {size_t(159), size_t(160), size_t(161), size_t(319), size_t(320), size_t(321), size_t(10000)}) {
         std::string text(length, 'k');
         text[length - 1] = 'E';
         EXPECT_EQ(StrFormat("%s", text.c_str()), text) << length;
@@ -151,9 +156,9 @@ TEST(ResolvePath, JoinsAndFoldsComponents)
         {"../x.png", "d:/fonts/big", "d:/fonts/x.png"},
         {"x", "", "x"},
         {"../x", "", "../x"},
-        {"a//b", "base", "/b"}, // an empty component starts again at the root
+        {"a//b", "base", "/b"},  // an empty component starts again at the root
         {"./../y/./z", "p/q/", "p/y/z"},
-        {"../../x", "/a/", "/x"}, // nothing lies above the root
+        {"../../x", "/a/", "/x"},  // nothing lies above the root
         {"images/fonts/f.txt", "", "images/fonts/f.txt"},
     };
     for (const Case& c : cases)
@@ -183,8 +188,7 @@ TEST(PathHelpers, FolderAndTrailingSeparators)
     EXPECT_EQ(AddTrailingSlash("a\\", false), "a\\");
 }
 
-namespace
-{
+namespace {
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -197,15 +201,15 @@ void Touch(const std::string& path)
     std::fputs("x", f);
     std::fclose(f);
 }
-} // namespace
+}  // namespace
 
 TEST(FileHelpers, MkDirAndDeltree)
 {
     const std::string root = "util_tree";
-    Deltree(root); // left over from an earlier run
+    Deltree(root);  // left over from an earlier run
     MkDir(root + "\\a\\b\\c");
     ASSERT_TRUE(Exists(root + "\\a\\b\\c"));
-    MkDir(root + "\\a\\b\\c"); // already there: no harm
+    MkDir(root + "\\a\\b\\c");  // already there: no harm
     Touch(root + "\\top.txt");
     Touch(root + "\\a\\mid.txt");
     Touch(root + "\\a\\b\\c\\deep.txt");
@@ -214,8 +218,8 @@ TEST(FileHelpers, MkDirAndDeltree)
     EXPECT_TRUE(Deltree(root));
     EXPECT_FALSE(Exists(root));
 
-    EXPECT_FALSE(Deltree(root)); // nothing to delete
-    EXPECT_FALSE(Deltree("x"));  // too short a path
+    EXPECT_FALSE(Deltree(root));  // nothing to delete
+    EXPECT_FALSE(Deltree("x"));   // too short a path
 
     // A trailing separator is accepted.
     MkDir(root);

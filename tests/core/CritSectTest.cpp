@@ -17,7 +17,7 @@ TEST(CritSect, ReentrantOnOneThreadAndExclusiveAcrossThreads)
     {
         AutoCrit outer(lock);
         {
-            AutoCrit inner(lock); // the same thread may take it again
+            AutoCrit inner(lock);  // the same thread may take it again
         }
         other = std::thread([&] {
             AutoCrit hold(lock);
@@ -42,8 +42,7 @@ TEST(CritSect, GuardsSharedCountersFromManyThreads)
     std::thread threads[kThreads];
     for (std::thread& t : threads)
         t = std::thread([&] {
-            for (int i = 0; i < kRounds; ++i)
-            {
+            for (int i = 0; i < kRounds; ++i) {
                 AutoCrit hold(lock);
                 long seen = counter;
                 if (seen != shadow)

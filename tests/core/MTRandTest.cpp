@@ -8,8 +8,7 @@
 
 using Kite::MTRand;
 
-namespace
-{
+namespace {
 // An independent MT19937: the standard library's engine, loaded with the state
 // that seeding by the 69069 multiplier gives and a position that forces a
 // full regeneration before the first value.
@@ -19,8 +18,7 @@ std::mt19937 Reference(uint32_t seed)
         seed = 4357;
     std::ostringstream state;
     uint32_t word = seed;
-    for (int i = 0; i < 624; ++i)
-    {
+    for (int i = 0; i < 624; ++i) {
         state << word << ' ';
         word *= 69069u;
     }
@@ -38,17 +36,15 @@ std::vector<uint32_t> Draw(MTRand& r, int n)
         out.push_back(r.Next());
     return out;
 }
-} // namespace
+}  // namespace
 
 TEST(MTRand, MatchesMT19937WithTheTopBitCleared)
 {
-    for (uint32_t seed : {4357u, 1u, 0xDEADBEEFu, 123456789u})
-    {
+    for (uint32_t seed : {4357u, 1u, 0xDEADBEEFu, 123456789u}) {
         std::mt19937 reference = Reference(seed);
         MTRand r(seed);
         // Past several regenerations of the 624-word state.
-        for (int i = 0; i < 3000; ++i)
-        {
+        for (int i = 0; i < 3000; ++i) {
             uint32_t expected = static_cast<uint32_t>(reference()) & 0x7FFFFFFFu;
             ASSERT_EQ(r.Next(), expected) << "seed " << seed << " value " << i;
         }
@@ -74,8 +70,7 @@ TEST(MTRand, GlobalGeneratorFollowsItsSeed)
 {
     Kite::SRand(2024);
     MTRand local(2024);
-    for (int i = 0; i < 2000; ++i)
-    {
+    for (int i = 0; i < 2000; ++i) {
         int v = Kite::Rand();
         ASSERT_GE(v, 0);
         ASSERT_EQ(static_cast<uint32_t>(v), local.Next()) << i;

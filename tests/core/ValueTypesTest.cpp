@@ -8,13 +8,11 @@
 
 using namespace Kite;
 
-namespace
-{
+namespace {
 const double kPi = 3.14159265358979323846;
 }
 
-namespace
-{
+namespace {
 Color PassThrough(Color c)
 {
     return c;
@@ -27,7 +25,7 @@ void ExpectChannels(const Color& c, int r, int g, int b, int a, const char* what
     EXPECT_EQ(c.GetBlue(), b) << what;
     EXPECT_EQ(c.GetAlpha(), a) << what;
 }
-} // namespace
+}  // namespace
 
 TEST(Color, BuildsPacksAndCompares)
 {
@@ -48,8 +46,7 @@ TEST(Color, BuildsPacksAndCompares)
     EXPECT_EQ(Color(0, 256, 0, 0).ToInt(), 0x00010000u);
 
     EXPECT_TRUE(Color(1, 2, 3, 4) == Color(1, 2, 3, 4));
-    for (const Color& other : {Color(9, 2, 3, 4), Color(1, 9, 3, 4), Color(1, 2, 9, 4), Color(1, 2, 3, 9)})
-    {
+    for (const Color& other : {Color(9, 2, 3, 4), Color(1, 9, 3, 4), Color(1, 2, 9, 4), Color(1, 2, 3, 9)}) {
         EXPECT_FALSE(Color(1, 2, 3, 4) == other);
         EXPECT_TRUE(Color(1, 2, 3, 4) != other);
     }
@@ -76,12 +73,11 @@ TEST(Rect, IntersectionContainsAndUnion)
         {Rect(0, 0, 10, 10), Rect(5, 5, 10, 10), Rect(5, 5, 5, 5)},
         {Rect(0, 0, 10, 10), Rect(2, 3, 4, 5), Rect(2, 3, 4, 5)},
         {Rect(-5, -5, 10, 10), Rect(0, 0, 640, 480), Rect(0, 0, 5, 5)},
-        {Rect(0, 0, 10, 10), Rect(10, 0, 5, 5), Rect(10, 0, 0, 5)}, // touching: zero width
+        {Rect(0, 0, 10, 10), Rect(10, 0, 5, 5), Rect(10, 0, 0, 5)},  // touching: zero width
         {Rect(0, 0, 10, 10), Rect(11, 0, 5, 5), Rect(0, 0, 0, 0)},
         {Rect(0, 0, 10, 10), Rect(0, 20, 5, 5), Rect(0, 0, 0, 0)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(c.a.Intersection(c.b), c.common);
         EXPECT_EQ(c.b.Intersection(c.a), c.common);
         EXPECT_EQ(c.a.Intersects(c.b), !c.common.IsEmpty());
@@ -115,8 +111,7 @@ TEST(Matrix, MultiplyAndTransform)
     const float av[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     const float bv[3][3] = {{9, 8, 7}, {6, 5, 4}, {3, 2, 1}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-        {
+        for (int j = 0; j < 3; ++j) {
             a.m[i][j] = av[i][j];
             b.m[i][j] = bv[i][j];
         }

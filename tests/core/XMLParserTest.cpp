@@ -8,15 +8,13 @@
 using Kite::XMLElement;
 using Kite::XMLParser;
 
-namespace
-{
+namespace {
 // Writes the bytes to a file in the test's working folder.
 std::string WriteFile(const std::string& name, const std::string& bytes)
 {
     FILE* f = std::fopen(name.c_str(), "wb");
     EXPECT_NE(f, nullptr) << name;
-    if (f != nullptr)
-    {
+    if (f != nullptr) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
@@ -32,11 +30,9 @@ std::string Describe(const XMLElement& e)
     std::string s;
     s += kinds[e.mType];
     s += "[" + e.mSection + "]" + e.mValue;
-    if (!e.mAttributeNames.empty())
-    {
+    if (!e.mAttributeNames.empty()) {
         s += "{";
-        for (size_t i = 0; i < e.mAttributeNames.size(); ++i)
-        {
+        for (size_t i = 0; i < e.mAttributeNames.size(); ++i) {
             if (i > 0)
                 s += ",";
             s += e.mAttributeNames[i] + "=" + e.GetAttribute(e.mAttributeNames[i]);
@@ -60,14 +56,13 @@ std::string ParseAll(const std::string& bytes)
         out += Describe(e) + " ";
     if (parser.HasFailed())
         out += "ERR@" + std::to_string(parser.GetCurrentLineNum()) + ":" + parser.GetErrorText();
-    else
-    {
+    else {
         EXPECT_EQ(parser.GetErrorText(), "") << bytes;
         out += "END";
     }
     return out;
 }
-} // namespace
+}  // namespace
 
 TEST(XMLParser, ReadsElementsTextAndErrors)
 {
@@ -98,7 +93,8 @@ TEST(XMLParser, ReadsElementsTextAndErrors)
         // Entities are decoded in names, values and text.
         {"<a t=\"&lt;&amp;\">x &gt; &quot;y&quot;</a>", "S[]a{t=<&} T[a]x > \"y\" E[a]a END"},
         // Bytes from 0x80 up are ordinary characters.
-        {"<\xE9l\xE9 v=\"\xFF\">\xE9t\xE9</\xE9l\xE9>", "S[]\xE9l\xE9{v=\xFF} T[\xE9l\xE9]\xE9t\xE9 E[\xE9l\xE9]\xE9l\xE9 END"},
+        {"<\xE9l\xE9 v=\"\xFF\">\xE9t\xE9</\xE9l\xE9>",
+         "S[]\xE9l\xE9{v=\xFF} T[\xE9l\xE9]\xE9t\xE9 E[\xE9l\xE9]\xE9l\xE9 END"},
         // CR LF arrives as LF; white space after the last tag ends normally.
         {"<a>\r\n<b/>\r\n</a>\r\n  \r\n", "S[]a S[a]b E[a/b]b E[a]a END"},
         // An unclosed start tag at the end of the file is not an error.
@@ -149,7 +145,7 @@ TEST(XMLParser, OpenFailureAndStateAcrossFiles)
 {
     XMLParser parser;
     XMLElement e;
-    EXPECT_FALSE(parser.NextElement(&e)); // no file yet
+    EXPECT_FALSE(parser.NextElement(&e));  // no file yet
 
     EXPECT_FALSE(parser.OpenFile("no_such_file.xml"));
     EXPECT_EQ(parser.GetErrorText(), "Unable to open file no_such_file.xml");
@@ -167,7 +163,7 @@ TEST(XMLParser, OpenFailureAndStateAcrossFiles)
 
     // Reopening clears the error, the section path and any pushed-back end tag.
     ASSERT_TRUE(parser.OpenFile(WriteFile("xml_bad2.xml", "<a/>")));
-    ASSERT_TRUE(parser.NextElement(&e)); // start a; its end tag is pending
+    ASSERT_TRUE(parser.NextElement(&e));  // start a; its end tag is pending
     ASSERT_TRUE(parser.OpenFile(WriteFile("xml_good.xml", "<b>t</b>")));
     EXPECT_EQ(parser.GetErrorText(), "");
     ASSERT_TRUE(parser.NextElement(&e));
@@ -190,7 +186,7 @@ TEST(XMLDecodeString, ReplacesKnownEntitiesInOnePass)
     const Case cases[] = {
         {"&lt;&foo;&amp;lt;x&y", "<&&lt;x&y"},
         {"&gt;&quot;&apos;&nbsp;&cr;", ">\"' \n"},
-        {"&LT;", "&"}, // names are case-sensitive
+        {"&LT;", "&"},  // names are case-sensitive
         {"a & b; c", "a & c"},
         {"&;", "&"},
         {"no entities", "no entities"},

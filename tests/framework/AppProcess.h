@@ -56,7 +56,8 @@ inline int FindLine(const std::vector<std::string>& lines, const std::string& pr
     return -1;
 }
 
-class AppProcess {
+class AppProcess
+{
 public:
     // name: a short word used for the log file names of this run.
     explicit AppProcess(const std::string& name)
@@ -84,7 +85,8 @@ public:
     bool Start(const std::string& args, const std::string& folder = std::string(),
                const std::vector<std::string>& extraEnv = std::vector<std::string>())
     {
-        std::string command = "\"" + (mExePath.empty() ? AppExePath() : mExePath) + "\" --log \"" + mLogPath + "\" " + args;
+        std::string command =
+            "\"" + (mExePath.empty() ? AppExePath() : mExePath) + "\" --log \"" + mLogPath + "\" " + args;
         std::vector<char> line(command.begin(), command.end());
         line.push_back('\0');
         std::vector<std::pair<std::string, std::string>> saved;
@@ -131,7 +133,8 @@ public:
     // The program's main window (class "MainWindow" of this process).
     HWND MainWindow()
     {
-        struct Search {
+        struct Search
+        {
             DWORD pid;
             const char* cls;
             HWND found;
@@ -243,11 +246,11 @@ public:
         return pixels;
     }
 
-    std::string mExePath;   // the program to start (default: the test program)
+    std::string mExePath;  // the program to start (default: the test program)
     HANDLE mProcess = nullptr;
     DWORD mProcessId = 0;
     std::string mLogPath;
     std::string mBoxLogPath;
 };
 
-} // namespace FrameworkTest
+}  // namespace FrameworkTest

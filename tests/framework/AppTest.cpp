@@ -15,9 +15,10 @@ using namespace Kite;
 
 namespace {
 
-class ProbeApp : public KiteAppBase {
+class ProbeApp : public KiteAppBase
+{
 public:
-    std::vector<bool> mWindowsMade;   // the windowed state of each CreateMainWindow
+    std::vector<bool> mWindowsMade;  // the windowed state of each CreateMainWindow
     std::vector<std::string> mPopups;
     std::vector<int> mExits;
     int mCloseHooks = 0;
@@ -41,7 +42,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Queue, TimerDedupeAndNothingBehindAClose)
 {
@@ -125,7 +126,8 @@ TEST(Queue, ACloseTakenFromTheQueueShutsDown)
 // there is not queued at all.
 TEST(Queue, CtrlAltDTogglesTheDeveloperKeys)
 {
-    struct KeyApp : ProbeApp {
+    struct KeyApp : ProbeApp
+    {
         bool DebugKeyDownEx(int key, bool ctrl, bool alt) override { return key == VK_F12 && ctrl && !alt; }
     } app;
     app.mRunning = true;
@@ -143,7 +145,7 @@ TEST(Queue, CtrlAltDTogglesTheDeveloperKeys)
     EXPECT_TRUE(app.mDebugKeysEnabled);
     press(WM_SYSKEYUP, 'D');
     press(WM_KEYUP, VK_MENU);
-    press(WM_KEYDOWN, VK_F12);   // Ctrl still down: taken by DebugKeyDownEx
+    press(WM_KEYDOWN, VK_F12);  // Ctrl still down: taken by DebugKeyDownEx
     EXPECT_TRUE(app.Queued().empty());
     EXPECT_FALSE(app.mWidgetManager->IsKeyDown(VK_F12));
     press(WM_KEYUP, VK_CONTROL);
@@ -160,7 +162,8 @@ TEST(Queue, CtrlAltDTogglesTheDeveloperKeys)
 TEST(Window, PlacementInTheWorkArea)
 {
     RECT work = {0, 0, 1024, 768};
-    struct Case {
+    struct Case
+    {
         int preferredX, preferredY;
         int x, y;
     } cases[] = {
@@ -180,16 +183,17 @@ TEST(Window, PlacementInTheWorkArea)
 
 TEST(Window, StartModeForTheScreenSize)
 {
-    struct Case {
+    struct Case
+    {
         bool windowed, desktop;
         int screenWidth, screenHeight;
         bool startWindowed;
         bool expectWindowed, expectDesktop;
     } cases[] = {
-        {true, false, 1024, 768, false, true, false},  {true, false, 640, 480, false, false, false},
-        {true, false, 800, 480, false, false, false},  {true, false, 640, 480, true, true, false},
+        {true, false, 1024, 768, false, true, false},   {true, false, 640, 480, false, false, false},
+        {true, false, 800, 480, false, false, false},   {true, false, 640, 480, true, true, false},
         {false, false, 1024, 768, false, false, false}, {false, false, 1024, 768, true, true, false},
-        {true, true, 640, 480, false, true, true},     {true, true, 640, 480, true, true, false},
+        {true, true, 640, 480, false, true, true},      {true, true, 640, 480, true, true, false},
     };
     for (const Case& c : cases) {
         bool windowed = c.windowed, desktop = c.desktop;
@@ -201,15 +205,16 @@ TEST(Window, StartModeForTheScreenSize)
 
 TEST(Window, DisplayStartFallbacks)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool windowed;
         bool forcedWindowed;
         int result;
-        int windowsMade;          // re-created windows
-        bool madeWindowed;        // windowed state of that window
-        const char* popup;        // start of the text shown, or null
-        int exitCode;             // -1: no exit
+        int windowsMade;    // re-created windows
+        bool madeWindowed;  // windowed state of that window
+        const char* popup;  // start of the text shown, or null
+        int exitCode;       // -1: no exit
     } cases[] = {
         {"window, depth", true, false, 6, 1, false, nullptr, -1},
         {"forced window, depth", true, true, 6, 0, false, "Please set your desktop color depth to 16 bit.", 1},
@@ -217,8 +222,8 @@ TEST(Window, DisplayStartFallbacks)
         {"full screen, mode", false, false, 5, 1, true, nullptr, -1},
         {"window, surface", true, false, 3, 0, false, "Failed to initialize DirectDraw: RESULT_SURFACE_FAIL step: x",
          1},
-        {"window, create", true, false, 2, 0, false,
-         "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL step: x", 1},
+        {"window, create", true, false, 2, 0, false, "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL step: x",
+         1},
     };
     for (const Case& c : cases) {
         ProbeApp app;
@@ -251,7 +256,8 @@ TEST(Cursor, BuiltInCursorsHaveTheirHotSpots)
 {
     ProbeApp app;
     app.CreateBuiltInCursors();
-    struct Case {
+    struct Case
+    {
         int which;
         DWORD x, y;
     } cases[] = {{0, 11, 4}, {1, 15, 10}};
@@ -279,11 +285,12 @@ TEST(Cursor, TheCursorShownForEachNumber)
     app.mMouseIn = true;
     DDImage* image = new DDImage(app.mDDInterface);
     app.SetCursorImage(CURSOR_HAND, image);
-    app.SetCursorImage(6, image);   // not a cursor number: ignored
+    app.SetCursorImage(6, image);  // not a cursor number: ignored
     for (int i = 0; i < NUM_CURSORS; i++)
         EXPECT_EQ(app.mCursorImages[i], i == CURSOR_HAND ? image : nullptr) << i;
 
-    struct Case {
+    struct Case
+    {
         int number;
         bool custom;
         HCURSOR system;
@@ -330,8 +337,9 @@ TEST(App, DefaultsAndCrashDescription)
     app.mProductVersion = "1.1";
     app.mPrimaryThreadId = 0x1A2B;
     app.mTimeLoaded = GetTickCount() - (3600 + 2 * 60 + 5) * 1000;
-    EXPECT_EQ(app.DescribeForCrashReport(),
-              "Product: Vellamor \r\nVersion: 1.1\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\nPrimary ThreadId: 1A2B\r\n");
+    EXPECT_EQ(
+        app.DescribeForCrashReport(),
+        "Product: Vellamor \r\nVersion: 1.1\r\nTime Loaded: 01:02:05\r\nFullscreen: No\r\nPrimary ThreadId: 1A2B\r\n");
     app.mIsWindowed = false;
     EXPECT_NE(app.DescribeForCrashReport().find("Fullscreen: Yes\r\n"), std::string::npos);
 }
@@ -347,7 +355,7 @@ TEST(App, MuteCountsAndHandsOverZeroVolumes)
     EXPECT_TRUE(app.IsMuted());
     app.Unmute(false);
     EXPECT_FALSE(app.IsMuted());
-    app.Unmute(false);   // never below 0
+    app.Unmute(false);  // never below 0
     EXPECT_EQ(app.mMuteCount, 0);
 }
 
@@ -359,7 +367,7 @@ TEST(Window, RememberedWindowsGoBackToTheirPlaces)
     ASSERT_NE(window, nullptr);
     KiteAppBase::RememberWindowRects();
     MoveWindow(window, 300, 200, 50, 50, FALSE);
-    KiteAppBase::RememberWindowRects();   // a window already remembered keeps its first place
+    KiteAppBase::RememberWindowRects();  // a window already remembered keeps its first place
     KiteAppBase::RestoreWindowRects();
     RECT rc;
     GetWindowRect(window, &rc);

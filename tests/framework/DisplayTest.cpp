@@ -15,7 +15,8 @@ using namespace Kite;
 
 namespace {
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,12 +67,16 @@ protected:
     DDInterface* mDisplay = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(DisplayNames, ResultNames)
 {
-    const char* names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
-                           "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    const char* names[] = {"RESULT_OK",
+                           "RESULT_FAIL",
+                           "RESULT_DD_CREATE_FAIL",
+                           "RESULT_SURFACE_FAIL",
+                           "RESULT_EXCLUSIVE_FAIL",
+                           "RESULT_DISPCHANGE_FAIL",
                            "RESULT_INVALID_COLORDEPTH"};
     for (int i = 0; i < 7; i++)
         EXPECT_EQ(DDInterface::ResultName(i), names[i]);
@@ -162,7 +167,8 @@ TEST_F(DisplayTest, NoSurfacesWithoutAPrimary)
 
 TEST_F(DisplayTest, CursorAreaGeometry)
 {
-    struct Case {
+    struct Case
+    {
         int x, y;
         Rect visible, area;
     } cases[] = {
@@ -194,7 +200,7 @@ TEST_F(DisplayTest, PresentDrawsTheCursorOnlyOnTheScreen)
     screen->SetBits(background.data(), 640, 480);
 
     EXPECT_TRUE(mDisplay->Redraw());
-    EXPECT_FALSE(mDisplay->mPointerDrawn);   // no cursor image
+    EXPECT_FALSE(mDisplay->mPointerDrawn);  // no cursor image
 
     DDImage* cursor = MakeImage(std::vector<uint32_t>(16 * 16, 0xFFFF00FF), 16);
     EXPECT_TRUE(mDisplay->SetCursorImage(cursor));
@@ -317,7 +323,7 @@ TEST_F(DisplayTest, ImagesOutliveTheDisplay)
     const std::vector<uint32_t> pixels = {0xFF102030, 0x00000000, 0xFF405060};
     DDImage* image = MakeImage(pixels);
     ASSERT_NE(image->GetSurface(), nullptr);
-    image->ReleaseBits();   // the surface becomes the only copy
+    image->ReleaseBits();  // the surface becomes the only copy
     ASSERT_EQ(image->mBits, nullptr);
 
     mApp->mDDInterface = nullptr;
@@ -344,7 +350,8 @@ TEST_F(DisplayTest, PartlyTransparentImagesGetNoSurface)
 
 TEST_F(DisplayTest, ColourKeyChoice)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<uint32_t> pixels;
         bool keyed;
@@ -393,7 +400,7 @@ TEST_F(DisplayTest, ReadBackKeepsTransparency)
     EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4), expected);
 
     image->DropMemoryCopies();
-    image->FreeColorCaches();   // reads back, then drops the surface
+    image->FreeColorCaches();  // reads back, then drops the surface
     EXPECT_EQ(image->mSurface, nullptr);
     bits = image->GetBits();
     EXPECT_EQ(std::vector<uint32_t>(bits, bits + 4), expected);
@@ -467,7 +474,8 @@ TEST(DisplayFormat, SixteenBitConversions)
     display.mGreenBits = 6;
     display.mBlueBits = 5;
     DDImage image(&display);
-    struct Case {
+    struct Case
+    {
         uint32_t surface;
         uint32_t argb;
     } cases[] = {
@@ -477,7 +485,7 @@ TEST(DisplayFormat, SixteenBitConversions)
         EXPECT_EQ(image.FromSurfacePixel(c.surface), c.argb) << std::hex << c.surface;
         EXPECT_EQ(image.ToSurfacePixel(c.argb), c.surface) << std::hex << c.argb;
     }
-    EXPECT_EQ(image.ToSurfacePixel(0x00FFFFFF), 0xFFFFu);   // alpha is dropped
+    EXPECT_EQ(image.ToSurfacePixel(0x00FFFFFF), 0xFFFFu);  // alpha is dropped
 }
 
 TEST_F(DisplayTest, GetImageLoadsAPictureIntoADisplayImage)

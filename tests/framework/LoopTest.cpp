@@ -12,7 +12,8 @@ using namespace Kite;
 
 namespace {
 
-class ClockApp : public KiteAppBase {
+class ClockApp : public KiteAppBase
+{
 public:
     uint32_t mNow = 100000;
     std::vector<int> mSleeps;
@@ -46,20 +47,21 @@ public:
     }
 };
 
-class Doomed : public Widget {
+class Doomed : public Widget
+{
 public:
     explicit Doomed(bool* gone) : mGone(gone) {}
     ~Doomed() override { *mGone = true; }
     bool* mGone;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Loop, CatchUpAfterALongStallIsCappedAtTwentyUpdates)
 {
     ClockApp app;
     app.ResetTiming(false);
-    app.UpdatesUntilSleep();   // settle into normal pacing
+    app.UpdatesUntilSleep();  // settle into normal pacing
     app.mNow += 5000;
     EXPECT_EQ(app.UpdatesUntilSleep(), 20);
     // Then normal pacing: a sleep of one frame, one update per frame.
@@ -106,7 +108,8 @@ TEST(Loop, HoldOffDropsTheBacklogForOneSecond)
 
 TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool paused;
         double speed;
@@ -184,10 +187,10 @@ TEST(Loop, NestedLoopStepsKeepTheOuterDeletion)
     ClockApp app;
     bool gone = false;
     app.ResetTiming(false);
-    app.mUpdateAppDepth = 1;   // inside the outer loop's step
+    app.mUpdateAppDepth = 1;  // inside the outer loop's step
     app.SafeDeleteWidget(new Doomed(&gone));
     for (int i = 0; i < 10; i++)
-        app.LoopStep();   // runs at depth 2, flushing after each update
+        app.LoopStep();  // runs at depth 2, flushing after each update
     EXPECT_FALSE(gone);
     app.mUpdateAppDepth = 0;
     app.LoopStep();
@@ -197,14 +200,15 @@ TEST(Loop, NestedLoopStepsKeepTheOuterDeletion)
 
 TEST(Loop, LoadingProgress)
 {
-    struct Case {
+    struct Case
+    {
         bool started;
         int total;
         int done;
         bool handled;
         double progress;
     } cases[] = {
-        {false, 10, 5, false, 0.0}, {true, 0, 5, false, 0.0}, {true, 10, 5, false, 0.5},
+        {false, 10, 5, false, 0.0}, {true, 0, 5, false, 0.0},  {true, 10, 5, false, 0.5},
         {true, 10, 15, false, 1.0}, {true, 10, 15, true, 1.0}, {true, 0, 0, true, 1.0},
     };
     for (const Case& c : cases) {
@@ -215,7 +219,7 @@ TEST(Loop, LoadingProgress)
         app.mLoadingCompletionHandled = c.handled;
         EXPECT_DOUBLE_EQ(app.GetLoadingThreadProgress(), c.progress)
             << c.started << " " << c.total << " " << c.done << " " << c.handled;
-        app.mLoadingThreadCompleted = true;   // no thread to wait for
+        app.mLoadingThreadCompleted = true;  // no thread to wait for
     }
 }
 
@@ -224,7 +228,8 @@ TEST(Loop, ShutdownFromAnotherThreadOnlyAsks)
     ClockApp app;
     app.mPrimaryThreadId = GetCurrentThreadId();
     HANDLE t = CreateThread(
-        nullptr, 0, [](LPVOID p) -> DWORD {
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
             static_cast<KiteAppBase*>(p)->Shutdown();
             return 0;
         },
@@ -246,18 +251,20 @@ TEST(Loop, ShutdownFromAnotherThreadOnlyAsks)
 // never while minimised.
 TEST(Loop, LostDisplayRecoveryRate)
 {
-    struct RecoverApp : ClockApp {
+    struct RecoverApp : ClockApp
+    {
         int mRestarts = 0;
         void DisplayReinitHook() override { mRestarts++; }
     };
-    HWND window = CreateWindowExA(0, "STATIC", "recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, "STATIC", "recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool active;
         bool minimized;
-        int restarts;   // after tries at 0, 500, 1001, 1200, 2500 ms
+        int restarts;  // after tries at 0, 500, 1001, 1200, 2500 ms
     } cases[] = {
         {"inactive", false, false, 3},
         {"active", true, false, 5},
@@ -268,7 +275,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         app.mHWnd = window;
         app.mMinimized = c.minimized;
         app.mDDInterface = new DDInterface(&app);
-        app.mWidth = 0;   // every start fails: no draw surface can be made
+        app.mWidth = 0;  // every start fails: no draw surface can be made
         app.mActive = c.active;
         uint32_t start = app.mNow;
         for (uint32_t at : {0u, 500u, 1001u, 1200u, 2500u}) {

@@ -33,7 +33,7 @@ std::string ExeFolder()
     return exe.substr(0, exe.find_last_of('\\'));
 }
 
-} // namespace
+}  // namespace
 
 // Start-up, the windows it makes, the working folder and the order of a clean end.
 TEST(Program, StartsInItsOwnFolderAndShutsDownInOrder)
@@ -62,8 +62,8 @@ TEST(Program, StartsInItsOwnFolderAndShutsDownInOrder)
     ASSERT_GE(init, 0);
     EXPECT_NE(lines[init].find("cwd=" + ExeFolder()), std::string::npos) << lines[init];
     EXPECT_NE(lines[init].find("windowed=1 phys=1"), std::string::npos) << lines[init];
-    const char* order[] = {"start", "init ", "run ", "loading completed", "shutdown ", "stats ", "preterminate",
-                           "run returned", "destructor", "exit"};
+    const char* order[] = {"start",  "init ",        "run ",         "loading completed", "shutdown ",
+                           "stats ", "preterminate", "run returned", "destructor",        "exit"};
     int last = -1;
     for (const char* step : order) {
         int at = FindLine(lines, step);
@@ -89,8 +89,8 @@ TEST(Program, DebuggerOutputOfARun)
     };
     EXPECT_EQ(count("Resource Loading Time: "), 1) << out;
     EXPECT_EQ(count("Update Count  = 150\r\n"), 1) << out;
-    const char* lines[] = {"Seconds       = ", "Sleep Count   = ", "Draw Count    = ", "Draw Time     = ",
-                           "Screen Blt    = "};
+    const char* lines[] = {
+        "Seconds       = ", "Sleep Count   = ", "Draw Count    = ", "Draw Time     = ", "Screen Blt    = "};
     size_t last = 0;
     for (const char* line : lines) {
         size_t at = out.find(line);
@@ -157,15 +157,17 @@ TEST(Program, UpdatesAtOneHundredPerSecondAndIdlesCheaply)
     unsigned long t1100 = TickTime(lines, 1100);
     ASSERT_GT(t1100, t100);
     double perSecond = 1000.0 * 1000.0 / (t1100 - t100);
-    auto ticks = [](const FILETIME& f) { return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    auto ticks = [](const FILETIME& f) {
+        return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    };
     double cpuMs = ((ticks(k1) + ticks(u1)) - (ticks(k0) + ticks(u0))) / 10000.0;
     double cpuShare = 100.0 * cpuMs / (wall1 - wall0);
     int stats = FindLine(lines, "stats ");
     ASSERT_GE(stats, 0);
     long long presents = Field(lines[stats], "presents");
     long long presentMs = Field(lines[stats], "presentms");
-    std::printf("updates per second %.2f, cpu %.1f%% of one core, presents %lld taking %lld ms\n", perSecond,
-                cpuShare, presents, presentMs);
+    std::printf("updates per second %.2f, cpu %.1f%% of one core, presents %lld taking %lld ms\n", perSecond, cpuShare,
+                presents, presentMs);
     RecordProperty("UpdatesPerSecond", std::to_string(perSecond));
     RecordProperty("CpuPercent", std::to_string(cpuShare));
     EXPECT_NEAR(perSecond, 100.0, 1.0);
@@ -396,8 +398,8 @@ TEST(Program, MissingDirectXIsReportedThroughTheBoxLog)
     std::string copy = WorkFolder() + "\\nodx_app.exe";
     ASSERT_TRUE(CopyFileA(AppExePath().c_str(), copy.c_str(), FALSE));
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\nodx_app.exe\\DllOverrides", 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\nodx_app.exe\\DllOverrides", 0, nullptr,
+                              0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, "ddraw", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
     RegCloseKey(key);

@@ -10,21 +10,29 @@ namespace {
 std::atomic<long> gLive{0};
 }
 
-long KiteTest::LiveAllocations() { return gLive.load(); }
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p)
-    throw std::bad_alloc();
-  ++gLive;
-  return p;
+long KiteTest::LiveAllocations()
+{
+    return gLive.load();
 }
 
-void operator delete(void* p) noexcept {
-  if (p) {
-    --gLive;
-    std::free(p);
-  }
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    ++gLive;
+    return p;
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p) noexcept
+{
+    if (p) {
+        --gLive;
+        std::free(p);
+    }
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}

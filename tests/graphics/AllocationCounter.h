@@ -4,4 +4,4 @@
 namespace KiteTest {
 // Allocations made with operator new and not yet deleted.
 long LiveAllocations();
-}
+}  // namespace KiteTest

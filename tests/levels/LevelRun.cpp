@@ -13,11 +13,9 @@
 
 using namespace Garden;
 
-namespace LevelCheck
-{
+namespace LevelCheck {
 
-namespace
-{
+namespace {
 
 // A silent host: no sound, music or cursor; only the player's easy byte.
 class QuietHost : public FieldHost
@@ -36,7 +34,7 @@ private:
     bool mEasy;
 };
 
-const int FIELD_TOP = 200;     // Story clicks reach fruit and caterpillars below this
+const int FIELD_TOP = 200;  // Story clicks reach fruit and caterpillars below this
 const int STONE_START = 405;
 const int STONE_SPEED = 9;
 
@@ -44,7 +42,8 @@ const int STONE_SPEED = 9;
 // down (one second less on every multiple of 60).
 int TicksLeftInStage(const Fruit& f, int tick)
 {
-    return (f.secondsLeft - 1) * GameField::TICKS_PER_SECOND + (GameField::TICKS_PER_SECOND - tick % GameField::TICKS_PER_SECOND);
+    return (f.secondsLeft - 1) * GameField::TICKS_PER_SECOND +
+           (GameField::TICKS_PER_SECOND - tick % GameField::TICKS_PER_SECOND);
 }
 
 // What a player expects a crow to do: fly on at its speed, or approach its
@@ -53,12 +52,9 @@ void PredictCrow(const Crow& c, int ahead, int& px, int& py)
 {
     CrowBox b = c.Box();
     int x = c.x, y = c.y;
-    if (c.IsStunned() || c.scared || c.state == Crow::LANDED_LEFT || c.state == Crow::LANDED_RIGHT)
-    {
+    if (c.IsStunned() || c.scared || c.state == Crow::LANDED_LEFT || c.state == Crow::LANDED_RIGHT) {
         // stays where it is
-    }
-    else if (c.targetFruit != 0 && !c.holding && (c.state == Crow::FLYING_LEFT || c.state == Crow::FLYING_RIGHT))
-    {
+    } else if (c.targetFruit != 0 && !c.holding && (c.state == Crow::FLYING_LEFT || c.state == Crow::FLYING_RIGHT)) {
         int step = c.kind == CROW_BLACK ? 2 : 1;
         int dx = c.approachX - x;
         int move = std::min(std::abs(dx), step * ahead);
@@ -66,12 +62,9 @@ void PredictCrow(const Crow& c, int ahead, int& px, int& py)
         int dy = c.approachY - y;
         int ymove = std::min(std::abs(dy), ahead);
         y += dy >= 0 ? ymove : -ymove;
-    }
-    else
-    {
-        int speed = (c.state == Crow::LEAVING_LEFT || c.state == Crow::LEAVING_RIGHT)
-                        ? (c.kind == CROW_BLACK ? 2 : 1)
-                        : c.Speed();
+    } else {
+        int speed = (c.state == Crow::LEAVING_LEFT || c.state == Crow::LEAVING_RIGHT) ? (c.kind == CROW_BLACK ? 2 : 1)
+                                                                                      : c.Speed();
         bool right = c.state == Crow::FLYING_RIGHT || c.state == Crow::LEAVING_RIGHT;
         x += (right ? speed : -speed) * ahead;
     }
@@ -84,16 +77,14 @@ class ScriptedPlayer
 public:
     ScriptedPlayer(GameField& field, const PlayerSpeed& speed, bool survive)
         : mField(field), mSpeed(speed), mSurvive(survive)
-    {
-    }
+    {}
 
     // Called before every field update.
     void Step(int tick);
     int Clicks() const { return mClicks; }
 
 private:
-    enum Action
-    {
+    enum Action {
         NONE,
         PICK,
         SHOOT,
@@ -123,11 +114,11 @@ private:
     PlayerSpeed mSpeed;
     bool mSurvive;
     Plan mPlan;
-    int mClickTick = -1;    // when the planned click happens
+    int mClickTick = -1;  // when the planned click happens
     int mLastClick = -1000;
     int mLastShot = -1000;
-    int mLastKind = 0;      // kind of the last fruit picked ripe
-    int mRun = 0;           // ripe fruits of that kind in a row
+    int mLastKind = 0;  // kind of the last fruit picked ripe
+    int mRun = 0;       // ripe fruits of that kind in a row
     int mClicks = 0;
     unsigned mNoise = 12345;
 };
@@ -142,10 +133,9 @@ bool ScriptedPlayer::SlingReadyAt(int tick) const
 ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
 {
     Plan best;
-    const int at = tick + mSpeed.reaction; // when the click will land
+    const int at = tick + mSpeed.reaction;  // when the click will land
     auto offer = [&](Action a, int x, int y, int score, int kind) {
-        if (score > best.score && y < GameField::PANEL_Y && x >= 0 && x < 640)
-        {
+        if (score > best.score && y < GameField::PANEL_Y && x >= 0 && x < 640) {
             best.action = a;
             best.x = x;
             best.y = y;
@@ -156,8 +146,7 @@ ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
 
     // Bonus items: catchable once a step of 30 ticks old; the player follows
     // the item's flight.
-    for (const BonusItem& item : mField.GetBonusItems())
-    {
+    for (const BonusItem& item : mField.GetBonusItems()) {
         if (!item.active || item.type < 0 || item.lifetime < 1)
             continue;
         BonusItem ahead = item;
@@ -171,17 +160,15 @@ ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
     // Crows: shoot those that go for fruit, carry fruit or knock it down
     // first, then any other crow in sight.
     bool ready = SlingReadyAt(at);
-    if (ready)
-    {
-        for (const Crow& c : mField.GetCrows())
-        {
+    if (ready) {
+        for (const Crow& c : mField.GetCrows()) {
             if (c.state < 0 || c.state == Crow::GONE || c.IsStunned() || c.scared || c.held)
                 continue;
             // A crow is in sight as soon as a part of it shows.
             if (c.x < -40 || c.x > 630)
                 continue;
-            bool threat = c.holding || c.targetFruit != 0 || c.kind == CROW_KAMIKAZE ||
-                          c.state == Crow::LANDED_LEFT || c.state == Crow::LANDED_RIGHT;
+            bool threat = c.holding || c.targetFruit != 0 || c.kind == CROW_KAMIKAZE || c.state == Crow::LANDED_LEFT ||
+                          c.state == Crow::LANDED_RIGHT;
             if (!threat && (c.state == Crow::LEAVING_LEFT || c.state == Crow::LEAVING_RIGHT))
                 continue;
             int cx, cy;
@@ -193,9 +180,9 @@ ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
                 continue;
             int score = threat ? 130 : 60;
             if (c.targetFruit != 0 && !c.holding)
-                score += std::max(0, 20 - std::abs(c.approachX - c.x) / 10); // about to land
+                score += std::max(0, 20 - std::abs(c.approachX - c.x) / 10);  // about to land
             if (c.kind == CROW_WHITE)
-                score += 20; // a white crow always drops a bonus
+                score += 20;  // a white crow always drops a bonus
             // In Story the pointer must be over the crow when the click lands;
             // aim between where it will be and where the stone meets it.
             int aimX = mSurvive ? hx : (cx + hx) / 2;
@@ -213,16 +200,14 @@ ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
     int shortOf[5] = {};
     for (int k = 1; k <= 4; ++k)
         shortOf[k] = std::max(0, mField.GetGoal(k) - mField.GetStat(StatPicked(k)));
-    for (const Fruit& f : mField.GetFruits())
-    {
+    for (const Fruit& f : mField.GetFruits()) {
         if (f.held || f.falling || f.stage == STAGE_GONE)
             continue;
         int cx = f.x + 10, cy = f.y + 10;
         if (cy <= FIELD_TOP)
             continue;
         int left = TicksLeftInStage(f, tick);
-        if (f.stage == STAGE_RIPE)
-        {
+        if (f.stage == STAGE_RIPE) {
             if (left <= mSpeed.reaction + 3)
                 continue;
             int score = 100 - left / 30;
@@ -233,24 +218,19 @@ ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
             if (f.gold)
                 score += 10;
             offer(PICK, cx, cy, score, f.kind);
-        }
-        else if (f.stage == STAGE_GROUND && left > mSpeed.reaction + 3)
-        {
+        } else if (f.stage == STAGE_GROUND && left > mSpeed.reaction + 3) {
             int score = shortOf[f.kind] > 0 ? 55 : 35;
             if (!mField.GetHedgehogs().empty())
                 score += 20;
             offer(PICK, cx, cy, score, f.kind);
-        }
-        else if ((f.stage == STAGE_SMALL || f.stage == STAGE_GREEN) && shortOf[f.kind] > 0)
-        {
+        } else if ((f.stage == STAGE_SMALL || f.stage == STAGE_GREEN) && shortOf[f.kind] > 0) {
             // Short of the goal near the end: take green fruit too.
             int ripeIn = left + (f.stage == STAGE_SMALL ? 2 * 60 : 0);
             if (secondsLeft * 60 < ripeIn + 120)
                 offer(PICK, cx, cy, 90, f.kind);
         }
     }
-    for (const Caterpillar& cat : mField.GetCaterpillars())
-    {
+    for (const Caterpillar& cat : mField.GetCaterpillars()) {
         if (cat.state < 0 || cat.state == Caterpillar::ARRIVED || cat.marked)
             continue;
         int cy = cat.y + 5;
@@ -264,8 +244,7 @@ ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
 
 void ScriptedPlayer::Step(int tick)
 {
-    if (mClickTick >= 0)
-    {
+    if (mClickTick >= 0) {
         // The pointer is on its way to the target.
         mField.MouseMove(mPlan.x, mPlan.y);
         if (tick < mClickTick)
@@ -277,12 +256,10 @@ void ScriptedPlayer::Step(int tick)
         mLastClick = tick;
         if (loaded && !mField.IsSlingLoaded())
             mLastShot = tick;
-        if (mPlan.action == PICK && mField.GetFruits().size() < fruitsBefore)
-        {
+        if (mPlan.action == PICK && mField.GetFruits().size() < fruitsBefore) {
             if (mPlan.kind == mLastKind)
                 ++mRun;
-            else
-            {
+            else {
                 mLastKind = mPlan.kind;
                 mRun = 1;
             }
@@ -306,7 +283,7 @@ void ScriptedPlayer::Step(int tick)
     mField.MouseMove(plan.x, plan.y);
 }
 
-} // namespace
+}  // namespace
 
 std::string LevelName(bool survive, bool easy, int level)
 {
@@ -371,8 +348,7 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
         fail("no tree");
 
     std::map<int, int> treesOfKind;
-    for (const Tree& t : field.GetTrees())
-    {
+    for (const Tree& t : field.GetTrees()) {
         treesOfKind[t.kind] += 1;
         if (t.kind < 1 || t.kind > 4)
             fail("tree of kind %d", t.kind);
@@ -407,11 +383,10 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
 
     const std::vector<TimelineEvent>& tl = field.GetTimeline();
     int spawned[5] = {};
-    int firstWave[5] = {}; // fruit brought before the second banner
+    int firstWave[5] = {};  // fruit brought before the second banner
     int banners = 0;
     bool banner = false;
-    for (size_t i = 0; i < tl.size(); ++i)
-    {
+    for (size_t i = 0; i < tl.size(); ++i) {
         const TimelineEvent& e = tl[i];
         if (e.second < 1 || e.second > seconds)
             fail("timeline second %d outside 1..%d", e.second, seconds);
@@ -419,21 +394,18 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
             fail("timeline out of order at second %d", e.second);
         if (e.code == 0 && !survive)
             fail("code 0 in a Story level (second %d)", e.second);
-        if (e.code >= 1 && e.code <= 4)
-        {
+        if (e.code >= 1 && e.code <= 4) {
             spawned[e.code] += 1;
             if (banners < 2)
                 firstWave[e.code] += 1;
             if (!treesOfKind.count(e.code))
                 fail("fruit of kind %d without a tree (second %d)", e.code, e.second);
         }
-        if (e.code == 15)
-        {
+        if (e.code == 15) {
             banner = true;
             ++banners;
         }
-        if (e.code >= 100)
-        {
+        if (e.code >= 100) {
             bool storyId = (e.code >= 100 && e.code <= 107) || (e.code >= 109 && e.code <= 119);
             bool surviveId = e.code == 200 || e.code == 201;
             if (survive ? !surviveId : !storyId)
@@ -444,8 +416,7 @@ std::vector<std::string> CheckLevelRules(const GameField& field, bool survive)
     }
     if (!banner)
         fail("no banner (code 15)");
-    for (int k = 1; k <= 4; ++k)
-    {
+    for (int k = 1; k <= 4; ++k) {
         int goal = field.GetGoal(k);
         if (goal > 0 && !treesOfKind.count(k))
             fail("goal for kind %d, which has no tree", k);
@@ -467,8 +438,7 @@ LevelResult PlayLevel(const RunOptions& o)
     if (!LoadLevel(field, o))
         return r;
     r.loaded = true;
-    for (const TimelineEvent& e : field.GetTimeline())
-    {
+    for (const TimelineEvent& e : field.GetTimeline()) {
         if (e.code >= 1 && e.code <= 4)
             r.scheduled[e.code - 1] += 1;
         if (e.code == 6)
@@ -480,31 +450,25 @@ LevelResult PlayLevel(const RunOptions& o)
         r.goal[k - 1] = field.GetGoal(k);
 
     ScriptedPlayer player(field, o.speed, o.survive);
-    bool held = false; // Survive: a goal has been lost once
+    bool held = false;  // Survive: a goal has been lost once
     int tick = 0;
     const int limit = 700 * GameField::TICKS_PER_SECOND * 2;
-    while (tick < limit)
-    {
+    while (tick < limit) {
         ++tick;
         int request = field.GetRequest();
-        if (request == REQUEST_HELP)
-        {
+        if (request == REQUEST_HELP) {
             // The player reads the help text and closes it; the field stands
             // still meanwhile, as under the board's popup.
             r.helps += 1;
             field.SetRequest(REQUEST_NONE);
-        }
-        else if (request == REQUEST_SURVIVE_OVER)
-        {
+        } else if (request == REQUEST_SURVIVE_OVER) {
             r.runEnded = true;
             break;
-        }
-        else if (request != REQUEST_NONE)
+        } else if (request != REQUEST_NONE)
             field.SetRequest(REQUEST_NONE);
         player.Step(tick);
         field.Update(tick);
-        if (o.survive && !held)
-        {
+        if (o.survive && !held) {
             // The goals hold until a kind first falls below its goal.
             for (int k = 1; k <= 4; ++k)
                 if (r.goal[k - 1] > 0 && field.GetFruitsOfKind(k) < r.goal[k - 1])
@@ -525,8 +489,7 @@ LevelResult PlayLevel(const RunOptions& o)
     int stats[STAT_COUNT];
     field.GetStats(stats);
     r.margin = 1 << 30;
-    for (int k = 1; k <= 4; ++k)
-    {
+    for (int k = 1; k <= 4; ++k) {
         r.picked[k - 1] = stats[StatPicked(k)];
         r.spawned[k - 1] = stats[StatSpawned(k)];
         if (r.goal[k - 1] > 0)
@@ -535,12 +498,11 @@ LevelResult PlayLevel(const RunOptions& o)
     }
     if (r.margin == (1 << 30))
         r.margin = 0;
-    for (int kind = 0; kind < 4; ++kind)
-    {
+    for (int kind = 0; kind < 4; ++kind) {
         r.crowsHit += stats[StatCrowHit(kind)];
         r.crowsAppeared += stats[StatCrowAppeared(kind)];
     }
     return r;
 }
 
-} // namespace LevelCheck
+}  // namespace LevelCheck

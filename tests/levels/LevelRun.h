@@ -1,18 +1,15 @@
 // Plays one level file through the game's own level reader and GameField
 // with a scripted player of human speed, and reports how it went.
-#ifndef TESTS_LEVELS_LEVELRUN_H
-#define TESTS_LEVELS_LEVELRUN_H
+#pragma once
 
 #include <string>
 #include <vector>
 
-namespace Garden
-{
+namespace Garden {
 class GameField;
 }
 
-namespace LevelCheck
-{
+namespace LevelCheck {
 
 // How fast the scripted player is. The board runs 100 updates a real second,
 // so 34 updates between clicks is just under three clicks a second, and the
@@ -22,7 +19,7 @@ struct PlayerSpeed
 {
     int clickInterval = 34;
     int reaction = 25;
-    int aimError = 12; // pixels
+    int aimError = 12;  // pixels
 };
 
 struct LevelResult
@@ -33,27 +30,27 @@ struct LevelResult
     int goal[4] = {};
     int picked[4] = {};
     int spawned[4] = {};
-    int scheduled[4] = {};   // fruit of each kind the timeline brings
-    int margin = 0;          // least (picked - goal) over the kinds with a goal
+    int scheduled[4] = {};  // fruit of each kind the timeline brings
+    int margin = 0;         // least (picked - goal) over the kinds with a goal
     int crowsHit = 0;
     int crowsAppeared = 0;
     int hedgehogs = 0;
     int clicks = 0;
     int ticks = 0;
-    int helps = 0;           // help texts the level asked for
+    int helps = 0;  // help texts the level asked for
     // Survive only
-    int waves = 0;           // waves reached
-    int wavesHeld = 0;       // waves passed with every goal still kept
+    int waves = 0;      // waves reached
+    int wavesHeld = 0;  // waves passed with every goal still kept
     int wavesInLevel = 0;
-    int fruitLeft = 0;       // fruit still on the trees at the end
-    bool runEnded = false;   // every tree lost all its fruit
+    int fruitLeft = 0;      // fruit still on the trees at the end
+    bool runEnded = false;  // every tree lost all its fruit
 };
 
 struct RunOptions
 {
     bool survive = false;
     bool easy = false;
-    int level = 1; // Story level, or Survive garden
+    int level = 1;  // Story level, or Survive garden
     unsigned seed = 1;
     PlayerSpeed speed;
 };
@@ -79,6 +76,4 @@ LevelResult PlayLevel(const RunOptions& options);
 // not have run yet.
 std::vector<std::string> CheckLevelRules(const Garden::GameField& field, bool survive);
 
-} // namespace LevelCheck
-
-#endif
+}  // namespace LevelCheck

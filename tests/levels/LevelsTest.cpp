@@ -13,8 +13,7 @@
 
 using namespace LevelCheck;
 
-namespace
-{
+namespace {
 
 const int STORY_LEVELS = 43;
 const int SURVIVE_GARDENS = 6;
@@ -38,8 +37,7 @@ const LevelResult& StoryRun(bool easy, int level, unsigned seed)
     static std::map<std::tuple<bool, int, unsigned>, LevelResult> cache;
     auto key = std::make_tuple(easy, level, seed);
     auto it = cache.find(key);
-    if (it == cache.end())
-    {
+    if (it == cache.end()) {
         RunOptions o;
         o.easy = easy;
         o.level = level;
@@ -54,8 +52,7 @@ const LevelResult& SurviveRun(bool easy, int garden, unsigned seed)
     static std::map<std::tuple<bool, int, unsigned>, LevelResult> cache;
     auto key = std::make_tuple(easy, garden, seed);
     auto it = cache.find(key);
-    if (it == cache.end())
-    {
+    if (it == cache.end()) {
         RunOptions o;
         o.survive = true;
         o.easy = easy;
@@ -69,14 +66,15 @@ const LevelResult& SurviveRun(bool easy, int garden, unsigned seed)
 void PrintStoryTable(bool easy)
 {
     std::printf("\nStory levels (%s), scripted player, seed %u\n", easy ? "easy" : "normal", SEEDS[0]);
-    std::printf("level garden    time won money margin goal/picked/spawned per kind (A P L O)                    crows hit/seen hedgehogs clicks/s\n");
-    for (int level = 1; level <= STORY_LEVELS; ++level)
-    {
+    std::printf("level garden    time won money margin goal/picked/spawned per kind (A P L O)                    crows "
+                "hit/seen hedgehogs clicks/s\n");
+    for (int level = 1; level <= STORY_LEVELS; ++level) {
         const LevelResult& r = StoryRun(easy, level, SEEDS[0]);
         char kinds[160] = "";
         int len = 0;
         for (int k = 0; k < 4; ++k)
-            len += std::snprintf(kinds + len, sizeof kinds - len, "%3d/%3d/%3d  ", r.goal[k], r.picked[k], r.spawned[k]);
+            len +=
+                std::snprintf(kinds + len, sizeof kinds - len, "%3d/%3d/%3d  ", r.goal[k], r.picked[k], r.spawned[k]);
         double seconds = r.ticks / 100.0;
         std::printf("%5d %-9s %4d %3s %5d %6d %s %6d/%-4d %9d %8.2f\n", level, GARDEN_NAMES[GardenOf(level)],
                     r.ticks / 60, r.won ? "yes" : "NO", r.money, r.margin, kinds, r.crowsHit, r.crowsAppeared,
@@ -84,14 +82,13 @@ void PrintStoryTable(bool easy)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(LevelFiles, EveryFileKeepsTheRulesOfTheField)
 {
     for (int survive = 0; survive <= 1; ++survive)
         for (int easy = 0; easy <= 1; ++easy)
-            for (int level = 1; level <= (survive ? SURVIVE_GARDENS : STORY_LEVELS); ++level)
-            {
+            for (int level = 1; level <= (survive ? SURVIVE_GARDENS : STORY_LEVELS); ++level) {
                 Garden::GameField field;
                 RunOptions o;
                 o.survive = survive != 0;
@@ -118,8 +115,7 @@ TEST(LevelFiles, RuleCheckCatchesABrokenLevel)
     // never fires cannot pass unnoticed.
     Garden::GameField field;
     Garden::Tree tree;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         tree.Init(2, 10 + 150 * i, 160, 20 + 150 * i, 150, 3, 12);
         tree.RemoveFruit(0);
         field.AddTree(tree);
@@ -156,12 +152,10 @@ TEST(LevelFiles, RuleCheckCatchesABrokenLevel)
 
 TEST(StoryLevels, EveryLevelIsWonByAPlayerOfHumanSpeed)
 {
-    for (int easy = 0; easy <= 1; ++easy)
-    {
+    for (int easy = 0; easy <= 1; ++easy) {
         PrintStoryTable(easy != 0);
         for (int level = 1; level <= STORY_LEVELS; ++level)
-            for (unsigned seed : SEEDS)
-            {
+            for (unsigned seed : SEEDS) {
                 const LevelResult& r = StoryRun(easy != 0, level, seed);
                 std::string name = LevelName(false, easy != 0, level);
                 ASSERT_TRUE(r.loaded) << name;
@@ -180,16 +174,14 @@ TEST(StoryLevels, OnePassThroughAGardenPaysForTheNextOne)
 {
     std::printf("\nMoney of one pass through a garden's Story levels against the next garden's price\n");
     std::printf("garden    levels  normal   price  share    easy   price  share\n");
-    for (int g = 0; g < 6; ++g)
-    {
+    for (int g = 0; g < 6; ++g) {
         int money[2] = {0, 0};
         for (int easy = 0; easy <= 1; ++easy)
             for (int level = GARDEN_FIRST_LEVEL[g]; level < GARDEN_FIRST_LEVEL[g + 1]; ++level)
                 money[easy] += StoryRun(easy != 0, level, SEEDS[0]).money;
-        if (NEXT_PRICE[g][0] == 0)
-        {
-            std::printf("%-9s %2d-%2d  %6d       -      -  %6d       -      -\n", GARDEN_NAMES[g], GARDEN_FIRST_LEVEL[g],
-                        GARDEN_FIRST_LEVEL[g + 1] - 1, money[0], money[1]);
+        if (NEXT_PRICE[g][0] == 0) {
+            std::printf("%-9s %2d-%2d  %6d       -      -  %6d       -      -\n", GARDEN_NAMES[g],
+                        GARDEN_FIRST_LEVEL[g], GARDEN_FIRST_LEVEL[g + 1] - 1, money[0], money[1]);
             continue;
         }
         double share[2];
@@ -199,8 +191,7 @@ TEST(StoryLevels, OnePassThroughAGardenPaysForTheNextOne)
                     GARDEN_FIRST_LEVEL[g + 1] - 1, money[0], NEXT_PRICE[g][0], share[0], money[1], NEXT_PRICE[g][1],
                     share[1]);
         // A fair pass earns most of the price; a few replays make up the rest.
-        for (int e = 0; e < 2; ++e)
-        {
+        for (int e = 0; e < 2; ++e) {
             EXPECT_GE(share[e], 70.0) << GARDEN_NAMES[g] << (e ? " easy" : " normal");
             EXPECT_LE(share[e], 130.0) << GARDEN_NAMES[g] << (e ? " easy" : " normal");
         }
@@ -209,19 +200,15 @@ TEST(StoryLevels, OnePassThroughAGardenPaysForTheNextOne)
 
 TEST(SurviveGardens, LastAReasonableNumberOfWaves)
 {
-    for (int easy = 0; easy <= 1; ++easy)
-    {
+    for (int easy = 0; easy <= 1; ++easy) {
         std::printf("\nSurvive gardens (%s), scripted player, seed %u\n", easy ? "easy" : "normal", SEEDS[0]);
         std::printf("garden    waves held won money  left/goal per kind (A P L O)      crows hit/seen  clicks/s\n");
-        for (int g = 1; g <= SURVIVE_GARDENS; ++g)
-        {
-            for (unsigned seed : SEEDS)
-            {
+        for (int g = 1; g <= SURVIVE_GARDENS; ++g) {
+            for (unsigned seed : SEEDS) {
                 const LevelResult& r = SurviveRun(easy != 0, g, seed);
                 std::string name = LevelName(true, easy != 0, g);
                 ASSERT_TRUE(r.loaded) << name;
-                if (seed == SEEDS[0])
-                {
+                if (seed == SEEDS[0]) {
                     char kinds[96] = "";
                     int len = 0;
                     for (int k = 0; k < 4; ++k)
@@ -240,8 +227,7 @@ TEST(SurviveGardens, LastAReasonableNumberOfWaves)
     }
 }
 
-namespace
-{
+namespace {
 
 // The first Story level in which the field can drop each bonus type (the
 // field's bonus table by level).
@@ -252,37 +238,40 @@ int FirstLevelOfBonus(int type)
 }
 
 // The help text that explains each thing a level can bring.
-const int HELP_FOR_CODE[11] = {0, 0, 0, 0, 0, 0, /*hedgehog*/ 119, /*crow*/ 109, /*black*/ 112, /*white*/ 110,
+const int HELP_FOR_CODE[11] = {0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               /*hedgehog*/ 119,
+                               /*crow*/ 109,
+                               /*black*/ 112,
+                               /*white*/ 110,
                                /*kamikaze*/ 118};
 const int HELP_FOR_BONUS[7] = {107, 111, 113, 114, 115, 116, 117};
 
-} // namespace
+}  // namespace
 
 TEST(StoryLevels, EachHelpTextComesOnceWithWhatItExplains)
 {
-    for (int easy = 0; easy <= 1; ++easy)
-    {
+    for (int easy = 0; easy <= 1; ++easy) {
         std::map<int, int> helpLevel;    // help id -> level that shows it
         std::map<int, int> helpSecond;   // help id -> second
         std::map<int, int> firstLevel;   // timeline code -> first level with it
-        std::map<int, int> firstSecond; // timeline code -> its first second there
-        for (int level = 1; level <= STORY_LEVELS; ++level)
-        {
+        std::map<int, int> firstSecond;  // timeline code -> its first second there
+        for (int level = 1; level <= STORY_LEVELS; ++level) {
             Garden::GameField field;
             RunOptions o;
             o.easy = easy != 0;
             o.level = level;
             ASSERT_TRUE(LoadLevel(field, o));
-            for (const Garden::TimelineEvent& e : field.GetTimeline())
-            {
-                if (e.code >= 100)
-                {
+            for (const Garden::TimelineEvent& e : field.GetTimeline()) {
+                if (e.code >= 100) {
                     EXPECT_EQ(helpLevel.count(e.code), 0u) << "help " << e.code << " again in level " << level;
                     helpLevel.emplace(e.code, level);
                     helpSecond.emplace(e.code, e.second);
-                }
-                else if (!firstLevel.count(e.code))
-                {
+                } else if (!firstLevel.count(e.code)) {
                     firstLevel[e.code] = level;
                     firstSecond[e.code] = e.second;
                 }
@@ -300,8 +289,7 @@ TEST(StoryLevels, EachHelpTextComesOnceWithWhatItExplains)
         EXPECT_EQ(helpLevel[105], 1) << mode;
         // Each creature's text comes with the first of its kind, in the same
         // second.
-        for (int code = 6; code <= 10; ++code)
-        {
+        for (int code = 6; code <= 10; ++code) {
             ASSERT_TRUE(firstLevel.count(code)) << mode << ": no level brings code " << code;
             EXPECT_EQ(helpLevel[HELP_FOR_CODE[code]], firstLevel[code]) << mode << " code " << code;
             EXPECT_EQ(helpSecond[HELP_FOR_CODE[code]], firstSecond[code]) << mode << " code " << code;
@@ -315,8 +303,7 @@ TEST(StoryLevels, EachHelpTextComesOnceWithWhatItExplains)
         EXPECT_EQ(helpLevel[106], 2) << mode;
         // Every Story text is used; 100 comes from the field itself (bud
         // picks) and 108 has no text.
-        for (int id = 101; id <= 119; ++id)
-        {
+        for (int id = 101; id <= 119; ++id) {
             if (id == 108)
                 continue;
             EXPECT_TRUE(helpLevel.count(id)) << mode << ": help " << id << " never shown";
@@ -328,11 +315,9 @@ TEST(StoryLevels, EachHelpTextComesOnceWithWhatItExplains)
 
 TEST(SurviveGardens, FirstGardenExplainsTheMode)
 {
-    for (int easy = 0; easy <= 1; ++easy)
-    {
+    for (int easy = 0; easy <= 1; ++easy) {
         std::map<int, int> helpGarden;
-        for (int g = 1; g <= SURVIVE_GARDENS; ++g)
-        {
+        for (int g = 1; g <= SURVIVE_GARDENS; ++g) {
             Garden::GameField field;
             RunOptions o;
             o.survive = true;
@@ -341,8 +326,7 @@ TEST(SurviveGardens, FirstGardenExplainsTheMode)
             ASSERT_TRUE(LoadLevel(field, o));
             int helps = 0;
             for (const Garden::TimelineEvent& e : field.GetTimeline())
-                if (e.code >= 100)
-                {
+                if (e.code >= 100) {
                     helpGarden.emplace(e.code, g);
                     ++helps;
                 }
@@ -363,14 +347,12 @@ TEST(StoryLevels, ACasualPlayerGetsThroughTheGentleStart)
     casual.aimError = 20;
     std::printf("\nA casual player: levels won per garden (seed %u)\n", SEEDS[0]);
     std::printf("garden    levels  won normal/easy  least margin normal/easy  fruit picked normal/easy\n");
-    for (int g = 0; g < 6; ++g)
-    {
+    for (int g = 0; g < 6; ++g) {
         int won[2] = {0, 0};
         int least[2] = {1 << 30, 1 << 30};
         int picked[2] = {0, 0}, spawned[2] = {0, 0};
         for (int easy = 0; easy <= 1; ++easy)
-            for (int level = GARDEN_FIRST_LEVEL[g]; level < GARDEN_FIRST_LEVEL[g + 1]; ++level)
-            {
+            for (int level = GARDEN_FIRST_LEVEL[g]; level < GARDEN_FIRST_LEVEL[g + 1]; ++level) {
                 RunOptions o;
                 o.easy = easy != 0;
                 o.level = level;
@@ -379,14 +361,12 @@ TEST(StoryLevels, ACasualPlayerGetsThroughTheGentleStart)
                 LevelResult r = PlayLevel(o);
                 won[easy] += r.won ? 1 : 0;
                 least[easy] = std::min(least[easy], r.margin);
-                for (int k = 0; k < 4; ++k)
-                {
+                for (int k = 0; k < 4; ++k) {
                     picked[easy] += r.picked[k];
                     spawned[easy] += r.spawned[k];
                 }
                 // Granny's garden is won by anyone; every easy level too.
-                if (g == 0 || easy)
-                {
+                if (g == 0 || easy) {
                     EXPECT_TRUE(r.won) << LevelName(false, easy != 0, level) << " margin " << r.margin;
                 }
             }

@@ -11,10 +11,11 @@
 
 namespace {
 
-const char* const kTracks[] = {"menu",  "intro",   "gameover",  "completed", "granny", "harmonic",
-                               "forest", "statistic", "clock", "broom",     "rain"};
+const char* const kTracks[] = {"menu",   "intro",     "gameover", "completed", "granny", "harmonic",
+                               "forest", "statistic", "clock",    "broom",     "rain"};
 
-class MusicTrack : public ::testing::TestWithParam<const char*> {};
+class MusicTrack : public ::testing::TestWithParam<const char*>
+{};
 
 TEST_P(MusicTrack, DecodesWholeThroughTheIntegerDecoder)
 {
@@ -55,4 +56,4 @@ TEST_P(MusicTrack, DecodesWholeThroughTheIntegerDecoder)
 INSTANTIATE_TEST_SUITE_P(Tracks, MusicTrack, ::testing::ValuesIn(kTracks),
                          [](const ::testing::TestParamInfo<const char*>& track) { return std::string(track.param); });
 
-} // namespace
+}  // namespace

@@ -4,8 +4,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 class BonusTest : public ::testing::Test
 {
@@ -50,14 +49,17 @@ TEST_F(BonusTest, ItemsMoveDiagonallyAndBounce)
         int x, y, direction, wantDirection;
     };
     const Case cases[] = {
-        {100, 1, BonusItem::UP_LEFT, BonusItem::DOWN_LEFT},     {1, 100, BonusItem::UP_LEFT, BonusItem::UP_RIGHT},
-        {100, 1, BonusItem::UP_RIGHT, BonusItem::DOWN_RIGHT},   {609, 100, BonusItem::UP_RIGHT, BonusItem::UP_LEFT},
-        {100, 388, BonusItem::DOWN_LEFT, BonusItem::UP_LEFT},   {1, 100, BonusItem::DOWN_LEFT, BonusItem::DOWN_RIGHT},
-        {100, 388, BonusItem::DOWN_RIGHT, BonusItem::UP_RIGHT}, {609, 100, BonusItem::DOWN_RIGHT, BonusItem::DOWN_LEFT},
+        {100, 1, BonusItem::UP_LEFT, BonusItem::DOWN_LEFT},
+        {1, 100, BonusItem::UP_LEFT, BonusItem::UP_RIGHT},
+        {100, 1, BonusItem::UP_RIGHT, BonusItem::DOWN_RIGHT},
+        {609, 100, BonusItem::UP_RIGHT, BonusItem::UP_LEFT},
+        {100, 388, BonusItem::DOWN_LEFT, BonusItem::UP_LEFT},
+        {1, 100, BonusItem::DOWN_LEFT, BonusItem::DOWN_RIGHT},
+        {100, 388, BonusItem::DOWN_RIGHT, BonusItem::UP_RIGHT},
+        {609, 100, BonusItem::DOWN_RIGHT, BonusItem::DOWN_LEFT},
         {100, 100, BonusItem::DOWN_RIGHT, BonusItem::DOWN_RIGHT},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         BonusItem item;
         item.Init(c.x, c.y, BONUS_MONEY, 15);
         item.direction = c.direction;
@@ -106,14 +108,17 @@ TEST_F(BonusTest, MoneyAndEffectOfEveryType)
         int money, sound;
     };
     const Case cases[] = {
-        {BONUS_MONEY, false, 30, SOUND_MONEY_BONUS}, {BONUS_MONEY, true, 50, SOUND_MONEY_BONUS},
-        {BONUS_DOUBLE_SHOT, false, 5, SOUND_DOUBLE_SHOT}, {BONUS_SPRAY, false, 5, SOUND_SPRAY},
-        {BONUS_FLASH, false, 5, SOUND_FLASH},        {BONUS_BROOM, false, 5, SOUND_HELPER},
-        {BONUS_AUTO_CATCHER, false, 5, SOUND_HELPER}, {BONUS_AUTO_CATCHER, true, 5, SOUND_HELPER},
+        {BONUS_MONEY, false, 30, SOUND_MONEY_BONUS},
+        {BONUS_MONEY, true, 50, SOUND_MONEY_BONUS},
+        {BONUS_DOUBLE_SHOT, false, 5, SOUND_DOUBLE_SHOT},
+        {BONUS_SPRAY, false, 5, SOUND_SPRAY},
+        {BONUS_FLASH, false, 5, SOUND_FLASH},
+        {BONUS_BROOM, false, 5, SOUND_HELPER},
+        {BONUS_AUTO_CATCHER, false, 5, SOUND_HELPER},
+        {BONUS_AUTO_CATCHER, true, 5, SOUND_HELPER},
         {BONUS_FREEZE, false, 5, SOUND_BONUS_CAUGHT},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         field.SetLevelTime(100);
         host.samples.clear();
@@ -126,8 +131,7 @@ TEST_F(BonusTest, MoneyAndEffectOfEveryType)
         EXPECT_EQ(1, host.CountSample(SOUND_BONUS_CAUGHT) - (c.sound == SOUND_BONUS_CAUGHT ? 0 : 0));
         EXPECT_EQ(1, host.CountSample(c.sound)) << c.type;
         EXPECT_TRUE(field.GetBonusItems().empty());
-        switch (c.type)
-        {
+        switch (c.type) {
         case BONUS_DOUBLE_SHOT:
             EXPECT_TRUE(field.GetDoubleShot().on);
             EXPECT_EQ(15, field.GetDoubleShot().seconds);
@@ -166,8 +170,7 @@ TEST_F(BonusTest, DoubleShotLastsFifteenSeconds)
     field.MouseDown(110, 110, 1);
     int tick = 31;
     int boundaries = 0;
-    while (field.GetDoubleShot().on && tick < 3000)
-    {
+    while (field.GetDoubleShot().on && tick < 3000) {
         field.Update(tick);
         boundaries += tick % 60 == 0;
         ++tick;
@@ -223,13 +226,11 @@ TEST_F(BonusTest, FlashPaysWhatItShowsAndScares)
     EXPECT_EQ(x, field.GetCrows()[0].x);
     RunTicks(field, 60, 120);
     EXPECT_FALSE(field.GetFlash().on);
-    for (const Crow& crow : field.GetCrows())
-    {
+    for (const Crow& crow : field.GetCrows()) {
         EXPECT_FALSE(crow.scared);
         EXPECT_TRUE(crow.state == Crow::LEAVING_LEFT || crow.state == Crow::LEAVING_RIGHT);
     }
-    for (const Hedgehog& h : field.GetHedgehogs())
-    {
+    for (const Hedgehog& h : field.GetHedgehogs()) {
         EXPECT_FALSE(h.scared);
         EXPECT_TRUE(h.IsLeaving());
     }
@@ -248,10 +249,10 @@ TEST_F(BonusTest, SprayRemovesMarkedCaterpillarsOnly)
     EXPECT_TRUE(field.GetCaterpillars()[0].marked);
     EXPECT_EQ(1u, field.GetSprayClouds().size());
     int money = field.GetMoney();
-    FieldProbe::Caterpillars(field).push_back(cat); // appears after the catch
+    FieldProbe::Caterpillars(field).push_back(cat);  // appears after the catch
     RunTicks(field, 31, 59);
     EXPECT_EQ(2u, field.GetCaterpillars().size());
-    field.Update(60); // spray seconds 2 -> 1: the marked one goes
+    field.Update(60);  // spray seconds 2 -> 1: the marked one goes
     ASSERT_EQ(1u, field.GetCaterpillars().size());
     EXPECT_FALSE(field.GetCaterpillars()[0].marked);
     EXPECT_TRUE(field.GetSpray().on);
@@ -297,8 +298,7 @@ TEST_F(BonusTest, BroomMovesBouncesAndKeepsItsPlaceWhenCaughtAgain)
     // it runs its 42 seconds, then the broom music stops
     int tick = 101;
     int boundaries = 0;
-    while (field.GetBroom().IsRunning() && tick < 60 * 60)
-    {
+    while (field.GetBroom().IsRunning() && tick < 60 * 60) {
         field.Update(tick);
         boundaries += tick % 60 == 0;
         ++tick;
@@ -309,7 +309,7 @@ TEST_F(BonusTest, BroomMovesBouncesAndKeepsItsPlaceWhenCaughtAgain)
 
 TEST_F(BonusTest, BroomSweepsRottenFruitCaterpillarsAndHedgehogs)
 {
-    FieldProbe::BroomOf(field).Start(100, 365, 598, 365, 34); // moving right, sweep point 132
+    FieldProbe::BroomOf(field).Start(100, 365, 598, 365, 34);  // moving right, sweep point 132
     FieldProbe::Fruits(field) = {MakeFruit(KIND_APPLE, STAGE_ROTTEN, 105, GROUND_Y, 1),
                                  MakeFruit(KIND_APPLE, STAGE_ROTTEN, 113, GROUND_Y, 2),
                                  MakeFruit(KIND_APPLE, STAGE_GROUND, 105, GROUND_Y, 3)};
@@ -324,7 +324,7 @@ TEST_F(BonusTest, BroomSweepsRottenFruitCaterpillarsAndHedgehogs)
     FieldProbe::Hedgehogs(field).push_back(h);
     field.Update(1);
     ASSERT_EQ(2u, field.GetFruits().size());
-    EXPECT_EQ(2, field.GetFruits()[0].id); // 113 + 20 > 132
+    EXPECT_EQ(2, field.GetFruits()[0].id);  // 113 + 20 > 132
     EXPECT_TRUE(field.GetCaterpillars().empty());
     EXPECT_EQ(1 + 1 + 2, field.GetMoney());
     EXPECT_TRUE(field.GetHedgehogs()[0].IsHit());
@@ -338,8 +338,7 @@ TEST_F(BonusTest, AutoCatcherWalksHomeAndCatchesFallingFruit)
     catcher.x = 300;
     int tick = 1;
     std::vector<int> xs;
-    while (catcher.state != AutoCater::CHOOSING || catcher.x != 270)
-    {
+    while (catcher.state != AutoCater::CHOOSING || catcher.x != 270) {
         catcher.Update(tick);
         if (tick % 5 == 0)
             xs.push_back(catcher.x);
@@ -348,13 +347,13 @@ TEST_F(BonusTest, AutoCatcherWalksHomeAndCatchesFallingFruit)
     }
     EXPECT_EQ(270, catcher.x);
     EXPECT_EQ(AutoCater::CHOOSING, catcher.state);
-    EXPECT_EQ((std::vector<int>{294, 288, 282, 276, 270, 270, 270}), xs); // reach, wait, settle
+    EXPECT_EQ((std::vector<int>{294, 288, 282, 276, 270, 270, 270}), xs);  // reach, wait, settle
 
     // the nearest target wins; the first in id order on a tie
     catcher.AddTarget(5, 300);
     catcher.AddTarget(3, 240);
     catcher.AddTarget(9, 100);
-    catcher.AddTarget(3, 500); // keeps its first x
+    catcher.AddTarget(3, 500);  // keeps its first x
     catcher.PickNearestTarget();
     EXPECT_EQ(3, catcher.targetFruit);
     EXPECT_EQ(240, catcher.targetX);
@@ -377,4 +376,4 @@ TEST_F(BonusTest, AutoCatcherWalksHomeAndCatchesFallingFruit)
     EXPECT_EQ(1, host.CountSample(SOUND_FRUIT_TAKEN));
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 class ClockTest : public ::testing::Test
 {
@@ -57,17 +56,15 @@ TEST_F(ClockTest, ResetValues)
 TEST_F(ClockTest, OverLevelOnlyMovesTheBanner)
 {
     // time 0 from the start, and a level ended by code 0
-    for (int mode = 0; mode < 2; ++mode)
-    {
+    for (int mode = 0; mode < 2; ++mode) {
         field.Reset();
         field.AddTree(MakeTree(KIND_APPLE, 0, 200));
         field.AddTimelineEvent(1, 1);
         field.AddTimelineEvent(2, 7);
-        if (mode == 1)
-        {
+        if (mode == 1) {
             field.SetLevelTime(30);
             field.AddTimelineEvent(1, 0);
-            field.AddTimelineEvent(1, 15); // banner still shows
+            field.AddTimelineEvent(1, 15);  // banner still shows
             RunTicks(field, 1, 60);
             ASSERT_TRUE(field.IsSurviveOver());
         }
@@ -101,8 +98,8 @@ TEST_F(ClockTest, OneSecondStepOrderAndLastSecond)
 {
     field.SetLevelTime(3);
     field.AddTree(MakeTree(KIND_APPLE, 0, 200));
-    field.AddTimelineEvent(3, 1); // second == LevelTime fires on the last step
-    field.AddTimelineEvent(4, 1); // never
+    field.AddTimelineEvent(3, 1);  // second == LevelTime fires on the last step
+    field.AddTimelineEvent(4, 1);  // never
     RunTicks(field, 1, 59);
     EXPECT_EQ(0, field.GetElapsed());
     EXPECT_EQ(3, field.GetSecondsLeft());
@@ -119,14 +116,13 @@ TEST_F(ClockTest, OneSecondStepOrderAndLastSecond)
 
 TEST_F(ClockTest, FirstTimelineSecondInStoryAndSurvive)
 {
-    for (bool survive : {false, true})
-    {
+    for (bool survive : {false, true}) {
         field.Reset();
         field.SetSurviveMode(survive);
         field.SetLevel(1);
         field.SetLevelTime(60);
         field.AddTree(MakeTree(KIND_APPLE, 0, 200));
-        field.AddTimelineEvent(0, 7); // second 0 never fires
+        field.AddTimelineEvent(0, 7);  // second 0 never fires
         field.AddTimelineEvent(1, 1);
         field.Update(1);
         EXPECT_EQ(survive ? 1u : 0u, field.GetFruits().size()) << survive;
@@ -161,8 +157,7 @@ TEST_F(ClockTest, FreezeHoldsTheClockAndEndsOnTheSixthSecond)
     int broomX = field.GetBroom().x;
     int tick = 31;
     int boundaries = 0;
-    while (field.IsFrozen() && tick < 60 * 20)
-    {
+    while (field.IsFrozen() && tick < 60 * 20) {
         field.Update(tick);
         if (tick % 60 == 0)
             ++boundaries;
@@ -172,7 +167,7 @@ TEST_F(ClockTest, FreezeHoldsTheClockAndEndsOnTheSixthSecond)
     }
     EXPECT_EQ(6, boundaries);
     EXPECT_EQ(broomX, field.GetBroom().x);
-    EXPECT_TRUE(field.GetFruits().empty()); // the pair for second 2 waited
+    EXPECT_TRUE(field.GetFruits().empty());  // the pair for second 2 waited
     EXPECT_FALSE(host.playing[MUSIC_FREEZE]);
     EXPECT_TRUE(host.playing[MUSIC_BROOM]);
     RunTicks(field, tick, tick + 120);
@@ -216,7 +211,7 @@ TEST_F(ClockTest, GoalsAndStats)
     EXPECT_EQ(1, out[2]);
     EXPECT_EQ(0, out[4]);
     EXPECT_EQ(0, out[6]);
-    EXPECT_EQ(104, out[3]); // the spawned counter rose from 103
+    EXPECT_EQ(104, out[3]);  // the spawned counter rose from 103
     // crow counters in the order kind 0, 2, 1, 3
     EXPECT_EQ(8, StatCrowHit(CROW_ORDINARY));
     EXPECT_EQ(10, StatCrowHit(CROW_WHITE));
@@ -228,8 +223,7 @@ TEST_F(ClockTest, GoalsAndStats)
 // ---------------------------------------------------------------- timeline
 
 class TimelineTest : public ClockTest
-{
-};
+{};
 
 TEST_F(TimelineTest, PairsOfOneSecondAndHelpEndsTheVisit)
 {
@@ -263,36 +257,40 @@ TEST_F(TimelineTest, EveryCode)
         bool rain;
     };
     const Case cases[] = {
-        {1, 1, 0, 0, -1, 0, false},  {2, 1, 0, 0, -1, 0, false},          {3, 1, 0, 0, -1, 0, false},
-        {4, 0, 0, 0, -1, 0, false},  {5, 0, 0, 0, -1, 0, true},           {6, 0, 0, 1, -1, 0, false},
-        {7, 0, 1, 0, CROW_ORDINARY, 0, false}, {8, 0, 1, 0, CROW_BLACK, 0, false},
-        {9, 0, 1, 0, CROW_WHITE, 0, false},    {10, 0, 1, 0, CROW_KAMIKAZE, SOUND_SIREN, false},
-        {11, 0, 0, 0, -1, 0, false}, {14, 0, 0, 0, -1, 0, false},         {16, 0, 0, 0, -1, SOUND_FRUIT_RIPE, false},
+        {1, 1, 0, 0, -1, 0, false},
+        {2, 1, 0, 0, -1, 0, false},
+        {3, 1, 0, 0, -1, 0, false},
+        {4, 0, 0, 0, -1, 0, false},
+        {5, 0, 0, 0, -1, 0, true},
+        {6, 0, 0, 1, -1, 0, false},
+        {7, 0, 1, 0, CROW_ORDINARY, 0, false},
+        {8, 0, 1, 0, CROW_BLACK, 0, false},
+        {9, 0, 1, 0, CROW_WHITE, 0, false},
+        {10, 0, 1, 0, CROW_KAMIKAZE, SOUND_SIREN, false},
+        {11, 0, 0, 0, -1, 0, false},
+        {14, 0, 0, 0, -1, 0, false},
+        {16, 0, 0, 0, -1, SOUND_FRUIT_RIPE, false},
         {99, 0, 0, 0, -1, 0, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         host.samples.clear();
         field.SetLevelTime(30);
-        for (int kind = 1; kind <= 3; ++kind) // no orange tree
+        for (int kind = 1; kind <= 3; ++kind)  // no orange tree
             field.AddTree(MakeTree(kind, 100 * kind, 220));
         field.AddTimelineEvent(1, c.code);
         field.Update(60);
         EXPECT_EQ(c.fruits, field.GetFruits().size()) << c.code;
         EXPECT_EQ(c.crows, field.GetCrows().size()) << c.code;
         EXPECT_EQ(c.hedgehogs, field.GetHedgehogs().size()) << c.code;
-        if (c.crows)
-        {
+        if (c.crows) {
             EXPECT_EQ(c.crowKind, field.GetCrows()[0].kind) << c.code;
         }
-        if (c.fruits)
-        {
+        if (c.fruits) {
             EXPECT_EQ(c.code, field.GetFruits()[0].kind);
         }
         EXPECT_EQ(c.rain, field.GetRainCloud().state != RainCloud::NONE) << c.code;
-        if (c.sound)
-        {
+        if (c.sound) {
             EXPECT_EQ(1, host.CountSample(c.sound)) << c.code;
         }
         EXPECT_EQ(0, field.GetRequest());
@@ -307,7 +305,7 @@ TEST_F(TimelineTest, TreeChoiceByKind)
     for (int i = 0; i < 3; ++i)
         field.AddTree(MakeTree(KIND_PEAR, 100 * i, 200));
     EXPECT_FALSE(FieldProbe::SpawnFruit(field, KIND_PEAR));
-    EXPECT_FALSE(FieldProbe::SpawnFruit(field, KIND_PLUM)); // no plum tree
+    EXPECT_FALSE(FieldProbe::SpawnFruit(field, KIND_PLUM));  // no plum tree
     EXPECT_TRUE(field.GetFruits().empty());
 
     // two apple trees: the one with more free cells, the later on a tie
@@ -316,8 +314,7 @@ TEST_F(TimelineTest, TreeChoiceByKind)
     field.AddTree(first);
     field.AddTree(second);
     std::vector<int> xs;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_APPLE));
         xs.push_back(field.GetFruits().back().x);
     }
@@ -342,7 +339,7 @@ TEST_F(TimelineTest, WaveAndLevelBanner)
     field.AddTimelineEvent(1, 15);
     RunTicks(field, 1, 60);
     EXPECT_EQ(Banner::SLIDING_DOWN, field.GetBanner().state);
-    EXPECT_EQ(40, field.GetBanner().seconds); // 39 left + 1
+    EXPECT_EQ(40, field.GetBanner().seconds);  // 39 left + 1
     EXPECT_EQ(0, field.GetMoney());
 
     field.Reset();
@@ -365,8 +362,7 @@ TEST_F(TimelineTest, CrowsAndHedgehogsComeFromTheirBands)
 {
     std::set<int> kamikazeY, otherY, hedgehogY;
     int fromLeft = 0, fromRight = 0;
-    for (uint32_t seed = 1; seed <= 60; ++seed)
-    {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
         Kite::SRand(seed);
         GameField f;
         FieldProbe::SpawnCrow(f, CROW_KAMIKAZE);
@@ -374,16 +370,12 @@ TEST_F(TimelineTest, CrowsAndHedgehogsComeFromTheirBands)
         FieldProbe::SpawnHedgehog(f);
         kamikazeY.insert(f.GetCrows()[0].y);
         otherY.insert(f.GetCrows()[1].y);
-        for (const Crow& crow : f.GetCrows())
-        {
-            if (crow.x == -50)
-            {
+        for (const Crow& crow : f.GetCrows()) {
+            if (crow.x == -50) {
                 EXPECT_EQ(640, crow.targetX);
                 EXPECT_EQ(Crow::FLYING_RIGHT, crow.state);
                 ++fromLeft;
-            }
-            else
-            {
+            } else {
                 EXPECT_EQ(640, crow.x);
                 EXPECT_EQ(-50, crow.targetX);
                 EXPECT_EQ(Crow::FLYING_LEFT, crow.state);
@@ -431,28 +423,26 @@ TEST_F(TimelineTest, BonusTypesByLevelAndGarden)
     {
         bool survive;
         int level;
-        int maxType; // -1: no bonus at all
+        int maxType;  // -1: no bonus at all
     };
     const Case cases[] = {{false, 1, 0},  {false, 6, 0},  {false, 7, 1},  {false, 11, 1}, {false, 12, 2},
                           {false, 13, 2}, {false, 14, 3}, {false, 16, 3}, {false, 17, 4}, {false, 21, 4},
                           {false, 22, 5}, {false, 27, 5}, {false, 28, 6}, {false, 43, 6}, {true, 1, 0},
                           {true, 2, 2},   {true, 3, 4},   {true, 4, 5},   {true, 5, 6},   {true, 6, 6},
                           {true, 7, -1},  {true, 0, -1}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         GameField f;
         f.SetSurviveMode(c.survive);
         f.SetLevel(c.level);
         Caterpillar cat;
         cat.state = Caterpillar::CRAWLING_LEFT;
-        FieldProbe::Caterpillars(f).push_back(cat); // so the spray can come
+        FieldProbe::Caterpillars(f).push_back(cat);  // so the spray can come
         std::set<int> types;
         for (int i = 0; i < 300; ++i)
             FieldProbe::SpawnBonus(f, 100, 100);
         for (const BonusItem& item : f.GetBonusItems())
             types.insert(item.type);
-        if (c.maxType < 0)
-        {
+        if (c.maxType < 0) {
             EXPECT_TRUE(types.empty()) << c.level;
             continue;
         }
@@ -466,8 +456,7 @@ TEST_F(TimelineTest, BonusTypesByLevelAndGarden)
 
 TEST_F(TimelineTest, NoSprayWithoutCaterpillars)
 {
-    for (int level : {25, 30})
-    {
+    for (int level : {25, 30}) {
         GameField f;
         f.SetLevel(level);
         for (int i = 0; i < 300; ++i)
@@ -477,4 +466,4 @@ TEST_F(TimelineTest, NoSprayWithoutCaterpillars)
     }
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 class CreatureTest : public ::testing::Test
 {
@@ -46,17 +45,16 @@ TEST_F(CreatureTest, StoneHitBoxUsesTheCrowsY)
         bool hit;
     };
     const Case cases[] = {
-        {CROW_ORDINARY, 0, 5, true},   {CROW_ORDINARY, 0, 0, true},   {CROW_ORDINARY, 0, -1, false},
-        {CROW_ORDINARY, -1, 10, false}, {CROW_ORDINARY, 54, 42, true}, {CROW_ORDINARY, 55, 10, false},
-        {CROW_ORDINARY, 10, 43, false}, {CROW_BLACK, 58, 43, true},    {CROW_BLACK, 59, 20, false},
+        {CROW_ORDINARY, 0, 5, true},    {CROW_ORDINARY, 0, 0, true},    {CROW_ORDINARY, 0, -1, false},
+        {CROW_ORDINARY, -1, 10, false}, {CROW_ORDINARY, 54, 42, true},  {CROW_ORDINARY, 55, 10, false},
+        {CROW_ORDINARY, 10, 43, false}, {CROW_BLACK, 58, 43, true},     {CROW_BLACK, 59, 20, false},
         {CROW_KAMIKAZE, 72, 35, true},  {CROW_KAMIKAZE, 10, 36, false}, {CROW_WHITE, 54, 42, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         field.SetLevelTime(100);
         Crow& crow = AddCrow(c.kind, 200, 250, 640);
-        crow.SetHeld(true); // flaps in place, so the box stays put
+        crow.SetHeld(true);  // flaps in place, so the box stays put
         AddStone(200 + c.dx, 250 + c.dy);
         field.Update(1);
         EXPECT_EQ(c.hit, field.GetCrows()[0].IsStunned()) << c.kind << " " << c.dx << "," << c.dy;
@@ -70,10 +68,9 @@ TEST_F(CreatureTest, HitMoneyStatsEffectsAndBonus)
     {
         int kind, money, effectDy;
     };
-    const Case cases[] = {{CROW_ORDINARY, 5, -30}, {CROW_BLACK, 10, -30}, {CROW_WHITE, 5, -30},
-                          {CROW_KAMIKAZE, 20, -45}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {
+        {CROW_ORDINARY, 5, -30}, {CROW_BLACK, 10, -30}, {CROW_WHITE, 5, -30}, {CROW_KAMIKAZE, 20, -45}};
+    for (const Case& c : cases) {
         field.Reset();
         host.samples.clear();
         field.SetLevelTime(100);
@@ -89,8 +86,7 @@ TEST_F(CreatureTest, HitMoneyStatsEffectsAndBonus)
         EXPECT_EQ(170, field.GetHitEffects()[0].x);
         EXPECT_EQ(250 + c.effectDy, field.GetHitEffects()[0].y);
         EXPECT_EQ(5, field.GetHitEffects()[0].seconds);
-        if (c.kind == CROW_WHITE)
-        {
+        if (c.kind == CROW_WHITE) {
             EXPECT_EQ(1u, field.GetBonusItems().size());
         }
         EXPECT_EQ(1, host.CountSample(SOUND_CROW_HIT));
@@ -158,7 +154,7 @@ TEST_F(CreatureTest, CrowCarryingFruitDropsItWhenHit)
     EXPECT_EQ(KIND_PEAR, fruit.kind);
     EXPECT_EQ(2, fruit.cell) << "a gold picture is carried as the plain one";
     EXPECT_TRUE(fruit.falling);
-    EXPECT_EQ(200, fruit.x); // the beak of a left-facing black crow
+    EXPECT_EQ(200, fruit.x);  // the beak of a left-facing black crow
     EXPECT_EQ(1u, field.GetAutoCater().targets.count(77));
     EXPECT_FALSE(field.GetCrows()[0].holding);
 }
@@ -226,14 +222,13 @@ TEST_F(CreatureTest, LookForFruitWindows)
         bool targeted;
     };
     const Case cases[] = {
-        {Crow::FLYING_LEFT, 201, STAGE_RIPE, true},   {Crow::FLYING_LEFT, 200, STAGE_RIPE, false},
-        {Crow::FLYING_LEFT, 600, STAGE_SMALL, true},  {Crow::FLYING_LEFT, 250, STAGE_BUD, false},
+        {Crow::FLYING_LEFT, 201, STAGE_RIPE, true},    {Crow::FLYING_LEFT, 200, STAGE_RIPE, false},
+        {Crow::FLYING_LEFT, 600, STAGE_SMALL, true},   {Crow::FLYING_LEFT, 250, STAGE_BUD, false},
         {Crow::FLYING_LEFT, 250, STAGE_GROUND, false}, {Crow::FLYING_RIGHT, 351, STAGE_GREEN, true},
-        {Crow::FLYING_RIGHT, 350, STAGE_RIPE, false}, {Crow::FLYING_RIGHT, 499, STAGE_RIPE, true},
-        {Crow::FLYING_RIGHT, 500, STAGE_RIPE, false}, {Crow::FLYING_RIGHT, 250, STAGE_RIPE, false},
+        {Crow::FLYING_RIGHT, 350, STAGE_RIPE, false},  {Crow::FLYING_RIGHT, 499, STAGE_RIPE, true},
+        {Crow::FLYING_RIGHT, 500, STAGE_RIPE, false},  {Crow::FLYING_RIGHT, 250, STAGE_RIPE, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         FieldProbe::Fruits(field).push_back(MakeFruit(KIND_APPLE, c.stage, c.fruitX, 260, 9));
         Crow crow;
@@ -249,7 +244,7 @@ TEST_F(CreatureTest, KamikazeKnocksFruitAndACaterpillarComesOut)
     ASSERT_TRUE(FieldProbe::SpawnFruit(field, KIND_PLUM));
     FieldProbe::Fruits(field)[0].SetStage(STAGE_RIPE);
     FieldProbe::Fruits(field)[0].secondsLeft = 100;
-    FieldProbe::Fruits(field).push_back(MakeFruit(KIND_APPLE, STAGE_GREEN, 20, 100, 50)); // out of the way
+    FieldProbe::Fruits(field).push_back(MakeFruit(KIND_APPLE, STAGE_GREEN, 20, 100, 50));  // out of the way
     FieldProbe::Money(field) = 3;
     AddCrow(CROW_KAMIKAZE, 400, 240, -50);
     int tick = 1;
@@ -269,7 +264,7 @@ TEST_F(CreatureTest, KamikazeKnocksFruitAndACaterpillarComesOut)
     EXPECT_EQ(STAGE_GROUND, field.GetFruits().back().stage);
     const Caterpillar& cat = field.GetCaterpillars()[0];
     EXPECT_EQ(405, cat.y);
-    EXPECT_EQ(250 + 71, cat.targetX); // plum trunk
+    EXPECT_EQ(250 + 71, cat.targetX);  // plum trunk
     EXPECT_EQ(170 + 114, cat.targetY);
     EXPECT_EQ(1, host.CountSample(SOUND_FRUIT_DROPPED));
 }
@@ -284,16 +279,14 @@ TEST_F(CreatureTest, HedgehogCarriesFallenFruitAway)
         bool takes;
     };
     const Case cases[] = {{86, false}, {87, true}, {100, true}, {101, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Hedgehog h;
         h.Init(c.hedgehogX, 373, 640, 373);
-        h.countdown = 100; // do not stop under trees
+        h.countdown = 100;  // do not stop under trees
         FieldProbe::Hedgehogs(field).assign(1, h);
         FieldProbe::UpdateFruits(field, 1);
         EXPECT_EQ(c.takes, field.GetFruits().empty()) << c.hedgehogX;
-        if (c.takes)
-        {
+        if (c.takes) {
             const Hedgehog& taker = field.GetHedgehogs()[0];
             EXPECT_TRUE(taker.carrying);
             EXPECT_EQ(31, taker.carriedId);
@@ -311,16 +304,15 @@ TEST_F(CreatureTest, HedgehogStopsUnderTreesAtMostEveryTenSeconds)
     FieldArt art;
     art.treeWidth = 140;
     field.SetLevelArt(art);
-    field.AddTree(MakeTree(KIND_APPLE, 0, 200, 2, 2, 400, 170)); // middle 470
-    field.AddTree(MakeTree(KIND_APPLE, 0, 200, 2, 2, 380, 170)); // middle 450
+    field.AddTree(MakeTree(KIND_APPLE, 0, 200, 2, 2, 400, 170));  // middle 470
+    field.AddTree(MakeTree(KIND_APPLE, 0, 200, 2, 2, 380, 170));  // middle 450
     Hedgehog h;
     h.Init(500, 373, -50, 373);
     FieldProbe::Hedgehogs(field).push_back(h);
     int tick = 1;
     std::vector<int> stops;
     int previous = Hedgehog::WALKING_LEFT;
-    for (; tick < 60 * 40 && !field.GetHedgehogs().empty(); ++tick)
-    {
+    for (; tick < 60 * 40 && !field.GetHedgehogs().empty(); ++tick) {
         field.Update(tick);
         if (field.GetHedgehogs().empty())
             break;
@@ -342,8 +334,7 @@ TEST_F(CreatureTest, CaterpillarReachingItsTreeCostsThree)
     FieldProbe::Caterpillars(field).push_back(cat);
     std::vector<std::pair<int, int>> steps;
     int tick = 1;
-    while (!field.GetCaterpillars().empty() && tick < 1000)
-    {
+    while (!field.GetCaterpillars().empty() && tick < 1000) {
         field.Update(tick);
         if (!field.GetCaterpillars().empty() && tick % 20 == 0)
             steps.emplace_back(field.GetCaterpillars()[0].x, field.GetCaterpillars()[0].y);
@@ -375,8 +366,7 @@ TEST_F(CreatureTest, CrowSpeeds)
     {
         int kind, step;
     };
-    for (const Case& c : {Case{CROW_ORDINARY, 1}, Case{CROW_BLACK, 2}, Case{CROW_WHITE, 1}, Case{CROW_KAMIKAZE, 3}})
-    {
+    for (const Case& c : {Case{CROW_ORDINARY, 1}, Case{CROW_BLACK, 2}, Case{CROW_WHITE, 1}, Case{CROW_KAMIKAZE, 3}}) {
         Crow crow;
         crow.Init(100, 250, 640, 250, c.kind);
         crow.Update(1);
@@ -390,4 +380,4 @@ TEST_F(CreatureTest, CrowSpeeds)
     }
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 class FruitTest : public ::testing::Test
 {
@@ -24,8 +23,7 @@ std::map<int, int> StageStarts(Fruit fruit, int lastTick, std::vector<int>* even
 {
     std::map<int, int> starts;
     starts[fruit.stage] = 0;
-    for (int t = 1; t <= lastTick && fruit.stage != STAGE_GONE; ++t)
-    {
+    for (int t = 1; t <= lastTick && fruit.stage != STAGE_GONE; ++t) {
         int before = fruit.stage;
         int event = fruit.Update(t);
         if (events && event)
@@ -40,8 +38,7 @@ TEST_F(FruitTest, StageTablesNormalEasyAndSurvive)
 {
     const int normal[10] = {0, 3, 2, 2, 4, 10, 8, 20, 5, 10};
     const int easy[10] = {0, 3, 2, 2, 8, 10, 11, 16, 6, 10};
-    for (int stage = 0; stage <= 9; ++stage)
-    {
+    for (int stage = 0; stage <= 9; ++stage) {
         EXPECT_EQ(normal[stage], FruitStageSeconds(stage, false)) << stage;
         EXPECT_EQ(easy[stage], FruitStageSeconds(stage, true)) << stage;
     }
@@ -51,7 +48,7 @@ TEST_F(FruitTest, StageTablesNormalEasyAndSurvive)
     survive.SetSurviveFruit(true);
     survive.SetStage(STAGE_GREEN);
     EXPECT_EQ(STAGE_GREEN, survive.stage);
-    EXPECT_EQ(2, survive.cell); // passes through stage 2 to get its picture
+    EXPECT_EQ(2, survive.cell);  // passes through stage 2 to get its picture
     EXPECT_EQ(600, survive.secondsLeft);
     survive.SetStage(STAGE_ROTTEN);
     EXPECT_EQ(3, survive.secondsLeft);
@@ -72,13 +69,12 @@ TEST_F(FruitTest, LifeThroughEveryStage)
     struct Case
     {
         bool easy;
-        int ripe, drop, rotten, gone; // seconds after the start (ticks / 60)
+        int ripe, drop, rotten, gone;  // seconds after the start (ticks / 60)
     };
     // drop at y 300 takes 96 ticks to reach 396; the landing comes one tick
     // after that, then the ground time, then the rotten time.
     const Case cases[] = {{false, 7, 11, 0, 0}, {true, 7, 15, 0, 0}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SetEasyLevels(c.easy);
         Fruit fruit;
         fruit.Init(KIND_APPLE, 100, 300, 1);
@@ -111,9 +107,9 @@ TEST_F(FruitTest, SurviveFruitLife)
     std::map<int, int> starts = StageStarts(fruit, 60 * 700);
     EXPECT_EQ(60 * 600, starts[STAGE_RIPE]);
     EXPECT_EQ(60 * 604, starts[STAGE_DROPPING]);
-    EXPECT_EQ(60 * 604 + 7, starts[STAGE_GROUND]); // 390 -> 396, then one tick
+    EXPECT_EQ(60 * 604 + 7, starts[STAGE_GROUND]);  // 390 -> 396, then one tick
     EXPECT_EQ(60 * 612, starts[STAGE_ROTTEN]);
-    EXPECT_EQ(60 * 615, starts[STAGE_GONE]); // rotten for 3 s only
+    EXPECT_EQ(60 * 615, starts[STAGE_GONE]);  // rotten for 3 s only
 }
 
 TEST_F(FruitTest, BudCellGrowsOncePerSecond)
@@ -121,13 +117,12 @@ TEST_F(FruitTest, BudCellGrowsOncePerSecond)
     Fruit fruit;
     fruit.Init(KIND_PEAR, 0, 250, 1);
     std::vector<int> cells;
-    for (int t = 1; t <= 180; ++t)
-    {
+    for (int t = 1; t <= 180; ++t) {
         fruit.Update(t);
         if (t % 60 == 0)
             cells.push_back(fruit.cell);
     }
-    EXPECT_EQ((std::vector<int>{1, 2, 1}), cells); // grows, grows, then stage 2 takes cell 1
+    EXPECT_EQ((std::vector<int>{1, 2, 1}), cells);  // grows, grows, then stage 2 takes cell 1
     EXPECT_EQ(STAGE_SMALL, fruit.stage);
 }
 
@@ -159,9 +154,9 @@ TEST_F(FruitTest, KnockedBudLandsAsGroundBudAndVanishes)
     EXPECT_EQ(STAGE_BUD_FALLING, fruit.stage);
     std::vector<int> events;
     std::map<int, int> starts = StageStarts(fruit, 60 * 20, &events);
-    EXPECT_EQ(11, starts[STAGE_BUD_GROUND]); // y 401 after 11 ticks
+    EXPECT_EQ(11, starts[STAGE_BUD_GROUND]);  // y 401 after 11 ticks
     EXPECT_EQ(FRUIT_EVENT_BUD_LANDED, events.front());
-    EXPECT_EQ(60 * 5, starts[STAGE_GONE]); // 5 s on the ground, counted on whole seconds
+    EXPECT_EQ(60 * 5, starts[STAGE_GONE]);  // 5 s on the ground, counted on whole seconds
 }
 
 TEST_F(FruitTest, RipeFruitShakesEveryFifteenTicks)
@@ -190,8 +185,7 @@ TEST_F(FruitTest, TreeGridIsClampedToTenByTen)
         int columns, rows, wantColumns, wantRows;
     };
     const Case cases[] = {{5, 4, 5, 4}, {11, 3, 10, 3}, {200, 200, 10, 10}, {-3, 2, 0, 2}, {0, 0, 0, 0}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Tree tree = MakeTree(KIND_APPLE, 0, 200, c.columns, c.rows);
         EXPECT_EQ(c.wantColumns, tree.columns);
         EXPECT_EQ(c.wantRows, tree.rows);
@@ -216,7 +210,7 @@ TEST_F(FruitTest, FewFreeCellsTakeTheFirstInColumnOrder)
     int x, y;
     ASSERT_TRUE(tree.PickFreeCell(x, y, 7));
     EXPECT_EQ(100, x);
-    EXPECT_EQ(221, y); // (0, 1): column by column, row by row
+    EXPECT_EQ(221, y);  // (0, 1): column by column, row by row
     EXPECT_EQ(7, tree.Cell(0, 1));
     ASSERT_TRUE(tree.PickFreeCell(x, y, 8));
     EXPECT_EQ(121, x);
@@ -235,8 +229,7 @@ TEST_F(FruitTest, OneCellTreesAndOneWideTrees)
     // one column, five rows: four or more free cells would take a modulo by
     // zero in the random tries; the scan fills it from the top.
     Tree narrow = MakeTree(KIND_PEAR, 10, 250, 1, 5);
-    for (int j = 0; j < 5; ++j)
-    {
+    for (int j = 0; j < 5; ++j) {
         ASSERT_TRUE(narrow.PickFreeCell(x, y, 10 + j));
         EXPECT_EQ(250 + 21 * j, y);
     }
@@ -245,22 +238,20 @@ TEST_F(FruitTest, OneCellTreesAndOneWideTrees)
 
 TEST_F(FruitTest, RandomTriesNeverLandOnBlockedCells)
 {
-    for (uint32_t seed = 1; seed <= 20; ++seed)
-    {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
         Kite::SRand(seed);
         Tree tree = MakeTree(KIND_APPLE, 0, 200, 4, 4);
         tree.BlockCell(1, 1);
         tree.BlockCell(2, 2);
         int x, y, n = 0;
-        while (tree.PickFreeCell(x, y, 1 + n))
-        {
+        while (tree.PickFreeCell(x, y, 1 + n)) {
             EXPECT_EQ(0, x % 21);
             ++n;
         }
         EXPECT_EQ(14, n);
         EXPECT_EQ(-1, tree.Cell(1, 1));
         EXPECT_EQ(-1, tree.Cell(2, 2));
-        EXPECT_EQ(2, tree.freeCount); // blocked cells still count as free
+        EXPECT_EQ(2, tree.freeCount);  // blocked cells still count as free
     }
 }
 
@@ -287,12 +278,11 @@ TEST_F(FruitTest, FruitBoxFill)
         int count, goal, fill;
     };
     const Case cases[] = {{3, 10, 3}, {1, 20, 1}, {0, 20, 0}, {10, 10, 10}, {15, 10, 10}, {0, 0, 10}, {7, 0, 10}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         FruitBox box = MakeBox(KIND_APPLE);
         box.SetCount(c.count, c.goal);
         EXPECT_EQ(c.fill, box.fill) << c.count << "/" << c.goal;
     }
 }
 
-} // namespace
+}  // namespace

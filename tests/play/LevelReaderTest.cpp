@@ -9,8 +9,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 class LevelReaderTest : public ::testing::Test
 {
@@ -103,7 +102,7 @@ TEST_F(LevelReaderTest, TreesReachTheFieldWithTheirLastItem)
     {
         const char* items;
         size_t trees;
-        int blocked; // cells blocked in a 5 x 4 tree
+        int blocked;  // cells blocked in a 5 x 4 tree
     };
     const Case cases[] = {
         {"<Tree1MatrixNum1 attrib1=\"0\"/><Matrix1Item1 attrib1=\"-1\" attrib2=\"-1\"/>", 1, 0},
@@ -117,8 +116,7 @@ TEST_F(LevelReaderTest, TreesReachTheFieldWithTheirLastItem)
         // items with another number match nothing
         {"<Tree1MatrixNum1 attrib1=\"1\"/><Matrix1Item2 attrib1=\"1\" attrib2=\"1\"/>", 0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         ASSERT_TRUE(Load(std::string("<Init><TreeNum attrib1=\"1\"/><Tree1 attrib1=\"2\" attrib2=\"0\" attrib3=\"0\" "
                                      "attrib4=\"10\" attrib5=\"220\" attrib6=\"5\" attrib7=\"4\"/>") +
@@ -133,8 +131,7 @@ TEST_F(LevelReaderTest, TreesReachTheFieldWithTheirLastItem)
                 blocked += tree.Cell(i, j) == -1;
         EXPECT_EQ(c.blocked, blocked) << c.items;
         EXPECT_EQ(20, tree.freeCount);
-        if (c.blocked == 1)
-        {
+        if (c.blocked == 1) {
             EXPECT_EQ(-1, tree.Cell(2, 3));
         }
     }
@@ -148,7 +145,7 @@ TEST_F(LevelReaderTest, OutOfRangeGridsAreHeldToTheirCells)
                      "<Matrix1Item1 attrib1=\"9\" attrib2=\"9\"/><Matrix1Item2 attrib1=\"10\" attrib2=\"39\"/>"
                      "<Tree2 attrib1=\"2\" attrib6=\"-4\" attrib7=\"3\"/>"
                      "<Tree2MatrixNum2 attrib1=\"1\"/><Matrix2Item1 attrib1=\"-1\" attrib2=\"0\"/>"
-                     "<Tree3 attrib1=\"4\"/>" // no grid at all
+                     "<Tree3 attrib1=\"4\"/>"  // no grid at all
                      "<Tree3MatrixNum3 attrib1=\"1\"/><Matrix3Item1 attrib1=\"0\" attrib2=\"0\"/>"
                      "</Init>"));
     ASSERT_EQ(3u, field.GetTrees().size());
@@ -162,7 +159,7 @@ TEST_F(LevelReaderTest, OutOfRangeGridsAreHeldToTheirCells)
     for (int i = 0; i < 120; ++i)
         FieldProbe::SpawnFruit(field, KIND_APPLE);
     EXPECT_EQ(99u, field.GetFruits().size());
-    EXPECT_TRUE(FieldProbe::SpawnFruit(field, KIND_PEAR)); // a tree without cells takes nothing
+    EXPECT_TRUE(FieldProbe::SpawnFruit(field, KIND_PEAR));  // a tree without cells takes nothing
     EXPECT_TRUE(FieldProbe::SpawnFruit(field, KIND_ORANGE));
     EXPECT_EQ(99u, field.GetFruits().size());
 }
@@ -212,8 +209,7 @@ TEST_F(LevelReaderTest, OddFilesKeepWhatWasRead)
         // a file that ends inside a tag
         {"<Init><LevelTime attrib1=\"33\"/><Day attrib1=", 33, true, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         EXPECT_TRUE(Load(c.text)) << c.text;
         EXPECT_EQ(c.levelTime, field.GetSecondsLeft()) << c.text;
@@ -235,10 +231,9 @@ TEST_F(LevelReaderTest, MissingFileIsReported)
     EXPECT_EQ(0, field.GetSecondsLeft());
 }
 
-} // namespace
+}  // namespace
 
-namespace
-{
+namespace {
 
 // The counts a file announces, read with a plain text search.
 int Announced(const std::string& text, const std::string& entry)
@@ -255,11 +250,9 @@ TEST(ShippedLevelsTest, EveryFileReadsWhole)
 {
     const std::string root = std::string(KITE_SOURCE_DIR) + "/assets/levels/";
     int files = 0;
-    for (const char* folder : {"story", "easy/story", "survive", "easy/survive"})
-    {
+    for (const char* folder : {"story", "easy/story", "survive", "easy/survive"}) {
         int count = std::string(folder).find("story") != std::string::npos ? 43 : 6;
-        for (int n = 1; n <= count; ++n)
-        {
+        for (int n = 1; n <= count; ++n) {
             std::string path = root + folder + "/level" + std::to_string(n) + ".xml";
             std::ifstream in(path, std::ios::binary);
             ASSERT_TRUE(in.good()) << path;
@@ -278,4 +271,4 @@ TEST(ShippedLevelsTest, EveryFileReadsWhole)
     EXPECT_EQ(98, files);
 }
 
-} // namespace
+}  // namespace

@@ -4,14 +4,13 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 TEST(ComboTest, Sequences)
 {
     struct Case
     {
-        std::vector<std::pair<int, int>> picks; // kind, stage
+        std::vector<std::pair<int, int>> picks;  // kind, stage
         std::vector<int> codes;
         std::string runAfter;
     };
@@ -31,8 +30,7 @@ TEST(ComboTest, Sequences)
         {{{1, R}, {2, R}, {3, STAGE_BUD}, {4, R}}, {0, 0, 0, 0}, "4"},
         {{{2, R}, {2, R}, {2, R}, {2, R}, {3, R}}, {0, 0, 1, 0, 0}, "3"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ComboTracker combo;
         std::vector<int> codes;
         for (auto pick : c.picks)
@@ -55,7 +53,7 @@ protected:
         field.SetLevel(3);
         field.SetLevelTime(200);
         FieldArt art;
-        art.fruitStripWidth = 120; // 24-pixel hit box
+        art.fruitStripWidth = 120;  // 24-pixel hit box
         art.fruitStripHeight = 20;
         field.SetLevelArt(art);
     }
@@ -77,8 +75,7 @@ TEST_F(PickingTest, MoneyForPicksAndCombos)
 {
     field.AddFruitBox(MakeBox(KIND_APPLE));
     std::vector<int> money;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Place(KIND_APPLE, STAGE_RIPE, 100, 300);
         field.MouseDown(105, 305, 1);
         money.push_back(field.GetMoney());
@@ -93,8 +90,7 @@ TEST_F(PickingTest, MoneyForPicksAndCombos)
     EXPECT_EQ(3, field.GetFruitBoxes()[0].count);
 
     // pears have no box: nothing paid, but the combo and the counter go on
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Place(KIND_PEAR, STAGE_RIPE, 100, 300);
         field.MouseDown(105, 305, 1);
     }
@@ -110,17 +106,16 @@ TEST_F(PickingTest, StageMoneyAndPickedCounter)
         int stage, money;
         bool counts;
     };
-    const Case cases[] = {{STAGE_BUD, 2, false},    {STAGE_SMALL, 6, true},       {STAGE_GREEN, 10, true},
-                          {STAGE_RIPE, 14, true},   {STAGE_DROPPING, 12, true},   {STAGE_GROUND, 4, true},
+    const Case cases[] = {{STAGE_BUD, 2, false},    {STAGE_SMALL, 6, true},     {STAGE_GREEN, 10, true},
+                          {STAGE_RIPE, 14, true},   {STAGE_DROPPING, 12, true}, {STAGE_GROUND, 4, true},
                           {STAGE_ROTTEN, 1, false}, {STAGE_BUD_GROUND, 2, true}};
-    field.SetLevel(20); // no bud hint
+    field.SetLevel(20);  // no bud hint
     field.AddFruitBox(MakeBox(KIND_PLUM));
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         int money = field.GetMoney();
         int picked = field.GetStat(StatPicked(KIND_PLUM));
         Place(KIND_PLUM, c.stage, 200, 300);
-        field.MouseDown(200, 300, -1); // a right click picks in Story
+        field.MouseDown(200, 300, -1);  // a right click picks in Story
         EXPECT_EQ(c.money, field.GetMoney() - money) << c.stage;
         EXPECT_EQ(c.counts ? 1 : 0, field.GetStat(StatPicked(KIND_PLUM)) - picked) << c.stage;
         ASSERT_FALSE(field.GetMoneyTexts().empty());
@@ -138,10 +133,9 @@ TEST_F(PickingTest, FruitHitBoxAndClickOrder)
         bool picked;
     };
     // the box is x..x+24 and y..y+20, both ends included
-    const Case cases[] = {{99, 310, false}, {100, 300, true}, {124, 320, true}, {125, 310, false}, {110, 321, false},
-                          {110, 299, false}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{99, 310, false},  {100, 300, true},  {124, 320, true},
+                          {125, 310, false}, {110, 321, false}, {110, 299, false}};
+    for (const Case& c : cases) {
         field.MouseDown(c.x, c.y, 1);
         EXPECT_EQ(c.picked, field.GetFruits().empty()) << c.x << "," << c.y;
         if (field.GetFruits().empty())
@@ -194,8 +188,7 @@ TEST_F(PickingTest, CaterpillarsGoBeforeFruit)
         bool removed;
     };
     const Case cases[] = {{111, 300, true}, {121, 310, true}, {122, 305, false}, {115, 299, false}, {110, 305, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         FieldProbe::Caterpillars(field).assign(1, far);
         field.MouseDown(c.x, c.y, 1);
         EXPECT_EQ(c.removed, field.GetCaterpillars().empty()) << c.x << "," << c.y;
@@ -224,16 +217,15 @@ TEST_F(PickingTest, PanelClicks)
         int request;
     };
     const Case cases[] = {
-        {600, 420, 1, false, 0},  {600, 450, 1, false, 0},  {565, 421, 1, false, 2}, {565, 449, 1, false, 2},
-        {564, 430, 1, false, 0},  {600, 451, 1, false, 1},  {639, 479, -1, false, 1}, {600, 430, -1, true, 0},
-        {600, 430, 1, true, 2},   {600, 470, 2, true, 1},
+        {600, 420, 1, false, 0}, {600, 450, 1, false, 0}, {565, 421, 1, false, 2},  {565, 449, 1, false, 2},
+        {564, 430, 1, false, 0}, {600, 451, 1, false, 1}, {639, 479, -1, false, 1}, {600, 430, -1, true, 0},
+        {600, 430, 1, true, 2},  {600, 470, 2, true, 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         field.Reset();
         field.SetSurviveMode(c.survive);
         field.SetLevelTime(100);
-        Place(KIND_APPLE, STAGE_RIPE, c.x - 5, c.y - 5); // never picked on the panel
+        Place(KIND_APPLE, STAGE_RIPE, c.x - 5, c.y - 5);  // never picked on the panel
         field.MouseDown(c.x, c.y, c.click);
         EXPECT_EQ(c.request, field.GetRequest()) << c.x << "," << c.y << " " << c.click;
         EXPECT_EQ(1u, field.GetFruits().size());
@@ -248,7 +240,7 @@ TEST_F(PickingTest, StoryShotOverACrowStillPicks)
     FieldProbe::Crows(field).push_back(crow);
     Place(KIND_APPLE, STAGE_RIPE, 100, 300);
     field.MouseMove(105, 305);
-    field.Update(1); // hover test
+    field.Update(1);  // hover test
     ASSERT_TRUE(field.IsCrowUnderPointer());
     field.MouseDown(105, 305, 1);
     ASSERT_EQ(1u, field.GetStones().size());
@@ -318,13 +310,11 @@ TEST_F(PickingTest, FloatingTextLifetime)
     ASSERT_EQ(1u, field.GetMoneyTexts().size());
     // made at tick 30: lives past the boundaries at 60 and 120
     int tick = 31;
-    while (!field.GetMoneyTexts().empty() && tick < 1000)
-    {
+    while (!field.GetMoneyTexts().empty() && tick < 1000) {
         const FloatingText& text = field.GetMoneyTexts()[0];
         int y = text.y;
         field.Update(tick);
-        if (!field.GetMoneyTexts().empty() && field.GetMoneyTexts()[0].active)
-        {
+        if (!field.GetMoneyTexts().empty() && field.GetMoneyTexts()[0].active) {
             EXPECT_EQ(tick % 2 == 0 ? y - 1 : y, field.GetMoneyTexts()[0].y) << tick;
         }
         ++tick;
@@ -335,27 +325,22 @@ TEST_F(PickingTest, FloatingTextLifetime)
 
 TEST_F(PickingTest, FifthBudPickAsksForHelp)
 {
-    for (int level : {13, 14})
-    {
+    for (int level : {13, 14}) {
         field.Reset();
         field.SetLevel(level);
         field.SetLevelTime(100);
         field.AddFruitBox(MakeBox(KIND_APPLE));
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(0, field.GetRequest());
             Place(KIND_APPLE, STAGE_BUD, 100, 300);
             field.MouseDown(100, 300, 1);
         }
-        if (level == 13)
-        {
+        if (level == 13) {
             EXPECT_EQ(REQUEST_HELP, field.GetRequest());
             EXPECT_EQ(100, field.GetHelpId());
             EXPECT_EQ(0, field.GetBudPicks());
             EXPECT_EQ(0, field.GetFruitBoxes()[0].count);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(0, field.GetRequest());
             EXPECT_EQ(5, field.GetFruitBoxes()[0].count);
         }
@@ -389,13 +374,11 @@ TEST_F(PickingTest, GoldRollsNeedSevenAndSurviveLevels)
 
     field.SetLevel(2);
     int firstGold = -1;
-    for (int i = 1; i <= 60 && firstGold < 0; ++i)
-    {
+    for (int i = 1; i <= 60 && firstGold < 0; ++i) {
         FieldProbe::SpawnFruit(field, KIND_APPLE);
         if (field.GetFruits().back().gold)
             firstGold = i;
-        else if (i < 7)
-        {
+        else if (i < 7) {
             EXPECT_EQ(i, GameField::GetGoldRollCounter());
         }
     }
@@ -408,4 +391,4 @@ TEST_F(PickingTest, GoldRollsNeedSevenAndSurviveLevels)
     EXPECT_EQ(6, GameField::GetGoldRollCounter());
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
 // Fakes and white-box helpers shared by the garden tests.
-#ifndef TESTS_PLAY_PLAYTESTSUPPORT_H
-#define TESTS_PLAY_PLAYTESTSUPPORT_H
+#pragma once
 
 #include "core/MTRand.h"
 #include "game/play/GameField.h"
@@ -11,15 +10,14 @@
 #include <string>
 #include <vector>
 
-namespace Garden
-{
+namespace Garden {
 
 class FakeHost : public FieldHost
 {
 public:
     std::vector<int> samples;
     std::map<int, bool> playing;
-    std::vector<std::string> musicLog; // "play 11", "stop 10"
+    std::vector<std::string> musicLog;  // "play 11", "stop 10"
     std::vector<int> cursors;
     std::vector<std::string> popups;
     bool easy = false;
@@ -113,6 +111,4 @@ inline void RunTicks(GameField& field, int first, int last)
         field.Update(t);
 }
 
-} // namespace Garden
-
-#endif
+}  // namespace Garden

@@ -6,8 +6,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 // Everything a player or a replay could tell apart, as one line.
 std::string Digest(const GameField& f)
@@ -38,8 +37,8 @@ std::string Digest(const GameField& f)
     s << '|';
     for (const SlingStone& st : f.GetStones())
         s << st.x << ':' << st.y << ';';
-    s << '|' << f.GetBroom().x << ' ' << f.GetAutoCater().x << ' ' << f.GetRainCloud().x << ' '
-      << f.GetSkyFlyer().x << ' ' << f.GetMoneyTexts().size() << ' ' << f.GetComboTexts().size();
+    s << '|' << f.GetBroom().x << ' ' << f.GetAutoCater().x << ' ' << f.GetRainCloud().x << ' ' << f.GetSkyFlyer().x
+      << ' ' << f.GetMoneyTexts().size() << ' ' << f.GetComboTexts().size();
     return s.str();
 }
 
@@ -51,14 +50,12 @@ void BuildLevel(GameField& f)
     f.AddTree(MakeTree(KIND_PEAR, 200, 220, 5, 5, 180, 165));
     f.AddTree(MakeTree(KIND_PLUM, 360, 220, 5, 5, 340, 165));
     f.AddTree(MakeTree(KIND_ORANGE, 500, 220, 5, 5, 480, 165));
-    for (int kind = 1; kind <= 4; ++kind)
-    {
+    for (int kind = 1; kind <= 4; ++kind) {
         f.AddFruitBox(MakeBox(kind));
         f.SetGoal(kind, 5);
     }
     int second = 1;
-    for (int wave = 0; wave < 12; ++wave, second += 10)
-    {
+    for (int wave = 0; wave < 12; ++wave, second += 10) {
         for (int kind = 1; kind <= 4; ++kind)
             for (int n = 0; n < 3; ++n)
                 f.AddTimelineEvent(second + n, kind);
@@ -72,24 +69,19 @@ void BuildLevel(GameField& f)
 // A scripted player who clicks on what it sees: ripe fruit, crows, bonuses.
 void Play(GameField& f, std::vector<std::string>& digests, int ticks)
 {
-    for (int tick = 1; tick <= ticks; ++tick)
-    {
+    for (int tick = 1; tick <= ticks; ++tick) {
         f.Update(tick);
-        if (tick % 9 == 0)
-        {
+        if (tick % 9 == 0) {
             const std::vector<BonusItem>& bonuses = f.GetBonusItems();
             const std::vector<Crow>& crows = f.GetCrows();
             if (!bonuses.empty())
                 f.MouseDown(bonuses[0].x + 10, bonuses[0].y + 10, 1);
-            else if (!crows.empty() && tick % 2 == 0)
-            {
+            else if (!crows.empty() && tick % 2 == 0) {
                 f.MouseMove(crows[0].x + 20, crows[0].y + 25);
                 f.MouseDown(crows[0].x + 20, crows[0].y + 25, 1);
-            }
-            else
+            } else
                 for (const Fruit& fruit : f.GetFruits())
-                    if (fruit.stage == STAGE_RIPE || fruit.stage == STAGE_GROUND)
-                    {
+                    if (fruit.stage == STAGE_RIPE || fruit.stage == STAGE_GROUND) {
                         f.MouseDown(fruit.x + 5, fruit.y + 5, 1);
                         break;
                     }
@@ -103,8 +95,7 @@ void Play(GameField& f, std::vector<std::string>& digests, int ticks)
 TEST(ReplayTest, SameSeedAndClicksGiveTheSameFieldTickByTick)
 {
     std::vector<std::string> runs[2];
-    for (int run = 0; run < 2; ++run)
-    {
+    for (int run = 0; run < 2; ++run) {
         SetEasyLevels(false);
         GameField::SetGoldRollCounter(0);
         Kite::SRand(31337);
@@ -115,7 +106,7 @@ TEST(ReplayTest, SameSeedAndClicksGiveTheSameFieldTickByTick)
         // the run did real work
         EXPECT_GT(field.GetMoney(), 200);
         EXPECT_GT(field.GetStat(StatCrowHit(CROW_ORDINARY)) + field.GetStat(StatCrowHit(CROW_BLACK)), 0);
-        EXPECT_GT(field.GetElapsed(), 120); // freezes may hold the clock a little
+        EXPECT_GT(field.GetElapsed(), 120);  // freezes may hold the clock a little
     }
     ASSERT_EQ(runs[0].size(), runs[1].size());
     for (size_t i = 0; i < runs[0].size(); ++i)
@@ -132,4 +123,4 @@ TEST(ReplayTest, SameSeedAndClicksGiveTheSameFieldTickByTick)
     EXPECT_NE(runs[0][60 * 30 - 1], other.back());
 }
 
-} // namespace
+}  // namespace

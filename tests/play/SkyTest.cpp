@@ -4,8 +4,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 TEST(BannerTest, SlidesDownShowsAndSlidesUp)
 {
@@ -15,13 +14,13 @@ TEST(BannerTest, SlidesDownShowsAndSlidesUp)
     int tick = 1;
     while (banner.state == Banner::SLIDING_DOWN)
         banner.Update(tick++);
-    EXPECT_EQ(104, tick - 1); // 52 steps, one every other tick
+    EXPECT_EQ(104, tick - 1);  // 52 steps, one every other tick
     EXPECT_EQ(0, banner.y);
     int shown = tick;
     while (banner.state == Banner::SHOWING)
         banner.Update(tick++);
     EXPECT_EQ(104, shown - 1);
-    EXPECT_EQ(8 * 60, tick - 1); // the seventh boundary after 104 ends the showing
+    EXPECT_EQ(8 * 60, tick - 1);  // the seventh boundary after 104 ends the showing
     while (banner.state == Banner::SLIDING_UP)
         banner.Update(tick++);
     EXPECT_EQ(-52, banner.y);
@@ -33,7 +32,7 @@ TEST(SkyTest, CloudsFlyerStarsAndAmbient)
     Kite::SRand(3);
     FakeHost host;
     GameField field(&host);
-    field.SetLevel(12); // the lake garden: the frog
+    field.SetLevel(12);  // the lake garden: the frog
     field.SetLevelTime(100);
     field.SetDay(false);
     FieldArt art;
@@ -44,11 +43,11 @@ TEST(SkyTest, CloudsFlyerStarsAndAmbient)
     EXPECT_EQ(331, field.GetAmbientAnim().y);
     int flyerX = field.GetSkyFlyer().x;
     RunTicks(field, 1, 600);
-    EXPECT_EQ(-50, field.GetCloudLayerA().x); // one pixel every 12 ticks
+    EXPECT_EQ(-50, field.GetCloudLayerA().x);  // one pixel every 12 ticks
     EXPECT_EQ(590, field.GetCloudLayerB().x);
-    EXPECT_EQ(flyerX - 5, field.GetSkyFlyer().x); // one pixel every 120 ticks
-    EXPECT_EQ(0, field.GetStarsAnim().frame);     // 600 ticks: frames 1, 2, 0, 1, 2, 0
-    EXPECT_EQ(0, field.GetAmbientAnim().frame);   // 4 steps of 150 over frames 0..1
+    EXPECT_EQ(flyerX - 5, field.GetSkyFlyer().x);  // one pixel every 120 ticks
+    EXPECT_EQ(0, field.GetStarsAnim().frame);      // 600 ticks: frames 1, 2, 0, 1, 2, 0
+    EXPECT_EQ(0, field.GetAmbientAnim().frame);    // 4 steps of 150 over frames 0..1
     RunTicks(field, 601, 700);
     EXPECT_EQ(1, field.GetStarsAnim().frame);
 
@@ -68,4 +67,4 @@ TEST(SkyTest, CloudsFlyerStarsAndAmbient)
     EXPECT_EQ(0, day.GetStarsAnim().frame);
 }
 
-} // namespace
+}  // namespace

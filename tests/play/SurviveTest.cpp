@@ -4,8 +4,7 @@
 
 using namespace Garden;
 
-namespace
-{
+namespace {
 
 class SurviveTest : public ::testing::Test
 {
@@ -14,7 +13,7 @@ protected:
     {
         Kite::SRand(808);
         SetEasyLevels(false);
-        GameField::SetGoldRollCounter(0); // process-wide: other tests move it
+        GameField::SetGoldRollCounter(0);  // process-wide: other tests move it
         field.Reset();
         field.SetSurviveMode(true);
         field.SetLevel(2);
@@ -52,7 +51,7 @@ TEST_F(SurviveTest, FruitStartsGreenAndCountsWhileOnTheTree)
     EXPECT_EQ(1, field.GetFruitsOfKind(KIND_PEAR));
     EXPECT_EQ(1, field.GetStat(StatPicked(KIND_PEAR)));
     EXPECT_EQ(1, field.GetFruitBoxes()[0].count);
-    EXPECT_EQ(2, field.GetFruitBoxes()[0].fill); // 1 of 4
+    EXPECT_EQ(2, field.GetFruitBoxes()[0].fill);  // 1 of 4
     EXPECT_EQ(0, field.GetRequest());
 }
 
@@ -62,8 +61,7 @@ TEST_F(SurviveTest, RunEndsWhenNoTreeHoldsFruitWhateverItsSize)
     {
         int columns, rows;
     };
-    for (const Case& c : {Case{4, 4}, Case{5, 5}, Case{6, 5}})
-    {
+    for (const Case& c : {Case{4, 4}, Case{5, 5}, Case{6, 5}}) {
         field.Reset();
         field.SetSurviveMode(true);
         field.SetLevel(1);
@@ -75,8 +73,7 @@ TEST_F(SurviveTest, RunEndsWhenNoTreeHoldsFruitWhateverItsSize)
         FieldProbe::SpawnFruit(field, KIND_PLUM);
         // crows take them one by one
         std::vector<Fruit> fruits = field.GetFruits();
-        for (size_t i = 0; i < fruits.size(); ++i)
-        {
+        for (size_t i = 0; i < fruits.size(); ++i) {
             EXPECT_EQ(0, field.GetRequest()) << c.columns << "x" << c.rows << " " << i;
             Crow crow;
             crow.Init(fruits[i].x + 10, fruits[i].y - 15, -50, 0, CROW_ORDINARY);
@@ -99,8 +96,7 @@ TEST_F(SurviveTest, OnlyFruitOffATreeLowersTheGoalCount)
     // One plum grows on the tree; a second one, dropped by a shot crow, is
     // already falling. A crow catching it in the air or a kamikaze knocking
     // it takes nothing off the tree: the run still has its one plum.
-    for (int kind : {CROW_ORDINARY, CROW_KAMIKAZE})
-    {
+    for (int kind : {CROW_ORDINARY, CROW_KAMIKAZE}) {
         field.Reset();
         field.SetSurviveMode(true);
         field.SetLevel(2);
@@ -116,8 +112,7 @@ TEST_F(SurviveTest, OnlyFruitOffATreeLowersTheGoalCount)
         Crow crow;
         if (kind == CROW_KAMIKAZE)
             crow.Init(fx + 22, fy, -50, fy, CROW_KAMIKAZE);
-        else
-        {
+        else {
             crow.Init(fx + 12, fy - 15, -50, fy - 15, CROW_ORDINARY);
             crow.SetTarget(fx, fy, id, STAGE_GREEN, KIND_PLUM, 2);
         }
@@ -154,9 +149,9 @@ TEST_F(SurviveTest, CursorOverTheField)
     host.cursors.clear();
     story.MouseMove(100, 300);
     story.Update(1);
-    story.MouseMove(270, 300); // within 20 pixels of the box
+    story.MouseMove(270, 300);  // within 20 pixels of the box
     story.Update(2);
-    story.MouseMove(100, 430); // the panel
+    story.MouseMove(100, 430);  // the panel
     story.Update(3);
     EXPECT_EQ((std::vector<int>{CURSOR_PLAY, CURSOR_PLAY, CURSOR_AIM}), host.cursors);
 }
@@ -168,8 +163,7 @@ TEST(FruitPassTest, EachFruitIsUpdatedOncePerTick)
     SetEasyLevels(false);
     GameField field;
     field.SetLevelTime(100);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Fruit fruit = MakeFruit(KIND_APPLE, STAGE_RIPE, 100 + 30 * i, 250, i + 1);
         fruit.secondsLeft = i < 2 ? 1 : 50;
         FieldProbe::Fruits(field).push_back(fruit);
@@ -200,8 +194,7 @@ TEST(CrowFrameTest, ScaredKamikazeKeepsItsGroups)
     right.SetScared(true);
     left.SetScared(true);
     std::vector<int> r, l;
-    for (int t = 15; t <= 90; t += 15)
-    {
+    for (int t = 15; t <= 90; t += 15) {
         EXPECT_EQ(CROW_EVENT_STILL, right.Update(t));
         left.Update(t);
         r.push_back(right.frame);
@@ -212,4 +205,4 @@ TEST(CrowFrameTest, ScaredKamikazeKeepsItsGroups)
     EXPECT_EQ(100, right.x);
 }
 
-} // namespace
+}  // namespace

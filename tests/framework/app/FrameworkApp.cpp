@@ -52,7 +52,8 @@ void Log(const std::string& line)
 }
 
 // A coloured rectangle that turns green while a mouse button is down on it.
-class TestButton : public Widget {
+class TestButton : public Widget
+{
 public:
     TestButton(int id, const Color& color) : mId(id), mColor(color) {}
     void Draw(Graphics* g) override
@@ -79,7 +80,8 @@ public:
 };
 
 // The board: a dark blue background with three buttons.
-class TestBoard : public Widget {
+class TestBoard : public Widget
+{
 public:
     void Draw(Graphics* g) override
     {
@@ -90,7 +92,8 @@ public:
     void KeyChar(char c) override { Log(StrFormat("char %d", static_cast<unsigned char>(c))); }
 };
 
-class FrameworkApp : public KiteAppBase {
+class FrameworkApp : public KiteAppBase
+{
 public:
     int mStallMs = 0;
     int mSlowLoadingMs = 0;
@@ -194,7 +197,8 @@ public:
         }
         if (mUpdateCount == 30 && mShutdownFromThread) {
             HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(
-                nullptr, 0, [](void* app) -> unsigned {
+                nullptr, 0,
+                [](void* app) -> unsigned {
                     static_cast<KiteAppBase*>(app)->Shutdown();
                     Log("thread asked for shutdown");
                     return 0;
@@ -293,7 +297,7 @@ std::vector<std::string> Arguments()
     return args;
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
@@ -314,8 +318,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         else if (a == "--desktop-fullscreen") {
             fullScreen = true;
             app->mFullScreenWindow = true;
-        }
-        else if (a == "--cursor-image")
+        } else if (a == "--cursor-image")
             app->mCursorImage = true;
         else if (a == "--stall")
             app->mStallMs = std::atoi(next().c_str());
