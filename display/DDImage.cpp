@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/CritSect.h"
-#include "core/KiteAppBase.h"
 #include "display/DDInterface.h"
 #include "graphics/ImageServices.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Common.h"
-#include "core/DirectXErrorString.h"
-#include "core/KiteAppBase.h"
+#include "display/DirectXErrorString.h"
+#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 
 namespace Kite {

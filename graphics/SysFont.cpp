@@ -1,6 +1,6 @@
 #include "graphics/SysFont.h"
 
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "graphics/Graphics.h"
 

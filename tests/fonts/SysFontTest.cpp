@@ -5,7 +5,7 @@
 #include "graphics/SysFont.h"
 
 #include "FontTestSupport.h"
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"

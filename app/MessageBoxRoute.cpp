@@ -1,4 +1,4 @@
-#include "core/MessageBoxRoute.h"
+#include "app/MessageBoxRoute.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/DirectXErrorString.h"
+#include "display/DirectXErrorString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/DirectXErrorString.h"
+#include "display/DirectXErrorString.h"
 
 #include <ddraw.h>
 #include <d3d.h>

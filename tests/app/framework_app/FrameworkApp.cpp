@@ -28,7 +28,7 @@
 #include <process.h>
 
 #include "core/Common.h"
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"

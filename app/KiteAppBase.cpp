@@ -1,4 +1,4 @@
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "core/Common.h"
 #include "core/CritSect.h"
 #include "core/MTRand.h"
-#include "core/MessageBoxRoute.h"
+#include "app/MessageBoxRoute.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/ImageLib.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "widgets/WidgetManager.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Font.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/KiteAppBase.h"
+#include "app/KiteAppBase.h"
 #include "display/DDInterface.h"
 #include "widgets/Widget.h"
 
