@@ -2,9 +2,12 @@
 // The one application object of the process: main window and hidden window,
 // fixed-rate main loop, queued window input, loading and cursor threads,
 // cursors, the display, sound and music, and the widget manager.
+//
+// One class over several files, one job each; every group of operations and
+// fields below is headed by the file that implements it. Everything runs on the
+// main thread (the one that called Initialize) unless its note says otherwise.
 #include <atomic>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <string>
 #include <utility>
@@ -12,6 +15,8 @@
 
 #include <windows.h>
 
+#include "app/InputQueue.h"
+#include "app/WindowPlaces.h"
 #include "graphics/FontData.h"
 #include "graphics/MemoryImageSet.h"
 #include "widgets/ButtonListener.h"
@@ -34,7 +39,8 @@ extern HINSTANCE gHInstance;
 // The one application object (null before it exists and after it is gone).
 class KiteAppBase;
 extern KiteAppBase* gKiteApp;
-// The three system libraries loaded by the application's constructor.
+// The three system libraries loaded by the application's constructor (null when
+// loading failed) and freed by its destructor.
 extern HMODULE gDDrawDLL;
 extern HMODULE gDSoundDLL;
 extern HMODULE gVersionDLL;
@@ -50,89 +56,149 @@ enum {
     NUM_CURSORS = 6
 };
 
-// One window message waiting for the main loop.
-struct QueuedMessage
-{
-    HWND mHWnd;
-    UINT mMessage;
-    WPARAM mWParam;
-    LPARAM mLParam;
-};
-
 class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost
 {
 public:
+    // The main loop's state, kept across LoopStep calls: PUMP takes window messages
+    // and one queued input message, UPDATE runs an update when one is due (else draws
+    // or sleeps), UPDATED finishes the update pass, DONE ends the step (the next
+    // step starts with PUMP again).
+    enum LoopState {
+        LOOP_PUMP = 0,
+        LOOP_UPDATE = 1,
+        LOOP_UPDATED = 2,
+        LOOP_DONE = 3
+    };
+    // Single-stepping (developer keys): TIMED runs updates by the clock; ONE runs
+    // one update and draw on the next step, then HELD sleeps a frame each step.
+    enum StepMode {
+        STEP_TIMED = 0,
+        STEP_ONE = 1,
+        STEP_HELD = 2
+    };
+
+    // Sets the defaults, loads the system libraries and makes the widget manager.
     KiteAppBase();
+    // Shutdown, settles the stored 3D choice, waits for the loading thread, then
+    // frees the owned parts and windows in the order given in KiteAppBase.cpp.
     virtual ~KiteAppBase();
 
-    // ---- Main loop and timing ----
+    // ---- Main loop and timing (app/AppLoop.cpp) ----
+    // One pass of the timed state machine; false when it would sleep but may not.
     virtual bool TimedStep(bool allowSleep);
+    // The update itself: counts it, updates the widgets (not while minimised) and
+    // the music; true when a widget reported a change.
     virtual bool UpdateWidgets();
+    // Runs one update when one may run (not while idle-blanked); true when it ran.
     virtual bool TryUpdate();
+    // The widgets' fractional update, in vertical-sync paced mode only.
     virtual void UpdateFraction(float fraction);
 
     // ---- Window and display ----
+    // Makes the main window for the requested mode and starts the display on it
+    // (app/AppDisplay.cpp).
     virtual void CreateMainWindow();
-    // Registry access; the settings layer provides them (without it nothing is
-    // stored and nothing is found).
+    // Registry access (app/AppServices.cpp); the base stores nothing, finds nothing
+    // and returns false.
     virtual bool ReadRegistryInteger(const std::string& valueName, int& value);
     virtual bool WriteRegistryInteger(const std::string& valueName, int value);
     virtual bool EraseRegistryValue(const std::string& valueName);
+    // Shows the cursor of the current number: system, built-in or software (main
+    // thread only; app/AppCursors.cpp).
     virtual void ApplyCursor();
+    // Walks every live memory image (app/AppServices.cpp): applies its deferred
+    // options after a display start; frees its colour caches before one; frees
+    // everything derived from its pixels when 3D is switched.
     virtual void ApplyDeferredImageOptions();
     virtual void FreeAllImageColorCaches();
     virtual void FreeAllImageDerivedData();
 
     // ---- Hooks and services ----
+    // Hook, main thread, in the first update after the loading thread finished; base: nothing.
     virtual void LoadingThreadCompleted() {}
+    // In Initialize: the music interface for the hidden window; base: the music player (silent without sound).
     virtual MusicInterface* CreateMusicInterface(HWND window);
+    // Hook, main thread, last step of Initialize; base: nothing.
     virtual void InitHook() {}
+    // Hook, main thread, first step of Shutdown; base: nothing.
     virtual void ShutdownHook() {}
+    // Hook, main thread, at the end of Run after the loop; base: nothing.
     virtual void PreTerminate() {}
+    // Hook, loading thread: the loading work itself; base: nothing.
     virtual void LoadingThreadProc() {}
+    // Hook, main thread, in Shutdown (once settings were loaded) and at the end of Run; base: nothing.
     virtual void SaveSettings() {}
+    // Hook, main thread, in Initialize before the windows are made; base: nothing.
     virtual void LoadSettings() {}
+    // Hook, main thread, in Initialize after the cursors, before the main window; base: nothing.
     virtual void PreDisplayHook() {}
+    // Hook, main thread, in Initialize before LoadSettings; base: nothing.
     virtual void InitPropertiesHook() {}
+    // Around a system box (app/AppPopups.cpp): full screen shows the GDI surface;
+    // the end resets the timing and redraws everything.
     virtual void BeginPopup();
     virtual void EndPopup();
+    // A system message box owned by the main window; its answer (IDOK, IDYES, ...).
     virtual int MsgBox(const std::string& text, const std::string& title = "Message", int flags = MB_OK);
+    // A stop box titled "FATAL ERROR" (the caller decides whether the program ends).
     void Popup(const std::string& text) override;
     // Loads a picture file (extension and alpha picture found as the image readers do)
     // into a new image of the display; null when loading failed. The caller owns it.
     Image* GetImage(const std::string& path) override;
+    // Deletes the widget after the current update pass (app/AppLoop.cpp).
     virtual void SafeDeleteWidget(Widget* widget);
+    // The "ProductVersion" of the file's version resource; empty when it has none.
     virtual std::string GetProductVersion(const std::string& path);
+    // Called by the crash catcher: silences the music, hides the window, stops input.
     virtual void SEHOccurred();
+    // The crash report's description of the program (product, version, run time, mode, thread).
     virtual std::string DescribeForCrashReport();
+    // Hook, crash reporter: adds fields to the report; base: nothing.
     virtual void GetCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
+    // Ends the program: any thread; from another thread it only asks the loop to do it.
     virtual void Shutdown();
+    // Reads the command line; base: only marks it read.
     virtual void ParseCommandLine();
+    // Runs the program after Initialize; returns once it has shut down.
     virtual void Run();
+    // Starts the program: checks, windows, display, sound, then InitHook.
     virtual void Initialize(bool startWindowed = false);
+    // Hook, main thread, before every start of the display; base: nothing.
     virtual void DisplayReinitHook() {}
+    // Hook, main thread, in Initialize: true when it made the folder the working folder itself; base: false.
     virtual bool ChangeDirHook(const char* folder)
     {
         (void)folder;
         return false;
     }
+    // Plays a sound effect by id (with a pan); nothing without a sound manager.
     virtual void PlaySample(int id, int pan);
     virtual void PlaySample(int id);
+    // Volumes 0..1 as set (a mute does not change them); muted while the mute count is above 0.
     virtual double GetMusicVolume() { return mMusicVolume; }
     virtual double GetSfxVolume() { return mSfxVolume; }
     virtual bool IsMuted() { return mMuteCount > 0; }
     virtual void SetMusicVolume(double volume);
     virtual void SetSfxVolume(double volume);
+    // Counted mutes; an automatic one (focus, minimise) is also counted apart.
     virtual void Mute(bool autoMute = false);
     virtual void Unmute(bool autoMute = false);
+    // Loading progress 0..1 from the task counters; 1 once completion was handled.
     virtual double GetLoadingThreadProgress();
+    // Re-creates the window in the wanted mode (app/AppDisplay.cpp): unless forced,
+    // nothing but the 3D choice changes when the mode is the requested one.
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Hooks, main thread, when the program gains or loses the focus (activation or minimise); base: nothing.
     virtual void GotFocus() {}
     virtual void LostFocus() {}
+    // True when Alt with this key is the program's own (no system menu); base: R.
     virtual bool IsAltKeyUsed(WPARAM key);
+    // A developer key taken from the queue (developer keys on): true when it was
+    // used; base: F10 single-stepping and speed, Shift+F8 3D switch.
     virtual bool DebugKeyDown(int key);
+    // Hook, window procedure, on every key down before queueing: true takes the key; base: false.
     virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt)
     {
         (void)key;
@@ -140,13 +206,21 @@ public:
         (void)alt;
         return false;
     }
+    // Hook, window procedure, when a close is queued; base: nothing.
     virtual void CloseRequestHook() {}
+    // Hook, main thread, after the display's 3D test during a display start; base: nothing.
     virtual void D3DTestDoneHook() {}
+    // Hook, crash reporter: a file to attach to the report; base: none (empty).
     virtual std::string GetCrashUploadFile() { return std::string(); }
+    // Draws the dirty widgets and presents when needed; true when it drew (app/AppLoop.cpp).
     virtual bool DrawFrame();
+    // Hands the picture to the display; recovers a lost display (app/AppDisplay.cpp).
     virtual void PresentScreen(const RECT* rect = nullptr);
+    // The outer loop: steps until the program shuts down (app/AppLoop.cpp).
     virtual bool RunMainLoop();
+    // One step of the loop's state machine; false when the loop-exit flag is up.
     virtual bool LoopStep(bool* updated = nullptr);
+    // Steps until updates ran; false as soon as a step returns false.
     virtual bool StepUntilUpdate();
 
     // ---- What the widget toolkit needs of its host ----
@@ -162,25 +236,115 @@ public:
     Font* CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
                            bool underline) override;
 
-    // ---- Non-virtual operations ----
+    // Restores a desktop mode changed at start-up and ends the process with the code.
     virtual void DoExit(int code);
-    void Set3DAcceleration(bool is3D, bool restart = true);
-    void StartResourceLoading();
-    void StartCursorTracking();
-    void WaitForLoadingThread();
-    int GetCursor() const { return mCursorNum; }
-    void SetCursorImage(int cursorNum, Image* image);
-    void EnableCustomCursors(bool enabled);
+
+protected:
+    // The loop's clock (multimedia time, ms) and sleep; a test may replace them
+    // (app/AppServices.cpp).
+    virtual uint32_t GetTimeMs();
+    virtual void SleepMs(int ms);
+    // Takes every waiting window message from the system queue (app/AppWindow.cpp).
+    virtual void PumpWindowMessages();
+
+    // ==== app/KiteAppBase.cpp: start-up and shutdown ====
+public:
+    std::string mNamePrefix;                      // put before " Hardware Acceleration Confirmation" (destructor's box)
+    std::string mProdName = "Product";            // names the single-instance mutex and message; crash description
+    std::string mTitle = "KiteApp";               // caption of both windows
+    std::string mRegKey;                          // the settings' registry key
+    std::string mProductVersion;                  // the executable's version (constructor)
+    uint32_t mRunSeed = 0;                        // the tick count that seeded the random generator (Initialize)
+    bool mCmdLineParsed = false;                  // Initialize parses the command line only while false
+    bool mOnlyAllowOneCopyToRun = true;           // the single-instance check
+    HANDLE mMutex = nullptr;                      // the single-instance mutex, held while the program runs
+    UINT mNotifyGameMessage = 0;                  // brings the running instance forward (registered message)
+    bool mCrashed = false;                        // set by SEHOccurred: no painting, cursor changes or input
+    std::atomic<bool> mShutdown{false};           // set once by Shutdown
+    std::atomic<bool> mShutdownRequested{false};  // Shutdown was called on another thread
+    bool mExitToTop = false;                      // ends the current (possibly nested) loop
+    bool mInitialized = false;                    // set at the end of Initialize
+    bool mSettingsLoaded = false;                 // Shutdown saves the settings only when set
+    bool mLastShutdownWasGraceful = true;         // the previous run ended cleanly
+    bool mIsScreenSaver = false;                  // screen-saver mode: no single-instance check, no cursor
+    bool mAllowMonitorPowersave = true;           // the monitor may power down once loading is done
+    uint32_t mTimeLoaded = 0;                     // tick count at construction
+    DWORD mPrimaryThreadId = 0;                   // the thread that called Initialize
+    HWND mHWnd = nullptr;                         // the main window
+    HWND mInvisHWnd = nullptr;                    // the hidden window (music notifications)
+    std::string mDemoFileName = "kiteapp.dmo";    // the demo file to record or play
+    bool mRecordingDemo = false;                  // a demo is being recorded
+    bool mPlayingDemo = false;                    // a demo is being played: no real input
+
+    // Owned parts (made by the constructor and Initialize, freed by the destructor).
+    DDInterface* mDDInterface = nullptr;        // the display (CreateMainWindow)
+    SoundManager* mSoundManager = nullptr;      // sound effects (Initialize)
+    MusicInterface* mMusicInterface = nullptr;  // music (Initialize)
+    WidgetManager* mWidgetManager = nullptr;    // the widgets (constructor)
+    MemoryImageSet mMemoryImageSet;             // every live memory image, installed for the process
+
+    // ==== app/AppLoop.cpp: main loop and timing (no system calls but the clock) ====
+public:
+    // The time owed is dropped and counting starts now; holdOffCatchUp drops what
+    // is owed for the next second too.
     void ResetTiming(bool holdOffCatchUp);
+    // Deletes the widgets queued at this loop depth or deeper.
     void FlushDeferredDeletes();
-    bool HandleQueuedMessage(bool onlyOne);
-    void UpdateActiveState();
-    std::string GetString(const std::string& id, const std::string& defaultValue = std::string());
-    void SetString(const std::string& id, const std::string& value);
-    HCURSOR GetBuiltInCursor(int which) const { return which == 0 ? mHandCursor : mDraggingCursor; }
-    // The window procedure of both window classes.
-    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // Adds the time since the last call to the time owed (at most 200 ms).
+    void AccumulateElapsed();
+
+public:
+    int mFrameTime = 10;                        // ms per update; also the window timer period
+    double mUpdateMultiplier = 1.0;             // update speed; 0 or below: no timed updates
+    int mSyncRefreshRate = 100;                 // monitor refresh in Hz, from each display start
+    LoopState mUpdateAppState = LOOP_PUMP;      // the state machine's state
+    StepMode mStepMode = STEP_TIMED;            // single-stepping
+    int mUpdateAppDepth = 0;                    // loop nesting depth (modal dialogs step a loop of their own)
+    double mAccumulatedTime = 0;                // ms owed to updates
+    uint32_t mLastAccumulateTime = 0;           // clock at the last AccumulateElapsed
+    double mFractionAccumulator = 0;            // fractional updates owed (vertical-sync pacing)
+    int mCatchUpHoldOff = 0;                    // ms during which owed time is dropped
+    int mUpdatesSinceDraw = 0;                  // update passes without a draw
+    bool mHasPendingDraw = true;                // an update ran since the last draw
+    bool mNothingDrawn = false;                 // the last DrawFrame found nothing to draw
+    bool mDrawing = false;                      // the widgets are drawing
+    bool mForceRedraw = false;                  // the next DrawFrame draws even when nothing is dirty
+    uint32_t mLastDrawTime = 0;                 // clock at the last present
+    std::atomic<uint32_t> mNextDrawAllowed{0};  // no draw before this time (loading pacing); cursor thread reads it
+    bool mPaused = false;                       // no timed updates at all
+    bool mVSyncUpdates = false;                 // updates follow the monitor refresh instead of the frame time
+    bool mVSyncBroken = false;                  // vertical-sync pacing given up for the run
+    int mFastRuns = 0;                          // measurements in a row that ran too fast
+    uint32_t mLastMeasureTime = 0;              // clock at the last rate measurement
+    int mMeasureUpdates = 0;                    // updates in the current measurement
+    bool mWaitForVSync = false;                 // presents wait for the vertical blank
+    bool mSoftVSync = true;                     // ... windowed, by sleeping a refresh period instead
+    bool mIdleBlanked = false;                  // idle screen saver: no updates, no drawing
+    bool mRunning = false;                      // inside Run's main loop
+    uint32_t mLastSecondCheck = 0;              // clock at the last once-a-second check
+    uint32_t mRunStartTime = 0;                 // clock when Run started the loop
+    int mUpdateCount = 0;                       // updates run
+    int mDrawCount = 0;                         // frames drawn
+    int mSleepCount = 0;                        // sleeps of the no-update path
+    int mDrawTime = 0;                          // ms spent drawing
+    int mPresentTime = 0;                       // ms spent presenting
+    int mPresentCount = 0;                      // presents that succeeded
+    int mChangedUpdateCount = 0;                // updates in which a widget changed
+    std::atomic<bool> mHasDrawnFrame{false};    // a frame was presented (cursor thread reads it)
+    std::vector<std::pair<int, Widget*>> mDeferredDeletes;  // (loop depth, widget) to delete
+
+    // ==== app/AppDisplay.cpp: display start, screen modes, desktop-mode full screen, lost display ====
+public:
+    // The display start's fallbacks by result (part of CreateMainWindow).
+    void HandleDisplayFailure(int result);
+    // Switches 3D; restart starts the display again (without 3D when that fails).
+    void Set3DAcceleration(bool is3D, bool restart = true);
+    // Desktop-mode full screen: changes the desktop to the client size (false
+    // when that fails) and puts it back, keeping the other windows in place.
+    bool ChangeDesktopMode();
+    void RestoreDesktopMode();
     // Computes the outer rectangle of the main window in a window for the given
     // work area (used by CreateMainWindow).
     static RECT ComputeWindowPlacement(const RECT& workArea, int outerWidth, int outerHeight, int preferredX,
@@ -188,196 +352,156 @@ public:
     // The start's mode request for a client size on a screen (Initialize).
     static void ChooseStartMode(bool& windowed, bool& desktopFullScreen, int width, int height, int screenWidth,
                                 int screenHeight, bool startWindowed);
-    // A cursor request from another thread: applied by the main loop.
-    void RequestCursorApply() { mCursorApplyPending = true; }
 
 protected:
-    // Clock and sleep used by the loop; a test build may replace them.
-    virtual uint32_t GetTimeMs();
-    virtual void SleepMs(int ms);
-    // Takes every waiting window message from the system queue.
-    virtual void PumpWindowMessages();
-    void AccumulateElapsed();
-    void RegisterWindowClasses();
-    void CreateBuiltInCursors();
-    void DeleteBuiltInCursors();
+    // Hands the display's draw image to the widgets, or takes it away.
     void AttachScreenImage();
     void DetachScreenImage();
+    // Everything is drawn again on the next frame.
     void MarkAllDirty();
 
 public:
-    // The display start's fallbacks by result (part of CreateMainWindow).
-    void HandleDisplayFailure(int result);
-    // Desktop-mode full screen: changes the desktop to the client size (false
-    // when that fails) and puts it back, keeping the other windows in place.
-    bool ChangeDesktopMode();
-    void RestoreDesktopMode();
-    static void RememberWindowRects();
-    static void RestoreWindowRects();
+    int mPreferredX = -1;  // last normal window position; -1 centres the window
+    int mPreferredY = -1;
+    int mWidth = 640;  // client size
+    int mHeight = 480;
+    int mColorDepth = 16;                   // bits per pixel of a full-screen display
+    bool mIsWindowed = true;                // the requested mode
+    bool mIsPhysWindowed = true;            // the mode of the window that exists
+    bool mFullScreenWindow = false;         // full screen by changing the desktop's mode (set before Initialize)
+    bool mDesktopModeChanged = false;       // the desktop's mode was changed at start-up
+    bool mForceFullscreen = false;          // set by the colour-depth fallback; disables Alt+Enter
+    bool mForceWindowed = false;            // set by the exclusive-mode fallback; disables Alt+Enter
+    bool mAutoEnable3D = false;             // 3D may be switched on by the capability test
+    bool mTest3D = false;                   // the capability test runs
+    uint32_t mMinVidMemory3D = 6;           // MB of video memory below which 3D is refused
+    uint32_t mRecommendedVidMemory3D = 14;  // MB of video memory from which 3D is recommended
+    bool mIs3DChangedThisRun = false;       // 3D was switched during this run
+    bool m3DChosen = false;                 // the stored choice decides 3D
+    bool mPending3D = false;                // a 3D switch waits for the capability test
+    bool mPageFlip = true;                  // full screen flips pages (else blits)
+    bool mDisplayLost = false;              // a present failed; every draw retries
+    uint32_t mLastRecoveryTime = 0;         // clock at the last display restart
+    WindowPlaces mDesktopWindows;           // the other windows' places across a desktop mode change
+
+    // ==== app/AppWindow.cpp: window classes and window procedure ====
+public:
+    // The window procedure of both window classes.
+    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Handles a message of either window: input goes to the queue, the rest here.
+    LRESULT HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // The window class names of the main and the hidden window.
+    static const char* const kMainWindowClass;
+    static const char* const kHiddenWindowClass;
 
 protected:
+    void RegisterWindowClasses();
+
+    // ==== app/AppInput.cpp: input queue and dispatch ====
+public:
+    // Takes one queued message (all with onlyOne false) to the widgets; a close of
+    // either window shuts down. True while messages are left.
+    bool HandleQueuedMessage(bool onlyOne);
+    // Focus = active and not minimised; a change mutes or unmutes and tells the widgets.
+    void UpdateActiveState();
+
+protected:
+    // The window procedure's part for input: developer keys, Alt+Enter, the queue.
     LRESULT QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void DispatchQueuedMessage(const QueuedMessage& m);
+
+public:
+    InputQueue mQueue;    // window input waiting for the loop
+    int mLastMouseX = 0;  // pointer position in a played demo
+    int mLastMouseY = 0;
+    bool mMouseIn = false;           // the pointer is in the client area
+    bool mActive = true;             // the program is the active one
+    bool mMinimized = false;         // the main window is minimised
+    bool mHasFocus = true;           // active and not minimised
+    uint32_t mLastTimerTick = 0;     // clock at the last window timer tick
+    uint32_t mActivityStart = 0;     // clock when the timer ticks resumed after a gap
+    uint32_t mLastInputTime = 0;     // timer clock at the last key or mouse input
+    bool mCtrlDown = false;          // Ctrl is down (as the window procedure saw it)
+    bool mAltDown = false;           // Alt is down (as the window procedure saw it)
+    bool mDebugKeysEnabled = false;  // Ctrl+Alt+D: developer keys go to DebugKeyDown
+    bool mOverlayOn = false;         // a developer overlay is shown
+    int mOverlayKind = 0;            // which overlay
+
+    // ==== app/AppThreads.cpp: loading and cursor threads ====
+public:
+    // Starts the loading thread once (raising the main thread's priority meanwhile).
+    void StartResourceLoading();
+    // Starts the thread that follows the pointer with the software cursor.
+    void StartCursorTracking();
+    // Returns once a started loading thread has finished.
+    void WaitForLoadingThread();
+
+protected:
+    // In an update: hands a finished loading run to LoadingThreadCompleted once.
+    void HandleLoadingCompletion();
     static unsigned __stdcall LoadingThreadEntry(void* arg);
     static unsigned __stdcall CursorThreadEntry(void* arg);
     void CursorThreadLoop();
 
 public:
-    // ---- Identity ----
-    std::string mNamePrefix;
-    std::string mProdName = "Product";
-    std::string mTitle = "KiteApp";
-    std::string mRegKey;
-    std::string mProductVersion;
-    uint32_t mRunSeed = 0;
+    std::atomic<bool> mAutoStartLoadingThread{true};     // Run starts the loading thread
+    std::atomic<bool> mLoadingThreadStarted{false};      // the loading thread was started
+    std::atomic<bool> mLoadingThreadRunning{false};      // loading runs: the main thread yields to it
+    std::atomic<bool> mLoadingThreadCompleted{false};    // the loading work finished
+    std::atomic<bool> mLoadingCompletionHandled{false};  // LoadingThreadCompleted was called
+    std::atomic<int> mNumLoadingThreadTasks{0};          // tasks of the loading run (progress)
+    std::atomic<int> mCompletedLoadingThreadTasks{0};    // tasks done (progress)
+    HANDLE mLoadingThread = nullptr;                     // the loading thread, once started
+    std::atomic<bool> mCursorThreadRunning{false};       // the cursor thread runs
+    HANDLE mCursorThread = nullptr;                      // the cursor thread, once started
 
-    // ---- Window and display settings ----
-    int mPreferredX = -1;
-    int mPreferredY = -1;
-    int mWidth = 640;
-    int mHeight = 480;
-    int mColorDepth = 16;
-    bool mIsWindowed = true;           // the requested mode
-    bool mIsPhysWindowed = true;       // the mode of the window that exists
-    bool mFullScreenWindow = false;    // desktop-mode full screen (nothing sets it)
-    bool mDesktopModeChanged = false;  // the desktop's mode was changed at start-up
-    bool mForceFullscreen = false;
-    bool mForceWindowed = false;
-    bool mAutoEnable3D = false;
-    bool mTest3D = false;
-    uint32_t mMinVidMemory3D = 6;
-    uint32_t mRecommendedVidMemory3D = 14;
-    bool mIs3DChangedThisRun = false;
-    bool m3DChosen = false;
-    bool mPending3D = false;
-    bool mPageFlip = true;
-    bool mPopupOpen = false;     // BeginPopup .. EndPopup
-    bool mSysPopupOpen = false;  // a system message box is shown
+    // ==== app/AppCursors.cpp: cursors ====
+public:
+    // Any thread: images for the cursor numbers (software cursors), and custom cursors on or off.
+    void SetCursorImage(int cursorNum, Image* image);
+    void EnableCustomCursors(bool enabled);
+    int GetCursor() const { return mCursorNum; }
+    // The built-in hand (0) and dragging (1) cursors.
+    HCURSOR GetBuiltInCursor(int which) const { return which == 0 ? mHandCursor : mDraggingCursor; }
+    // A cursor request from another thread: applied by the main loop.
+    void RequestCursorApply() { mCursorApplyPending = true; }
 
-    // ---- Sound ----
-    double mMusicVolume = 0.85;
-    double mSfxVolume = 0.85;
-    double mSavedMusicVolume = 0;
+protected:
+    void CreateBuiltInCursors();
+    void DeleteBuiltInCursors();
+
+public:
+    int mCursorNum = CURSOR_POINTER;               // the cursor number shown
+    Image* mCursorImages[NUM_CURSORS] = {};        // software cursor by number (not owned)
+    bool mCustomCursorsEnabled = false;            // the software cursors are used
+    HCURSOR mOverrideCursor = nullptr;             // a system cursor shown instead of the number's
+    HCURSOR mHandCursor = nullptr;                 // built-in, owned
+    HCURSOR mDraggingCursor = nullptr;             // built-in, owned
+    bool mSysCursor = true;                        // a system cursor is shown (no software cursor)
+    std::atomic<bool> mCursorApplyPending{false};  // the loop applies the cursor on its next step
+
+    // ==== app/AppServices.cpp: clock, volumes, samples, clipboard, images and fonts, version ====
+public:
+    std::string GetString(const std::string& id, const std::string& defaultValue = std::string());
+    void SetString(const std::string& id, const std::string& value);
+
+    double mMusicVolume = 0.85;    // 0..1
+    double mSfxVolume = 0.85;      // 0..1
+    double mSavedMusicVolume = 0;  // the user's volumes, put back after a played demo
     double mSavedSfxVolume = 0;
-    bool mNoSoundNeeded = false;
-    bool mWantFMod = false;
-    int mMuteCount = 0;
-    int mAutoMuteCount = 0;
-    bool mMuteOnLostFocus = true;
-    std::atomic<bool> mStopSoundsRequested{false};
+    bool mNoSoundNeeded = false;                           // no sound window and a silent music interface
+    bool mWantFMod = false;                                // the FMOD music interface
+    int mMuteCount = 0;                                    // Mute calls not undone
+    int mAutoMuteCount = 0;                                // ... of them automatic
+    bool mMuteOnLostFocus = true;                          // mutes while minimised or without focus
+    std::atomic<bool> mStopSoundsRequested{false};         // the loop stops every sound on its next step
+    std::map<std::string, std::string> mStringProperties;  // texts by id (GetString)
 
-    // ---- Start-up and life ----
-    bool mCmdLineParsed = false;
-    bool mOnlyAllowOneCopyToRun = true;
-    HANDLE mMutex = nullptr;
-    UINT mNotifyGameMessage = 0;
-    bool mCrashed = false;
-    std::atomic<bool> mShutdown{false};
-    std::atomic<bool> mShutdownRequested{false};
-    bool mExitToTop = false;  // the loop-exit flag
-    bool mInitialized = false;
-    bool mSettingsLoaded = false;
-    bool mLastShutdownWasGraceful = true;
-    bool mIsScreenSaver = false;
-    bool mAllowMonitorPowersave = true;
-    bool mIdleBlanked = false;  // idle screen-saver state
-    uint32_t mTimeLoaded = 0;
-    DWORD mPrimaryThreadId = 0;
-    HWND mHWnd = nullptr;
-    HWND mInvisHWnd = nullptr;
-    std::string mDemoFileName = "kiteapp.dmo";
-    bool mRecordingDemo = false;
-    bool mPlayingDemo = false;
-
-    // ---- Owned parts ----
-    DDInterface* mDDInterface = nullptr;
-    SoundManager* mSoundManager = nullptr;
-    MusicInterface* mMusicInterface = nullptr;
-    WidgetManager* mWidgetManager = nullptr;
-    MemoryImageSet mMemoryImageSet;
-
-    // ---- Main loop ----
-    int mFrameTime = 10;
-    double mUpdateMultiplier = 1.0;  // update speed
-    int mSyncRefreshRate = 100;      // monitor refresh in Hz
-    int mUpdateAppState = 0;         // loop state 0..3
-    int mStepMode = 0;
-    int mUpdateAppDepth = 0;  // loop depth
-    double mAccumulatedTime = 0;
-    uint32_t mLastAccumulateTime = 0;
-    double mFractionAccumulator = 0;
-    int mCatchUpHoldOff = 0;
-    int mUpdatesSinceDraw = 0;
-    bool mHasPendingDraw = true;
-    bool mNothingDrawn = false;
-    bool mDrawing = false;
-    bool mForceRedraw = false;
-    uint32_t mLastDrawTime = 0;
-    std::atomic<uint32_t> mNextDrawAllowed{0};
-    bool mPaused = false;
-    bool mVSyncUpdates = false;
-    bool mVSyncBroken = false;
-    int mFastRuns = 0;
-    uint32_t mLastMeasureTime = 0;
-    int mMeasureUpdates = 0;
-    bool mWaitForVSync = false;
-    bool mSoftVSync = true;
-    bool mRunning = false;
-    bool mDisplayLost = false;
-    uint32_t mLastRecoveryTime = 0;
-    uint32_t mLastSecondCheck = 0;
-    uint32_t mRunStartTime = 0;
-    int mUpdateCount = 0;
-    int mDrawCount = 0;
-    int mSleepCount = 0;
-    int mDrawTime = 0;
-    int mPresentTime = 0;
-    int mPresentCount = 0;
-    int mChangedUpdateCount = 0;
-    std::atomic<bool> mHasDrawnFrame{false};
-    std::vector<std::pair<int, Widget*>> mDeferredDeletes;
-
-    // ---- Input queue and focus ----
-    std::list<QueuedMessage> mQueue;
-    int mLastMouseX = 0;
-    int mLastMouseY = 0;
-    bool mMouseIn = false;
-    bool mActive = true;
-    bool mMinimized = false;
-    bool mHasFocus = true;
-    uint32_t mLastTimerTick = 0;
-    uint32_t mActivityStart = 0;
-    uint32_t mLastInputTime = 0;
-    bool mCtrlDown = false;
-    bool mAltDown = false;
-    bool mDebugKeysEnabled = false;
-    bool mOverlayOn = false;
-    int mOverlayKind = 0;
-
-    // ---- Loading thread ----
-    std::atomic<bool> mAutoStartLoadingThread{true};
-    std::atomic<bool> mLoadingThreadStarted{false};
-    std::atomic<bool> mLoadingThreadRunning{false};
-    std::atomic<bool> mLoadingThreadCompleted{false};  // finished
-    std::atomic<bool> mLoadingCompletionHandled{false};
-    std::atomic<int> mNumLoadingThreadTasks{0};
-    std::atomic<int> mCompletedLoadingThreadTasks{0};
-    HANDLE mLoadingThread = nullptr;
-
-    // ---- Cursors ----
-    int mCursorNum = CURSOR_POINTER;
-    Image* mCursorImages[NUM_CURSORS] = {};
-    bool mCustomCursorsEnabled = false;
-    HCURSOR mOverrideCursor = nullptr;
-    HCURSOR mHandCursor = nullptr;
-    HCURSOR mDraggingCursor = nullptr;
-    bool mSysCursor = true;
-    std::atomic<bool> mCursorThreadRunning{false};
-    std::atomic<bool> mCursorApplyPending{false};
-    HANDLE mCursorThread = nullptr;
-
-    // ---- Properties ----
-    std::map<std::string, std::string> mStringProperties;
+    // ==== app/AppPopups.cpp: message boxes and popups ====
+public:
+    bool mPopupOpen = false;     // BeginPopup .. EndPopup in full screen
+    bool mSysPopupOpen = false;  // a system message box is shown
 };
 
 }  // namespace Kite

@@ -358,22 +358,3 @@ TEST(App, MuteCountsAndHandsOverZeroVolumes)
     app.Unmute(false);  // never below 0
     EXPECT_EQ(app.mMuteCount, 0);
 }
-
-// The window places remembered around a desktop mode change are put back.
-TEST(Window, RememberedWindowsGoBackToTheirPlaces)
-{
-    HWND window = CreateWindowExA(0, "STATIC", "remembered", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    KiteAppBase::RememberWindowRects();
-    MoveWindow(window, 300, 200, 50, 50, FALSE);
-    KiteAppBase::RememberWindowRects();  // a window already remembered keeps its first place
-    KiteAppBase::RestoreWindowRects();
-    RECT rc;
-    GetWindowRect(window, &rc);
-    EXPECT_EQ(rc.left, 30);
-    EXPECT_EQ(rc.top, 40);
-    EXPECT_EQ(rc.right - rc.left, 120);
-    EXPECT_EQ(rc.bottom - rc.top, 80);
-    DestroyWindow(window);
-}

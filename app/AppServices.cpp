@@ -1,0 +1,242 @@
+// KiteAppBase: small services: clock, string properties, registry defaults, product
+// version, images and system fonts, clipboard, sound and volumes, crash description.
+#include "app/KiteAppBase.h"
+
+#include <cstring>
+
+#include <mmsystem.h>
+
+#include "core/Common.h"
+#include "display/DDImage.h"
+#include "display/DDInterface.h"
+#include "graphics/ImageLib.h"
+#include "graphics/SysFont.h"
+#include "sound/MusicInterface.h"
+#include "sound/SoundInstance.h"
+#include "sound/SoundManager.h"
+
+namespace Kite {
+
+uint32_t KiteAppBase::GetTimeMs()
+{
+    return timeGetTime();
+}
+
+void KiteAppBase::SleepMs(int ms)
+{
+    Sleep(ms > 0 ? ms : 0);
+}
+
+std::string KiteAppBase::GetString(const std::string& id, const std::string& defaultValue)
+{
+    auto it = mStringProperties.find(id);
+    return it == mStringProperties.end() ? defaultValue : it->second;
+}
+
+void KiteAppBase::SetString(const std::string& id, const std::string& value)
+{
+    mStringProperties[id] = value;
+}
+
+bool KiteAppBase::ReadRegistryInteger(const std::string&, int&)
+{
+    return false;
+}
+bool KiteAppBase::WriteRegistryInteger(const std::string&, int)
+{
+    return false;
+}
+bool KiteAppBase::EraseRegistryValue(const std::string&)
+{
+    return false;
+}
+
+std::string KiteAppBase::GetProductVersion(const std::string& path)
+{
+    if (!gVersionDLL)
+        return std::string();
+    typedef DWORD(WINAPI * SizeFunc)(LPCSTR, LPDWORD);
+    typedef BOOL(WINAPI * InfoFunc)(LPCSTR, DWORD, DWORD, LPVOID);
+    typedef BOOL(WINAPI * QueryFunc)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+    SizeFunc getSize =
+        reinterpret_cast<SizeFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoSizeA")));
+    InfoFunc getInfo =
+        reinterpret_cast<InfoFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoA")));
+    QueryFunc query =
+        reinterpret_cast<QueryFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "VerQueryValueA")));
+    if (!getSize || !getInfo || !query)
+        return std::string();
+    DWORD handle = 0;
+    DWORD size = getSize(path.c_str(), &handle);
+    if (size == 0)
+        return std::string();
+    std::string data(size, '\0');
+    if (!getInfo(path.c_str(), 0, size, &data[0]))
+        return std::string();
+    char* value = nullptr;
+    UINT length = 0;
+    if (!query(data.data(), "\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<LPVOID*>(&value), &length) ||
+        !value)
+        return std::string();
+    return std::string(value, length > 0 && value[length - 1] == '\0' ? length - 1 : length);
+}
+
+bool KiteAppBase::KillDialog(int)
+{
+    return false;
+}
+
+Font* KiteAppBase::CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
+                                    bool underline)
+{
+    return new SysFont(this, face, pointSize, charset, bold, italic, underline);
+}
+
+Image* KiteAppBase::GetImage(const std::string& path)
+{
+    ImageLib::Image* loaded = ImageLib::LoadImageFile(path, true);
+    if (!loaded)
+        return nullptr;
+    DDImage* image = new DDImage(mDDInterface);
+    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
+    delete loaded;
+    return image;
+}
+
+std::string KiteAppBase::GetClipboard()
+{
+    std::string text;
+    if (!OpenClipboard(mHWnd))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void KiteAppBase::SetClipboard(const std::string& text)
+{
+    if (mPlayingDemo || !OpenClipboard(mHWnd))
+        return;
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+    if (data) {
+        std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
+        GlobalUnlock(data);
+        SetClipboardData(CF_TEXT, data);
+    }
+    CloseClipboard();
+}
+
+bool KiteAppBase::Is3DAccelerated()
+{
+    return mDDInterface && mDDInterface->m3DEnabled;
+}
+
+bool KiteAppBase::LockScreenImage(Image* image)
+{
+    DDImage* dd = dynamic_cast<DDImage*>(image);
+    return dd && dd->LockSurface();
+}
+
+void KiteAppBase::UnlockScreenImage(Image* image)
+{
+    if (DDImage* dd = dynamic_cast<DDImage*>(image))
+        dd->UnlockSurface();
+}
+
+MusicInterface* KiteAppBase::CreateMusicInterface(HWND window)
+{
+    return CreateMusicPlayer(window, mNoSoundNeeded, mWantFMod);
+}
+
+void KiteAppBase::PlaySample(int id, int pan)
+{
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* sound = mSoundManager->GetSoundInstance(id)) {
+        sound->SetPan(pan);
+        sound->Play(false, true);
+    }
+}
+
+void KiteAppBase::PlaySample(int id)
+{
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* sound = mSoundManager->GetSoundInstance(id))
+        sound->Play(false, true);
+}
+
+void KiteAppBase::SetMusicVolume(double volume)
+{
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void KiteAppBase::SetSfxVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void KiteAppBase::Mute(bool autoMute)
+{
+    mMuteCount++;
+    if (autoMute)
+        mAutoMuteCount++;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KiteAppBase::Unmute(bool autoMute)
+{
+    if (mMuteCount <= 0)
+        return;
+    mMuteCount--;
+    if (autoMute && mAutoMuteCount > 0)
+        mAutoMuteCount--;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void KiteAppBase::SEHOccurred()
+{
+    SetMusicVolume(0);
+    if (mHWnd)
+        ShowWindow(mHWnd, SW_HIDE);
+    mCrashed = true;
+    ApplyCursor();
+}
+
+std::string KiteAppBase::DescribeForCrashReport()
+{
+    uint32_t seconds = (GetTickCount() - mTimeLoaded) / 1000;
+    return "Product: " + mProdName + "\r\n" + "Version: " + mProductVersion + "\r\n" +
+           "Time Loaded: " + StrFormat("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60) +
+           "\r\nFullscreen: " + (mIsWindowed ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + StrFormat("%X", static_cast<unsigned>(mPrimaryThreadId)) + "\r\n";
+}
+
+void KiteAppBase::ApplyDeferredImageOptions()
+{
+    mMemoryImageSet.ForEach([](MemoryImage* image) { image->ApplyDeferredOptions(); });
+}
+
+void KiteAppBase::FreeAllImageColorCaches()
+{
+    mMemoryImageSet.ForEach([](MemoryImage* image) { image->FreeColorCaches(); });
+}
+
+void KiteAppBase::FreeAllImageDerivedData()
+{
+    mMemoryImageSet.ForEach([](MemoryImage* image) { image->FreeAllDerived(); });
+}
+
+}  // namespace Kite
