@@ -23,8 +23,8 @@ void KiteAppBase::Popup(const std::string& text)
 
 void KiteAppBase::BeginPopup()
 {
-    if (!mIsPhysWindowed && mDDInterface && mDDInterface->mDirectDraw)
-        mDDInterface->mDirectDraw->FlipToGDISurface();
+    if (!mIsPhysWindowed && mDDInterface)
+        mDDInterface->FlipToGDISurface();
     if (!mIsPhysWindowed)
         mPopupOpen = true;
     mSysPopupOpen = true;

@@ -89,7 +89,7 @@ bool KiteAppBase::KillDialog(int)
 Font* KiteAppBase::CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
                                     bool underline)
 {
-    return new SysFont(this, face, pointSize, charset, bold, italic, underline);
+    return new SysFont(mHWnd, face, pointSize, charset, bold, italic, underline);
 }
 
 Image* KiteAppBase::GetImage(const std::string& path)

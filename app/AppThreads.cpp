@@ -106,14 +106,10 @@ void KiteAppBase::CursorThreadLoop()
             refY = display->mDrawnPointerY;
         }
         if (p.x != refX || p.y != refY) {
-            uint32_t sinceDraw = GetTimeMs() - mNextDrawAllowed.load();
-            if (static_cast<int32_t>(sinceDraw) > static_cast<int32_t>(display->mFramePeriodMs + 5)) {
-                display->SetCursorPos(p.x, p.y);
+            const uint32_t sinceDraw = GetTimeMs() - mNextDrawAllowed.load();
+            if (display->UpdatePointer(p.x, p.y, static_cast<int32_t>(sinceDraw))) {
                 refX = p.x;
                 refY = p.y;
-            } else {
-                display->mPointerX = p.x;
-                display->mPointerY = p.y;
             }
         }
     }

@@ -277,8 +277,8 @@ void KiteAppBase::Shutdown()
         Sleep(10);
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();
-    if (!mIsPhysWindowed && mDDInterface && mDDInterface->mDirectDraw)
-        mDDInterface->mDirectDraw->RestoreDisplayMode();
+    if (!mIsPhysWindowed && mDDInterface)
+        mDDInterface->RestoreDisplayMode();
     if (mHWnd)
         ShowWindow(mHWnd, SW_HIDE);
     RestoreDesktopMode();

@@ -17,6 +17,7 @@
 
 #include "app/InputQueue.h"
 #include "app/WindowPlaces.h"
+#include "display/DisplayHost.h"
 #include "graphics/FontData.h"
 #include "graphics/MemoryImageSet.h"
 #include "widgets/ButtonListener.h"
@@ -56,7 +57,7 @@ enum {
     NUM_CURSORS = 6
 };
 
-class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost
+class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost, public DisplayHost
 {
 public:
     // The main loop's state, kept across LoopStep calls: PUMP takes window messages
@@ -235,6 +236,18 @@ public:
     DialogListener* GetDialogListener() override { return this; }
     Font* CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
                            bool underline) override;
+
+    // ---- What the display needs of its host ----
+    HMODULE GetDirectDrawLibrary() override { return gDDrawDLL; }
+    int GetScreenWidth() override { return mWidth; }
+    int GetScreenHeight() override { return mHeight; }
+    int GetScreenDepth() override { return mColorDepth; }
+    bool UsePageFlip() override { return mPageFlip; }
+    bool WaitForVSync() override { return mWaitForVSync; }
+    bool SoftVSync() override { return mSoftVSync; }
+    bool IsPopupOpen() override { return mPopupOpen || mSysPopupOpen; }
+    void D3DTestDone() override { D3DTestDoneHook(); }
+    void VSyncBroken() override { mVSyncBroken = true; }
 
     // Restores a desktop mode changed at start-up and ends the process with the code.
     virtual void DoExit(int code);

@@ -68,6 +68,30 @@ LPDIRECTDRAWSURFACE DDImage::GetSurface()
     return mSurface;
 }
 
+HDC DDImage::TakeDC()
+{
+    LPDIRECTDRAWSURFACE surface = GetSurface();
+    if (!surface)
+        return nullptr;
+    // GDI cannot draw on a locked surface.
+    if (mLockCount > 0)
+        surface->Unlock(nullptr);
+    HDC dc = nullptr;
+    if (SUCCEEDED(surface->GetDC(&dc)) && dc)
+        return dc;
+    if (mLockCount > 0)
+        surface->Lock(nullptr, &mLockDesc, DDLOCK_WAIT, nullptr);
+    return nullptr;
+}
+
+void DDImage::GiveBackDC(HDC dc)
+{
+    mSurface->ReleaseDC(dc);
+    DropMemoryCopies();
+    if (mLockCount > 0)
+        mSurface->Lock(nullptr, &mLockDesc, DDLOCK_WAIT, nullptr);
+}
+
 bool DDImage::BuildSurface()
 {
     if (mSurface)

@@ -7,6 +7,7 @@
 // An adopted surface (SetSurface: the display's draw surface and cursor areas)
 // belongs to the display and is never dropped by a change of the bits; the
 // bits are written into it again by CommitBits.
+#include "graphics/GdiTarget.h"
 #include "graphics/MemoryImage.h"
 
 #include <windows.h>
@@ -16,7 +17,7 @@ namespace Kite {
 
 class DDInterface;
 
-class DDImage : public MemoryImage
+class DDImage : public MemoryImage, public GdiTarget
 {
 public:
     explicit DDImage(DDInterface* display);
@@ -54,6 +55,12 @@ public:
     // Adopted surfaces: drops the bits so that the next GetBits reads the
     // surface as it is now.
     void ForgetBits();
+
+    // GDI drawing on the surface (built when needed): a locked surface is unlocked
+    // while GDI holds its device context and locked again after. Once given back the
+    // surface holds the only current copy of the pixels.
+    HDC TakeDC() override;
+    void GiveBackDC(HDC dc) override;
 
     // Pixel conversions in the display's format (see the .cpp).
     uint32_t ToSurfacePixel(uint32_t argb) const;

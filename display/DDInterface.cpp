@@ -6,8 +6,8 @@
 
 #include "core/Common.h"
 #include "display/DirectXErrorString.h"
-#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
+#include "display/DisplayHost.h"
 
 namespace Kite {
 
@@ -44,13 +44,13 @@ RECT ToRECT(const Rect& r)
 
 }  // namespace
 
-DDInterface::DDInterface(KiteAppBase* app) : mOwnerApp(app)
+DDInterface::DDInterface(DisplayHost* host) : mHost(host)
 {
-    if (gDDrawDLL) {
-        mDirectDrawCreate = reinterpret_cast<DirectDrawCreateFunc>(
-            reinterpret_cast<void*>(GetProcAddress(gDDrawDLL, "DirectDrawCreate")));
+    if (HMODULE ddraw = mHost ? mHost->GetDirectDrawLibrary() : nullptr) {
+        mDirectDrawCreate =
+            reinterpret_cast<DirectDrawCreateFunc>(reinterpret_cast<void*>(GetProcAddress(ddraw, "DirectDrawCreate")));
         mDirectDrawCreateEx = reinterpret_cast<DirectDrawCreateExFunc>(
-            reinterpret_cast<void*>(GetProcAddress(gDDrawDLL, "DirectDrawCreateEx")));
+            reinterpret_cast<void*>(GetProcAddress(ddraw, "DirectDrawCreateEx")));
     }
 }
 
@@ -153,14 +153,14 @@ int DDInterface::Init(HWND window, bool windowed)
         createResult = DDERR_GENERIC;
     }
 
-    if (TestD3D(window) && mOwnerApp)
-        mOwnerApp->D3DTestDoneHook();
+    if (TestD3D(window) && mHost)
+        mHost->D3DTestDone();
 
     mWindow = window;
-    if (mOwnerApp) {
-        mScreenWidth = mOwnerApp->mWidth;
-        mScreenHeight = mOwnerApp->mHeight;
-        mScreenDepth = mOwnerApp->mColorDepth;
+    if (mHost) {
+        mScreenWidth = mHost->GetScreenWidth();
+        mScreenHeight = mHost->GetScreenHeight();
+        mScreenDepth = mHost->GetScreenDepth();
     }
     mWindowed = windowed;
     mPointerDrawn = false;
@@ -216,8 +216,8 @@ int DDInterface::Init(HWND window, bool windowed)
     mMonitorHz = hz;
     if (FAILED(hzResult) || hz < 60 || hz > 100) {
         mMonitorHz = (FAILED(hzResult) || hz < 60) ? 60 : 100;
-        if (mOwnerApp)
-            mOwnerApp->mVSyncBroken = true;
+        if (mHost)
+            mHost->VSyncBroken();
     }
     mFramePeriodMs = 1000 / mMonitorHz;
 
@@ -362,6 +362,18 @@ void DDInterface::SetDrawInVideoMemory(bool videoMemory)
     mScreenDDImage->SetForcedMode(false, false);
 }
 
+void DDInterface::FlipToGDISurface()
+{
+    if (mDirectDraw)
+        mDirectDraw->FlipToGDISurface();
+}
+
+void DDInterface::RestoreDisplayMode()
+{
+    if (mDirectDraw)
+        mDirectDraw->RestoreDisplayMode();
+}
+
 void DDInterface::AddDDImage(DDImage* image)
 {
     AutoCrit hold(mDisplayLock);
@@ -500,8 +512,8 @@ bool DDInterface::Redraw(const Rect* rect)
     HRESULT result;
 
     if (!mWindowed) {
-        bool popup = mOwnerApp && (mOwnerApp->mPopupOpen || mOwnerApp->mSysPopupOpen);
-        bool pageFlip = !mOwnerApp || mOwnerApp->mPageFlip;
+        bool popup = mHost && mHost->IsPopupOpen();
+        bool pageFlip = !mHost || mHost->UsePageFlip();
         if (popup || !pageFlip) {
             result = Blit(mFrontSurface, destRect, mWorkSurface, srcRect);
             mPresenting = false;
@@ -509,28 +521,28 @@ bool DDInterface::Redraw(const Rect* rect)
         }
         if (!mDrawInVideoMemory)
             Blit(mBackSurface, srcRect, mWorkSurface, srcRect);
-        mDrawnPointerX = mPointerX;
-        mDrawnPointerY = mPointerY;
+        mDrawnPointerX = mPointerX.load();
+        mDrawnPointerY = mPointerY.load();
         DrawCursor(mBackSurface, true);
         result = mFrontSurface->Flip(nullptr, DDFLIP_WAIT);
         mPresenting = false;
         return !CheckResult(result, "Redraw FullScreen Flip");
     }
 
-    bool waitVSync = mOwnerApp && mOwnerApp->mWaitForVSync && !mOwnerApp->mSoftVSync;
+    bool waitVSync = mHost && mHost->WaitForVSync() && !mHost->SoftVSync();
     if (mDrawInVideoMemory) {
         if (waitVSync)
             mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-        mDrawnPointerX = mPointerX;
-        mDrawnPointerY = mPointerY;
+        mDrawnPointerX = mPointerX.load();
+        mDrawnPointerY = mPointerY.load();
         DrawCursor(mBackSurface, true);
         result = Blit(mFrontSurface, destRect, mBackSurface, srcRect);
         mPresenting = false;
         return !CheckResult(result, "Redraw Windowed");
     }
 
-    mDrawnPointerX = mPointerX;
-    mDrawnPointerY = mPointerY;
+    mDrawnPointerX = mPointerX.load();
+    mDrawnPointerY = mPointerY.load();
     DrawCursor(mWorkSurface, false);
     if (waitVSync && mBeamWaitFailures < 3) {
         result = SplitBlit(destRect, srcRect);
@@ -553,7 +565,7 @@ bool DDInterface::Redraw(const Rect* rect)
 HRESULT DDInterface::SplitBlit(const RECT& dest, const RECT& src)
 {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const int half = (mOwnerApp ? mOwnerApp->mHeight : mScreenHeight) / 2;
+    const int half = (mHost ? mHost->GetScreenHeight() : mScreenHeight) / 2;
     const int split = dest.top + half;
     const int bottom = dest.top + mScreenHeight;
     DWORD start = GetTickCount();
@@ -628,6 +640,17 @@ void DDInterface::SetCursorPos(int x, int y)
         mDrawnPointerY = y;
         DrawCursor(mFrontSurface, true);
     }
+}
+
+bool DDInterface::UpdatePointer(int x, int y, int32_t sinceDrawMs)
+{
+    if (sinceDrawMs > static_cast<int32_t>(mFramePeriodMs + 5)) {
+        SetCursorPos(x, y);
+        return true;
+    }
+    mPointerX = x;
+    mPointerY = y;
+    return false;
 }
 
 void DDInterface::DrawCursor(LPDIRECTDRAWSURFACE surface, bool screen)

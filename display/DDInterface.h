@@ -2,6 +2,7 @@
 // The application's display: DirectDraw 7 surfaces in a window or full
 // screen, the pixel format, the screen image that the widget manager draws
 // into, the set of surface images, presentation and the software cursor.
+#include <atomic>
 #include <set>
 #include <string>
 
@@ -24,7 +25,7 @@ inline void ReleaseCom(T*& object)
     }
 }
 
-class KiteAppBase;
+class DisplayHost;
 class DDImage;
 class MemoryImage;
 
@@ -42,7 +43,9 @@ public:
         RESULT_3D_FAIL = 7
     };
 
-    explicit DDInterface(KiteAppBase* app);
+    // The host gives the screen's size and the present options (see DisplayHost.h);
+    // null: no DirectDraw, so every start fails.
+    explicit DDInterface(DisplayHost* host);
     ~DDInterface() override;
 
     int Init(HWND window, bool windowed);
@@ -60,10 +63,20 @@ public:
     void Cleanup();
     bool TestD3D(HWND window);
 
+    // Full screen: shows the GDI surface (before a system box), and gives the
+    // desktop its mode back (at shutdown). Nothing without DirectDraw.
+    void FlipToGDISurface();
+    void RestoreDisplayMode();
+
     // Presentation and the software cursor.
     bool Redraw(const Rect* rect = nullptr);
     bool SetCursorImage(Image* image);
     void SetCursorPos(int x, int y);
+    // Cursor thread: the pointer is at (x, y). When the loop has not presented for
+    // more than a frame period and 5 ms (sinceDrawMs: the time since its last
+    // present was allowed), the cursor is moved on the screen at once and true is
+    // returned; otherwise the next present draws it there.
+    bool UpdatePointer(int x, int y, int32_t sinceDrawMs);
     void DrawCursor(LPDIRECTDRAWSURFACE surface, bool screen);
     void RestoreCursorArea(LPDIRECTDRAWSURFACE surface, bool screen);
     void MoveCursor(LPDIRECTDRAWSURFACE surface, bool screen, int x, int y);
@@ -78,12 +91,12 @@ public:
     // The number of surface images registered.
     size_t GetSurfaceImageCount();
 
-    KiteAppBase* mOwnerApp;
+    DisplayHost* mHost;
     void* mRenderer = nullptr;  // the Direct3D renderer (none in this build)
     void* mTester = nullptr;    // the 3D capability tester (none in this build)
     bool m3DEnabled = false;
     CritSect mDisplayLock;
-    volatile bool mPresenting = false;
+    std::atomic<bool> mPresenting{false};
     LPDIRECTDRAW mDirectDraw = nullptr;
     LPDIRECTDRAW7 mDirectDraw7 = nullptr;
     LPDIRECTDRAWSURFACE mFrontSurface = nullptr;
@@ -93,7 +106,7 @@ public:
     int mScreenHeight = 0;
     int mScreenDepth = 0;
     uint32_t mMonitorHz = 60;
-    uint32_t mFramePeriodMs = 16;
+    std::atomic<uint32_t> mFramePeriodMs{16};
     int mBeamWaitFailures = 0;
     int* mRedSaturate = nullptr;
     int* mGreenSaturate = nullptr;
@@ -107,10 +120,10 @@ public:
     int mInitCounter = 0;
     int mCursorAreaWidth = 64;
     int mCursorAreaHeight = 64;
-    volatile int mPointerX = 0;
-    volatile int mPointerY = 0;
-    volatile int mDrawnPointerX = 0;
-    volatile int mDrawnPointerY = 0;
+    std::atomic<int> mPointerX{0};
+    std::atomic<int> mPointerY{0};
+    std::atomic<int> mDrawnPointerX{0};
+    std::atomic<int> mDrawnPointerY{0};
     Image* mPointerImage = nullptr;
     bool mPointerDrawn = false;
     LPDIRECTDRAWSURFACE mUnderPointerSurface = nullptr;

@@ -1,16 +1,14 @@
 #include "graphics/SysFont.h"
 
-#include "app/KiteAppBase.h"
-#include "display/DDImage.h"
+#include "graphics/GdiTarget.h"
 #include "graphics/Graphics.h"
-
-#include <ddraw.h>
+#include "graphics/Image.h"
 
 namespace Kite {
 
-SysFont::SysFont(KiteAppBase* app, const std::string& face, int pointSize, int charset, bool bold, bool italic,
+SysFont::SysFont(HWND measureWindow, const std::string& face, int pointSize, int charset, bool bold, bool italic,
                  bool underline)
-    : mApp(app)
+    : mWindow(measureWindow)
 {
     HWND window = MeasureWindow();
     HDC dc = GetDC(window);
@@ -28,7 +26,7 @@ SysFont::SysFont(KiteAppBase* app, const std::string& face, int pointSize, int c
     ReleaseDC(window, dc);
 }
 
-SysFont::SysFont(const SysFont& other) : Font(other), mApp(other.mApp)
+SysFont::SysFont(const SysFont& other) : Font(other), mWindow(other.mWindow)
 {
     LOGFONTA description;
     if (other.mHFont && GetObjectA(other.mHFont, sizeof(description), &description))
@@ -48,7 +46,8 @@ Font* SysFont::Duplicate()
 
 HWND SysFont::MeasureWindow() const
 {
-    return mApp ? mApp->mHWnd : nullptr;
+    // A window re-created since (a screen mode switch) measures like the screen.
+    return mWindow && IsWindow(mWindow) ? mWindow : nullptr;
 }
 
 int SysFont::StringWidth(const std::string& text)
@@ -66,35 +65,21 @@ int SysFont::StringWidth(const std::string& text)
 
 void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
 {
-    DDImage* image = dynamic_cast<DDImage*>(g->GetDestImage());
-    if (!image)
+    GdiTarget* target = dynamic_cast<GdiTarget*>(g->GetDestImage());
+    if (!target)
         return;
-    LPDIRECTDRAWSURFACE surface = image->GetSurface();
-    if (!surface)
+    HDC dc = target->TakeDC();
+    if (!dc)
         return;
-
-    // GDI cannot draw on a locked surface: unlock it for the draw and lock it again after.
-    const bool wasLocked = image->mLockCount > 0;
-    if (wasLocked)
-        surface->Unlock(nullptr);
-
-    HDC dc = nullptr;
-    if (SUCCEEDED(surface->GetDC(&dc)) && dc) {
-        HGDIOBJ previous = SelectObject(dc, mHFont);
-        SetBkMode(dc, TRANSPARENT);
-        IntersectClipRect(dc, clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight);
-        SetTextColor(dc, RGB(color.mRed, color.mGreen, color.mBlue));
-        const int drawX = static_cast<int>(static_cast<double>(x) + g->mTransX);
-        const int drawY = static_cast<int>(static_cast<double>(y - mAscent + 1) + g->mTransY);
-        TextOutA(dc, drawX, drawY, text.c_str(), static_cast<int>(text.size()));
-        SelectObject(dc, previous);
-        surface->ReleaseDC(dc);
-        // The surface now holds the only current copy of the pixels.
-        image->DropMemoryCopies();
-    }
-
-    if (wasLocked)
-        surface->Lock(nullptr, &image->mLockDesc, DDLOCK_WAIT, nullptr);
+    HGDIOBJ previous = SelectObject(dc, mHFont);
+    SetBkMode(dc, TRANSPARENT);
+    IntersectClipRect(dc, clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight);
+    SetTextColor(dc, RGB(color.mRed, color.mGreen, color.mBlue));
+    const int drawX = static_cast<int>(static_cast<double>(x) + g->mTransX);
+    const int drawY = static_cast<int>(static_cast<double>(y - mAscent + 1) + g->mTransY);
+    TextOutA(dc, drawX, drawY, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, previous);
+    target->GiveBackDC(dc);
 }
 
 }  // namespace Kite

@@ -1,7 +1,8 @@
 #pragma once
 // A font of the operating system, measured and drawn with GDI. It draws only onto
-// images held in a DirectDraw surface (through the surface's device context); onto any
-// other image it draws nothing. Used by the debug overlays and as the widgets' fallback.
+// images that lend GDI a device context (GdiTarget: the display's surface images);
+// onto any other image it draws nothing. Used by the debug overlays and as the
+// widgets' fallback.
 
 #include "graphics/Font.h"
 
@@ -11,14 +12,12 @@
 
 namespace Kite {
 
-class KiteAppBase;
-
 class SysFont : public Font
 {
 public:
     // pointSize in typographic points (1/72 inch) at the screen's resolution. Measuring
-    // uses the device context of app's main window (of the screen when there is none).
-    SysFont(KiteAppBase* app, const std::string& face, int pointSize, int charset = DEFAULT_CHARSET, bool bold = false,
+    // uses the device context of the window (of the screen when it is null or gone).
+    SysFont(HWND window, const std::string& face, int pointSize, int charset = DEFAULT_CHARSET, bool bold = false,
             bool italic = false, bool underline = false);
     // A new GDI font of the same description; all four metrics copied.
     SysFont(const SysFont& other);
@@ -31,7 +30,7 @@ public:
     Font* Duplicate() override;
 
     HFONT mHFont = nullptr;
-    KiteAppBase* mApp = nullptr;
+    HWND mWindow = nullptr;  // measured with
 
 private:
     HWND MeasureWindow() const;

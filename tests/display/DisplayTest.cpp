@@ -5,13 +5,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/SysFont.h"
+#include "tests/display/FakeDisplayHost.h"
 
 using namespace Kite;
+using DisplayTestSupport::FakeDisplayHost;
 
 namespace {
 
@@ -20,20 +22,16 @@ class DisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mApp = new KiteAppBase();
         mWindow = CreateWindowExA(0, "STATIC", "display test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr,
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(mWindow, nullptr);
-        mDisplay = new DDInterface(mApp);
-        mApp->mDDInterface = mDisplay;
+        mDisplay = new DDInterface(&mHost);
         ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
         ASSERT_EQ(mDisplay->mReserved, 32) << "these tests expect a 32-bit desktop";
     }
     void TearDown() override
     {
-        mApp->mDDInterface = nullptr;
         delete mDisplay;
-        delete mApp;
         if (mWindow)
             DestroyWindow(mWindow);
     }
@@ -62,7 +60,7 @@ protected:
         return out;
     }
 
-    KiteAppBase* mApp = nullptr;
+    FakeDisplayHost mHost;
     HWND mWindow = nullptr;
     DDInterface* mDisplay = nullptr;
 };
@@ -88,8 +86,8 @@ TEST(DisplayNames, ResultNames)
 // nothing crashes.
 TEST(DisplayNames, NothingWorksBeforeInit)
 {
-    KiteAppBase app;
-    DDInterface display(&app);
+    FakeDisplayHost host;
+    DDInterface display(&host);
     DDSURFACEDESC2 desc;
     std::memset(&desc, 0, sizeof(desc));
     desc.dwSize = sizeof(desc);
@@ -230,8 +228,8 @@ TEST_F(DisplayTest, BeamTimedPresentShowsTheWholeFrame)
     for (int i = 0; i < 640 * 480; i++)
         frame[i] = 0xFF000000 | ((i / 640) << 8) | (i % 640 & 0xFF);
     screen->SetBits(frame.data(), 640, 480);
-    mApp->mWaitForVSync = true;
-    mApp->mSoftVSync = false;
+    mHost.mWaitForVSync = true;
+    mHost.mSoftVSync = false;
     for (int round = 0; round < 2; round++) {
         ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
         POINT origin = {0, 0};
@@ -291,7 +289,7 @@ TEST_F(DisplayTest, TextOnTheScreenKeepsTheDrawingBeforeIt)
     screen->SetBits(background.data(), 640, 480);
     ASSERT_TRUE(mDisplay->Redraw());
 
-    Font* font = mApp->CreateSystemFont("Arial", 16, DEFAULT_CHARSET, true, false, false);
+    Font* font = new SysFont(mWindow, "Arial", 16, DEFAULT_CHARSET, true, false, false);
     ASSERT_NE(font, nullptr);
     Graphics g(screen);
     g.SetColor(Color(200, 40, 40));
@@ -326,7 +324,6 @@ TEST_F(DisplayTest, ImagesOutliveTheDisplay)
     image->ReleaseBits();  // the surface becomes the only copy
     ASSERT_EQ(image->mBits, nullptr);
 
-    mApp->mDDInterface = nullptr;
     delete mDisplay;
     mDisplay = nullptr;
     ASSERT_EQ(image->mDDInterface, nullptr);
@@ -462,8 +459,8 @@ TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
 // Pixel conversions for a 565 screen.
 TEST(DisplayFormat, SixteenBitConversions)
 {
-    KiteAppBase app;
-    DDInterface display(&app);
+    FakeDisplayHost host;
+    DDInterface display(&host);
     display.mRedMask = 0xF800;
     display.mGreenMask = 0x07E0;
     display.mBlueMask = 0x001F;
@@ -486,34 +483,4 @@ TEST(DisplayFormat, SixteenBitConversions)
         EXPECT_EQ(image.ToSurfacePixel(c.argb), c.surface) << std::hex << c.argb;
     }
     EXPECT_EQ(image.ToSurfacePixel(0x00FFFFFF), 0xFFFFu);  // alpha is dropped
-}
-
-TEST_F(DisplayTest, GetImageLoadsAPictureIntoADisplayImage)
-{
-    // A shipped picture, named without its extension as the game names them.
-    const std::string path = std::string(KITE_SOURCE_DIR) + "/assets/images/stone";
-    Image* image = mApp->GetImage(path);
-    ASSERT_NE(image, nullptr);
-    DDImage* surfaceImage = dynamic_cast<DDImage*>(image);
-    ASSERT_NE(surfaceImage, nullptr);
-    EXPECT_GT(image->GetWidth(), 0);
-    EXPECT_GT(image->GetHeight(), 0);
-    uint32_t* bits = surfaceImage->GetBits();
-    ASSERT_NE(bits, nullptr);
-    bool anyOpaque = false;
-    for (int i = 0; i < image->GetWidth() * image->GetHeight(); ++i)
-        anyOpaque = anyOpaque || (bits[i] >> 24) == 0xFF;
-    EXPECT_TRUE(anyOpaque);
-    delete image;
-
-    EXPECT_EQ(mApp->GetImage(std::string(KITE_SOURCE_DIR) + "/assets/images/no_such_picture"), nullptr);
-}
-
-TEST_F(DisplayTest, SystemFontsComeFromTheApplication)
-{
-    Font* font = mApp->CreateSystemFont("Arial", 12, DEFAULT_CHARSET, true, false, false);
-    ASSERT_NE(font, nullptr);
-    EXPECT_GT(font->GetHeight(), 0);
-    EXPECT_GT(font->StringWidth("Vellamor"), font->StringWidth("V"));
-    delete font;
 }

@@ -5,10 +5,10 @@
 #include "graphics/SysFont.h"
 
 #include "FontTestSupport.h"
-#include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "tests/display/FakeDisplayHost.h"
 
 #include <gtest/gtest.h>
 
@@ -116,15 +116,10 @@ class SurfaceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mApp.reset(new KiteAppBase());
-        mApp->mWidth = 160;
-        mApp->mHeight = 80;
-        mApp->mColorDepth = 32;
         mWindow = CreateWindowA("STATIC", "fonts", WS_OVERLAPPEDWINDOW, 0, 0, 200, 120, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(nullptr, mWindow);
-        mApp->mHWnd = mWindow;
-        mDisplay.reset(new DDInterface(mApp.get()));
+        mDisplay.reset(new DDInterface(&mHost));
         ASSERT_EQ(DDInterface::RESULT_OK, mDisplay->Init(mWindow, true));
         mImage.reset(new DDImage(mDisplay.get()));
         std::vector<uint32_t> black(120 * 40, 0xFF000000);
@@ -136,11 +131,8 @@ protected:
     {
         mImage.reset();
         mDisplay.reset();
-        if (mApp)
-            mApp->mHWnd = nullptr;
         if (mWindow)
             DestroyWindow(mWindow);
-        mApp.reset();
     }
 
     // The box of the pixels that are not black, and whether each of them is a shade of red.
@@ -165,7 +157,7 @@ protected:
         box = right < 0 ? Rect() : Rect(left, top, right - left, bottom - top);
     }
 
-    std::unique_ptr<KiteAppBase> mApp;
+    DisplayTestSupport::FakeDisplayHost mHost{160, 80, 32};
     HWND mWindow = nullptr;
     std::unique_ptr<DDInterface> mDisplay;
     std::unique_ptr<DDImage> mImage;
@@ -173,7 +165,7 @@ protected:
 
 TEST_F(SurfaceTest, DrawsTextOnTheSurfaceBelowItsCellTop)
 {
-    SysFont font(mApp.get(), "Tahoma", 14, DEFAULT_CHARSET, true);
+    SysFont font(mWindow, "Tahoma", 14, DEFAULT_CHARSET, true);
     Graphics g(mImage.get());
     g.Translate(7, 3);
     g.SetFont(&font);
@@ -197,7 +189,7 @@ TEST_F(SurfaceTest, DrawsTextOnTheSurfaceBelowItsCellTop)
 
 TEST_F(SurfaceTest, ClipsAndKeepsALockedSurfaceLocked)
 {
-    SysFont font(mApp.get(), "Tahoma", 14);
+    SysFont font(mWindow, "Tahoma", 14);
     ASSERT_TRUE(mImage->LockSurface());
     Graphics g(mImage.get());
     g.SetFont(&font);

@@ -275,8 +275,8 @@ LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
             gApp->DumpSurface(d->mFrontSurface, true, gLogPath + ".front");
             gApp->DumpSurface(d->mWorkSurface, false, gLogPath + ".work");
         }
-        Log(StrFormat("dumped pointer=%d,%d drawn=%d", d ? d->mDrawnPointerX : -1, d ? d->mDrawnPointerY : -1,
-                      d && d->mPointerDrawn ? 1 : 0));
+        Log(StrFormat("dumped pointer=%d,%d drawn=%d", d ? d->mDrawnPointerX.load() : -1,
+                      d ? d->mDrawnPointerY.load() : -1, d && d->mPointerDrawn ? 1 : 0));
         return 0;
     }
     if (gApp && msg == WM_APP + 2) {

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""Fails when a source folder includes a header from a folder that is not below it.
+
+Each layout folder is a layer; LAYERS names the folders each one may include from
+(besides itself), and what those may include is allowed too. Test folders and tools
+are exempt. A folder that the table does not know is an error: give it its place.
+
+  tools/check-layers.py [ROOT]     check the tree (default: this repository)
+  tools/check-layers.py --self-test   check that the checker finds what it must
+"""
+import os
+import re
+import sys
+import tempfile
+
+# folder: the folders directly below it.
+LAYERS = {
+    "core": [],
+    "graphics": ["core"],
+    "widgets": ["graphics"],
+    "display": ["graphics"],
+    "sound": ["core"],
+    "crash": ["core"],
+    "game/play": ["core"],
+    "app": ["widgets", "display", "sound", "crash"],
+    "game/shell": ["app", "game/play"],
+}
+EXEMPT = ("tests", "tools", "build", ".deps", ".git", "assets", "cmake")
+SOURCE_ENDINGS = (".cpp", ".h", ".c")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def below(folder):
+    """Every folder that folder may include from, itself included."""
+    seen = {folder}
+    todo = list(LAYERS[folder])
+    while todo:
+        f = todo.pop()
+        if f not in seen:
+            seen.add(f)
+            todo.extend(LAYERS[f])
+    return seen
+
+
+def layer_of(path):
+    """The layer folder of a path relative to the root (the longest known prefix), or None."""
+    best = None
+    for folder in LAYERS:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def violations(root):
+    """(file, line number, included path, reason) for every include that reaches up."""
+    found = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in EXEMPT and not d.startswith(".")]
+            continue
+        sources = sorted(f for f in filenames if f.endswith(SOURCE_ENDINGS))
+        if not sources:
+            continue
+        layer = layer_of(rel_dir)
+        if layer is None:
+            found.append((rel_dir + "/", 0, "", "a source folder that has no place in the layer table"))
+            continue
+        allowed = below(layer)
+        for name in sources:
+            rel = rel_dir + "/" + name
+            with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m or "/" not in m.group(1):
+                        continue  # a system header or one beside the file
+                    target = layer_of(m.group(1))
+                    if target is None:
+                        found.append((rel, number, m.group(1), "includes from a folder outside the layers"))
+                    elif target not in allowed:
+                        found.append((rel, number, m.group(1), "%s is not below %s" % (target, layer)))
+    return found
+
+
+def self_test():
+    """The checker reports an include up, one sideways and an unknown folder; nothing else."""
+    files = {
+        "core/Ok.h": '#include "core/Other.h"\n#include <windows.h>\n',
+        "graphics/Up.cpp": '#include "core/Rect.h"\n#include "app/KiteAppBase.h"\n',
+        "display/Side.cpp": '#include "graphics/Image.h"\n#include "widgets/Widget.h"\n',
+        "game/play/Field.cpp": '#include "game/play/Field.h"\n#include "game/shell/GameApp.h"\n',
+        "app/App.cpp": '#include "display/DDInterface.h"\n#include "core/Common.h"\n',
+        "newfolder/X.cpp": '#include "core/Common.h"\n',
+        "tests/app/T.cpp": '#include "game/shell/GameApp.h"\n',
+    }
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        got = sorted((v[0], v[1]) for v in violations(root))
+    want = sorted([("graphics/Up.cpp", 2), ("display/Side.cpp", 2), ("game/play/Field.cpp", 2), ("newfolder/", 0)])
+    if got != want:
+        print("check-layers self-test: found %s, expected %s" % (got, want))
+        return 1
+    print("check-layers self-test: ok")
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    found = violations(root)
+    for path, number, included, reason in found:
+        print("%s:%d: %s %s" % (path, number, included, reason) if number else "%s %s" % (path, reason))
+    if found:
+        print("%d include(s) against the layer order (see LAYERS in tools/check-layers.py)" % len(found))
+        return 1
+    print("layers: every include points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
