@@ -17,7 +17,7 @@ namespace Kite {
 
 namespace {
 
-// The main window's timer: its ticks keep the loop's input side going.
+// The main window's timer; it ticks every frame time (WM_TIMER into the input queue).
 const UINT kTimerId = 100;
 
 }  // namespace
@@ -95,9 +95,9 @@ void KiteAppBase::CreateMainWindow()
     SetWindowLongPtrA(mHWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     if (!mDDInterface) {
-        mDDInterface = new DDInterface(this);
+        mDDInterface.reset(new DDInterface(this));
         mMemoryImageSet.mLock = &mDDInterface->mDisplayLock;
-        GetImageServices().mDisplay = mDDInterface;
+        GetImageServices().mDisplay = mDDInterface.get();
         int is3D = 0;
         if (ReadRegistryInteger("Is3D", is3D)) {
             m3DChosen = true;

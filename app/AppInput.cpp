@@ -72,7 +72,7 @@ bool KiteAppBase::HandleQueuedMessage(bool onlyOne)
 
 void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
 {
-    WidgetManager* wm = mWidgetManager;
+    WidgetManager* wm = mWidgetManager.get();
     if (!wm)
         return;
     const UINT msg = m.mMessage;

@@ -267,7 +267,7 @@ bool KiteAppBase::DrawFrame()
     }
     const uint32_t start = GetTimeMs();
     if (start - mLastSecondCheck >= 1000)
-        mLastSecondCheck = start;  // the once-a-second idle test lives with the screen-saver mode
+        mLastSecondCheck = start;  // TODO: the once-a-second idle test (screen-saver mode)
     if (mIdleBlanked) {
         mHasPendingDraw = false;
         mNothingDrawn = true;
@@ -278,8 +278,8 @@ bool KiteAppBase::DrawFrame()
     bool dirty = mWidgetManager && mDDInterface && mDDInterface->GetScreenImage() && mWidgetManager->DrawScreen();
     mDrawing = false;
 
-    // The pacing time exists once a frame was drawn: the clock may stand
-    // anywhere on its circle (it counts from the machine's start).
+    // The next-draw time counts once a frame was drawn. The clock wraps, so times
+    // are compared by signed difference.
     const uint32_t now = GetTimeMs();
     if ((!dirty && now - mLastDrawTime < 1000 && !mForceRedraw) ||
         (mHasDrawnFrame && static_cast<int32_t>(now - mNextDrawAllowed.load()) < 0)) {

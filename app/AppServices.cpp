@@ -97,7 +97,7 @@ Image* KiteAppBase::GetImage(const std::string& path)
     ImageLib::Image* loaded = ImageLib::LoadImageFile(path, true);
     if (!loaded)
         return nullptr;
-    DDImage* image = new DDImage(mDDInterface);
+    DDImage* image = new DDImage(mDDInterface.get());
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
     delete loaded;
     return image;

@@ -98,7 +98,7 @@ void KiteAppBase::CursorThreadLoop()
             GetCursorPos(&p);
             ScreenToClient(mHWnd, &p);
         }
-        DDInterface* display = mDDInterface;
+        DDInterface* display = mDDInterface.get();
         if (!display)
             continue;
         if (mHasDrawnFrame) {

@@ -80,7 +80,7 @@ KiteAppBase::KiteAppBase()
     services.mIs3DAccelerated = &AppIs3D;
     services.mRemoveImageTexture = &AppRemoveImageTexture;
 
-    mWidgetManager = new WidgetManager(this);
+    mWidgetManager.reset(new WidgetManager(this));
 }
 
 KiteAppBase::~KiteAppBase()
@@ -88,14 +88,13 @@ KiteAppBase::~KiteAppBase()
     Shutdown();
 
     // Settle the stored 3D choice.
-    bool askSecond = true;
+    // TODO: the second question, about 3D trouble the renderer recorded (D3DInterface).
     if (mIs3DChangedThisRun && mDDInterface) {
         int stored = 0;
         bool haveStored = ReadRegistryInteger("Is3D", stored);
-        bool recommended = false;  // no capability tester in this build
+        bool recommended = false;  // TODO: the 3D capability tester's recommendation (D3DTester)
         if (!haveStored && !recommended) {
             if (mDDInterface->m3DEnabled) {
-                askSecond = false;
                 int answer = KiteMessageBox(nullptr,
                                             "Hardware Acceleration was switched on during this session.\r\n"
                                             "If this resulted in slower performance, it should be switched off.\r\n"
@@ -110,7 +109,6 @@ KiteAppBase::~KiteAppBase()
             WriteRegistryInteger("Is3D", mDDInterface->m3DEnabled ? 1 : 0);
         }
     }
-    (void)askSecond;  // the second question needs a record of 3D trouble, which only the renderer keeps
 
     // The loading thread may still be running when Run returned at once
     // (shut down during start-up): it must finish before its objects go.
@@ -121,16 +119,15 @@ KiteAppBase::~KiteAppBase()
         DestroyWindow(mInvisHWnd);
         mInvisHWnd = nullptr;
     }
-    delete mWidgetManager;
-    mWidgetManager = nullptr;
+    // The owned parts go in this order: the widgets first (they draw with the
+    // display's images), then the display with its surfaces (the image set stops
+    // using its lock first), then music and sound; the main window after them.
+    mWidgetManager.reset();
     mMemoryImageSet.mLock = nullptr;
     GetImageServices().mDisplay = nullptr;
-    delete mDDInterface;
-    mDDInterface = nullptr;
-    delete mMusicInterface;
-    mMusicInterface = nullptr;
-    delete mSoundManager;
-    mSoundManager = nullptr;
+    mDDInterface.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
     if (mHWnd) {
         SetWindowLongPtrA(mHWnd, GWLP_USERDATA, 0);
         DestroyWindow(mHWnd);
@@ -245,9 +242,9 @@ void KiteAppBase::Initialize(bool startWindowed)
         return;
 
     if (!mSoundManager)
-        mSoundManager = new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd, mWantFMod);
+        mSoundManager.reset(new DSoundManager(mNoSoundNeeded ? nullptr : mHWnd, mWantFMod));
     SetSfxVolume(mSfxVolume);
-    mMusicInterface = CreateMusicInterface(mInvisHWnd);
+    mMusicInterface.reset(CreateMusicInterface(mInvisHWnd));
     SetMusicVolume(mMusicVolume);
 
     if (mIsScreenSaver)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +82,7 @@ public:
     // Sets the defaults, loads the system libraries and makes the widget manager.
     KiteAppBase();
     // Shutdown, settles the stored 3D choice, waits for the loading thread, then
-    // frees the owned parts and windows in the order given in KiteAppBase.cpp.
+    // frees the owned parts, the windows and the system libraries.
     virtual ~KiteAppBase();
 
     // ---- Main loop and timing (app/AppLoop.cpp) ----
@@ -289,12 +290,12 @@ public:
     bool mRecordingDemo = false;                  // a demo is being recorded
     bool mPlayingDemo = false;                    // a demo is being played: no real input
 
-    // Owned parts (made by the constructor and Initialize, freed by the destructor).
-    DDInterface* mDDInterface = nullptr;        // the display (CreateMainWindow)
-    SoundManager* mSoundManager = nullptr;      // sound effects (Initialize)
-    MusicInterface* mMusicInterface = nullptr;  // music (Initialize)
-    WidgetManager* mWidgetManager = nullptr;    // the widgets (constructor)
-    MemoryImageSet mMemoryImageSet;             // every live memory image, installed for the process
+    // Owned parts, freed by the destructor in the order given there.
+    std::unique_ptr<DDInterface> mDDInterface;        // the display (CreateMainWindow)
+    std::unique_ptr<SoundManager> mSoundManager;      // sound effects (Initialize)
+    std::unique_ptr<MusicInterface> mMusicInterface;  // music (Initialize)
+    std::unique_ptr<WidgetManager> mWidgetManager;    // the widgets (constructor)
+    MemoryImageSet mMemoryImageSet;                   // every live memory image, installed for the process
 
     // ==== app/AppLoop.cpp: main loop and timing (no system calls but the clock) ====
 public:

@@ -27,10 +27,10 @@ void MaskShape(uint32_t mask, int& shift, int& bits)
     bits = top - shift + 1;
 }
 
-int* MakeSaturationTable(int bits)
+std::vector<int> MakeSaturationTable(int bits)
 {
     int max = (1 << bits) - 1;
-    int* table = new int[2 * max + 1];
+    std::vector<int> table(2 * max + 1);
     for (int i = 0; i <= 2 * max; i++)
         table[i] = std::min(i, max);
     return table;
@@ -69,10 +69,6 @@ DDInterface::~DDInterface()
             mSurfaceImages.erase(image);
         }
     }
-    delete[] mRedSaturate;
-    delete[] mGreenSaturate;
-    delete[] mBlueSaturate;
-    mRedSaturate = mGreenSaturate = mBlueSaturate = nullptr;
     Cleanup();
 }
 
@@ -98,8 +94,7 @@ bool DDInterface::CheckResult(HRESULT result, const char* step)
     return true;
 }
 
-// The 3D capability test arrives with the Direct3D renderer; until then no
-// test runs and the display decides nothing about 3D.
+// TODO: the 3D capability test (D3DTester); false: no test ran.
 bool DDInterface::TestD3D(HWND)
 {
     return false;
@@ -107,7 +102,7 @@ bool DDInterface::TestD3D(HWND)
 
 void DDInterface::RemoveImageTexture(MemoryImage*)
 {
-    // No renderer, so no image has texture pieces to free.
+    // TODO: free the image's textures in the Direct3D renderer (D3DInterface).
 }
 
 int DDInterface::CreateDrawSurfaceAndClipper(HWND window, const char* mode)
@@ -244,7 +239,7 @@ int DDInterface::Init(HWND window, bool windowed)
     SetDrawInVideoMemory(mDrawInVideoMemory);
 
     if (m3DEnabled) {
-        // No Direct3D renderer in this build: a 3D start cannot succeed.
+        // TODO: start the Direct3D renderer (D3DInterface).
         mInitErrorText = "3D init error: no Direct3D renderer";
         return RESULT_3D_FAIL;
     }
@@ -272,9 +267,6 @@ bool DDInterface::ReadPixelFormat()
     MaskShape(mRedMask, mRedShift, mRedBits);
     MaskShape(mGreenMask, mGreenShift, mGreenBits);
     MaskShape(mBlueMask, mBlueShift, mBlueBits);
-    delete[] mRedSaturate;
-    delete[] mGreenSaturate;
-    delete[] mBlueSaturate;
     mRedSaturate = MakeSaturationTable(mRedBits);
     mGreenSaturate = MakeSaturationTable(mGreenBits);
     mBlueSaturate = MakeSaturationTable(mBlueBits);
@@ -496,7 +488,7 @@ bool DDInterface::Redraw(const Rect* rect)
         return false;
     mPresenting = true;
     if (m3DEnabled) {
-        // No renderer: a 3D display cannot present.
+        // TODO: present through the Direct3D renderer (D3DInterface).
         mPresenting = false;
         m3DEnabled = false;
         return false;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 #include <ddraw.h>
@@ -27,6 +28,8 @@ inline void ReleaseCom(T*& object)
 
 class DisplayHost;
 class DDImage;
+class D3DInterface;
+class D3DTester;
 class MemoryImage;
 
 class DDInterface : public NativeDisplay
@@ -92,8 +95,8 @@ public:
     size_t GetSurfaceImageCount();
 
     DisplayHost* mHost;
-    void* mRenderer = nullptr;  // the Direct3D renderer (none in this build)
-    void* mTester = nullptr;    // the 3D capability tester (none in this build)
+    D3DInterface* mRenderer = nullptr;  // TODO: the Direct3D renderer
+    D3DTester* mTester = nullptr;       // TODO: the 3D capability tester
     bool m3DEnabled = false;
     CritSect mDisplayLock;
     std::atomic<bool> mPresenting{false};
@@ -108,9 +111,11 @@ public:
     uint32_t mMonitorHz = 60;
     std::atomic<uint32_t> mFramePeriodMs{16};
     int mBeamWaitFailures = 0;
-    int* mRedSaturate = nullptr;
-    int* mGreenSaturate = nullptr;
-    int* mBlueSaturate = nullptr;
+    // Per channel, index 0 .. 2 * max: the sum of two channel values clamped to the
+    // channel's max (built from the pixel format by each start).
+    std::vector<int> mRedSaturate;
+    std::vector<int> mGreenSaturate;
+    std::vector<int> mBlueSaturate;
     bool mReady = false;
     HWND mWindow = nullptr;
     bool mWindowed = true;

@@ -23,14 +23,13 @@ protected:
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(mWindow, nullptr);
         mApp->mHWnd = mWindow;
-        mApp->mDDInterface = new DDInterface(mApp);
+        mApp->mDDInterface.reset(new DDInterface(mApp));
         ASSERT_EQ(mApp->mDDInterface->Init(mWindow, true), DDInterface::RESULT_OK)
             << mApp->mDDInterface->mInitErrorText;
     }
     void TearDown() override
     {
-        delete mApp->mDDInterface;
-        mApp->mDDInterface = nullptr;
+        mApp->mDDInterface.reset();
         mApp->mHWnd = nullptr;
         delete mApp;
         if (mWindow)

@@ -227,7 +227,7 @@ TEST(Window, DisplayStartFallbacks)
     };
     for (const Case& c : cases) {
         ProbeApp app;
-        app.mDDInterface = new DDInterface(&app);
+        app.mDDInterface.reset(new DDInterface(&app));
         app.mDDInterface->mInitErrorText = "step: x";
         app.mIsWindowed = c.windowed;
         app.mForceWindowed = c.forcedWindowed;
@@ -281,9 +281,9 @@ TEST(Cursor, TheCursorShownForEachNumber)
     ProbeApp app;
     app.mPrimaryThreadId = GetCurrentThreadId();
     app.CreateBuiltInCursors();
-    app.mDDInterface = new DDInterface(&app);
+    app.mDDInterface.reset(new DDInterface(&app));
     app.mMouseIn = true;
-    DDImage* image = new DDImage(app.mDDInterface);
+    DDImage* image = new DDImage(app.mDDInterface.get());
     app.SetCursorImage(CURSOR_HAND, image);
     app.SetCursorImage(6, image);  // not a cursor number: ignored
     for (int i = 0; i < NUM_CURSORS; i++)
@@ -314,8 +314,7 @@ TEST(Cursor, TheCursorShownForEachNumber)
     }
     app.SetCursorImage(CURSOR_HAND, nullptr);
     delete image;
-    delete app.mDDInterface;
-    app.mDDInterface = nullptr;
+    app.mDDInterface.reset();
 }
 
 TEST(App, DefaultsAndCrashDescription)

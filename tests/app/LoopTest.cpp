@@ -274,7 +274,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         RecoverApp app;
         app.mHWnd = window;
         app.mMinimized = c.minimized;
-        app.mDDInterface = new DDInterface(&app);
+        app.mDDInterface.reset(new DDInterface(&app));
         app.mWidth = 0;  // every start fails: no draw surface can be made
         app.mActive = c.active;
         uint32_t start = app.mNow;
@@ -285,8 +285,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         EXPECT_EQ(app.mRestarts, c.restarts) << c.name;
         EXPECT_TRUE(app.mDisplayLost) << c.name;
         EXPECT_FALSE(app.mDDInterface->mReady) << c.name;
-        delete app.mDDInterface;
-        app.mDDInterface = nullptr;
+        app.mDDInterface.reset();
     }
 
     // A start that fails for Direct3D is repeated without it; every start of
@@ -294,7 +293,7 @@ TEST(Loop, LostDisplayRecoveryRate)
     for (bool is3D : {true, false}) {
         RecoverApp app;
         app.mHWnd = window;
-        app.mDDInterface = new DDInterface(&app);
+        app.mDDInterface.reset(new DDInterface(&app));
         app.mDDInterface->m3DEnabled = is3D;
         app.mSyncRefreshRate = 0;
         app.PresentScreen(nullptr);
@@ -304,8 +303,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         EXPECT_EQ(app.mSyncRefreshRate, static_cast<int>(app.mDDInterface->mMonitorHz)) << is3D;
         app.PresentScreen(nullptr);
         EXPECT_FALSE(app.mDisplayLost);
-        delete app.mDDInterface;
-        app.mDDInterface = nullptr;
+        app.mDDInterface.reset();
     }
     DestroyWindow(window);
 }

@@ -145,7 +145,7 @@ public:
             mButtons.push_back(b);
         }
         if (mCursorImage) {
-            mCursor = new DDImage(mDDInterface);
+            mCursor = new DDImage(mDDInterface.get());
             std::vector<uint32_t> pixels(16 * 16, 0xFFFF00FF);
             mCursor->SetBits(pixels.data(), 16, 16);
             SetCursorImage(CURSOR_POINTER, mCursor);
@@ -269,7 +269,7 @@ WNDPROC gBaseProc = nullptr;
 LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (gApp && msg == WM_APP + 1) {
-        DDInterface* d = gApp->mDDInterface;
+        DDInterface* d = gApp->mDDInterface.get();
         if (d) {
             AutoCrit hold(d->mDisplayLock);
             gApp->DumpSurface(d->mFrontSurface, true, gLogPath + ".front");
