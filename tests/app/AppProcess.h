@@ -1,6 +1,7 @@
 #pragma once
 // Starts the framework test program as its own process and reads what it logged.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,24 @@ inline int FindLine(const std::vector<std::string>& lines, const std::string& pr
         if (lines[i].compare(0, prefix.size(), prefix) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+// The number after "key=" in a log line, or -1.
+inline long long Field(const std::string& line, const std::string& key)
+{
+    size_t at = line.find(key + "=");
+    if (at == std::string::npos)
+        return -1;
+    return std::atoll(line.c_str() + at + key.size() + 1);
+}
+
+// The tick count logged by "tick N T" for update N, or 0.
+inline unsigned long TickTime(const std::vector<std::string>& lines, int update)
+{
+    int i = FindLine(lines, "tick " + std::to_string(update) + " ");
+    if (i < 0)
+        return 0;
+    return std::strtoul(lines[i].c_str() + 6 + std::to_string(update).size(), nullptr, 10);
 }
 
 class AppProcess

@@ -9,24 +9,6 @@ using namespace FrameworkTest;
 
 namespace {
 
-// The number after "key=" in a log line, or -1.
-long long Field(const std::string& line, const std::string& key)
-{
-    size_t at = line.find(key + "=");
-    if (at == std::string::npos)
-        return -1;
-    return std::atoll(line.c_str() + at + key.size() + 1);
-}
-
-// The tick count logged by "tick N T" for update N, or 0.
-unsigned long TickTime(const std::vector<std::string>& lines, int update)
-{
-    int i = FindLine(lines, "tick " + std::to_string(update) + " ");
-    if (i < 0)
-        return 0;
-    return std::strtoul(lines[i].c_str() + 6 + std::to_string(update).size(), nullptr, 10);
-}
-
 std::string ExeFolder()
 {
     std::string exe = AppExePath();
@@ -134,49 +116,6 @@ TEST(Program, SecondInstanceExitsAndRestoresTheFirst)
     EXPECT_EQ(other.WaitForExit(), 0);
     EXPECT_GE(FindLine(other.Lines(), "init "), 0);
     EXPECT_EQ(first.Close(), 0);
-}
-
-// Updates run 100 times a second; an idle window costs little; the run's
-// statistics add up. The measured figures are printed.
-TEST(Program, UpdatesAtOneHundredPerSecondAndIdlesCheaply)
-{
-    AppProcess app("rate");
-    ASSERT_TRUE(app.Start("--quit-after 11000"));
-    ASSERT_TRUE(app.WaitForLine("tick 100"));
-    FILETIME c0, e0, k0, u0;
-    GetProcessTimes(app.mProcess, &c0, &e0, &k0, &u0);
-    DWORD wall0 = GetTickCount();
-    ASSERT_TRUE(app.WaitForLine("tick 1100", 30000));
-    FILETIME c1, e1, k1, u1;
-    GetProcessTimes(app.mProcess, &c1, &e1, &k1, &u1);
-    DWORD wall1 = GetTickCount();
-    ASSERT_EQ(app.WaitForExit(), 0);
-
-    std::vector<std::string> lines = app.Lines();
-    unsigned long t100 = TickTime(lines, 100);
-    unsigned long t1100 = TickTime(lines, 1100);
-    ASSERT_GT(t1100, t100);
-    double perSecond = 1000.0 * 1000.0 / (t1100 - t100);
-    auto ticks = [](const FILETIME& f) {
-        return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
-    };
-    double cpuMs = ((ticks(k1) + ticks(u1)) - (ticks(k0) + ticks(u0))) / 10000.0;
-    double cpuShare = 100.0 * cpuMs / (wall1 - wall0);
-    int stats = FindLine(lines, "stats ");
-    ASSERT_GE(stats, 0);
-    long long presents = Field(lines[stats], "presents");
-    long long presentMs = Field(lines[stats], "presentms");
-    std::printf("updates per second %.2f, cpu %.1f%% of one core, presents %lld taking %lld ms\n", perSecond, cpuShare,
-                presents, presentMs);
-    RecordProperty("UpdatesPerSecond", std::to_string(perSecond));
-    RecordProperty("CpuPercent", std::to_string(cpuShare));
-    EXPECT_NEAR(perSecond, 100.0, 1.0);
-    EXPECT_LT(cpuShare, 10.0);
-    EXPECT_EQ(Field(lines[stats], "updates"), 1100);
-    // Nothing changes on screen: about one present a second, and sleeping in between.
-    EXPECT_GE(Field(lines[stats], "draws"), 5);
-    EXPECT_LE(Field(lines[stats], "draws"), 20);
-    EXPECT_GT(Field(lines[stats], "sleeps"), 100);
 }
 
 // After a stall of 2 s only 200 ms of updates are caught up: of the 50 updates
