@@ -225,7 +225,8 @@ public:
     // Steps until updates ran; false as soon as a step returns false.
     virtual bool StepUntilUpdate();
 
-    // ---- What the widget toolkit needs of its host ----
+    // ---- What the widget toolkit needs of its host (widgets/WidgetHost.h; app/AppServices.cpp,
+    // the cursor in app/AppCursors.cpp) ----
     void SetCursor(int cursorNum) override;
     bool Is3DAccelerated() override;
     bool LockScreenImage(Image* image) override;
@@ -238,7 +239,7 @@ public:
     Font* CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
                            bool underline) override;
 
-    // ---- What the display needs of its host ----
+    // ---- What the display needs of its host (display/DisplayHost.h) ----
     HMODULE GetDirectDrawLibrary() override { return gDDrawDLL; }
     int GetScreenWidth() override { return mWidth; }
     int GetScreenHeight() override { return mHeight; }
