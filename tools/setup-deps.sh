@@ -15,7 +15,9 @@ mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 prefix=$cache/prefix
 stamp=$cache/stamp
-want=$(sha256sum "$0" "$repo/cmake/mingw-w64-x86_64.cmake" "$repo/tools/tremor.cmake" | sha256sum | cut -c1-16)
+# Keyed by the files' contents only (not their paths), so that every worktree sharing
+# one cache agrees on the stamp and none rebuilds it under another's running build.
+want=$(cat "$0" "$repo/cmake/mingw-w64-x86_64.cmake" "$repo/tools/tremor.cmake" | sha256sum | cut -c1-16)
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -f "$prefix/lib/libpng16.a" ]; then
   exit 0
