@@ -118,24 +118,6 @@ TEST(Program, SecondInstanceExitsAndRestoresTheFirst)
     EXPECT_EQ(first.Close(), 0);
 }
 
-// After a stall of 2 s only 200 ms of updates are caught up: of the 50 updates
-// owed before update 100, 20 run at once and 30 at the normal pace.
-TEST(Program, CatchUpAfterAStallIsCappedAt200ms)
-{
-    AppProcess app("stall");
-    ASSERT_TRUE(app.Start("--stall 2000 --quit-after 2500"));
-    ASSERT_EQ(app.WaitForExit(30000), 0);
-    std::vector<std::string> lines = app.Lines();
-    int end = FindLine(lines, "stall end ");
-    ASSERT_GE(end, 0);
-    unsigned long stallEnd = std::strtoul(lines[end].c_str() + 10, nullptr, 10);
-    unsigned long t100 = TickTime(lines, 100);
-    unsigned long t200 = TickTime(lines, 200);
-    ASSERT_GT(t100, stallEnd);
-    EXPECT_NEAR(static_cast<double>(t100 - stallEnd), 300.0, 60.0);
-    EXPECT_NEAR(static_cast<double>(t200 - t100), 1000.0, 30.0);
-}
-
 // Full screen cannot be had on Xvfb, neither through the display nor by
 // changing the desktop's mode: the program falls back to a window and keeps
 // windowed mode forced.

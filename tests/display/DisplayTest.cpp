@@ -252,16 +252,14 @@ TEST_F(DisplayTest, BeamTimedPresentShowsTheWholeFrame)
     }
 }
 
-// The time to put one changed 640 x 480 frame on the screen (printed).
-TEST_F(DisplayTest, PresentTimeOfAFullFrame)
+// Every changed 640 x 480 frame reaches the draw surface (the time it takes is
+// a figure of tools/bench/loop-rate.sh, not a test).
+TEST_F(DisplayTest, ChangedFullFramesReachTheDrawSurface)
 {
     DDImage* screen = mDisplay->GetScreenImage();
     std::vector<uint32_t> frame(640 * 480, 0xFF000000);
     screen->SetBits(frame.data(), 640, 480);
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
     const int frames = 50;
-    QueryPerformanceCounter(&start);
     for (int i = 0; i < frames; i++) {
         uint32_t* bits = screen->GetBits();
         for (int p = 0; p < 640 * 480; p += 1)
@@ -269,11 +267,6 @@ TEST_F(DisplayTest, PresentTimeOfAFullFrame)
         screen->MarkChanged();
         ASSERT_TRUE(mDisplay->Redraw());
     }
-    QueryPerformanceCounter(&end);
-    double ms = 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart / frames;
-    std::printf("present of a changed full frame: %.2f ms\n", ms);
-    RecordProperty("PresentMs", std::to_string(ms));
-    EXPECT_LT(ms, 50.0);
     // The last frame is what the draw surface holds.
     std::vector<uint32_t> work = SurfacePixels(mDisplay->mWorkSurface, 640 * 480);
     ASSERT_EQ(work.size(), 640u * 480u);

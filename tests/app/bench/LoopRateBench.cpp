@@ -1,6 +1,7 @@
 // Runs the framework test program idle for a while and prints what its main loop
 // costs: updates per second (100 wanted), the processor time it takes (per cent of
-// one core), and its draws, presents and sleeps. Run by hand (tools/bench/loop-rate.sh),
+// one core), and its draws, presents and sleeps; then how a 2 s stall is caught up
+// (200 ms of updates at once, the rest at the normal pace). Run by hand (tools/bench/loop-rate.sh),
 // not by the test command: the figures depend on the machine and its load.
 //
 //   loop_rate_bench [SECONDS]     measure over SECONDS (default 10) after update 100
@@ -79,5 +80,25 @@ int main(int argc, char** argv)
     std::printf("whole run           updates %lld, draws %lld, presents %lld (%lld ms), sleeps %lld\n",
                 Field(s, "updates"), Field(s, "draws"), Field(s, "presents"), Field(s, "presentms"),
                 Field(s, "sleeps"));
+
+    // A 2 s stall inside update 50: of the 50 updates owed before update 100, 20 run
+    // at once and 30 at the normal pace, so update 100 comes about 300 ms after the
+    // stall and update 200 one second after that.
+    AppProcess stall("stall");
+    if (!stall.Start("--stall 2000 --quit-after 2500") || stall.WaitForExit(30000) != 0) {
+        std::printf("the stall run did not end cleanly\n");
+        return 1;
+    }
+    lines = stall.Lines();
+    const int end = FindLine(lines, "stall end ");
+    const unsigned long t100 = TickTime(lines, 100);
+    const unsigned long t200 = TickTime(lines, 200);
+    if (end < 0 || t100 == 0 || t200 == 0) {
+        std::printf("the stall run's log lacks its lines\n");
+        return 1;
+    }
+    const unsigned long stallEnd = std::strtoul(lines[end].c_str() + 10, nullptr, 10);
+    std::printf("after a 2 s stall  update 100 at +%ld ms (300 wanted), updates 100..200 in %lu ms (1000 wanted)\n",
+                static_cast<long>(t100 - stallEnd), t200 - t100);
     return 0;
 }
