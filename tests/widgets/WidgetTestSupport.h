@@ -33,20 +33,40 @@ public:
     }
     std::string GetClipboard() override { return mClipboard; }
     void SetClipboard(const std::string& text) override { mClipboard = text; }
-    bool RunLoopStep() override { return false; }
+    // One loop step: what mOnLoopStep does (nothing by default, and the loop stops).
+    bool RunLoopStep() override
+    {
+        mLoopSteps++;
+        return mOnLoopStep ? mOnLoopStep() : false;
+    }
     bool KillDialog(int dialogId) override
     {
-        (void)dialogId;
-        return false;
+        mKilledDialogs.push_back(dialogId);
+        return mOnKillDialog ? mOnKillDialog(dialogId) : false;
     }
-    Kite::DialogListener* GetDialogListener() override { return nullptr; }
-    Kite::Font* CreateSystemFont(const std::string&, int, int, bool, bool, bool) override { return nullptr; }
+    Kite::DialogListener* GetDialogListener() override { return mDialogListener; }
+    // Records the request as "face size charset"; the font comes from mFontFactory (none
+    // without one).
+    Kite::Font* CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
+                                 bool underline) override
+    {
+        mFontRequests.push_back(face + " " + std::to_string(pointSize) + " " + std::to_string(charset) +
+                                (bold || italic || underline ? " styled" : ""));
+        return mFontFactory ? mFontFactory(pointSize) : nullptr;
+    }
 
     std::vector<int> mCursors;
     std::vector<std::string> mCalls;
     std::string mClipboard;
     bool mIs3D = false;
     bool mLockResult = true;
+    int mLoopSteps = 0;
+    std::function<bool()> mOnLoopStep;
+    std::vector<int> mKilledDialogs;
+    std::function<bool(int)> mOnKillDialog;
+    Kite::DialogListener* mDialogListener = nullptr;
+    std::vector<std::string> mFontRequests;
+    std::function<Kite::Font*(int pointSize)> mFontFactory;
 };
 
 // Writes every handler call to a shared log as "name:Event args".
