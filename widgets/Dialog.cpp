@@ -126,8 +126,8 @@ int Dialog::GetPreferredHeight(int width)
             Graphics g;
             g.SetFont(mLinesFont.get());
             const int textWidth = width - box.mLeft - box.mRight - content.mLeft - content.mRight - 4;
-            height += GetWordWrappedHeight(&g, textWidth, mDialogLines,
-                                           mLinesFont->GetLineSpacing() + mLineSpacingOffset);
+            height +=
+                GetWordWrappedHeight(&g, textWidth, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
         }
         any = true;
     }
@@ -227,8 +227,8 @@ void Dialog::Draw(Graphics* g)
         g->SetColor(GetColor(1));
         const Rect area(box.mLeft + content.mLeft + 2, y,
                         mWidth - box.mLeft - box.mRight - content.mLeft - content.mRight - 4, 0);
-        linesHeight = WriteWordWrapped(g, area, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset,
-                                       mTextAlign);
+        linesHeight =
+            WriteWordWrapped(g, area, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset, mTextAlign);
     }
 
     if (!mDialogFooter.empty() && mButtonMode != BUTTONS_FOOTER && header != nullptr) {

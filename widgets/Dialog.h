@@ -108,8 +108,8 @@ public:
     int mTextAlign = 0;  // justification of the lines
     int mLineSpacingOffset = 0;
     int mButtonHeight;
-    Insets mBackgroundInsets;                   // from the widget's edges to the box
-    Insets mContentInsets{24, 24, 24, 24};      // from the box to the text and buttons
+    Insets mBackgroundInsets;               // from the widget's edges to the box
+    Insets mContentInsets{24, 24, 24, 24};  // from the box to the text and buttons
     int mSpaceAfterHeader = 10;
     bool mDragging = false;
     int mDragMouseX = 0;

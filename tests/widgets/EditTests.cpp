@@ -340,8 +340,8 @@ TEST_F(EditTest, DrawsTextCursorAndSelection)
     screen.Type("abcd");
     // Text at x 4, baseline (20 - 10) / 2 + 8 = 13: glyph rows 5..12.
     screen.Draw();
-    EXPECT_EQ(0x000000u, screen.Rgb(10, 10));        // outline
-    EXPECT_EQ(0xFFFFFFu, screen.Rgb(12, 12));        // background
+    EXPECT_EQ(0x000000u, screen.Rgb(10, 10));          // outline
+    EXPECT_EQ(0xFFFFFFu, screen.Rgb(12, 12));          // background
     EXPECT_EQ(0x0000FFu, screen.Rgb(10 + 4, 10 + 5));  // 'a'
     EXPECT_EQ(0xFFFFFFu, screen.Rgb(10 + 9, 10 + 5));  // the gap after it
     // Cursor at 4 x 6 = 24: two red columns at x 28 and 29 over the font's rows 5..14.

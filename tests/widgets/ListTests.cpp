@@ -207,7 +207,7 @@ TEST_F(ListFixture, DrawsBackgroundSelectionHiliteAndOutline)
     list.SetColor(1, Color(255, 0, 255));
     list.SetLineColor("Bo", Color(200, 0, 0));
     list.SetSelection(1);
-    screen.Move(20, 35);  // hilite row 2
+    screen.Move(20, 35);   // hilite row 2
     list.mPosition = 0.5;  // half a row scrolled
     screen.Draw(0x000000);
     // Outline, white background.

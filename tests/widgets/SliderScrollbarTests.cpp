@@ -335,7 +335,6 @@ TEST_F(ScrollbarTest, DrawsTroughThumbBevelAndArrowsBothWays)
     EXPECT_EQ(kFace, screen.Rgb(10 + 7, 5));
     EXPECT_EQ(kBlack, screen.Rgb(10 + 7, 183 + 9));
     EXPECT_EQ(kFace, screen.Rgb(10 + 7, 183 + 10));
-    screen.Save("scrollbar_test_vertical.png", 2);
 
     screen.mManager.RemoveWidget(&bar);
     ScrollbarWidget across(2, &rec);
