@@ -19,11 +19,6 @@ using namespace KiteTest;
 const uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kFace = 0xD4D4D4, kShade = 0x848484;
 const uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
-std::unique_ptr<MemoryImage> Solid(int w, int h, uint32_t rgb)
-{
-    return std::unique_ptr<MemoryImage>(FontTest::MakeImage(w, h, 0xFF000000u | rgb));
-}
-
 class ButtonTest : public ::testing::Test
 {
 public:

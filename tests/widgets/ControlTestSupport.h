@@ -160,6 +160,12 @@ public:
     std::function<void(int, int)> mOnDepress;
 };
 
+// An opaque picture of one colour (0xRRGGBB).
+inline std::unique_ptr<Kite::MemoryImage> Solid(int w, int h, uint32_t rgb)
+{
+    return std::unique_ptr<Kite::MemoryImage>(FontTest::MakeImage(w, h, 0xFF000000u | rgb));
+}
+
 // A manager on a memory-image screen with a fake application.
 class Screen
 {

@@ -19,11 +19,6 @@ using namespace KiteTest;
 const uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kFace = 0xD4D4D4, kShade = 0x848484;
 const uint32_t kTrough = 0xE8E8E8, kTroughPressed = 0x303030;
 
-std::unique_ptr<MemoryImage> Solid(int w, int h, uint32_t rgb)
-{
-    return std::unique_ptr<MemoryImage>(FontTest::MakeImage(w, h, 0xFF000000u | rgb));
-}
-
 // A track of three 10-pixel pieces: red cap, green middle, blue cap.
 std::unique_ptr<MemoryImage> Track(int pieceWidth = 10)
 {
@@ -35,15 +30,27 @@ std::unique_ptr<MemoryImage> Track(int pieceWidth = 10)
     return track;
 }
 
-TEST(SliderTest, ThreePieceTrackAndTheThumbAtTheValue)
+// A 100 x 20 slider at (0, 0) on a track of 10-pixel pieces with a 10 x 14 thumb.
+class SliderTest : public ::testing::Test
 {
-    Screen screen(120, 30);
+public:
+    SliderTest()
+        : screen(120, 30), track(Track()), thumb(Solid(10, 14, kWhite)), slider(track.get(), thumb.get(), 3, &rec)
+    {
+        slider.Resize(0, 0, 100, 20);
+        screen.mManager.AddWidget(&slider);
+    }
+    ~SliderTest() override { screen.mManager.RemoveWidget(&slider); }
+
+    Screen screen;
     Recorder rec;
-    auto track = Track();
-    auto thumb = Solid(10, 14, kWhite);
-    Slider slider(track.get(), thumb.get(), 3, &rec);
-    slider.Resize(0, 0, 100, 20);
-    screen.mManager.AddWidget(&slider);
+    std::unique_ptr<MemoryImage> track;
+    std::unique_ptr<MemoryImage> thumb;
+    Slider slider;
+};
+
+TEST_F(SliderTest, ThreePieceTrackAndTheThumbAtTheValue)
+{
     slider.SetValue(0.5);
     screen.Draw(0x000000);
     // Track rows 5..14: caps at 0..9 and 90..99, middle pieces between; thumb x = 45, y = 3.
@@ -72,19 +79,10 @@ TEST(SliderTest, ThreePieceTrackAndTheThumbAtTheValue)
     screen.Draw(0x000000);
     EXPECT_EQ(kWhite, screen.Rgb(0, 3));
     EXPECT_EQ(0u, screen.Rgb(50, 10));
-    screen.mManager.RemoveWidget(&slider);
 }
 
-TEST(SliderTest, DragReportsChangedValuesAndTheReleaseAlwaysReports)
+TEST_F(SliderTest, DragReportsChangedValuesAndTheReleaseAlwaysReports)
 {
-    Screen screen(120, 30);
-    Recorder rec;
-    auto track = Track();
-    auto thumb = Solid(10, 14, kWhite);
-    Slider slider(track.get(), thumb.get(), 3, &rec);
-    slider.Resize(0, 0, 100, 20);
-    screen.mManager.AddWidget(&slider);
-
     // Beside the thumb a press does nothing; moving over it shows the dragging cursor.
     screen.Move(50, 10);
     screen.Down(50, 10);
@@ -111,18 +109,12 @@ TEST(SliderTest, DragReportsChangedValuesAndTheReleaseAlwaysReports)
     EXPECT_FALSE(slider.mDragging);
     EXPECT_EQ((std::vector<std::string>{"slider 3 0.5", "slider 3 1", "slider 3 0", "slider 3 0"}), rec.Take());
     EXPECT_EQ(0, screen.mHost.mCursors.back());
-    screen.mManager.RemoveWidget(&slider);
 }
 
-TEST(SliderTest, OutOfRangeValueIsStoredUntilADragClampsIt)
+TEST_F(SliderTest, OutOfRangeValueIsStoredUntilADragClampsIt)
 {
-    Screen screen(120, 30);
-    Recorder rec;
-    auto track = Track();
-    auto thumb = Solid(40, 14, kWhite);  // wide, so that a value of 1.5 keeps it in reach
-    Slider slider(track.get(), thumb.get(), 3, &rec);
-    slider.Resize(0, 0, 100, 20);
-    screen.mManager.AddWidget(&slider);
+    auto wide = Solid(40, 14, kWhite);  // so that a value of 1.5 keeps the thumb in reach
+    slider.mThumbImage = wide.get();
     slider.SetValue(1.5);
     EXPECT_EQ(1.5, slider.mVal);
     EXPECT_EQ(90, slider.GetThumbX());
@@ -142,7 +134,6 @@ TEST(SliderTest, OutOfRangeValueIsStoredUntilADragClampsIt)
     screen.Up(80, 10);
     EXPECT_EQ(0.25, slider.mVal);
     EXPECT_EQ((std::vector<std::string>{"slider 3 0.25"}), rec.Take());
-    screen.mManager.RemoveWidget(&slider);
 }
 
 class ScrollbarTest : public ::testing::Test
