@@ -81,11 +81,6 @@ std::string KiteAppBase::GetProductVersion(const std::string& path)
     return std::string(value, length > 0 && value[length - 1] == '\0' ? length - 1 : length);
 }
 
-bool KiteAppBase::KillDialog(int)
-{
-    return false;
-}
-
 Font* KiteAppBase::CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
                                     bool underline)
 {

@@ -119,6 +119,10 @@ KiteAppBase::~KiteAppBase()
         DestroyWindow(mInvisHWnd);
         mInvisHWnd = nullptr;
     }
+    // The open dialogs and the widgets waiting for deletion go before the manager.
+    DeleteAllDialogs();
+    mUpdateAppDepth = 0;
+    FlushDeferredDeletes();
     // The owned parts go in this order: the widgets first (they draw with the
     // display's images), then the display with its surfaces (the image set stops
     // using its lock first), then music and sound; the main window after them.

@@ -8,6 +8,7 @@
 // main thread (the one that called Initialize) unless its note says otherwise.
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 namespace Kite {
 
 class DDInterface;
+class Dialog;
 class Font;
 class Image;
 class MusicInterface;
@@ -234,6 +236,7 @@ public:
     std::string GetClipboard() override;
     void SetClipboard(const std::string& text) override;
     bool RunLoopStep() override { return LoopStep(nullptr); }
+    // In app/AppDialogs.cpp, with the other dialog operations.
     bool KillDialog(int dialogId) override;
     DialogListener* GetDialogListener() override { return this; }
     Font* CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
@@ -515,8 +518,55 @@ public:
 
     // ==== app/AppPopups.cpp: message boxes and popups ====
 public:
+    // Screen-saver mode's stand-in for every box: a line "text hh:mm:ss ticks" in
+    // "ScrError.txt" of the working folder, emptied by the first line of the process.
+    virtual void LogScreenSaverError(const std::string& text);
+
     bool mPopupOpen = false;     // BeginPopup .. EndPopup in full screen
     bool mSysPopupOpen = false;  // a system message box is shown
+
+    // ==== app/AppDialogs.cpp: the in-game dialogs ====
+public:
+    // A new dialog without pictures (plain box and buttons); a derived application
+    // may make its own kind. Not added anywhere yet.
+    virtual Dialog* NewDialog(int dialogId, bool isModal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode);
+    // Replaces any open dialog of the id with a new one (NewDialog), added at once.
+    virtual Dialog* DoDialog(int dialogId, bool isModal, const std::string& header, const std::string& lines,
+                             const std::string& footer, int buttonMode);
+    // Takes ownership and shows the dialog under the id, replacing one of that id. A
+    // dialog without a width gets half the client width, the height it wants for it,
+    // and a place centred across at a fifth of the client height. A modal one takes
+    // the input from everything below it (ModalOpen runs after).
+    virtual void AddDialog(int dialogId, Dialog* dialog);
+    // The same under the dialog's own id.
+    virtual void AddDialog(Dialog* dialog);
+    // Takes the dialog off the screen (ModalClose runs for a modal one) and deletes it
+    // after the current update pass; false when it is not open. A dialog without an
+    // answer keeps DIALOG_NO_RESULT.
+    virtual bool KillDialog(Dialog* dialog);
+    // The open dialog of the id, or null.
+    virtual Dialog* GetDialog(int dialogId);
+    virtual int GetDialogCount();
+    // Hooks, main thread, after a modal dialog was added and before it is removed; base: nothing.
+    virtual void ModalOpen() {}
+    virtual void ModalClose() {}
+    // The dialogs' buttons as the application's own: yes or OK of dialog N comes as
+    // button N + 2000, no or cancel as N + 3000 (ButtonPress, then ButtonClicked).
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // Dialog id offsets of the two dialog buttons as the application's button ids.
+    static constexpr int kDialogYesOffset = 2000;
+    static constexpr int kDialogNoOffset = 3000;
+
+protected:
+    // Removes and deletes every open dialog at once (the destructor).
+    void DeleteAllDialogs();
+
+public:
+    std::map<int, Dialog*> mDialogMap;  // open dialogs by id, owned
+    std::list<Dialog*> mDialogList;     // the same, in the order they were added
 };
 
 }  // namespace Kite
