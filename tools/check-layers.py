@@ -23,7 +23,8 @@ LAYERS = {
     "crash": ["core"],
     "game/play": ["core"],
     "app": ["widgets", "display", "sound", "crash"],
-    "game/shell": ["app", "game/play"],
+    "game/boards": ["game/play", "widgets"],
+    "game/shell": ["app", "game/boards"],
 }
 EXEMPT = ("tests", "tools", "build", ".deps", ".git", "assets", "cmake")
 SOURCE_ENDINGS = (".cpp", ".h", ".c")
