@@ -1,0 +1,197 @@
+#include "game/play/ProfileRecord.h"
+
+#include "core/FileReplace.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Garden {
+
+namespace {
+
+const int kGardenFirstLevel[GARDEN_COUNT + 1] = {0, 6, 13, 21, 27, 35, STORY_LEVEL_COUNT};
+
+std::int32_t GetInt32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                     std::uint32_t(p[3]) << 24);
+}
+
+void PutInt32(std::uint8_t* p, std::int32_t value)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(value);
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v >> 16);
+    p[3] = std::uint8_t(v >> 24);
+}
+
+// Reads up to capacity bytes of path; false when it cannot be opened.
+bool ReadFileStart(const std::string& path, std::uint8_t* buffer, std::size_t capacity, std::size_t& got)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    got = std::fread(buffer, 1, capacity, file);
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+int FirstStoryLevel(int garden)
+{
+    if (garden < 0)
+        garden = 0;
+    if (garden > GARDEN_COUNT)
+        garden = GARDEN_COUNT;
+    return kGardenFirstLevel[garden];
+}
+
+int LastStoryLevel(int garden)
+{
+    if (garden < 0)
+        garden = 0;
+    if (garden >= GARDEN_COUNT)
+        garden = GARDEN_COUNT - 1;
+    return kGardenFirstLevel[garden + 1] - 1;
+}
+
+int GardenOfStoryLevel(int levelIndex)
+{
+    int garden = 0;
+    while (garden + 1 < GARDEN_COUNT && levelIndex >= kGardenFirstLevel[garden + 1])
+        ++garden;
+    return garden;
+}
+
+ProfileRecord::ProfileRecord()
+{
+    Reset();
+}
+
+void ProfileRecord::Reset()
+{
+    std::memset(this, 0, sizeof(*this));
+    std::memcpy(name, "Player", 7);
+}
+
+void ProfileRecord::SetName(const std::string& newName)
+{
+    std::memset(name, 0, sizeof(name));
+    std::size_t n = newName.size() < std::size_t(kNameLength) ? newName.size() : std::size_t(kNameLength);
+    std::memcpy(name, newName.data(), n);
+}
+
+std::string ProfileRecord::GetName() const
+{
+    std::size_t n = 0;
+    while (n < std::size_t(kNameLength) && name[n] != 0)
+        ++n;
+    return std::string(name, n);
+}
+
+bool ProfileRecord::IsGardenBought(int garden) const
+{
+    switch (garden) {
+    case GARDEN_GRANNY:
+        return true;
+    case GARDEN_LAKE:
+        return boughtLake != 0;
+    case GARDEN_FOREST:
+        return boughtForest != 0;
+    case GARDEN_CASTLE:
+        return boughtCastle != 0;
+    case GARDEN_MOUNTAIN:
+        return boughtMountain != 0;
+    case GARDEN_CITY:
+        return boughtCity != 0;
+    default:
+        return false;
+    }
+}
+
+void ProfileRecord::SetGardenBought(int garden, bool bought)
+{
+    std::uint8_t* flags[GARDEN_COUNT] = {nullptr,       &boughtLake,     &boughtForest,
+                                         &boughtCastle, &boughtMountain, &boughtCity};
+    if (garden >= 1 && garden < GARDEN_COUNT)
+        *flags[garden] = bought ? 1 : 0;
+}
+
+ProfileRecord::Bytes ProfileRecord::Encode() const
+{
+    Bytes out{};
+    // The name's characters up to its first zero (at most 7), the rest of
+    // the field zero: byte 7 is always the terminating zero.
+    const std::string shown = GetName();
+    std::memcpy(out.data(), shown.data(), shown.size());
+    PutInt32(&out[8], money);
+    out[12] = boughtLake;
+    out[13] = boughtForest;
+    out[14] = boughtCastle;
+    out[15] = boughtMountain;
+    out[16] = boughtCity;
+    PutInt32(&out[20], storyLevel);
+    PutInt32(&out[24], surviveGarden);
+    PutInt32(&out[28], storyReached);
+    PutInt32(&out[32], surviveReached);
+    out[36] = easyMode;
+    return out;
+}
+
+bool ProfileRecord::Decode(const std::uint8_t* data, std::size_t size)
+{
+    if (size < kOldSize)
+        return false;
+    ProfileRecord read;
+    std::memset(read.name, 0, sizeof(read.name));
+    for (int i = 0; i < kNameLength && data[i] != 0; ++i)
+        read.name[i] = static_cast<char>(data[i]);
+    read.money = GetInt32(data + 8);
+    read.boughtLake = data[12];
+    read.boughtForest = data[13];
+    read.boughtCastle = data[14];
+    read.boughtMountain = data[15];
+    read.boughtCity = data[16];
+    read.storyLevel = GetInt32(data + 20);
+    read.surviveGarden = GetInt32(data + 24);
+    read.storyReached = GetInt32(data + 28);
+    read.surviveReached = GetInt32(data + 32);
+    read.easyMode = size >= kSize ? data[36] : 0;
+    *this = read;
+    return true;
+}
+
+bool ProfileRecord::Save(const std::string& path) const
+{
+    const Bytes bytes = Encode();
+    return Kite::WriteFileReplacing(path, bytes.data(), bytes.size());
+}
+
+bool ProfileRecord::Load(const std::string& path)
+{
+    std::uint8_t buffer[kSize];
+    std::size_t got = 0;
+    if (!ReadFileStart(path, buffer, kSize, got))
+        return false;
+    if (got < kSize)
+        return LoadOldFormat(path);
+    return Decode(buffer, got);
+}
+
+bool ProfileRecord::LoadOldFormat(const std::string& path)
+{
+    std::uint8_t buffer[kOldSize];
+    std::size_t got = 0;
+    if (!ReadFileStart(path, buffer, kOldSize, got))
+        return false;
+    return Decode(buffer, got);
+}
+
+std::string PlayerFilePath(const std::string& folder, const std::string& name)
+{
+    return folder + name + ".pf";
+}
+
+}  // namespace Garden
