@@ -1,0 +1,136 @@
+// What the main menu and the garden map need of the game application: the
+// player's record and list, screen switching with the values the map reads,
+// the application's clock and focus, sounds, the loading thread's pictures,
+// fonts and progress, and the popups the two screens open.
+//
+// The game application implements ScreenHost; tests use a fake. Names and
+// signatures that the play boards' host has too mean the same there.
+//
+// Everything runs on the main thread except what the loaders use, which runs
+// in the loading thread: GetRecord, GetMapMode, GetMapMessage, GetImage,
+// GetFontHost, AddLoadingStep, Popup and LoadSounds.
+#pragma once
+
+#include <string>
+
+namespace Kite {
+class FontHost;
+class Image;
+class Widget;
+}  // namespace Kite
+
+namespace Garden {
+
+struct ProfileRecord;
+class BoardMenu;
+
+// Screen ids of the screen switch.
+namespace Screens {
+enum {
+    Menu = 1,
+    Story = 2,
+    Survive = 3,
+    MapFromMenu = 5,
+    OpeningPage = 6,
+    MapAfterLevel = 7,
+    CreditsAfterStory = 8
+};
+}
+
+// The map mode: which map the garden map shows.
+namespace MapModes {
+enum {
+    Survive = 0,
+    Story = 1,
+    StoryWon = 99  // the last Story level has just been won
+};
+}
+
+// Sounds the menu and the map play.
+namespace Sounds {
+enum {
+    Error = 1,
+    Click = 2,
+    CashRegister = 5,
+    PointBeep = 17,
+    PopUp = 23
+};
+}
+
+class ScreenHost
+{
+public:
+    virtual ~ScreenHost() {}
+
+    // ---- The player's record and the player list ----
+    // Copies the current player's record into out.
+    virtual void GetRecord(ProfileRecord& out) = 0;
+    // Replaces the current player's record in memory.
+    virtual void SetRecord(const ProfileRecord& record) = 0;
+    // Writes the current player's record to the player's file; failures are not reported.
+    virtual void SaveCurrentRecord() = 0;
+    // Reads the player list and the first player's record; false when there was none.
+    virtual bool LoadPlayerList() = 0;
+    // Adds a player (with a new file) and makes it the current one.
+    virtual void AddPlayer(const std::string& name) = 0;
+    // Writes the player list; failures are not reported.
+    virtual void SavePlayerList() = 0;
+
+    // ---- Screens and the values the map reads ----
+    // Stores previous and next screen ids (Screens::*) and starts the switch.
+    // The switch may delete the calling board only after this returns.
+    virtual void BeginScreenTransition(int previousScreen, int nextScreen) = 0;
+    // MapModes::*: which map the next map shows.
+    virtual int GetMapMode() = 0;
+    virtual void SetMapMode(int mode) = 0;
+    // The code a play board leaves for the map (0, 1, 2 or 333); the map reads
+    // it when it is set up and clears it when it is shown.
+    virtual int GetMapMessage() = 0;
+    virtual void SetMapMessage(int code) = 0;
+
+    // ---- The application ----
+    // The window is active and not minimised; screens stand still otherwise.
+    virtual bool HasFocus() = 0;
+    // The application's update count (+1 per fixed update).
+    virtual int GetUpdateCount() = 0;
+    // Plays a sound once with pan 0; nothing when it is not loaded.
+    virtual void PlaySample(int soundId) = 0;
+    // Ends the program after the current loop step.
+    virtual void Shutdown() = 0;
+
+    // ---- Loading (loading thread) ----
+    // Loads a picture (path without extension); a new image owned by the caller, or null.
+    virtual Kite::Image* GetImage(const std::string& path) = 0;
+    // The host that image fonts load their layer pictures through.
+    virtual Kite::FontHost* GetFontHost() = 0;
+    // One more loading step is done (moves the loading bar).
+    virtual void AddLoadingStep() = 0;
+    // The game's error popup; in the game it ends the program and does not return.
+    virtual void Popup(const std::string& text) = 0;
+    // Loads the game's sound effects and music tracks; only the first call of a run loads.
+    virtual void LoadSounds() = 0;
+
+    // ---- Popups ----
+    // All answers arrive later through the answer integer, from the popup's own
+    // input, never from inside these calls. The menu board is the popups' owner:
+    // they draw with its pictures and font.
+    //
+    // A message with an OK button at x 120, y 150, 400 wide and height high;
+    // OK writes 101 into *answer.
+    virtual void ShowMessage(BoardMenu& owner, const std::string& header, const std::string& text, int height,
+                             int* answer) = 0;
+    // A question with OK and CANCEL: OK writes 100, CANCEL 777; when *answer
+    // holds 333 at the click, OK writes 330 and CANCEL 0.
+    virtual void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text,
+                             int* answer) = 0;
+    // The user manager over the menu (dialog id 7).
+    virtual void OpenUserManager(BoardMenu& owner) = 0;
+    // The options dialog over the menu (dialog id 6); it writes 777 into the
+    // menu's pending action when it closes.
+    virtual void OpenOptions(BoardMenu& owner) = 0;
+    // A new score-table screen, owned by the caller, not yet added anywhere; it
+    // writes 1 into *answer when it wants to be closed. Null when there is none.
+    virtual Kite::Widget* CreateScoreTable(BoardMenu& owner, int* answer) = 0;
+};
+
+}  // namespace Garden

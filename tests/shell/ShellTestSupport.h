@@ -1,0 +1,188 @@
+#pragma once
+// Shared by the menu and map tests: a fake game application that serves the
+// game's own pictures from assets/ and writes down what the screens ask of it,
+// a screen to drive the boards through the widget manager with real event
+// sequences, and picture comparison against the reference pictures kept beside
+// the tests.
+//
+// The test program runs in assets/ (the game's working folder); pictures it
+// saves go to the folder it was started in.
+
+#include "game/play/ProfileRecord.h"
+#include "game/shell/BoardMenu.h"
+#include "game/shell/ScreenHost.h"
+#include "graphics/FontData.h"
+#include "graphics/ImageLib.h"
+#include "graphics/MemoryImage.h"
+#include "tests/widgets/ControlTestSupport.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ShellTest {
+
+// The folder the test program was started in (its pictures go there).
+std::string OutputDir();
+
+// A question or message a screen opened.
+struct OpenedPopup
+{
+    std::string kind;  // "message", "question", "user manager", "options", "scores"
+    std::string header;
+    std::string text;
+    int height = 0;
+    int* answer = nullptr;
+};
+
+class FakeApp : public Garden::ScreenHost, public Kite::FontHost
+{
+public:
+    // ---- ScreenHost ----
+    void GetRecord(Garden::ProfileRecord& out) override { out = mRecord; }
+    void SetRecord(const Garden::ProfileRecord& record) override
+    {
+        mRecord = record;
+        mCalls.push_back("SetRecord");
+    }
+    void SaveCurrentRecord() override
+    {
+        mSaved.push_back(mRecord);
+        mCalls.push_back("SaveCurrentRecord");
+    }
+    bool LoadPlayerList() override
+    {
+        mCalls.push_back("LoadPlayerList");
+        return mHasPlayers;
+    }
+    void AddPlayer(const std::string& name) override
+    {
+        mCalls.push_back("AddPlayer " + name);
+        mRecord = Garden::ProfileRecord();
+        mRecord.SetName(name);
+        mHasPlayers = true;
+    }
+    void SavePlayerList() override { mCalls.push_back("SavePlayerList"); }
+    void BeginScreenTransition(int previousScreen, int nextScreen) override
+    {
+        mTransitions.push_back({previousScreen, nextScreen});
+    }
+    int GetMapMode() override { return mMapMode; }
+    void SetMapMode(int mode) override { mMapMode = mode; }
+    int GetMapMessage() override { return mMapMessage; }
+    void SetMapMessage(int code) override { mMapMessage = code; }
+    bool HasFocus() override { return mHasFocus; }
+    int GetUpdateCount() override { return mUpdateCount; }
+    void PlaySample(int soundId) override { mSounds.push_back(soundId); }
+    void Shutdown() override { mShutdowns++; }
+    Kite::Image* GetImage(const std::string& path) override;
+    Kite::FontHost* GetFontHost() override { return this; }
+    void AddLoadingStep() override { mLoadingSteps++; }
+    void Popup(const std::string& text) override { mPopups.push_back(text); }
+    void LoadSounds() override
+    {
+        mSoundLoads++;
+        mCalls.push_back("LoadSounds at step " + std::to_string(mLoadingSteps));
+    }
+    void ShowMessage(Garden::BoardMenu& owner, const std::string& header, const std::string& text, int height,
+                     int* answer) override
+    {
+        (void)owner;
+        mOpened.push_back({"message", header, text, height, answer});
+    }
+    void AskQuestion(Garden::BoardMenu& owner, const std::string& header, const std::string& text,
+                     int* answer) override
+    {
+        (void)owner;
+        mOpened.push_back({"question", header, text, 0, answer});
+    }
+    void OpenUserManager(Garden::BoardMenu& owner) override
+    {
+        (void)owner;
+        mOpened.push_back({"user manager", "", "", 0, nullptr});
+    }
+    void OpenOptions(Garden::BoardMenu& owner) override
+    {
+        (void)owner;
+        mOpened.push_back({"options", "", "", 0, nullptr});
+    }
+    Kite::Widget* CreateScoreTable(Garden::BoardMenu& owner, int* answer) override
+    {
+        (void)owner;
+        mOpened.push_back({"scores", "", "", 0, answer});
+        if (!mMakeScoreTable)
+            return nullptr;
+        auto* table = new KiteTest::RecWidget(nullptr, "scores");
+        mScoreTables.push_back(table);
+        return table;
+    }
+
+    // The last popup opened (a blank one when none was).
+    OpenedPopup LastOpened() const { return mOpened.empty() ? OpenedPopup() : mOpened.back(); }
+    // Sounds played since the last call.
+    std::vector<int> TakeSounds()
+    {
+        std::vector<int> out;
+        out.swap(mSounds);
+        return out;
+    }
+
+    Garden::ProfileRecord mRecord;
+    std::vector<Garden::ProfileRecord> mSaved;
+    bool mHasPlayers = true;
+    int mMapMode = 1;
+    int mMapMessage = 0;
+    bool mHasFocus = true;
+    int mUpdateCount = 0;
+    int mShutdowns = 0;
+    int mLoadingSteps = 0;
+    int mSoundLoads = 0;
+    bool mMakeScoreTable = true;
+    std::set<std::string> mMissing;  // pictures that fail to load
+    std::vector<std::string> mLoads;
+    std::vector<std::string> mPopups;
+    std::vector<std::string> mCalls;
+    std::vector<int> mSounds;
+    std::vector<std::pair<int, int>> mTransitions;
+    std::vector<OpenedPopup> mOpened;
+    std::vector<KiteTest::RecWidget*> mScoreTables;  // made; owned by the menu
+};
+
+// A 640 x 480 screen with the application's update step: the update count
+// rises before the widgets update, as in the game's loop.
+class GameScreen : public KiteTest::Screen
+{
+public:
+    explicit GameScreen(FakeApp& app) : Screen(640, 480), mApp(app) {}
+
+    void Tick(int count = 1)
+    {
+        for (int i = 0; i < count; i++) {
+            mApp.mUpdateCount++;
+            mManager.UpdateFrame();
+        }
+    }
+
+    // Draws every top-level widget over black.
+    void DrawAll() { Draw(0xFF000000u); }
+
+    FakeApp& mApp;
+};
+
+// A menu board with the whole shared picture set loaded.
+std::unique_ptr<Garden::BoardMenu> LoadedMenu(FakeApp& app);
+
+// Compares the screen with tests/shell/reference/<name>.png, allowing each
+// channel of each pixel to differ by tolerance; saves the picture as <name>.png
+// in the output folder either way. With VELLAMOR_UPDATE_REFERENCES set, the
+// reference is (re)written instead. Returns an empty text when the pictures
+// agree, else what differs.
+std::string CompareWithReference(KiteTest::Screen& screen, const std::string& name, int tolerance = 2);
+
+// ARGB of a picture of the set at (x, y) of the picture.
+uint32_t PicturePixel(Kite::Image* image, int x, int y);
+
+}  // namespace ShellTest
