@@ -21,8 +21,8 @@ struct Place
 // The Story map's level points by level index (garden blocks 0..5, 6..12,
 // 13..20, 21..26, 27..34, 35..42).
 const Place kStoryPoints[43] = {
-    {120, 400}, {160, 414}, {194, 415}, {210, 433}, {225, 400}, {208, 377},              // Granny
-    {397, 392}, {360, 365}, {330, 330}, {285, 319}, {238, 335}, {190, 324}, {206, 298},  // Lake
+    {120, 400}, {160, 414}, {194, 415}, {210, 433}, {225, 400}, {208, 377},                          // Granny
+    {397, 392}, {360, 365}, {330, 330}, {285, 319}, {238, 335}, {190, 324}, {206, 298},              // Lake
     {137, 293}, {85, 273},  {49, 235},  {56, 184},  {103, 168}, {114, 216}, {159, 231}, {177, 176},  // Forest
     {203, 138}, {239, 109}, {265, 137}, {308, 111}, {357, 130}, {414, 116},                          // Castle
     {467, 113}, {520, 105}, {544, 144}, {580, 201}, {554, 241}, {496, 233}, {506, 186}, {460, 172},  // Mountain
@@ -63,24 +63,15 @@ struct Region
     int garden;
 };
 const Region kRegions[] = {
-    {43, 152, 440, 571, 60, 152, MAP_MOUNTAIN},
-    {43, 152, 185, 440, 86, 152, MAP_CASTLE},
-    {43, 152, 219, 340, 45, 152, MAP_CASTLE},
-    {43, 152, 107, 184, 135, 152, MAP_FOREST},
-    {153, 266, 405, 635, 153, 266, MAP_MOUNTAIN},
-    {153, 266, 381, 426, 153, 175, MAP_CASTLE},
-    {153, 266, 204, 318, 153, 175, MAP_CASTLE},
-    {153, 266, 319, 380, 153, 175, MAP_CITY},
-    {153, 266, 204, 448, 175, 266, MAP_CITY},
-    {153, 266, 16, 203, 153, 266, MAP_FOREST},
-    {267, 465, 160, 380, 310, 370, MAP_LAKE},
-    {267, 465, 343, 433, 370, 424, MAP_LAKE},
-    {267, 465, 54, 196, 264, 311, MAP_FOREST},
-    {267, 465, 98, 196, 311, 343, MAP_FOREST},
-    {267, 465, 224, 408, 264, 315, MAP_CITY},
-    {267, 465, 494, 555, 264, 284, MAP_MOUNTAIN},
-    {267, 465, 174, 305, 282, 310, MAP_LAKE},
-    {267, 465, 186, 240, 265, 282, MAP_LAKE},
+    {43, 152, 440, 571, 60, 152, MAP_MOUNTAIN},   {43, 152, 185, 440, 86, 152, MAP_CASTLE},
+    {43, 152, 219, 340, 45, 152, MAP_CASTLE},     {43, 152, 107, 184, 135, 152, MAP_FOREST},
+    {153, 266, 405, 635, 153, 266, MAP_MOUNTAIN}, {153, 266, 381, 426, 153, 175, MAP_CASTLE},
+    {153, 266, 204, 318, 153, 175, MAP_CASTLE},   {153, 266, 319, 380, 153, 175, MAP_CITY},
+    {153, 266, 204, 448, 175, 266, MAP_CITY},     {153, 266, 16, 203, 153, 266, MAP_FOREST},
+    {267, 465, 160, 380, 310, 370, MAP_LAKE},     {267, 465, 343, 433, 370, 424, MAP_LAKE},
+    {267, 465, 54, 196, 264, 311, MAP_FOREST},    {267, 465, 98, 196, 311, 343, MAP_FOREST},
+    {267, 465, 224, 408, 264, 315, MAP_CITY},     {267, 465, 494, 555, 264, 284, MAP_MOUNTAIN},
+    {267, 465, 174, 305, 282, 310, MAP_LAKE},     {267, 465, 186, 240, 265, 282, MAP_LAKE},
     {267, 465, 115, 275, 370, 465, MAP_GRANNY},
 };
 
@@ -108,7 +99,8 @@ BoardMap::BoardMap(ScreenHost& host, BoardMenu& menu) : mHost(host), mMenu(menu)
     UpdateLastOpenPoint();
 }
 
-BoardMap::~BoardMap() {}
+BoardMap::~BoardMap()
+{}
 
 int BoardMap::GardenAt(int x, int y)
 {
@@ -331,10 +323,10 @@ bool BoardMap::CheckBuyGarden()
         ShowMessage(sale.header, std::string("You must complete all levels in ") + sale.before + " Garden", 180);
         mHost.PlaySample(Sounds::Error);
     } else if (mRecord.money < price) {
-        ShowMessage(sale.header,
-                    Kite::StrFormat("You need at least %d$\n\nTo earn some money\ntry to complete any level again.",
-                                    price),
-                    220);
+        ShowMessage(
+            sale.header,
+            Kite::StrFormat("You need at least %d$\n\nTo earn some money\ntry to complete any level again.", price),
+            220);
         mHost.PlaySample(Sounds::Error);
     } else {
         AskQuestion(sale.header, Kite::StrFormat("Buy this garden for %d$ ?", price));

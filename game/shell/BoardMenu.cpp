@@ -40,7 +40,8 @@ const int kLastCreditsPicture = 6;
 
 }  // namespace
 
-BoardMenu::BoardMenu(ScreenHost& host) : mHost(host) {}
+BoardMenu::BoardMenu(ScreenHost& host) : mHost(host)
+{}
 
 BoardMenu::~BoardMenu()
 {

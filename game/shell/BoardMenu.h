@@ -36,12 +36,12 @@ enum MenuItem {
 // Credits item for the scroll) and acted on in Update.
 enum MenuAction {
     MENU_ACTION_NONE = 0,
-    MENU_ACTION_CLOSE_SCORES = 1,      // the score table wants to close
-    MENU_ACTION_DONE = 2,              // a popup closed
-    MENU_ACTION_CREDITS = 66,          // the credits scroll runs
-    MENU_ACTION_QUIT = 100,            // the exit question's OK
-    MENU_ACTION_USER_MANAGER = 101,    // show the user manager again
-    MENU_ACTION_DECLINED = 777         // the options closed, or a question's CANCEL
+    MENU_ACTION_CLOSE_SCORES = 1,    // the score table wants to close
+    MENU_ACTION_DONE = 2,            // a popup closed
+    MENU_ACTION_CREDITS = 66,        // the credits scroll runs
+    MENU_ACTION_QUIT = 100,          // the exit question's OK
+    MENU_ACTION_USER_MANAGER = 101,  // show the user manager again
+    MENU_ACTION_DECLINED = 777       // the options closed, or a question's CANCEL
 };
 
 // The credits roll: its lines, drawn by the menu's scroll and by the credits
@@ -91,8 +91,7 @@ public:
     int* GetPendingActionTarget() { return &mPendingAction; }
 
     // Draws the credits roll at the scroll offset with the closing line.
-    static void DrawCreditsRoll(Kite::Graphics* g, Kite::Font* font, int offset, int closingX,
-                                const char* closingText);
+    static void DrawCreditsRoll(Kite::Graphics* g, Kite::Font* font, int offset, int closingX, const char* closingText);
 
     MenuArt mArt;
     // Index 0..6 of the credits picture shown beside the credits; the credits

@@ -11,16 +11,11 @@
 namespace Garden {
 
 const CreditsLine kCreditsRoll[10] = {
-    {110, 10, 0, 255, 0, "Vellamor "},
-    {65, 80, 0, 0, 255, "Programming & Music"},
-    {60, 110, 255, 255, 255, "Arlen Voss"},
-    {130, 190, 0, 0, 255, "Graphics"},
-    {63, 220, 255, 255, 255, "Teodora Lind"},
-    {105, 300, 0, 0, 255, "Idea & Design"},
-    {83, 330, 255, 255, 255, "Pavel Okonek"},
-    {60, 360, 255, 255, 255, "Arlen Voss"},
-    {130, 440, 0, 0, 255, "Game By"},
-    {80, 470, 255, 255, 255, "Kestrovan Games"},
+    {110, 10, 0, 255, 0, "Vellamor "},        {65, 80, 0, 0, 255, "Programming & Music"},
+    {60, 110, 255, 255, 255, "Arlen Voss"},   {130, 190, 0, 0, 255, "Graphics"},
+    {63, 220, 255, 255, 255, "Teodora Lind"}, {105, 300, 0, 0, 255, "Idea & Design"},
+    {83, 330, 255, 255, 255, "Pavel Okonek"}, {60, 360, 255, 255, 255, "Arlen Voss"},
+    {130, 440, 0, 0, 255, "Game By"},         {80, 470, 255, 255, 255, "Kestrovan Games"},
 };
 
 namespace {
@@ -64,8 +59,7 @@ bool BoardMenu::LoadImages()
     return mArt.Load(mHost);
 }
 
-void BoardMenu::DrawCreditsRoll(Kite::Graphics* g, Kite::Font* font, int offset, int closingX,
-                                const char* closingText)
+void BoardMenu::DrawCreditsRoll(Kite::Graphics* g, Kite::Font* font, int offset, int closingX, const char* closingText)
 {
     g->SetFont(font);
     for (const CreditsLine& line : kCreditsRoll) {

@@ -61,18 +61,12 @@ const PictureRow kLaterRows[] = {
     {PIC_CURRENT_POINT, "images/curpoint", "There was an error loading the file: images/curpoint", 1, 1, false},
     {PIC_EMPTY_POINT, "images/emptypoint", "There was an error loading the file: images/emptypoint", 1, 1, false},
     {PIC_FILLED_POINT, "images/fillpoint", "There was an error loading the file: images/fillpoint", 1, 1, true},
-    {PIC_LEVEL_SELECT1, "images/levelselect1", "There was an error loading the file: images/levelselect1", 1, 1,
-     false},
-    {PIC_LEVEL_SELECT2, "images/levelselect2", "There was an error loading the file: images/levelselect2", 1, 1,
-     false},
-    {PIC_LEVEL_SELECT3, "images/levelselect3", "There was an error loading the file: images/levelselect3", 1, 1,
-     false},
-    {PIC_LEVEL_SELECT6, "images/levelselect6", "There was an error loading the file: images/levelselect6", 1, 1,
-     false},
-    {PIC_LEVEL_SELECT5, "images/levelselect5", "There was an error loading the file: images/levelselect5", 1, 1,
-     false},
-    {PIC_LEVEL_SELECT4, "images/levelselect4", "There was an error loading the file: images/levelselect4", 1, 1,
-     true},
+    {PIC_LEVEL_SELECT1, "images/levelselect1", "There was an error loading the file: images/levelselect1", 1, 1, false},
+    {PIC_LEVEL_SELECT2, "images/levelselect2", "There was an error loading the file: images/levelselect2", 1, 1, false},
+    {PIC_LEVEL_SELECT3, "images/levelselect3", "There was an error loading the file: images/levelselect3", 1, 1, false},
+    {PIC_LEVEL_SELECT6, "images/levelselect6", "There was an error loading the file: images/levelselect6", 1, 1, false},
+    {PIC_LEVEL_SELECT5, "images/levelselect5", "There was an error loading the file: images/levelselect5", 1, 1, false},
+    {PIC_LEVEL_SELECT4, "images/levelselect4", "There was an error loading the file: images/levelselect4", 1, 1, true},
     {PIC_LOCK, "images/lock", "There was an error loading the file: images/lock", 1, 1, true},
     {PIC_SCORES_BACKGROUND, "images/stat", "There was an error loading the file: images/stat", 1, 1, true},
     {PIC_LIGHT, "images/light", "There was an error loading the file: images/checkbox", 2, 1, false},
@@ -101,8 +95,8 @@ const PictureRow kLaterRows[] = {
     {PIC_MENU_BUTTON_OVER7, "images/buttonover7", "There was an error loading the file: images/buttonover7", 1, 1,
      false},
     {PIC_PROFILE_ICON, "images/profileicon", "There was an error loading the file: images/profileicon", 1, 1, false},
-    {PIC_PROFILE_ICON_OVER, "images/profileiconover", "There was an error loading the file: images/profileiconover",
-     1, 1, true},
+    {PIC_PROFILE_ICON_OVER, "images/profileiconover", "There was an error loading the file: images/profileiconover", 1,
+     1, true},
     {PIC_MENU, "images/menu", "There was an error loading the file: images/menu", 1, 1, false},
 };
 
@@ -116,9 +110,11 @@ const PictureRow& RowAt(int row)
 
 }  // namespace
 
-MenuArt::MenuArt() {}
+MenuArt::MenuArt()
+{}
 
-MenuArt::~MenuArt() {}
+MenuArt::~MenuArt()
+{}
 
 bool MenuArt::LoadPicture(ScreenHost& host, int row)
 {

@@ -53,7 +53,7 @@ enum MenuPicture {
     PIC_SCORES_BACKGROUND,
     PIC_LIGHT,  // 2 x 1 cells
     PIC_DIALOG,
-    PIC_BUTTON,  // "images/button_1" of the map's and the score table's buttons
+    PIC_BUTTON,         // "images/button_1" of the map's and the score table's buttons
     PIC_DIALOG_BUTTON,  // 1 x 3 cells
     PIC_BUTTON_OVER,
     PIC_SLIDER,

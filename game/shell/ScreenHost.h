@@ -35,7 +35,7 @@ enum {
     MapAfterLevel = 7,
     CreditsAfterStory = 8
 };
-}
+}  // namespace Screens
 
 // The map mode: which map the garden map shows.
 namespace MapModes {
@@ -44,7 +44,7 @@ enum {
     Story = 1,
     StoryWon = 99  // the last Story level has just been won
 };
-}
+}  // namespace MapModes
 
 // Sounds the menu and the map play.
 namespace Sounds {
@@ -55,7 +55,7 @@ enum {
     PointBeep = 17,
     PopUp = 23
 };
-}
+}  // namespace Sounds
 
 class ScreenHost
 {
@@ -121,8 +121,7 @@ public:
                              int* answer) = 0;
     // A question with OK and CANCEL: OK writes 100, CANCEL 777; when *answer
     // holds 333 at the click, OK writes 330 and CANCEL 0.
-    virtual void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text,
-                             int* answer) = 0;
+    virtual void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer) = 0;
     // The user manager over the menu (dialog id 7).
     virtual void OpenUserManager(BoardMenu& owner) = 0;
     // The options dialog over the menu (dialog id 6); it writes 777 into the

@@ -93,8 +93,7 @@ public:
         (void)owner;
         mOpened.push_back({"message", header, text, height, answer});
     }
-    void AskQuestion(Garden::BoardMenu& owner, const std::string& header, const std::string& text,
-                     int* answer) override
+    void AskQuestion(Garden::BoardMenu& owner, const std::string& header, const std::string& text, int* answer) override
     {
         (void)owner;
         mOpened.push_back({"question", header, text, 0, answer});
