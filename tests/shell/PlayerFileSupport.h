@@ -1,0 +1,68 @@
+// Files for the player-file tests: a fresh folder per test under the test's
+// working folder, and whole-file reads and writes of raw bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace PlayerFileTest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline void AppendLE(Bytes& b, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+}
+
+inline void AppendName(Bytes& b, const std::string& name, std::size_t field)
+{
+    for (std::size_t i = 0; i < field; ++i)
+        b.push_back(i < name.size() ? std::uint8_t(name[i]) : 0);
+}
+
+inline std::int32_t LE(const Bytes& b, std::size_t at)
+{
+    return std::int32_t(std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+                        std::uint32_t(b[at + 3]) << 24);
+}
+
+// A test whose files live in a folder of its own, emptied before it starts;
+// folder ends with a backslash, as the game's "data\" does.
+class FolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = std::string("files_") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        folder = dir + "\\";
+    }
+    bool Exists(const std::string& file) const { return std::filesystem::exists(folder + file); }
+
+    std::string dir;
+    std::string folder;
+};
+
+}  // namespace PlayerFileTest

@@ -1,0 +1,198 @@
+#include "PlayerFileSupport.h"
+
+#include "game/shell/ScoreTable.h"
+
+using namespace Garden;
+using namespace PlayerFileTest;
+
+namespace {
+
+ScoreEntry Entry(const std::string& name, int money, int level = 0)
+{
+    ScoreEntry e;
+    e.SetName(name);
+    e.money = money;
+    e.level = level;
+    return e;
+}
+
+std::vector<int> Monies(const ScoreTable& t, bool story)
+{
+    std::vector<int> out;
+    ScoreEntry e;
+    for (int i = 0; t.GetEntry(i, e, story); ++i)
+        out.push_back(e.money);
+    return out;
+}
+
+Bytes FileOf(const std::vector<std::pair<std::string, int>>& story,
+             const std::vector<std::pair<std::string, int>>& survive)
+{
+    Bytes b;
+    for (const auto* table : {&story, &survive}) {
+        AppendLE(b, std::int32_t(table->size()));
+        for (const auto& e : *table) {
+            AppendName(b, e.first, 8);
+            AppendLE(b, e.second);
+            AppendLE(b, 7);
+        }
+    }
+    return b;
+}
+
+class ScoreTableTest : public FolderTest
+{
+protected:
+    std::string Path() const { return folder + "scores.dat"; }
+};
+
+TEST_F(ScoreTableTest, MissingFileInstallsTheDefaults)
+{
+    ScoreTable scores(Path());
+    EXPECT_TRUE(LoadOrInstallDefaultScores(scores));
+    Bytes file = ReadAll(Path());
+    ASSERT_EQ(104u, file.size());
+    EXPECT_EQ(3, LE(file, 0));
+    EXPECT_EQ(3, LE(file, 52));
+    const int storyMoney[] = {1500, 1300, 1000}, surviveMoney[] = {1300, 1000, 700}, level[] = {3, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(storyMoney[i], LE(file, 4 + 16 * i + 8));
+        EXPECT_EQ(level[i], LE(file, 4 + 16 * i + 12));
+        EXPECT_EQ(surviveMoney[i], LE(file, 56 + 16 * i + 8));
+        EXPECT_EQ(level[i], LE(file, 56 + 16 * i + 12));
+        // One name per row, the same in both tables, zero-terminated within 8 bytes.
+        EXPECT_TRUE(std::equal(file.begin() + 4 + 16 * i, file.begin() + 12 + 16 * i, file.begin() + 56 + 16 * i));
+        EXPECT_NE(0, file[4 + 16 * i]);
+        EXPECT_EQ(0, file[4 + 16 * i + 7]);
+    }
+    // A good file is taken as it is and not rewritten.
+    WriteAll(Path(), FileOf({{"Ann", 5}}, {}));
+    ScoreTable again(Path());
+    EXPECT_TRUE(LoadOrInstallDefaultScores(again));
+    EXPECT_EQ(std::vector<int>({5}), Monies(again, true));
+    EXPECT_EQ(FileOf({{"Ann", 5}}, {}), ReadAll(Path()));
+}
+
+TEST_F(ScoreTableTest, RoundTripIsByteForByte)
+{
+    Bytes original = FileOf({{"Ann", 900}, {"Abcdefg", -3}, {"Bo", 0x7fffffff}}, {{"Cy", 1}});
+    WriteAll(Path(), original);
+    ScoreTable scores(Path());
+    ASSERT_TRUE(scores.Load());
+    EXPECT_EQ(3, scores.GetCount(true));
+    EXPECT_EQ(1, scores.GetCount(false));
+    ScoreEntry e;
+    ASSERT_TRUE(scores.GetEntry(1, e, true));
+    EXPECT_EQ("Abcdefg", e.GetName());
+    EXPECT_EQ(7, e.level);
+    std::filesystem::remove(Path());
+    ASSERT_TRUE(scores.Save());
+    EXPECT_EQ(original, ReadAll(Path()));
+}
+
+TEST_F(ScoreTableTest, DamagedFiles)
+{
+    Bytes good = FileOf({{"A", 3}, {"B", 2}}, {{"C", 1}});
+    Bytes storyCut(good.begin(), good.begin() + 20);
+    Bytes surviveCountMissing(good.begin(), good.begin() + 36);
+    Bytes surviveCut(good.begin(), good.end() - 1);
+    Bytes longer = good;
+    longer.insert(longer.end(), 9, 0xAB);
+    Bytes garbageCount = FileOf({}, {});
+    garbageCount[0] = 0xFF;  // 255 story entries announced, none there
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        bool loads;
+        std::vector<int> story, survive;
+    } cases[] = {
+        {"empty", Bytes(), false, {}, {}},
+        {"story entry cut", storyCut, false, {}, {}},
+        {"survive count missing: story stays", surviveCountMissing, false, {3, 2}, {}},
+        {"survive entry cut", surviveCut, false, {}, {}},
+        {"trailing bytes", longer, true, {3, 2}, {1}},
+        {"count past the end", garbageCount, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        WriteAll(Path(), c.bytes);
+        ScoreTable scores(Path());
+        scores.Add(Entry("Old", 1), true);  // Load starts from empty tables
+        EXPECT_EQ(c.loads, scores.Load()) << c.what;
+        EXPECT_EQ(c.story, Monies(scores, true)) << c.what;
+        EXPECT_EQ(c.survive, Monies(scores, false)) << c.what;
+    }
+}
+
+TEST_F(ScoreTableTest, DefaultsJoinAStoryTableKeptFromADamagedFile)
+{
+    Bytes good = FileOf({{"A", 1400}, {"B", 50}, {"C", 1200}, {"D", 10}}, {});
+    WriteAll(Path(), Bytes(good.begin(), good.begin() + 4 + 64));
+    ScoreTable scores(Path());
+    EXPECT_TRUE(LoadOrInstallDefaultScores(scores));
+    // The fifth entry is appended; the next two go through the full-table rule.
+    EXPECT_EQ(std::vector<int>({1500, 1400, 1300, 1200, 1000}), Monies(scores, true));
+    EXPECT_EQ(std::vector<int>({1300, 1000, 700}), Monies(scores, false));
+}
+
+TEST_F(ScoreTableTest, NamesFromTheFileAreCutToSeven)
+{
+    Bytes file = FileOf({{"", 10}}, {});
+    std::memcpy(&file[4], "EIGHTCHR", 8);
+    WriteAll(Path(), file);
+    ScoreTable scores(Path());
+    ASSERT_TRUE(scores.Load());
+    ScoreEntry e;
+    ASSERT_TRUE(scores.GetEntry(0, e, true));
+    EXPECT_EQ("EIGHTCH", e.GetName());
+    EXPECT_EQ(0, e.name[7]);
+}
+
+TEST(ScoreTableRules, AddToAFullTable)
+{
+    ScoreTable scores("unused");
+    for (int money : {1000, 1500, 800, 1300, 900})
+        EXPECT_TRUE(scores.Add(Entry("x", money), true));
+    // Under five entries nothing was sorted.
+    EXPECT_EQ(std::vector<int>({1000, 1500, 800, 1300, 900}), Monies(scores, true));
+    EXPECT_FALSE(scores.Add(Entry("low", 700), true));
+    EXPECT_EQ(std::vector<int>({1500, 1300, 1000, 900, 800}), Monies(scores, true));
+    // Equal money replaces the last entry.
+    EXPECT_TRUE(scores.Add(Entry("tie", 800, 9), true));
+    ScoreEntry e;
+    ASSERT_TRUE(scores.GetEntry(4, e, true));
+    EXPECT_EQ("tie", e.GetName());
+    EXPECT_EQ(9, e.level);
+    EXPECT_TRUE(scores.Add(Entry("top", 2000), true));
+    EXPECT_EQ(std::vector<int>({2000, 1500, 1300, 1000, 900}), Monies(scores, true));
+    EXPECT_EQ(0, scores.GetCount(false));  // the other table is untouched
+    EXPECT_FALSE(scores.GetEntry(5, e, true));
+    EXPECT_FALSE(scores.GetEntry(-1, e, true));
+}
+
+TEST_F(ScoreTableTest, SevenEntriesFromAFileStaySeven)
+{
+    WriteAll(Path(), FileOf({{"a", 10}, {"b", 70}, {"c", 30}, {"d", 60}, {"e", 20}, {"f", 50}, {"g", 40}}, {}));
+    ScoreTable scores(Path());
+    ASSERT_TRUE(scores.Load());
+    EXPECT_FALSE(scores.Add(Entry("n", 5), true));
+    EXPECT_TRUE(scores.Add(Entry("n", 15), true));
+    EXPECT_EQ(std::vector<int>({70, 60, 50, 40, 30, 20, 15}), Monies(scores, true));
+}
+
+TEST(ScoreTableRules, SortIsStableAndSigned)
+{
+    ScoreTable scores("unused");
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    const int monies[] = {5, -1, 5, 9, -1};
+    for (int i = 0; i < 5; ++i)
+        scores.Add(Entry(names[i], monies[i]), false);
+    scores.Sort(false);
+    std::string order;
+    ScoreEntry e;
+    for (int i = 0; scores.GetEntry(i, e, false); ++i)
+        order += e.GetName();
+    EXPECT_EQ("dacbe", order);
+}
+
+}  // namespace
