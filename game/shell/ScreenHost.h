@@ -111,9 +111,10 @@ public:
     virtual void LoadSounds() = 0;
 
     // ---- Popups ----
-    // All answers arrive later through the answer integer, from the popup's own
-    // input, never from inside these calls. The menu board is the popups' owner:
-    // they draw with its pictures and font.
+    // Answers arrive through the answer integer, written by the popup's own
+    // input; a stand-in that asks in a system box may write it before the call
+    // returns, so the screens settle their own state before they call. The
+    // menu board is the popups' owner: they draw with its pictures and font.
     //
     // A message with an OK button at x 120, y 150, 400 wide and height high;
     // OK writes 101 into *answer.

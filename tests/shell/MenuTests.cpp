@@ -365,6 +365,15 @@ TEST(MenuActions, TheScoreTableIsShownOverTheMenuAndDeletedWhenItAnswers)
     EXPECT_FALSE(s.screen.mManager.HasWidget(table));
     EXPECT_FALSE(s.menu->mBusy);
 
+    // A menu deleted with its score table open takes the table off the screen.
+    s.screen.Click(300, 380);
+    ASSERT_EQ(s.app.mScoreTables.size(), 2u);
+    s.screen.mManager.RemoveWidget(s.menu.get());
+    s.menu.reset();
+    EXPECT_TRUE(s.screen.mManager.mWidgets.empty());
+    s.menu = ShellTest::LoadedMenu(s.app);
+    s.screen.mManager.AddWidget(s.menu.get());
+
     // Without a score table to show the menu takes clicks again at once.
     s.app.mMakeScoreTable = false;
     s.screen.Click(300, 380);
