@@ -442,6 +442,25 @@ TEST(MapEasyMode, TheButtonAsksAndOkSwitchesWithoutSaving)
     EXPECT_TRUE(s.app.mOpened.empty());
 }
 
+TEST(MapEasyMode, AnswersGivenBeforeTheQuestionReturnsWorkTheSame)
+{
+    MapScreen s(Player(6, 5000, 0, false));
+    s.screen.Tick();  // the congratulation
+    s.app.mAnswerAtOnce = 1;
+    s.screen.Click(560, 405);
+    s.screen.Tick();
+    EXPECT_EQ(s.map->mRecord.easyMode, 1);
+    s.screen.Click(200, 350);  // Lake for 4000$ in easy mode
+    s.screen.Tick();
+    EXPECT_TRUE(s.map->mRecord.boughtLake);
+    EXPECT_EQ(s.map->mRecord.money, 1000);
+    s.app.mAnswerAtOnce = 0;
+    s.screen.Click(560, 405);
+    s.screen.Tick();
+    EXPECT_EQ(s.map->mRecord.easyMode, 1);
+    EXPECT_EQ(s.map->mPendingAction, 0);
+}
+
 TEST(MapEasyMode, ALostLevelOffersEasyModeAsSoonAsTheMapIsShown)
 {
     MapScreen s(Player(3, 0, 0, true), true, 333);

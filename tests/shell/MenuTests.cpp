@@ -346,6 +346,20 @@ TEST(MenuActions, PopupAnswersAreActedOnInTheNextUpdate)
     }
 }
 
+TEST(MenuActions, AnExitQuestionAnsweredBeforeItReturnsWorksTheSame)
+{
+    MenuScreen s;
+    s.app.mAnswerAtOnce = 0;
+    s.screen.Click(570, 430);
+    s.screen.Tick();
+    EXPECT_FALSE(s.menu->mBusy);
+    EXPECT_EQ(s.app.mShutdowns, 0);
+    s.app.mAnswerAtOnce = 1;
+    s.screen.Click(570, 430);
+    s.screen.Tick();
+    EXPECT_EQ(s.app.mShutdowns, 1);
+}
+
 TEST(MenuActions, TheScoreTableIsShownOverTheMenuAndDeletedWhenItAnswers)
 {
     MenuScreen s;

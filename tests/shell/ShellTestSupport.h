@@ -97,6 +97,11 @@ public:
     {
         (void)owner;
         mOpened.push_back({"question", header, text, 0, answer});
+        // A stand-in that asks in a system box answers before returning.
+        if (mAnswerAtOnce == 1)
+            *answer = *answer == 333 ? 330 : 100;
+        else if (mAnswerAtOnce == 0)
+            *answer = *answer == 333 ? 0 : 777;
     }
     void OpenUserManager(Garden::BoardMenu& owner) override
     {
@@ -140,6 +145,7 @@ public:
     int mLoadingSteps = 0;
     int mSoundLoads = 0;
     bool mMakeScoreTable = true;
+    int mAnswerAtOnce = -1;          // questions: 1 OK at once, 0 CANCEL at once, -1 later
     std::set<std::string> mMissing;  // pictures that fail to load
     std::vector<std::string> mLoads;
     std::vector<std::string> mPopups;
