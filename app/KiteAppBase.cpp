@@ -13,6 +13,7 @@
 #include "graphics/ImageServices.h"
 #include "sound/DSoundManager.h"
 #include "sound/MusicInterface.h"
+#include "sound/SoundHost.h"
 #include "widgets/WidgetManager.h"
 
 namespace Kite {
@@ -56,6 +57,7 @@ KiteAppBase::KiteAppBase()
     gVersionDLL = LoadLibraryA("version.dll");
     gDDrawDLL = LoadLibraryA("ddraw.dll");
     gDSoundDLL = LoadLibraryA("dsound.dll");
+    SetSoundMessageBox(KiteMessageBox);  // the sound code's fatal boxes go through ours
     if (HMODULE user32 = GetModuleHandleA("user32.dll"))
         gGetLastInputInfo =
             reinterpret_cast<GetLastInputInfoFunc>(reinterpret_cast<void*>(GetProcAddress(user32, "GetLastInputInfo")));

@@ -32,6 +32,8 @@ void MusicInterface::FadeOutAll(bool, double)
 {}
 void MusicInterface::SetSongVolume(int, double)
 {}
+void MusicInterface::SetSongMaxVolume(int, double)
+{}
 bool MusicInterface::IsPlaying(int)
 {
     return false;
