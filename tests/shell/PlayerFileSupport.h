@@ -46,15 +46,19 @@ inline std::int32_t LE(const Bytes& b, std::size_t at)
                         std::uint32_t(b[at + 3]) << 24);
 }
 
-// A test whose files live in a folder of its own, emptied before it starts;
-// folder ends with a backslash, as the game's "data\" does.
+// The folder the test program started in. Other suites of the program move the
+// working folder into the game's content, which the tests must never write to.
+inline const std::string gStartFolder = std::filesystem::current_path().string();
+
+// A test whose files live in a folder of its own under the start folder, emptied
+// before it starts; folder ends with a backslash, as the game's "data\" does.
 class FolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        dir = std::string("files_") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = gStartFolder + "\\files_" + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
         folder = dir + "\\";
