@@ -54,3 +54,10 @@ function(kite_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${K_TIMEOUT})
 endfunction()
+
+# kite_link_map(TARGET)
+#   The linker writes TARGET's map file beside it (<name>.map): the crash
+#   reporter turns code addresses into function names with it.
+function(kite_link_map target)
+  target_link_options(${target} PRIVATE "-Wl,-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map")
+endfunction()

@@ -1,0 +1,86 @@
+#pragma once
+// The crash catcher: one static object installs a process-wide unhandled
+// exception filter before the program entry runs (and puts the previous one
+// back at exit). A fault anywhere then builds a report (exception, module and
+// logical address, stack, registers, system and application information),
+// rewrites code addresses into function names from the linker map file, puts
+// it on the clipboard, writes "crash.txt", and shows the report windows, from
+// which the report may be sent to the report server. An uncaught C++
+// exception reaches it too: the terminate handler raises a structured
+// exception with code kUncaughtCppException.
+//
+// Test switch: when VELLAMOR_CRASH_CLICKS or VELLAMOR_MSGBOX_LOG is set, no
+// window waits for a person. Each report window and the retry box takes the
+// next entry of VELLAMOR_CRASH_CLICKS ('|'-separated): the error window
+// "Send Report" or "Close Now", the details window "Continue" (or
+// "Continue=<user text>") or "Abort", the progress window "Wait" or "Abort",
+// the retry box "Retry" or "Cancel". Missing entries close, abort or cancel.
+// Each scripted window appends a line "[<title>] <class>: <button> x,y,w,h ..."
+// and the retry box its "[title] text" line to the file VELLAMOR_MSGBOX_LOG names.
+#include <cstdint>
+#include <string>
+
+#include <windows.h>
+
+namespace Kite {
+
+class CrashHost;
+class HTTPTransfer;
+
+// The exception code raised for a C++ exception that nothing caught.
+constexpr DWORD kUncaughtCppException = 0xE0435058;
+
+class SEHCatcher
+{
+public:
+    // Installs the filter and the terminate handler (static initialisation).
+    SEHCatcher();
+    // Puts the previous filter back.
+    ~SEHCatcher();
+
+    // The application registers itself (null when it goes away). Main thread.
+    static void SetHost(CrashHost* host);
+    static CrashHost* GetHost();
+
+    // Faults at once with an access violation (the "-crash" switch).
+    static void ProvokeCrash();
+
+    // The filter: tells the application, builds and shows the report, and
+    // has the system end the process with the exception's code (without its
+    // fault box or debugger).
+    static LONG WINAPI UnhandledExceptionFilter(EXCEPTION_POINTERS* info);
+    // Builds, stores and shows the report of a fault.
+    static void DoHandleDebugEvent(EXCEPTION_POINTERS* info);
+    // The report of a fault, without storing or showing it (also used by tests
+    // of the catcher). The title becomes "Exception at SSSS:OOOOOOOO".
+    static std::string BuildReport(EXCEPTION_POINTERS* info, std::string& title);
+
+    // dbghelp.dll with the stack and symbol functions; false when missing.
+    static bool LoadImageHelp();
+    static void UnloadImageHelp();
+    // The module holding address, and its section number (from 1) and offset.
+    static bool GetLogicalAddress(const void* address, char* moduleName, DWORD length, int& section, uint32_t& offset);
+    // The stack through dbghelp ("" when it gives nothing), skipping frames.
+    static std::string ImageHelpWalk(const CONTEXT* context, int skip);
+    // The stack by the frame-pointer chain.
+    static std::string FramePointerWalk(const CONTEXT* context);
+    // Rewrites code addresses with the map file beside the program ("<exe>.map"),
+    // else the first "*.map" of the working folder.
+    static void GetMapFileLine(std::string& text);
+    // "Windows Ver: ..." and, with an application, "DDraw Ver: " and "DSound Ver: ".
+    static std::string GetSysInfo();
+    // Writes "crash.txt" in the working folder (failures are ignored).
+    static void WriteToFile(const std::string& text);
+
+    // The report windows (crash/SEHWindows.cpp), on the faulting thread.
+    // Shows the error window and runs the windows' message loop until done.
+    static void ShowErrorDialog(const std::string& title, const std::string& report);
+    static void ShowSubmitInfoDialog();
+    static void ShowSubmitReportProgress();
+    // The sending thread (crash/SEHSubmit.cpp): builds the request and starts the transfer.
+    static unsigned __stdcall SubmitReportThread(void* arg);
+    // The report server of this build ("" when none was configured).
+    static std::string DefaultSubmitHost();
+};
+
+}  // namespace Kite
