@@ -38,6 +38,10 @@ function(kite_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
   target_compile_definitions(${name} PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
+  # Programs on the framework load our bass.dll from their own folder.
+  add_dependencies(${name} bass)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:bass> $<TARGET_FILE_DIR:${name}>)
   set(work ${CMAKE_BINARY_DIR}/tests/${name})
   file(MAKE_DIRECTORY ${work})
   set(rest "")

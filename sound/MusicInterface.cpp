@@ -1,5 +1,7 @@
 #include "sound/MusicInterface.h"
 
+#include "sound/BassMusicInterface.h"
+
 namespace Kite {
 
 bool MusicInterface::LoadMusic(int, const std::string&)
@@ -45,10 +47,13 @@ void MusicInterface::SetMusicAmplify(int, double)
 void MusicInterface::Update()
 {}
 
-// No music library is built in yet: every choice is the silent player.
-MusicInterface* CreateMusicPlayer(HWND, bool, bool)
+MusicInterface* CreateMusicPlayer(HWND window, bool soundOff, bool fmodMode)
 {
-    return new MusicInterface();
+    if (soundOff)
+        return new MusicInterface();
+    if (fmodMode)
+        return new MusicInterface();
+    return new BassMusicInterface(window);
 }
 
 }  // namespace Kite

@@ -20,6 +20,7 @@ LAYERS = {
     "widgets": ["graphics"],
     "display": ["graphics"],
     "sound": ["core"],
+    "sound/bass": [],
     "crash": ["core"],
     "game/play": ["core"],
     "app": ["widgets", "display", "sound", "crash"],

@@ -1,0 +1,266 @@
+#include "sound/BassMusicInterface.h"
+
+#include "core/Common.h"
+#include "sound/BassLibrary.h"
+#include "sound/MasterVolume.h"
+
+namespace Kite {
+
+BassMusicInterface::BassMusicInterface(HWND window) : mLib(AcquireBassLibrary())
+{
+    // Starting the library may move the system volume: put it back after, when it could be read.
+    double masterVolume = 0;
+    const bool haveMaster = ReadMasterVolume(masterVolume);
+    if (mLib->version2) {
+        reinterpret_cast<BassLibrary::InitV2>(mLib->BASS_Init)(1, 44100, 0, window, nullptr);
+        mLib->BASS_SetConfig(0, 2000);
+    } else {
+        reinterpret_cast<BassLibrary::InitV1>(mLib->BASS_Init)(-1, 44100, 0, window);
+    }
+    if (haveMaster)
+        WriteMasterVolume(masterVolume);
+    mLib->BASS_Start();
+    mVolumeScaleV1 = 40;
+}
+
+BassMusicInterface::~BassMusicInterface()
+{
+    mLib->BASS_Stop();
+    mLib->BASS_Free();
+    ReleaseBassLibrary();
+    mTracks.clear();
+}
+
+bool BassMusicInterface::IsVersion2() const
+{
+    return mLib->version2;
+}
+
+const BassMusicInfo* BassMusicInterface::GetTrack(int songId) const
+{
+    auto it = mTracks.find(songId);
+    return it == mTracks.end() ? nullptr : &it->second;
+}
+
+BassMusicInfo* BassMusicInterface::Find(int songId)
+{
+    auto it = mTracks.find(songId);
+    return it == mTracks.end() ? nullptr : &it->second;
+}
+
+void BassMusicInterface::ApplyVolume(const BassMusicInfo& info)
+{
+    mLib->BASS_ChannelSetAttributes(info.Handle(), -1, int(info.volume * 100), -101);
+}
+
+bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : Lower(fileName.substr(dot + 1));
+    BassMusicInfo info;
+    if (extension == "wav" || extension == "ogg" || extension == "mp3") {
+        info.streamHandle = mLib->BASS_StreamCreateFile(FALSE, fileName.c_str(), 0, 0, 0);
+        if (!info.streamHandle)
+            return false;
+    } else {
+        if (mLib->version2)
+            info.moduleHandle = reinterpret_cast<BassLibrary::MusicLoadV2>(mLib->BASS_MusicLoad)(
+                FALSE, fileName.c_str(), 0, 0, 0x204, 0);
+        else
+            info.moduleHandle =
+                reinterpret_cast<BassLibrary::MusicLoadV1>(mLib->BASS_MusicLoad)(FALSE, fileName.c_str(), 0, 0, 4);
+        if (!info.moduleHandle)
+            return false;
+    }
+    mTracks.insert(std::make_pair(songId, info));  // a track already loaded keeps its first file
+    return true;
+}
+
+void BassMusicInterface::Start(const BassMusicInfo& info, int offset, bool noLoop, bool fadeIn)
+{
+    const DWORD flags = noLoop ? 0 : 4;
+    if (info.moduleHandle) {
+        if (fadeIn && offset == -1)
+            mLib->BASS_MusicPlay(info.moduleHandle);
+        else if (mLib->version2)
+            reinterpret_cast<BassLibrary::MusicPlayExV2>(mLib->BASS_MusicPlayEx)(info.moduleHandle, DWORD(offset),
+                                                                                 flags | 0x200);
+        else
+            reinterpret_cast<BassLibrary::MusicPlayExV1>(mLib->BASS_MusicPlayEx)(info.moduleHandle, DWORD(offset),
+                                                                                 int(flags), TRUE);
+    } else {
+        mLib->BASS_StreamPlay(info.streamHandle, offset != -1 ? TRUE : FALSE, flags);
+    }
+}
+
+void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
+{
+    BassMusicInfo* info = Find(songId);
+    if (!info)
+        return;
+    info->volume = info->maxVolume;
+    info->fadeDelta = 0;
+    ApplyVolume(*info);
+    mLib->BASS_ChannelStop(info->Handle());
+    Start(*info, offset, noLoop, false);
+}
+
+void BassMusicInterface::StopMusic(int songId)
+{
+    if (BassMusicInfo* info = Find(songId)) {
+        info->volume = 0;
+        mLib->BASS_ChannelStop(info->Handle());
+    }
+}
+
+void BassMusicInterface::StopAllMusic()
+{
+    for (auto& track : mTracks) {
+        track.second.volume = 0;
+        mLib->BASS_ChannelStop(track.second.Handle());
+    }
+}
+
+void BassMusicInterface::PauseMusic(int songId)
+{
+    if (BassMusicInfo* info = Find(songId))
+        mLib->BASS_ChannelPause(info->Handle());
+}
+
+void BassMusicInterface::ResumeMusic(int songId)
+{
+    if (BassMusicInfo* info = Find(songId))
+        mLib->BASS_ChannelResume(info->Handle());
+}
+
+void BassMusicInterface::PauseAllMusic()
+{
+    for (auto& track : mTracks)
+        mLib->BASS_ChannelPause(track.second.Handle());
+}
+
+void BassMusicInterface::ResumeAllMusic()
+{
+    for (auto& track : mTracks)
+        mLib->BASS_ChannelResume(track.second.Handle());
+}
+
+void BassMusicInterface::Free(const BassMusicInfo& info)
+{
+    if (info.streamHandle)
+        mLib->BASS_StreamFree(info.streamHandle);
+    else
+        mLib->BASS_MusicFree(info.moduleHandle);
+}
+
+void BassMusicInterface::UnloadMusic(int songId)
+{
+    if (!Find(songId))
+        return;
+    StopMusic(songId);
+    if (BassMusicInfo* info = Find(songId)) {
+        Free(*info);
+        mTracks.erase(songId);
+    }
+}
+
+void BassMusicInterface::UnloadAllMusic()
+{
+    StopAllMusic();
+    for (auto& track : mTracks)
+        Free(track.second);
+    mTracks.clear();
+}
+
+void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop)
+{
+    BassMusicInfo* info = Find(songId);
+    if (!info)
+        return;
+    info->fadeDelta = speed;
+    mLib->BASS_ChannelStop(info->Handle());
+    ApplyVolume(*info);
+    Start(*info, offset, noLoop, true);
+}
+
+void BassMusicInterface::FadeOut(int songId, bool stopSong, double speed)
+{
+    BassMusicInfo* info = Find(songId);
+    if (!info)
+        return;
+    if (info->volume != 0)
+        info->fadeDelta = -speed;
+    info->stopWhenFaded = stopSong;
+}
+
+void BassMusicInterface::FadeOutAll(bool stopSong, double speed)
+{
+    for (auto& track : mTracks) {
+        track.second.fadeDelta = -speed;
+        track.second.stopWhenFaded = stopSong;
+    }
+}
+
+void BassMusicInterface::SetSongVolume(int songId, double volume)
+{
+    if (BassMusicInfo* info = Find(songId)) {
+        info->volume = volume;
+        ApplyVolume(*info);
+    }
+}
+
+void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
+{
+    if (BassMusicInfo* info = Find(songId)) {
+        info->maxVolume = maxVolume;
+        if (info->volume > maxVolume)
+            info->volume = maxVolume;
+        ApplyVolume(*info);
+    }
+}
+
+bool BassMusicInterface::IsPlaying(int songId)
+{
+    BassMusicInfo* info = Find(songId);
+    return info && mLib->BASS_ChannelIsActive(info->Handle()) == 1;
+}
+
+void BassMusicInterface::SetVolume(double volume)
+{
+    if (mLib->version2) {
+        const DWORD n = DWORD(volume * 100);
+        mLib->BASS_SetConfig(6, n);
+        mLib->BASS_SetConfig(5, n);
+    } else if (mLib->BASS_SetGlobalVolumes) {
+        const int n = int(mVolumeScaleV1 * volume);
+        mLib->BASS_SetGlobalVolumes(n, n, n);
+    }
+}
+
+void BassMusicInterface::SetMusicAmplify(int songId, double amp)
+{
+    if (BassMusicInfo* info = Find(songId))
+        mLib->BASS_MusicSetAmplify(info->Handle(), DWORD(amp * 100));
+}
+
+void BassMusicInterface::Update()
+{
+    for (auto& track : mTracks) {
+        BassMusicInfo& info = track.second;
+        if (info.fadeDelta == 0)
+            continue;
+        info.volume += info.fadeDelta;
+        if (info.volume > info.maxVolume) {
+            info.volume = info.maxVolume;
+            info.fadeDelta = 0;
+        } else if (info.volume < 0) {
+            info.volume = 0;
+            info.fadeDelta = 0;
+            if (info.stopWhenFaded)
+                mLib->BASS_ChannelStop(info.Handle());
+        }
+        ApplyVolume(info);
+    }
+}
+
+}  // namespace Kite
