@@ -1,0 +1,146 @@
+#include "game/shell/BoardIntro.h"
+
+#include "game/shell/GameApp.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageFont.h"
+#include "graphics/MemoryImage.h"
+#include "sound/MusicInterface.h"
+
+namespace Garden {
+
+namespace {
+
+const char kFontPath[] = "images/fonts/MainMenu16Bold.txt";
+const int kIntroMusic = 13;
+const int kMenuMusic = 1;
+const int kBarX = 206, kBarY = 428;
+const int kMakerLogoX = 150, kMakerLogoY = 180;
+
+}  // namespace
+
+BoardIntro::BoardIntro(GameApp& app) : mApp(app)
+{}
+
+BoardIntro::~BoardIntro()
+{}
+
+bool BoardIntro::Load(std::unique_ptr<Kite::Image>& image, const char* path)
+{
+    image.reset(mApp.GetImage(path));
+    if (!image) {
+        mApp.Popup(std::string("There was an error loading the file: ") + path);
+        return false;
+    }
+    return true;
+}
+
+bool BoardIntro::LoadImages()
+{
+    if (!ReadBrandingMode("images/branding.xml", mAnim.brandingMode)) {
+        mApp.Popup("There was an error loading data from: images/branding.xml");
+        return false;
+    }
+    mAnim.logoIndex = 0;
+    if (mAnim.brandingMode >= 1 && !Load(mBrandingLogo, "images/branding"))
+        return false;
+    if (mAnim.brandingMode == 2 && !Load(mBrandingLogo2, "images/branding2"))
+        return false;
+    if (!Load(mMakerLogo, "images/kestrovan") || !Load(mBarEmpty, "images/introload_empty") ||
+        !Load(mBarFull, "images/introload_full") || !Load(mBackground, "images/logo"))
+        return false;
+    // Few colours each: the palette form keeps them small (more than 256
+    // colours keep their full form).
+    for (Kite::Image* image : {mBarEmpty.get(), mBarFull.get(), mBackground.get()}) {
+        if (auto* memory = dynamic_cast<Kite::MemoryImage*>(image))
+            memory->Palletize();
+    }
+    mFont.reset(new Kite::ImageFont(mApp.GetFontHost(), kFontPath));
+    if (mFont->mFontData == nullptr || !mFont->mFontData->mInitialized) {
+        mFont.reset();
+        mApp.Popup(std::string("There was an error loading ") + kFontPath);
+        return false;
+    }
+    mApp.BeginScreenTransition(GameApp::SCREEN_NONE, GameApp::SCREEN_MENU);
+    mUpdateCnt = 0;
+    return true;
+}
+
+void BoardIntro::Update()
+{
+    if (!mApp.mHasFocus)
+        return;
+    Widget::Update();
+    if (!mMusicStarted) {
+        mMusicStarted = true;
+        mApp.PlayMusic(kIntroMusic, 0, false);
+    }
+    if (mAnim.Step(mUpdateCnt))
+        mApp.PlayMusic(kMenuMusic, 0, true);
+    MarkDirty();
+}
+
+void BoardIntro::Draw(Kite::Graphics* g)
+{
+    g->SetFont(mFont.get());
+    if (!mAnim.logoPhaseOver) {
+        g->SetColor(Kite::Color(255, 255, 255));
+        g->FillRect(0, 0, 640, 480);
+        g->SetColor(Kite::Color(255, 255, 255, mAnim.logoAlpha));
+        g->SetColorizeImages(true);
+        Kite::Image* logos[3] = {mMakerLogo.get(), mBrandingLogo.get(), mBrandingLogo2.get()};
+        const int index = mAnim.brandingMode == 0 ? 0 : mAnim.logoIndex;
+        if (Kite::Image* logo = logos[index < 0 || index > 2 ? 0 : index]) {
+            if (index == 0)
+                g->DrawImage(logo, kMakerLogoX, kMakerLogoY);
+            else
+                g->DrawImage(logo, 0, 0);
+        }
+        g->SetColorizeImages(false);
+        return;
+    }
+    if (mBackground)
+        g->DrawImage(mBackground.get(), 0, 0);
+    const int total = mApp.mNumLoadingThreadTasks;
+    const int done = mApp.mCompletedLoadingThreadTasks;
+    if (mBarEmpty)
+        g->DrawImage(mBarEmpty.get(), kBarX, kBarY);
+    if (mBarFull) {
+        const int shown = IntroBarWidth(mBarFull->GetWidth(), total, done);
+        g->DrawImagePart(mBarFull.get(), kBarX, kBarY, Kite::Rect(0, 0, shown, mBarFull->GetHeight()));
+    }
+    if (done >= total) {
+        g->SetColor(Kite::Color(0, 0, 0));
+        g->DrawString("Click here to Play", 238, 459);
+        g->SetColor(mLinkHover ? Kite::Color(248, 255, 68) : Kite::Color(255, 255, 255));
+        g->DrawString("Click here to Play", 237, 458);
+    }
+}
+
+void BoardIntro::MouseMove(int x, int y)
+{
+    mMouseX = x;
+    mMouseY = y;
+    mLinkHover = OnLink(x, y);
+}
+
+void BoardIntro::MouseDown(int x, int y, int)
+{
+    if (!mAnim.AcceptsClick(mApp.mNumLoadingThreadTasks, mApp.mCompletedLoadingThreadTasks))
+        return;
+    mMouseX = x;
+    mMouseY = y;
+    if (!OnLink(x, y))
+        return;
+    mApp.PlaySample(2);
+    // This board is gone from the screen after this call: nothing of it is
+    // touched again.
+    mApp.EnterMenu();
+}
+
+void BoardIntro::MouseUpButton(int x, int y, int, int)
+{
+    mMouseX = x;
+    mMouseY = y;
+}
+
+}  // namespace Garden

@@ -1,0 +1,242 @@
+// The game's application object: start-up (cursor, first music, the intro),
+// the sound and music tables, the player files and score tables it owns, the
+// screen machine that moves between the full-window boards, and the services
+// the boards reach it through (ScreenHost for the menu and the map, BoardHost
+// for the play boards and their field).
+//
+// One class over several files, one job each: start-up, teardown, focus and
+// the error exit in GameApp.cpp; the sound tables in GameAppSounds.cpp; the
+// screen machine in GameAppScreens.cpp; the host services in
+// GameAppHosts.cpp; the popups the screens open in GameAppPopups.cpp.
+// Everything runs on the main thread unless its note says otherwise.
+#pragma once
+
+#include "app/KiteAppBase.h"
+#include "game/boards/BoardHost.h"
+#include "game/shell/ProfileManager.h"
+#include "game/shell/ScoreTable.h"
+#include "game/shell/ScreenHost.h"
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Garden {
+
+class BoardIntro;
+class BoardLoading;
+class BoardMap;
+class BoardMenu;
+
+// Shows text in a stop box titled "Error" (no owner window). With exitAfter a
+// second box "Please reinstall or download game again" ("Information", OK)
+// follows and the process ends with code 0 without returning: any thread may
+// call it, and the first caller's boxes are the only ones shown while the
+// others wait for the end.
+void ShowErrorAndExit(std::string text, bool exitAfter);
+
+class GameApp : public Kite::KiteAppBase, public ScreenHost, public BoardHost
+{
+public:
+    // Product "Vellamor " version "1.1" (title "Vellamor 1.1"), registry key
+    // "Kestrovan\Vellamor", default volumes 0.75 music / 0.7 effects, custom
+    // cursors asked for, 3D wished for; makes the folder "data".
+    GameApp();
+    // Waits for a running load, removes and deletes the boards, then the
+    // cursor image and the sounds, then the framework's parts.
+    ~GameApp() override;
+
+    // The game's start-up, once, before Run: the framework's windowed start,
+    // the cursor picture, the first music tracks and the click sound, then the
+    // first screen.
+    virtual void Init();
+    // Full screen unless "ScreenMode" reads 0 while windowed; saves the
+    // settings, reads the score tables and puts up the intro.
+    void ShowFirstScreen();
+    // Loads the score tables, or installs and saves the defaults.
+    bool LoadScores();
+
+    // ---- Framework hooks (GameApp.cpp) ----
+    // Ends the program through ShowErrorAndExit; any thread; never returns.
+    void Popup(const std::string& text) override;
+    // The current board hears of the focus; music resumes (not on a play board)
+    // or pauses.
+    void GotFocus() override;
+    void LostFocus() override;
+    // The framework's developer keys are off in the game.
+    bool DebugKeyDown(int key) override;
+
+    // ---- Sounds and music (GameAppSounds.cpp) ----
+    // Loading thread, called by the menu's loader: the 24 sound effects and the
+    // remaining music tracks, the first time only. A missing effect raises the
+    // shutdown request and ends the program with its error.
+    void LoadSounds() override;
+
+    // ---- Screen machine (GameAppScreens.cpp) ----
+    // Screen ids, as the boards write them into mPrevScreen / mNextScreen.
+    enum {
+        SCREEN_NONE = 0,  // the intro; only ever a previous screen
+        SCREEN_MENU = 1,
+        SCREEN_STORY_LEVEL = 2,
+        SCREEN_SURVIVE_LEVEL = 3,
+        SCREEN_MAP_FROM_MENU = 5,
+        SCREEN_OPENING_PAGE = 6,
+        SCREEN_MAP_AFTER_LEVEL = 7,
+        SCREEN_CREDITS_AFTER_STORY = 8
+    };
+    // Main thread: the prepare step of mNextScreen (boards made, loading board
+    // up when one is needed, counters set, loading thread restarted). Ids
+    // without a screen do nothing.
+    void BeginScreenTransition();
+    // Loading thread: loads what mNextScreen needs.
+    void LoadingThreadProc() override;
+    // Main thread, once the loading thread finished: the enter step of
+    // mNextScreen (the menu only when there was a previous screen).
+    void LoadingThreadCompleted() override;
+    // The menu's enter step; the intro's click calls it directly. It may
+    // delete the board whose handler called it.
+    void EnterMenu();
+
+    // ---- ScreenHost and BoardHost (GameAppHosts.cpp) ----
+    void GetRecord(ProfileRecord& out) override;
+    void SetRecord(const ProfileRecord& record) override;
+    void SaveCurrentRecord() override;
+    bool LoadPlayerList() override;
+    void AddPlayer(const std::string& name) override;
+    void SavePlayerList() override;
+    void BeginScreenTransition(int previousScreen, int nextScreen) override;
+    int GetMapMode() override { return mMapMode; }
+    void SetMapMode(int mode) override { mMapMode = mode; }
+    int GetMapMessage() override { return mMapMessage; }
+    void SetMapMessage(int code) override { mMapMessage = code; }
+    int GetGameCompleted() override { return mMapMode; }
+    void SetGameCompleted(int marker) override { mMapMode = marker; }
+    bool HasFocus() override { return mHasFocus; }
+    int GetUpdateCount() override { return mUpdateCount; }
+    using KiteAppBase::PlaySample;
+    void PlaySample(int soundId) override;
+    void Shutdown() override;
+    Kite::Image* GetImage(const std::string& path) override;
+    Kite::FontHost* GetFontHost() override { return this; }
+    void AddLoadingStep() override { ++mCompletedLoadingThreadTasks; }
+    void PlayMusic(int track, int offset, bool loop) override;
+    void StopMusic(int track) override;
+    bool IsMusicPlaying(int track) override;
+    void StopAllMusic() override;
+    void PauseAllMusic() override;
+    void ResumeAllMusic() override;
+    void SetCursor(int cursor) override;
+    bool IsEasyPlayer() override;
+    bool IsCustomCursorOn() override { return mCustomCursors; }
+    Kite::Image* GetMenuCursorImage() override { return mCursorImage; }
+    void SetCursorImage(int cursorNum, Kite::Image* image) override;
+    void ShowErrorAndExit(const std::string& text, bool exitAfter) override;
+    Kite::WidgetManager* GetWidgetManager() override { return mWidgetManager.get(); }
+
+    // ---- Popups the screens open (GameAppPopups.cpp) ----
+    void ShowMessage(BoardMenu& owner, const std::string& header, const std::string& text, int height,
+                     int* answer) override;
+    void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer) override;
+    void OpenUserManager(BoardMenu& owner) override;
+    void OpenOptions(BoardMenu& owner) override;
+    Kite::Widget* CreateScoreTable(BoardMenu& owner, int* answer) override;
+    Kite::Widget* CreateHelpPopup(PlayBoard& board, int* phase, int helpId) override;
+    void OpenStatistics(PlayBoard& board, int* phase) override;
+    void OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* dialogImage,
+                        Kite::Image* buttonImage, Kite::Font* font) override;
+    // The answers of the plain dialogs that stand for the game's message boxes:
+    // a dialog's OK or CANCEL writes its answer and closes it.
+    void ButtonClicked(int id) override;
+    // Writes the answers given for later, then runs the update itself.
+    bool UpdateWidgets() override;
+
+public:
+    // The one game application (the framework's application pointer, typed).
+    static GameApp* Get();
+
+    bool mSoundsLoaded = false;  // LoadSounds has run
+    ProfileManager mProfileManager;
+    ScoreTable mScoreTable;
+    // The screen switch: written by the boards before BeginScreenTransition.
+    int mPrevScreen = SCREEN_NONE;
+    int mNextScreen = SCREEN_NONE;
+    // Which map shows: 1 Story, 0 Survive, 99 the last Story level (or the
+    // last Survive garden) was just won. Also the boards' game-completed marker.
+    int mMapMode = 0;
+    // What a play board leaves for the map (0, 1, 2 or 333); the map clears it.
+    int mMapMessage = 0;
+    Kite::Image* mCursorImage = nullptr;  // "images/menu_cursor", owned
+    bool mCustomCursors = false;          // the custom-cursor option (equal to the framework's setting)
+
+    // The board that has the screen (not owned) and the boards (owned; null
+    // while they do not exist; always out of the widget manager before deleted).
+    Kite::Widget* mCurrentBoard = nullptr;
+    BoardIntro* mBoardIntro = nullptr;
+    BoardMenu* mBoardMenu = nullptr;
+    BoardLoading* mBoardLoading = nullptr;
+    BoardMap* mBoardMap = nullptr;
+
+protected:
+    // ---- Screen machine steps (GameAppScreens.cpp) ----
+    void PrepareMenu();
+    void PrepareStory();
+    void PrepareSurvive();
+    void PrepareMapFromMenu();
+    void PrepareMapAfterLevel();
+    void EnterPlay();
+    void EnterMapFromMenu();
+    void EnterMapAfterLevel();
+    // Sizes a new board to the client area.
+    void PlaceBoard(Kite::Widget* board);
+    // Adds a board to the widget manager, gives it the focus and makes it current.
+    void ShowBoard(Kite::Widget* board);
+    void PutUpLoadingBoard();
+    void RestartLoadingThread();
+    // Takes a board out of the widget manager, deletes it and nulls the
+    // pointer. The board may be the one whose input handler started the
+    // switch, so it is deleted once the current update pass is over.
+    template <class T>
+    void DropBoard(T*& board)
+    {
+        Kite::Widget* widget = board;
+        board = nullptr;
+        RetireBoard(widget, true);
+    }
+    // Out of the manager (no longer current), then deleted now or deferred.
+    void RetireBoard(Kite::Widget* board, bool deferred);
+    // Sleeps 500 ms at a time (six at most) until the loaders counted every
+    // step; then both counters go to 0. After six the program ends.
+    void WaitForMenuData();
+    // The Story or Survive board has the screen (its own code decides on music).
+    bool IsPlayBoardCurrent() const;
+    // Starts the menu music unless it plays; stopFirst stops every track first.
+    void StartMenuMusic(bool stopFirst);
+    // The menu board from an earlier menu that stays in the manager under the
+    // new one while the new one loads; dropped by EnterMenu.
+    BoardMenu* mOldMenu = nullptr;
+
+    // The plain dialogs standing in for the game's message boxes: dialog id ->
+    // (answer address, value for OK, value for CANCEL).
+    struct PendingAnswer
+    {
+        int* target;
+        int okValue;
+        int cancelValue;
+    };
+    std::map<int, PendingAnswer> mAnswers;
+    // Answers of popups that have nothing to show: written at the start of
+    // the next update, never inside the call that opened them.
+    std::vector<std::pair<int*, int>> mDeferredAnswers;
+    void AnswerLater(int* target, int value) { mDeferredAnswers.emplace_back(target, value); }
+    // Shows a plain dialog (id 0) whose OK and CANCEL write into target.
+    void OpenAnsweredDialog(const std::string& header, const std::string& text, int height, bool withCancel,
+                            int* target, int okValue, int cancelValue);
+};
+
+// Loading steps the menu's loader and a level's loader count.
+const int kMenuLoadSteps = 16;
+const int kLevelLoadSteps = 10;
+
+}  // namespace Garden

@@ -1,0 +1,298 @@
+// GameApp: the screen machine. A switch prepares on the main thread (boards
+// made, loading board up, counters set, loading thread restarted), loads in
+// the loading thread, and enters on the main thread once loading finished.
+#include "game/shell/GameApp.h"
+
+#include "core/MTRand.h"
+#include "game/shell/BoardIntro.h"
+#include "game/shell/BoardLoading.h"
+#include "game/shell/BoardMap.h"
+#include "game/shell/BoardMenu.h"
+#include "sound/MusicInterface.h"
+#include "widgets/WidgetManager.h"
+
+namespace Garden {
+
+namespace {
+
+const int kMenuMusic = 1;
+const int kFirstLevelMusic = 4;  // level music: 4, 5 or 6
+const int kMenuWaitMs = 500;
+const int kMenuWaits = 6;
+
+}  // namespace
+
+// ---- Common steps ----
+
+void GameApp::PlaceBoard(Kite::Widget* board)
+{
+    board->Resize(0, 0, mWidth, mHeight);
+}
+
+void GameApp::ShowBoard(Kite::Widget* board)
+{
+    mWidgetManager->AddWidget(board);
+    mWidgetManager->SetFocus(board);
+    mCurrentBoard = board;
+}
+
+void GameApp::PutUpLoadingBoard()
+{
+    DropBoard(mBoardLoading);
+    mBoardLoading = new BoardLoading(*this);
+    PlaceBoard(mBoardLoading);
+    mBoardLoading->LoadImages();
+    ShowBoard(mBoardLoading);
+}
+
+void GameApp::RestartLoadingThread()
+{
+    mLoadingThreadStarted = false;
+    mLoadingThreadCompleted = false;
+    mLoadingCompletionHandled = false;
+    StartResourceLoading();
+}
+
+void GameApp::RetireBoard(Kite::Widget* board, bool deferred)
+{
+    if (!board)
+        return;
+    if (mCurrentBoard == board)
+        mCurrentBoard = nullptr;
+    mWidgetManager->RemoveWidget(board);
+    if (deferred)
+        SafeDeleteWidget(board);
+    else
+        delete board;
+}
+
+void GameApp::WaitForMenuData()
+{
+    for (int waits = 1;; ++waits) {
+        SleepMs(kMenuWaitMs);
+        if (mCompletedLoadingThreadTasks >= mNumLoadingThreadTasks)
+            break;
+        if (waits >= kMenuWaits) {
+            Popup("Failed to load Menu data.\nApplication will be trminated.\nPlease donwload & install game again.");
+            return;
+        }
+    }
+    mNumLoadingThreadTasks = 0;
+    mCompletedLoadingThreadTasks = 0;
+}
+
+void GameApp::StartMenuMusic(bool stopFirst)
+{
+    if (!mMusicInterface || mMusicInterface->IsPlaying(kMenuMusic))
+        return;
+    if (stopFirst)
+        mMusicInterface->StopAllMusic();
+    mMusicInterface->PlayMusic(kMenuMusic, 0, false);
+}
+
+bool GameApp::IsPlayBoardCurrent() const
+{
+    return false;
+}
+
+// ---- The switch ----
+
+void GameApp::BeginScreenTransition(int previousScreen, int nextScreen)
+{
+    mPrevScreen = previousScreen;
+    mNextScreen = nextScreen;
+    BeginScreenTransition();
+}
+
+void GameApp::BeginScreenTransition()
+{
+    switch (mNextScreen) {
+    case SCREEN_MENU:
+        PrepareMenu();
+        break;
+    case SCREEN_MAP_FROM_MENU:
+        PrepareMapFromMenu();
+        break;
+    case SCREEN_OPENING_PAGE:
+        // The opening page leads on to the map; without a page to show, the
+        // map comes at once, over the menu.
+        mNextScreen = SCREEN_MAP_FROM_MENU;
+        PrepareMapFromMenu();
+        break;
+    case SCREEN_MAP_AFTER_LEVEL:
+        PrepareMapAfterLevel();
+        break;
+    case SCREEN_CREDITS_AFTER_STORY:
+        // After the last level: without an ending page, the menu follows
+        // the level, and the game-completed marker is consumed.
+        mMapMode = MapModes::Story;
+        mNextScreen = SCREEN_MENU;
+        PrepareMenu();
+        break;
+    default:
+        break;  // no screen has this id
+    }
+}
+
+void GameApp::LoadingThreadProc()
+{
+    switch (mNextScreen) {
+    case SCREEN_MENU:
+        if (mPrevScreen != SCREEN_MAP_FROM_MENU && mBoardMenu)
+            mBoardMenu->LoadImages();
+        break;
+    case SCREEN_MAP_FROM_MENU:
+        if (mBoardMap)
+            mBoardMap->Init(mMapMode != MapModes::Survive);
+        break;
+    case SCREEN_MAP_AFTER_LEVEL:
+        if (mPrevScreen != SCREEN_MAP_FROM_MENU && mBoardMenu)
+            mBoardMenu->LoadImages();
+        if (mBoardMap)
+            mBoardMap->Init(mMapMode != MapModes::Survive);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameApp::LoadingThreadCompleted()
+{
+    KiteAppBase::LoadingThreadCompleted();
+    switch (mNextScreen) {
+    case SCREEN_MENU:
+        // At start-up the intro's click enters the menu.
+        if (mPrevScreen != SCREEN_NONE)
+            EnterMenu();
+        break;
+    case SCREEN_MAP_FROM_MENU:
+        EnterMapFromMenu();
+        break;
+    case SCREEN_MAP_AFTER_LEVEL:
+        EnterMapAfterLevel();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Menu ----
+
+void GameApp::PrepareMenu()
+{
+    if (mPrevScreen == SCREEN_MAP_FROM_MENU && mBoardMenu) {
+        // Back from the map: the menu it was shown over comes back as it is.
+        RestartLoadingThread();
+        return;
+    }
+    if (mPrevScreen == SCREEN_STORY_LEVEL || mPrevScreen == SCREEN_SURVIVE_LEVEL)
+        PutUpLoadingBoard();
+    // A menu still up (under a screen opened from it) stays while the new one
+    // loads; entering the new menu drops it.
+    DropBoard(mOldMenu);
+    mOldMenu = mBoardMenu;
+    mBoardMenu = new BoardMenu(*this);
+    PlaceBoard(mBoardMenu);
+    mNumLoadingThreadTasks = kMenuLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    RestartLoadingThread();
+}
+
+void GameApp::EnterMenu()
+{
+    if (mBoardMenu)
+        mBoardMenu->mBusy = false;
+    if (mPrevScreen == SCREEN_MAP_FROM_MENU) {
+        DropBoard(mBoardMap);
+        if (mBoardMenu) {
+            mWidgetManager->SetFocus(mBoardMenu);
+            mCurrentBoard = mBoardMenu;
+        }
+        return;
+    }
+    WaitForMenuData();
+    if (mShutdownRequested || !mBoardMenu)
+        return;
+    mWidgetManager->AddWidget(mBoardMenu);
+    // The screen being left decides what goes, even when the switch below
+    // rewrites the screen ids.
+    const int leaving = mPrevScreen;
+    if (mMapMode == MapModes::StoryWon) {
+        mNextScreen = SCREEN_OPENING_PAGE;
+        mPrevScreen = SCREEN_MENU;
+        BeginScreenTransition();
+    } else {
+        mWidgetManager->SetFocus(mBoardMenu);
+        mCurrentBoard = mBoardMenu;
+    }
+    switch (leaving) {
+    case SCREEN_NONE:
+        DropBoard(mBoardIntro);
+        break;
+    case SCREEN_STORY_LEVEL:
+        mMapMode = MapModes::Story;
+        DropBoard(mBoardLoading);
+        break;
+    case SCREEN_SURVIVE_LEVEL:
+        mMapMode = MapModes::Survive;
+        DropBoard(mBoardLoading);
+        break;
+    default:
+        break;
+    }
+    DropBoard(mOldMenu);
+    StartMenuMusic(true);
+}
+
+// ---- Map ----
+
+void GameApp::PrepareMapFromMenu()
+{
+    if (!mBoardMenu)
+        return;
+    DropBoard(mBoardMap);
+    mBoardMap = new BoardMap(*this, *mBoardMenu);
+    PlaceBoard(mBoardMap);
+    mNumLoadingThreadTasks = 0;
+    mCompletedLoadingThreadTasks = 0;
+    RestartLoadingThread();
+}
+
+void GameApp::EnterMapFromMenu()
+{
+    if (mShutdownRequested || !mBoardMap)
+        return;
+    mNumLoadingThreadTasks = kLevelLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    ShowBoard(mBoardMap);
+}
+
+void GameApp::PrepareMapAfterLevel()
+{
+    PutUpLoadingBoard();
+    DropBoard(mOldMenu);
+    mOldMenu = mBoardMenu;
+    mBoardMenu = new BoardMenu(*this);
+    PlaceBoard(mBoardMenu);
+    DropBoard(mBoardMap);
+    mBoardMap = new BoardMap(*this, *mBoardMenu);
+    PlaceBoard(mBoardMap);
+    mNumLoadingThreadTasks = kLevelLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    RestartLoadingThread();
+}
+
+void GameApp::EnterMapAfterLevel()
+{
+    WaitForMenuData();
+    if (mShutdownRequested || !mBoardMenu || !mBoardMap)
+        return;
+    mWidgetManager->AddWidget(mBoardMenu);
+    mWidgetManager->SetFocus(mBoardMenu);
+    ShowBoard(mBoardMap);
+    DropBoard(mBoardLoading);
+    DropBoard(mOldMenu);
+    StartMenuMusic(false);
+}
+
+}  // namespace Garden
