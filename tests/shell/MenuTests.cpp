@@ -121,6 +121,14 @@ TEST(MenuLoading, LoadsTheSetInOrderCountingSixteenStepsWithTheSoundsBeforeTheLa
         EXPECT_EQ(menu.GetPicture(grid.picture)->mNumCols, grid.cols) << grid.picture;
     }
 
+    // The seven credits pictures are kept in palette form, the others as they are.
+    for (int p = Garden::PIC_CREDITS1; p <= Garden::PIC_CREDITS7; p++) {
+        auto* image = dynamic_cast<Kite::MemoryImage*>(menu.GetPicture(static_cast<Garden::MenuPicture>(p)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->IsPalettized()) << p;
+    }
+    EXPECT_FALSE(dynamic_cast<Kite::MemoryImage*>(menu.GetPicture(Garden::PIC_MENU))->IsPalettized());
+
     // The sun rests where it starts and only animates.
     EXPECT_EQ(menu.mSun.x, 480);
     EXPECT_EQ(menu.mSun.y, 40);
