@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include "app/devtools/Perf.h"
 #include "core/Common.h"
 #include "widgets/WidgetManager.h"
 
@@ -271,9 +272,34 @@ bool KiteAppBase::DebugKeyDown(int key)
         }
         return true;
     }
-    if (key == VK_F8 && shift) {
-        Set3DAcceleration(!Is3DAccelerated(), true);
-        MsgBox(StrFormat("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch");
+    if (key == VK_F8) {
+        if (shift) {
+            Set3DAcceleration(!Is3DAccelerated(), true);
+            MsgBox(StrFormat("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch");
+        } else {
+            ShowVideoStats();
+        }
+        return true;
+    }
+    if (key == VK_F3) {
+        SwitchOverlay(shift);
+        return true;
+    }
+    if (key == VK_F11) {
+        if (shift)
+            DumpImageList();
+        else
+            SaveScreenshot();
+        return true;
+    }
+    if (key == VK_F2) {
+        if (!Perf::IsPerfOn()) {
+            ResetTiming(false);
+            Perf::BeginPerf(false);
+        } else {
+            Perf::EndPerf();
+            MsgBox(Perf::GetResults(), "Perf Results");
+        }
         return true;
     }
     return false;

@@ -265,6 +265,7 @@ bool KiteAppBase::DrawFrame()
         mNothingDrawn = true;
         return false;
     }
+    UpdateOverlays();
     const uint32_t start = GetTimeMs();
     if (start - mLastSecondCheck >= 1000)
         mLastSecondCheck = start;  // TODO: the once-a-second idle test (screen-saver mode)
@@ -290,6 +291,7 @@ bool KiteAppBase::DrawFrame()
     mNothingDrawn = false;
     mDrawCount++;
     mDrawTime += static_cast<int>(now - start);
+    DrawOverlays();
 
     if (mWaitForVSync && mIsPhysWindowed && mSoftVSync && mDDInterface) {
         uint32_t since = GetTimeMs() - mLastDrawTime;

@@ -7,6 +7,8 @@
 #include <mmsystem.h>
 
 #include "app/MessageBoxRoute.h"
+#include "app/ResourceManager.h"
+#include "app/devtools/DebugOverlay.h"
 #include "core/Common.h"
 #include "core/MTRand.h"
 #include "display/DDInterface.h"
@@ -83,6 +85,7 @@ KiteAppBase::KiteAppBase()
     services.mRemoveImageTexture = &AppRemoveImageTexture;
 
     mWidgetManager.reset(new WidgetManager(this));
+    mResourceManager.reset(new ResourceManager(this));
 }
 
 KiteAppBase::~KiteAppBase()
@@ -126,9 +129,12 @@ KiteAppBase::~KiteAppBase()
     mUpdateAppDepth = 0;
     FlushDeferredDeletes();
     // The owned parts go in this order: the widgets first (they draw with the
-    // display's images), then the display with its surfaces (the image set stops
-    // using its lock first), then music and sound; the main window after them.
+    // display's images), the resource manager's and the overlays' images, then the
+    // display with its surfaces (the image set stops using its lock first), then
+    // music and sound; the main window after them.
     mWidgetManager.reset();
+    mResourceManager.reset();
+    mOverlays.reset();
     mMemoryImageSet.mLock = nullptr;
     GetImageServices().mDisplay = nullptr;
     mDDInterface.reset();

@@ -29,10 +29,13 @@
 namespace Kite {
 
 class DDInterface;
+class DebugOverlays;
 class Dialog;
 class Font;
 class Image;
+class MemoryImage;
 class MusicInterface;
+class ResourceManager;
 class SoundManager;
 class Widget;
 class WidgetManager;
@@ -200,7 +203,9 @@ public:
     // True when Alt with this key is the program's own (no system menu); base: R.
     virtual bool IsAltKeyUsed(WPARAM key);
     // A developer key taken from the queue (developer keys on): true when it was
-    // used; base: F10 single-stepping and speed, Shift+F8 3D switch.
+    // used; base: F2 profiler, F3 overlay (Shift: its kind), F8 video statistics
+    // (Shift: 3D switch), F10 single-stepping and speed, F11 screenshot (Shift:
+    // image dump).
     virtual bool DebugKeyDown(int key);
     // Hook, window procedure, on every key down before queueing: true takes the key; base: false.
     virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt)
@@ -295,11 +300,12 @@ public:
     bool mPlayingDemo = false;                    // a demo is being played: no real input
 
     // Owned parts, freed by the destructor in the order given there.
-    std::unique_ptr<DDInterface> mDDInterface;        // the display (CreateMainWindow)
-    std::unique_ptr<SoundManager> mSoundManager;      // sound effects (Initialize)
-    std::unique_ptr<MusicInterface> mMusicInterface;  // music (Initialize)
-    std::unique_ptr<WidgetManager> mWidgetManager;    // the widgets (constructor)
-    MemoryImageSet mMemoryImageSet;                   // every live memory image, installed for the process
+    std::unique_ptr<DDInterface> mDDInterface;          // the display (CreateMainWindow)
+    std::unique_ptr<SoundManager> mSoundManager;        // sound effects (Initialize)
+    std::unique_ptr<MusicInterface> mMusicInterface;    // music (Initialize)
+    std::unique_ptr<WidgetManager> mWidgetManager;      // the widgets (constructor)
+    std::unique_ptr<ResourceManager> mResourceManager;  // named images, sounds and fonts (constructor)
+    MemoryImageSet mMemoryImageSet;                     // every live memory image, installed for the process
 
     // ==== app/AppLoop.cpp: main loop and timing (no system calls but the clock) ====
 public:
@@ -524,6 +530,30 @@ public:
 
     bool mPopupOpen = false;     // BeginPopup .. EndPopup in full screen
     bool mSysPopupOpen = false;  // a system message box is shown
+
+    // ==== app/AppDevTools.cpp: developer tools (screenshots, image dump, overlays, video statistics) ====
+public:
+    // Writes the display's draw surface as "_screenshots/image<n>.png", n one
+    // more than the largest there; nothing without a display or draw surface.
+    virtual void SaveScreenshot();
+    // Rewrites the folder "_dump": "imagelist.html" listing every live image,
+    // largest memory use first, with a PNG copy and a 64 x 64 JPEG thumbnail each.
+    virtual void DumpImageList();
+    // The "Video Stats" box: 3D mode, video memory and texture memory by format.
+    virtual void ShowVideoStats();
+    // The texture data the display's 3D side holds for the image (byte count and
+    // format code); false when it holds none. Base: none.
+    virtual bool GetImageTexture(MemoryImage* image, int& bytes, int& formatCode);
+
+protected:
+    // F3 (stepKind: Shift+F3) switches the overlay; DrawFrame updates it before
+    // the widgets draw and puts its images on the draw image after them.
+    void SwitchOverlay(bool stepKind);
+    void UpdateOverlays();
+    void DrawOverlays();
+
+public:
+    std::unique_ptr<DebugOverlays> mOverlays;  // the overlay images and counters, made at first use
 
     // ==== app/AppDialogs.cpp: the in-game dialogs ====
 public:

@@ -23,7 +23,8 @@ LAYERS = {
     "sound/bass": [],
     "crash": ["core"],
     "game/play": ["core"],
-    "app": ["widgets", "display", "sound", "crash"],
+    "app/devtools": ["display"],
+    "app": ["app/devtools", "widgets", "display", "sound", "crash"],
     "game/boards": ["game/play", "widgets"],
     "game/shell": ["app", "game/boards"],
 }

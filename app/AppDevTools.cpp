@@ -1,0 +1,144 @@
+// KiteAppBase: developer tools: screenshots, the image dump, the overlays and
+// the video statistics.
+#include "app/KiteAppBase.h"
+
+#include <vector>
+
+#include <mmsystem.h>
+
+#include "app/devtools/DebugOverlay.h"
+#include "app/devtools/ImageDump.h"
+#include "core/Common.h"
+#include "core/CritSect.h"
+#include "display/DDImage.h"
+#include "display/DDInterface.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "widgets/WidgetManager.h"
+
+namespace Kite {
+
+bool KiteAppBase::GetImageTexture(MemoryImage*, int&, int&)
+{
+    return false;
+}
+
+void KiteAppBase::SaveScreenshot()
+{
+    DDInterface* display = mDDInterface.get();
+    if (!display || !display->mWorkSurface)
+        return;
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    {
+        // The draw surface is the display's: nothing draws into it or presents
+        // it while it is read back here.
+        AutoCrit hold(display->mDisplayLock);
+        if (DDImage* screen = display->GetScreenImage())
+            screen->CommitBits();
+        DDImage capture(display);
+        capture.SetSurface(display->mWorkSurface);
+        if (uint32_t* bits = capture.GetBits()) {
+            width = capture.mWidth;
+            height = capture.mHeight;
+            pixels.assign(bits, bits + width * height);
+            for (uint32_t& p : pixels)
+                p |= 0xFF000000;
+        }
+        capture.DeleteSurface();
+    }
+    if (pixels.empty())
+        return;
+    WriteScreenshot("_screenshots", width, height, pixels.data());
+    ResetTiming(false);
+}
+
+void KiteAppBase::DumpImageList()
+{
+    // The loading thread makes and frees images under the set's lock: the
+    // whole dump holds it (the copies it makes take it again, which is allowed).
+    std::unique_ptr<AutoCrit> hold;
+    if (mMemoryImageSet.mLock)
+        hold.reset(new AutoCrit(*mMemoryImageSet.mLock));
+    std::vector<ImageMemoryRecord> records;
+    TextureQuery texture = [this](MemoryImage* image, int& bytes, int& format) {
+        return GetImageTexture(image, bytes, format);
+    };
+    for (MemoryImage* image : mMemoryImageSet.mImages)
+        records.push_back(MeasureImage(image, texture));
+    SortByTotal(records);
+    WriteImageDump("_dump", records);
+    hold.reset();
+    ResetTiming(true);
+}
+
+void KiteAppBase::ShowVideoStats()
+{
+    DWORD total = 0;
+    DWORD free = 0;
+    if (mDDInterface && mDDInterface->mDirectDraw7) {
+        DDSCAPS2 caps;
+        ZeroMemory(&caps, sizeof(caps));
+        caps.dwCaps = DDSCAPS_VIDEOMEMORY;
+        if (FAILED(mDDInterface->mDirectDraw7->GetAvailableVidMem(&caps, &total, &free))) {
+            total = 0;
+            free = 0;
+        }
+    }
+    std::vector<std::pair<int, int>> textures;
+    mMemoryImageSet.ForEach([&](MemoryImage* image) {
+        int bytes = 0;
+        int format = 0;
+        if (GetImageTexture(image, bytes, format))
+            textures.push_back(std::make_pair(format, bytes));
+    });
+    // The 3D capability test's verdict; without a tester 3D counts as unsupported.
+    const char* support = "Unsupported";
+    MsgBox(VideoStatsText(Is3DAccelerated(), support, total, free, textures), "Video Stats", 0);
+    ResetTiming(false);
+}
+
+void KiteAppBase::SwitchOverlay(bool stepKind)
+{
+    if (stepKind) {
+        mOverlayOn = true;
+        mOverlayKind = (mOverlayKind + 1) % 2;
+    } else {
+        mOverlayOn = !mOverlayOn;
+    }
+    MarkAllDirty();
+    if (mOverlayOn) {
+        if (!mOverlays)
+            mOverlays.reset(new DebugOverlays(
+                mDDInterface.get(), [this]() { return CreateSystemFont("Tahoma", 8, 0, false, false, false); }));
+        mOverlays->Restart();
+    }
+}
+
+void KiteAppBase::UpdateOverlays()
+{
+    if (!mOverlayOn || !mOverlays)
+        return;
+    if (mOverlayKind == 0)
+        mOverlays->UpdateFPS();
+    else if (mWidgetManager)
+        mOverlays->UpdateMouse(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+}
+
+void KiteAppBase::DrawOverlays()
+{
+    if (!mOverlayOn || !mOverlays || !mDDInterface)
+        return;
+    DDImage* screen = mDDInterface->GetScreenImage();
+    DDImage* rate = mOverlays->GetRateImage();
+    if (!screen || !rate)
+        return;
+    Graphics g(screen);
+    g.DrawImage(rate, mWidth - rate->mWidth - 10, mHeight - rate->mHeight - 10);
+    DDImage* demo = mOverlays->GetDemoTimeImage();
+    if (mPlayingDemo && demo)
+        g.DrawImage(demo, mWidth - demo->mWidth - 10, mHeight - rate->mHeight - demo->mHeight - 15);
+}
+
+}  // namespace Kite
