@@ -3,11 +3,25 @@
 
 #include <mmsystem.h>
 
+#include "app/MessageBoxRoute.h"
+#include "app/devtools/ModVal.h"
 #include "app/devtools/Perf.h"
 #include "core/Common.h"
 #include "widgets/WidgetManager.h"
 
 namespace Kite {
+
+namespace {
+
+// The tweak values' boxes have no owner, as they come between frames.
+int TweakBox(const char* text, const char* title, unsigned flags)
+{
+    return KiteMessageBox(nullptr, text, title, flags);
+}
+
+const char kMenuCommandSound[] = "c:\\windows\\media\\Windows XP Menu Command.wav";
+
+}  // namespace
 
 LRESULT KiteAppBase::QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -121,7 +135,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         mLastInputTime = mLastTimerTick;
         int key = static_cast<int>(m.mWParam);
         if (key == 'D' && wm->IsKeyDown(VK_CONTROL) && wm->IsKeyDown(VK_MENU)) {
-            PlaySoundA("c:\\windows\\media\\Windows XP Menu Command.wav", nullptr, SND_ASYNC | SND_FILENAME);
+            PlaySoundA(kMenuCommandSound, nullptr, SND_ASYNC | SND_FILENAME);
             mDebugKeysEnabled = !mDebugKeysEnabled;
         }
         if (!mDebugKeysEnabled || !DebugKeyDown(key))
@@ -261,6 +275,14 @@ bool KiteAppBase::DebugKeyDown(int key)
 {
     bool shift = mWidgetManager && mWidgetManager->IsKeyDown(VK_SHIFT);
     bool ctrl = mWidgetManager && mWidgetManager->IsKeyDown(VK_CONTROL);
+    bool alt = mWidgetManager && mWidgetManager->IsKeyDown(VK_MENU);
+    if (key == 'R' && alt) {
+        if (ReparseModValues(&TweakBox))
+            PlaySoundA(kMenuCommandSound, nullptr, SND_ASYNC | SND_FILENAME);
+        else if (mWidgetManager)
+            mWidgetManager->ClearKeysDown();  // a box ate the key releases
+        return true;
+    }
     if (key == VK_F10) {
         if (shift) {
             mStepMode = STEP_TIMED;

@@ -205,7 +205,7 @@ public:
     // A developer key taken from the queue (developer keys on): true when it was
     // used; base: F2 profiler, F3 overlay (Shift: its kind), F8 video statistics
     // (Shift: 3D switch), F10 single-stepping and speed, F11 screenshot (Shift:
-    // image dump).
+    // image dump), Alt+R tweak values read again.
     virtual bool DebugKeyDown(int key);
     // Hook, window procedure, on every key down before queueing: true takes the key; base: false.
     virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt)

@@ -220,8 +220,9 @@ TEST_F(DevKeys, ImageDump)
 }
 
 // F2 starts the profiler and F2 again shows its results; F8 shows the video
-// statistics, both through message boxes.
-TEST_F(DevKeys, ProfilerAndVideoStatsBoxes)
+// statistics; Alt+R reads the tweak values again, and with none registered
+// warns that nothing changed. All three report through message boxes.
+TEST_F(DevKeys, ProfilerVideoStatsAndTweakBoxes)
 {
     AppProcess app("perfbox");
     ASSERT_TRUE(app.Start(kName));
@@ -235,6 +236,11 @@ TEST_F(DevKeys, ProfilerAndVideoStatsBoxes)
     ASSERT_TRUE(WaitForBoxes(app, "[Perf Results]"));
     Press(main, VK_F8);
     ASSERT_TRUE(WaitForBoxes(app, "[Video Stats]"));
+    Key(main, WM_SYSKEYDOWN, VK_MENU);
+    Key(main, WM_SYSKEYDOWN, 'R');
+    Key(main, WM_SYSKEYUP, 'R');
+    Key(main, WM_SYSKEYUP, VK_MENU);
+    ASSERT_TRUE(WaitForBoxes(app, "[MODVAL"));
     EXPECT_EQ(app.Close(), 0);
 
     std::string boxes = app.Boxes();
@@ -244,6 +250,10 @@ TEST_F(DevKeys, ProfilerAndVideoStatsBoxes)
                      "Texture Memory: 0 KB\r\n"
                      "A8R8G8B8: 0 - 0 KB\r\nA4R4G4B4: 0 - 0 KB\r\nR5G6B5: 0 - 0 KB\r\nPalette8: 0 - 0 KB\r\n\n");
     EXPECT_TRUE(std::regex_search(boxes, stats)) << boxes;
+    EXPECT_NE(boxes.find("[MODVAL WARNING!] WARNING: No file changes detected.  Files parsed: \r\n  none\n"),
+              std::string::npos)
+        << boxes;
+    EXPECT_EQ(FindLine(app.Lines(), "key down 82"), -1);  // R never reached the board
 }
 
 // F10 runs one update and holds; Shift+F10 lets the clock run again.
