@@ -17,8 +17,9 @@ using namespace Kite;
 namespace {
 
 // Runs beside the other program tests: a name of its own, so that the
-// single-instance check lets it start.
-const char kName[] = "--name DevKeysTest";
+// single-instance check lets it start, and a title of its own, so that their
+// window searches do not find it.
+const char kName[] = "--name DevKeysTest --title DevKeysTest";
 
 std::string ExeFolder()
 {

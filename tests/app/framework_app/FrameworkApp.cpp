@@ -5,6 +5,7 @@
 // Options (each "--name value" or "--flag"):
 //   --log FILE         append one line per event to FILE
 //   --name TEXT        product name (the single-instance mutex is TEXT + "Mutex")
+//   --title TEXT       window title (default "KiteTest 1.0")
 //   --fullscreen       ask for full screen instead of a window
 //   --desktop-fullscreen  ask for full screen by changing the desktop's mode
 //   --cursor-image     enable custom cursors with a 16 x 16 magenta square
@@ -313,6 +314,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             gLogPath = next();
         else if (a == "--name")
             app->mProdName = next();
+        else if (a == "--title")
+            app->mTitle = next();
         else if (a == "--fullscreen")
             fullScreen = true;
         else if (a == "--desktop-fullscreen") {
