@@ -16,9 +16,8 @@ using namespace Kite;
 
 namespace {
 
-// Runs beside the other program tests: a name of its own, so that the
-// single-instance check lets it start, and a title of its own, so that their
-// window searches do not find it.
+// A name and title of their own: a program of an earlier test that has not
+// quite gone yet neither stops these (single instance) nor is found for them.
 const char kName[] = "--name DevKeysTest --title DevKeysTest";
 
 std::string ExeFolder()
@@ -109,28 +108,24 @@ bool Near(uint32_t a, uint32_t b)
     return true;
 }
 
-class DevKeys : public ::testing::Test
+// The screenshot folder beside the program, emptied.
+std::string FreshShots()
 {
-protected:
-    void SetUp() override
-    {
-        mShots = ExeFolder() + "\\_screenshots";
-        Deltree(mShots);
-    }
-    void TearDown() override { Deltree(mShots); }
-
-    std::string mShots;
-};
+    std::string shots = ExeFolder() + "\\_screenshots";
+    Deltree(shots);
+    return shots;
+}
 
 }  // namespace
 
 // F11 writes the frame shown as "_screenshots/image<n>.png", numbered after
 // the largest existing image number; another F11 takes the next number.
-TEST_F(DevKeys, ScreenshotsAreNumberedAfterTheLargest)
+TEST(Program, DevKeysScreenshotsAreNumberedAfterTheLargest)
 {
-    CreateDirectoryA(mShots.c_str(), nullptr);
+    const std::string shots = FreshShots();
+    CreateDirectoryA(shots.c_str(), nullptr);
     for (const char* name : {"image3.png", "image10.png", "shot50.png", "image0.png"})
-        std::ofstream(mShots + "\\" + name) << "x";
+        std::ofstream(shots + "\\" + name) << "x";
 
     AppProcess app("screenshot");
     ASSERT_TRUE(app.Start(kName));
@@ -140,13 +135,13 @@ TEST_F(DevKeys, ScreenshotsAreNumberedAfterTheLargest)
     Press(main, VK_F11);  // developer keys off: the board gets it
     EnableDeveloperKeys(main);
     Press(main, VK_F11);
-    ASSERT_TRUE(WaitForFile(mShots + "\\image11.png"));
+    ASSERT_TRUE(WaitForFile(shots + "\\image11.png"));
     Press(main, VK_F11);
-    ASSERT_TRUE(WaitForFile(mShots + "\\image12.png"));
+    ASSERT_TRUE(WaitForFile(shots + "\\image12.png"));
     EXPECT_EQ(app.Close(), 0);
     EXPECT_GE(FindLine(app.Lines(), "key down 122"), 0);  // the first F11 reached the board
 
-    std::unique_ptr<ImageLib::Image> shot(ImageLib::ReadPng(mShots + "\\image11.png"));
+    std::unique_ptr<ImageLib::Image> shot(ImageLib::ReadPng(shots + "\\image11.png"));
     ASSERT_NE(shot, nullptr);
     ASSERT_EQ(shot->mWidth, 640);
     ASSERT_EQ(shot->mHeight, 480);
@@ -167,7 +162,7 @@ TEST_F(DevKeys, ScreenshotsAreNumberedAfterTheLargest)
 
 // Shift+F11 writes "_dump/imagelist.html" with a row per live image, its PNG
 // copy and its 64 x 64 JPEG thumbnail.
-TEST_F(DevKeys, ImageDump)
+TEST(Program, DevKeysImageDump)
 {
     const std::string dump = ExeFolder() + "\\_dump";
     Deltree(dump);
@@ -223,7 +218,7 @@ TEST_F(DevKeys, ImageDump)
 // F2 starts the profiler and F2 again shows its results; F8 shows the video
 // statistics; Alt+R reads the tweak values again, and with none registered
 // warns that nothing changed. All three report through message boxes.
-TEST_F(DevKeys, ProfilerVideoStatsAndTweakBoxes)
+TEST(Program, DevKeysProfilerVideoStatsAndTweakBoxes)
 {
     AppProcess app("perfbox");
     ASSERT_TRUE(app.Start(kName));
@@ -258,7 +253,7 @@ TEST_F(DevKeys, ProfilerVideoStatsAndTweakBoxes)
 }
 
 // F10 runs one update and holds; Shift+F10 lets the clock run again.
-TEST_F(DevKeys, SingleStep)
+TEST(Program, DevKeysSingleStep)
 {
     AppProcess app("singlestep");
     ASSERT_TRUE(app.Start(kName));
@@ -283,8 +278,9 @@ TEST_F(DevKeys, SingleStep)
 // F3 puts the frame-rate overlay in the lower right corner: a 50-pixel-wide
 // black box with white text, 10 pixels from the edges; Shift+F3 shows the
 // pointer position there instead. Without it the corner is the board's.
-TEST_F(DevKeys, OverlayInTheCorner)
+TEST(Program, DevKeysOverlayInTheCorner)
 {
+    const std::string shots = FreshShots();
     AppProcess app("overlay");
     ASSERT_TRUE(app.Start(kName));
     ASSERT_TRUE(app.WaitForLine("tick 100"));
@@ -294,24 +290,24 @@ TEST_F(DevKeys, OverlayInTheCorner)
     Press(main, VK_F3);
     Sleep(1500);  // a rate measured over a second
     Press(main, VK_F11);
-    ASSERT_TRUE(WaitForFile(mShots + "\\image1.png"));
+    ASSERT_TRUE(WaitForFile(shots + "\\image1.png"));
     PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(320, 240));
     PressWith(main, VK_SHIFT, VK_F3);
     Sleep(300);
     Press(main, VK_F11);
-    ASSERT_TRUE(WaitForFile(mShots + "\\image2.png"));
+    ASSERT_TRUE(WaitForFile(shots + "\\image2.png"));
     Press(main, VK_F3);  // off
     Sleep(300);
     Press(main, VK_F11);
-    ASSERT_TRUE(WaitForFile(mShots + "\\image3.png"));
+    ASSERT_TRUE(WaitForFile(shots + "\\image3.png"));
     EXPECT_EQ(app.Close(), 0);
 
     std::vector<std::vector<uint32_t>> corners;
     for (int n = 1; n <= 3; n++) {
         const std::string name = "\\image" + std::to_string(n) + ".png";
         // Kept in the test's folder for viewing.
-        CopyFileA((mShots + name).c_str(), ("overlay" + std::to_string(n) + ".png").c_str(), FALSE);
-        std::unique_ptr<ImageLib::Image> shot(ImageLib::ReadPng(mShots + name));
+        CopyFileA((shots + name).c_str(), ("overlay" + std::to_string(n) + ".png").c_str(), FALSE);
+        std::unique_ptr<ImageLib::Image> shot(ImageLib::ReadPng(shots + name));
         ASSERT_NE(shot, nullptr);
         ASSERT_EQ(shot->mWidth, 640);
         // The box: right edge at x 629, bottom at y 469; its height is the font's + 4.

@@ -27,6 +27,7 @@ class FakeSounds : public SoundManager
 public:
     std::vector<std::string> mCalls;
     bool Initialized() override { return true; }
+    int LoadSoundAuto(const std::string&) override { return -1; }
     bool LoadSound(unsigned int id, const std::string& fileName) override
     {
         mCalls.push_back(StrFormat("load %u %s", id, fileName.c_str()));
