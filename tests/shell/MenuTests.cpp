@@ -93,7 +93,7 @@ TEST(MenuLoading, LoadsTheSetInOrderCountingSixteenStepsWithTheSoundsBeforeTheLa
 {
     FakeApp app;
     BoardMenu menu(app);
-    ASSERT_TRUE(menu.LoadImages());
+    ASSERT_TRUE(ShellTest::LoadMenuImages(menu));
 
     std::vector<std::string> expected;
     for (const auto& row : kLoadOrder)
@@ -156,7 +156,7 @@ TEST(MenuLoading, TheFirstMissingPictureEndsTheLoadWithItsMessage)
         FakeApp app;
         app.mMissing.insert(c.missing);
         BoardMenu menu(app);
-        EXPECT_FALSE(menu.LoadImages());
+        EXPECT_FALSE(ShellTest::LoadMenuImages(menu));
         EXPECT_EQ(app.mPopups, std::vector<std::string>{c.message});
         EXPECT_EQ(app.mSoundLoads, c.soundsLoaded ? 1 : 0);
         // Nothing after the missing picture was asked for.
@@ -176,7 +176,7 @@ TEST(MenuLoading, TheFirstMissingPictureEndsTheLoadWithItsMessage)
     FakeApp app;
     app.mMissing.insert("images/menu");
     BoardMenu menu(app);
-    menu.LoadImages();
+    ShellTest::LoadMenuImages(menu);
     EXPECT_EQ(PictureLoads(app).size(), sizeof(kLoadOrder) / sizeof(kLoadOrder[0]));
 }
 

@@ -10,21 +10,6 @@ namespace ShellTest {
 
 namespace {
 
-std::string gOutputDir;
-
-// Runs the program in the game's working folder, as the game runs.
-class GameFolder : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        gOutputDir = std::filesystem::current_path().string();
-        std::filesystem::current_path(std::string(KITE_SOURCE_DIR) + "/assets");
-    }
-};
-
-const ::testing::Environment* const kGameFolder = ::testing::AddGlobalTestEnvironment(new GameFolder);
-
 // Decoded pictures by path, read once per run (each request gets a copy).
 std::map<std::string, std::unique_ptr<Kite::MemoryImage>>& PictureCache()
 {
@@ -36,7 +21,18 @@ std::map<std::string, std::unique_ptr<Kite::MemoryImage>>& PictureCache()
 
 std::string OutputDir()
 {
-    return gOutputDir;
+    return std::filesystem::current_path().string();
+}
+
+bool LoadMenuImages(Garden::BoardMenu& menu)
+{
+    // Only while the loader runs: other suites of the program write files into
+    // their working folder, which must never be the game's content.
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(KITE_SOURCE_DIR) + "/assets");
+    const bool loaded = menu.LoadImages();
+    std::filesystem::current_path(start);
+    return loaded;
 }
 
 Kite::Image* FakeApp::GetImage(const std::string& path)
@@ -60,7 +56,7 @@ Kite::Image* FakeApp::GetImage(const std::string& path)
 std::unique_ptr<Garden::BoardMenu> LoadedMenu(FakeApp& app)
 {
     std::unique_ptr<Garden::BoardMenu> menu(new Garden::BoardMenu(app));
-    EXPECT_TRUE(menu->LoadImages());
+    EXPECT_TRUE(LoadMenuImages(*menu));
     menu->Resize(0, 0, 640, 480);
     return menu;
 }

@@ -5,8 +5,8 @@
 // sequences, and picture comparison against the reference pictures kept beside
 // the tests.
 //
-// The test program runs in assets/ (the game's working folder); pictures it
-// saves go to the folder it was started in.
+// The menu's pictures load from assets/ (the game's working folder); pictures
+// the tests save go to the test's working folder.
 
 #include "game/play/ProfileRecord.h"
 #include "game/shell/BoardMenu.h"
@@ -25,8 +25,11 @@
 
 namespace ShellTest {
 
-// The folder the test program was started in (its pictures go there).
+// The test's working folder (its pictures go there).
 std::string OutputDir();
+
+// Runs the menu's loader in the game's working folder, then goes back.
+bool LoadMenuImages(Garden::BoardMenu& menu);
 
 // A question or message a screen opened.
 struct OpenedPopup
