@@ -137,19 +137,19 @@ TEST(MenuLoading, LoadsTheSetInOrderCountingSixteenStepsWithTheSoundsBeforeTheLa
 
 TEST(MenuLoading, TheFirstMissingPictureEndsTheLoadWithItsMessage)
 {
+    // The sounds are loaded only after the last picture, so never here.
     const struct
     {
         const char* missing;
         const char* message;
-        bool soundsLoaded;
     } cases[] = {
-        {"images/easy", "There was an error loading the file: easy", false},
-        {"images/cred5", "There was an error loading the file: cred", false},
-        {"images/black", "There was an error loading the file: images/black", false},
-        {"images/light", "There was an error loading the file: images/checkbox", false},
-        {"images/dlg", "There was an error loading the file: images/dialog", false},
-        {"images/sliderthumb", "There was an error loading the file: images/slider_thumb", false},
-        {"images/menu", "There was an error loading the file: images/menu", false},
+        {"images/easy", "There was an error loading the file: easy"},
+        {"images/cred5", "There was an error loading the file: cred"},
+        {"images/black", "There was an error loading the file: images/black"},
+        {"images/light", "There was an error loading the file: images/checkbox"},
+        {"images/dlg", "There was an error loading the file: images/dialog"},
+        {"images/sliderthumb", "There was an error loading the file: images/slider_thumb"},
+        {"images/menu", "There was an error loading the file: images/menu"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
@@ -158,7 +158,7 @@ TEST(MenuLoading, TheFirstMissingPictureEndsTheLoadWithItsMessage)
         BoardMenu menu(app);
         EXPECT_FALSE(ShellTest::LoadMenuImages(menu));
         EXPECT_EQ(app.mPopups, std::vector<std::string>{c.message});
-        EXPECT_EQ(app.mSoundLoads, c.soundsLoaded ? 1 : 0);
+        EXPECT_EQ(app.mSoundLoads, 0);
         // Nothing after the missing picture was asked for.
         const std::vector<std::string> loads = PictureLoads(app);
         ASSERT_FALSE(loads.empty());
