@@ -7,6 +7,8 @@
 // An adopted surface (SetSurface: the display's draw surface and cursor areas)
 // belongs to the display and is never dropped by a change of the bits; the
 // bits are written into it again by CommitBits.
+#include "display/SurfaceView.h"
+#include "graphics/BlitGeometry.h"
 #include "graphics/GdiTarget.h"
 #include "graphics/MemoryImage.h"
 
@@ -32,6 +34,60 @@ public:
     void Create(int width, int height) override;
     uint32_t* GetBits() override;
     bool Palletize() override;
+
+    // Drawing. Each operation takes one of three ways: the surface blitters (or a
+    // DirectDraw blit) straight into the surface when the surface holds this image
+    // exactly (no transparent or partly transparent pixel) and the display draws in 2D,
+    // after which the surface is the only copy of the pixels; else the memory image's
+    // own drawing into the ARGB bits, which drops the surface. Mirrored blits and
+    // stretches always take the surface. When no surface can be had (no display, a
+    // failed lock), drawing falls back to the memory image. Draw modes other than 0
+    // (normal) and 1 (additive) draw nothing on the surface. Main thread.
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BltFloat(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                  int drawMode) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, bool fast) override;
+    void BltTransformed(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                        int drawMode, const Rect& srcRect, bool blend) override;
+    void BltTriangles(Image* src, const TriVertex (*vertices)[3], int triCount, const Rect& clip, const Color& color,
+                      int drawMode, float tx, float ty, bool blend) override;
+    void BltMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void StretchBltMirrored(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                            int drawMode, bool fast) override;
+
+    // The surface blitters: each locks the surface (building it when needed) and draws
+    // into it; false, with nothing drawn, when the surface cannot be locked, the source
+    // is no memory image or this image wraps the video-memory screen (BltNormal still
+    // reaches that through DirectDraw). The arguments lie inside both images: the
+    // callers clip. They leave the memory copies alone (the dispatch drops them).
+    virtual bool FillRectNormal(const Rect& rect, const Color& color);
+    virtual bool FillRectAdditive(const Rect& rect, const Color& color);
+    virtual bool BltNormal(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual bool BltAdditive(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual bool DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
+    virtual bool DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    virtual bool BltMirrorNormal(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual bool BltMirrorAdditive(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    // Rotated blit over bounds (GetRotatedBltBounds, inside this image) and nearest-pixel
+    // stretches of a memory image's source area onto dest (inside this image).
+    bool BltRotatedToSurface(MemoryImage* src, float x, float y, const Rect& srcRect, const AreaD& bounds,
+                             const Color& color, int drawMode, double angle, float centerX, float centerY);
+    bool StretchToSurface(MemoryImage* src, const Rect& dest, const AreaD& srcArea, const Color& color, int drawMode,
+                          bool mirrored);
+
+    // The image may be drawn into its surface: neither transparent nor partly transparent
+    // pixels, and the display draws in 2D. Reads the flags as they are.
+    bool IsSurfaceEligible() const;
+    // One of the display's two cursor-area images.
+    bool IsCursorArea() const;
+    // Locks the surface (committing newer bits of an adopted one first) and describes it;
+    // false when it cannot be locked. Pair with UnlockSurface.
+    bool LockForDrawing(SurfaceView& view);
 
     virtual void SetVideoMemory(bool wantVideoMemory);
     virtual void SetSurfaceColorKey();
@@ -78,6 +134,15 @@ public:
 
 private:
     void ReleaseSurfaceReference();
+    // DirectDraw copies srcRect of the source's surface to dest (stretching when the
+    // sizes differ), with the source's colour key when it has transparent pixels; a lock
+    // held by this image is given up around the blit. False when DirectDraw refuses.
+    bool HardwareBlt(DDImage* src, const RECT& dest, const RECT& srcRect);
+    // The blitters' common frame: a memory-image source with its flags up to date and a
+    // locked surface.
+    MemoryImage* PrepareSource(Image* src);
+    template <typename Fn>
+    bool WithSurface(Fn fn);
     bool FillSurface();
     bool WriteBitsToSurface(bool keyed);
 };

@@ -2,6 +2,7 @@
 
 #include "graphics/ImageServices.h"
 #include "graphics/MemoryImageSet.h"
+#include "graphics/PackedPixel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,15 +29,14 @@ T* CopyArray(const T* src, size_t count)
     return dst;
 }
 
-// Premultiplies one ARGB word into the display's format; the alpha stays in the top byte.
-inline uint32_t Premultiply(uint32_t p, const NativeDisplay* d)
+// The display's pixel format as the packed-pixel kernels describe it.
+PackedFormat FormatOf(const NativeDisplay* d)
 {
-    uint32_t a = p >> 24;
-    uint32_t m = a + 1;
-    uint32_t blue = ((((p & 0xFF) * m) >> 8) >> (8 - d->mBlueBits) << d->mBlueShift) & d->mBlueMask;
-    uint32_t green = ((((p & 0xFF00) * m) >> 8) >> (16 - d->mGreenBits) << d->mGreenShift) & d->mGreenMask;
-    uint32_t red = ((((p & 0xFF0000) * m) >> 8) >> (24 - d->mRedBits) << d->mRedShift) & d->mRedMask;
-    return red | green | blue | (a << 24);
+    PackedFormat f;
+    f.red = {d->mRedMask, d->mRedShift, d->mRedBits, nullptr};
+    f.green = {d->mGreenMask, d->mGreenShift, d->mGreenBits, nullptr};
+    f.blue = {d->mBlueMask, d->mBlueShift, d->mBlueBits, nullptr};
+    return f;
 }
 
 inline uint32_t Unpremultiply(uint32_t word, uint32_t mask, int bits, int shift)
@@ -395,16 +395,17 @@ uint32_t* MemoryImage::GetNativeAlpha(NativeDisplay* display)
     if (!display)
         display = CurrentNativeDisplay();
     UpdateAlphaFlags();
+    const PackedFormat format = FormatOf(display);
     if (mColorTable) {
         mNativeAlphaData = new uint32_t[256];
         for (int i = 0; i < 256; ++i)
-            mNativeAlphaData[i] = Premultiply(mColorTable[i], display);
+            mNativeAlphaData[i] = Packed::Premultiply(mColorTable[i], format);
     } else {
         const uint32_t* bits = GetBits();
         const size_t count = PixelCount(this);
         mNativeAlphaData = new uint32_t[count ? count : 1];
         for (size_t i = 0; i < count; ++i)
-            mNativeAlphaData[i] = Premultiply(bits[i], display);
+            mNativeAlphaData[i] = Packed::Premultiply(bits[i], format);
     }
     return mNativeAlphaData;
 }

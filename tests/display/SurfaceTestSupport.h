@@ -1,0 +1,111 @@
+#pragma once
+// Surface memory for blitter tests: a buffer with the masks, shifts and saturation
+// tables of a 16-bit 565 or 555 or a 32-bit 0x00RRGGBB display.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display/SurfaceView.h"
+#include "graphics/MemoryImage.h"
+
+namespace SurfaceTestSupport {
+
+enum class Format {
+    R565,
+    R555,
+    X8888
+};
+
+inline const char* Name(Format f)
+{
+    return f == Format::R565 ? "565" : f == Format::R555 ? "555" : "8888";
+}
+
+class TestSurface
+{
+public:
+    TestSurface(Format format, int width, int height, uint32_t fill = 0) : mWidth(width), mHeight(height)
+    {
+        int bits[3] = {8, 8, 8}, shifts[3] = {16, 8, 0};
+        if (format == Format::R565) {
+            bits[0] = 5, bits[1] = 6, bits[2] = 5;
+            shifts[0] = 11, shifts[1] = 5, shifts[2] = 0;
+        } else if (format == Format::R555) {
+            bits[0] = bits[1] = bits[2] = 5;
+            shifts[0] = 10, shifts[1] = 5, shifts[2] = 0;
+        }
+        Kite::PackedChannel* channels[3] = {&mView.red, &mView.green, &mView.blue};
+        for (int c = 0; c < 3; ++c) {
+            const int max = (1 << bits[c]) - 1;
+            for (int i = 0; i <= 2 * max; ++i)
+                mSaturate[c].push_back(i < max ? i : max);
+            *channels[c] = {uint32_t(max) << shifts[c], shifts[c], bits[c], mSaturate[c].data()};
+        }
+        mView.bitsPerPixel = format == Format::X8888 ? 32 : 16;
+        // A pitch wider than the row, so that row stepping is checked too.
+        mView.pitch = (width + 3) * (mView.bitsPerPixel / 8);
+        mStore.assign(static_cast<size_t>(mView.pitch) * height / 4 + 1, 0);
+        mView.pixels = reinterpret_cast<uint8_t*>(mStore.data());
+        mView.width = width;
+        mView.height = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                Set(x, y, fill);
+    }
+
+    uint32_t At(int x, int y) const
+    {
+        return mView.bitsPerPixel == 16 ? mView.Row<uint16_t>(y)[x] : mView.Row<uint32_t>(y)[x];
+    }
+    void Set(int x, int y, uint32_t p)
+    {
+        if (mView.bitsPerPixel == 16)
+            mView.Row<uint16_t>(y)[x] = static_cast<uint16_t>(p);
+        else
+            mView.Row<uint32_t>(y)[x] = p;
+    }
+    std::vector<uint32_t> Pixels() const
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x)
+                out.push_back(At(x, y));
+        return out;
+    }
+    // The padding between rows is never written.
+    bool PaddingUntouched() const
+    {
+        const int bpp = mView.bitsPerPixel / 8;
+        for (int y = 0; y < mHeight; ++y)
+            for (int b = mWidth * bpp; b < mView.pitch; ++b)
+                if (mView.pixels[static_cast<size_t>(y) * mView.pitch + b] != 0)
+                    return false;
+        return true;
+    }
+    // The display format of this surface, for the premultiplied caches of sources.
+    Kite::NativeDisplay Display() const
+    {
+        Kite::NativeDisplay d;
+        d.mRedMask = mView.red.mask, d.mGreenMask = mView.green.mask, d.mBlueMask = mView.blue.mask;
+        d.mRedBits = mView.red.bits, d.mGreenBits = mView.green.bits, d.mBlueBits = mView.blue.bits;
+        d.mRedShift = mView.red.shift, d.mGreenShift = mView.green.shift, d.mBlueShift = mView.blue.shift;
+        return d;
+    }
+
+    Kite::SurfaceView mView;
+
+private:
+    int mWidth, mHeight;
+    std::vector<int> mSaturate[3];
+    std::vector<uint32_t> mStore;
+};
+
+// A memory image with these pixels, width x (size / width).
+inline std::unique_ptr<Kite::MemoryImage> MakeSource(const std::vector<uint32_t>& pixels, int width)
+{
+    std::unique_ptr<Kite::MemoryImage> image(new Kite::MemoryImage);
+    image->SetBits(pixels.data(), width, static_cast<int>(pixels.size()) / width);
+    return image;
+}
+
+}  // namespace SurfaceTestSupport
