@@ -1,0 +1,255 @@
+// The game from a clean working folder: its first start, the intro, the menu
+// and the garden map driven with window messages, the files of a first start,
+// and the "-survive" command line. Pictures of every screen are saved in the
+// test's folder (game_*.png) to be looked at.
+#include "GameProcess.h"
+
+#include "graphics/ImageLib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+using namespace GameTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WorkFolder()
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(cwd), cwd);
+    return cwd;
+}
+
+// A fresh copy of the game's folder (program, libraries and content, no
+// player files) at dir.
+void MakeGameFolder(const std::string& dir)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path from = WinPath(GAME_FOLDER);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (name == "images" || name == "sound" || name == "levels")
+            fs::copy(entry.path(), fs::path(dir) / name, fs::copy_options::recursive);
+        else if (ext == ".exe" || ext == ".dll")
+            fs::copy(entry.path(), fs::path(dir) / name);
+    }
+}
+
+// The window's client area as a picture (null when it cannot be read).
+std::unique_ptr<Kite::ImageLib::Image> Capture(HWND window)
+{
+    RECT rc;
+    if (!GetClientRect(window, &rc) || rc.right <= 0 || rc.bottom <= 0)
+        return nullptr;
+    const int w = rc.right, h = rc.bottom;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::unique_ptr<Kite::ImageLib::Image> image;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        image.reset(new Kite::ImageLib::Image());
+        image->Allocate(w, h);
+        const uint32_t* src = static_cast<const uint32_t*>(bits);
+        uint32_t* dst = image->GetBits();
+        for (int i = 0; i < w * h; ++i)
+            dst[i] = src[i] | 0xFF000000u;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return image;
+}
+
+// Share of pixels that differ clearly between two pictures of one size.
+double ChangedShare(Kite::ImageLib::Image* a, Kite::ImageLib::Image* b)
+{
+    if (!a || !b || a->mWidth != b->mWidth || a->mHeight != b->mHeight)
+        return 1.0;
+    const uint32_t* pa = a->GetBits();
+    const uint32_t* pb = b->GetBits();
+    const int n = a->mWidth * a->mHeight;
+    int changed = 0;
+    for (int i = 0; i < n; ++i) {
+        int diff = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            diff += std::abs(int((pa[i] >> shift) & 0xFF) - int((pb[i] >> shift) & 0xFF));
+        if (diff > 60)
+            ++changed;
+    }
+    return double(changed) / n;
+}
+
+// Share of pixels that are near white.
+double WhiteShare(Kite::ImageLib::Image* image)
+{
+    const uint32_t* p = image->GetBits();
+    const int n = image->mWidth * image->mHeight;
+    int white = 0;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] & 0xF0F0F0) == 0xF0F0F0)
+            ++white;
+    return double(white) / n;
+}
+
+class GameFlow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = WorkFolder() + "\\game_run";
+        MakeGameFolder(dir);
+        boxes = WorkFolder() + "\\game_boxes.log";
+        DeleteFileA(boxes.c_str());
+    }
+
+    std::string Exe() const { return dir + "\\Vellamor.exe"; }
+    std::string Data(const std::string& name) const { return dir + "\\data\\" + name; }
+
+    // The main window as it is now: a change of screen mode makes a new one.
+    HWND Window()
+    {
+        if (!window || !IsWindow(window))
+            window = game.FindWindowOf("MainWindow");
+        return window;
+    }
+
+    void Click(int x, int y)
+    {
+        Window();
+        const LPARAM at = MAKELPARAM(x, y);
+        PostMessageA(window, WM_MOUSEMOVE, 0, at);
+        Sleep(50);
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Sleep(50);
+        PostMessageA(window, WM_LBUTTONUP, 0, at);
+    }
+
+    // Saves the window's picture as game_<name>.png and keeps it as the last one.
+    void Shot(const std::string& name)
+    {
+        last = Capture(Window());
+        ASSERT_TRUE(last != nullptr);
+        Kite::ImageLib::WritePng(WorkFolder() + "\\game_" + name + ".png", last.get());
+    }
+
+    // Clicks (x, y), then waits until most of the picture changed from the
+    // last one; false after the time is up.
+    bool ClickAndWaitForNewScreen(int x, int y, int timeoutMs = 20000)
+    {
+        std::unique_ptr<Kite::ImageLib::Image> before = std::move(last);
+        Click(x, y);
+        for (int waited = 0; waited < timeoutMs; waited += 200) {
+            Sleep(200);
+            std::unique_ptr<Kite::ImageLib::Image> now = Capture(Window());
+            if (ChangedShare(before.get(), now.get()) > 0.4) {
+                Sleep(500);  // let the new screen settle before its picture
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string dir;
+    std::string boxes;
+    GameProcess game;
+    HWND window = nullptr;
+    std::unique_ptr<Kite::ImageLib::Image> last;
+};
+
+TEST_F(GameFlow, FirstStartIntroMenuAndMaps)
+{
+    ASSERT_FALSE(fs::exists(dir + "\\data"));
+    ASSERT_TRUE(game.Start(Exe(), "", dir, boxes));
+    for (int i = 0; i < 300 && !window; ++i) {
+        Sleep(100);
+        window = game.FindWindowOf("MainWindow");
+    }
+    ASSERT_TRUE(window != nullptr) << ReadText(boxes);
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    EXPECT_STREQ("Vellamor 1.1", title);
+
+    // The logos fade on white first; then the title picture with its bar.
+    bool sawLogos = false, sawTitle = false;
+    for (int i = 0; i < 300 && !sawTitle; ++i) {
+        Sleep(100);
+        std::unique_ptr<Kite::ImageLib::Image> now = Capture(Window());
+        if (!now)
+            continue;  // between two windows while the screen mode changes
+        if (WhiteShare(now.get()) > 0.9) {
+            if (!sawLogos) {
+                sawLogos = true;
+                Sleep(1500);  // the maker's logo well into its fade
+                Shot("logo");
+            }
+        } else if (sawLogos) {
+            sawTitle = true;
+        }
+    }
+    EXPECT_TRUE(sawLogos);
+    ASSERT_TRUE(sawTitle) << ReadText(boxes);
+
+    // The start wrote the default score tables.
+    EXPECT_EQ(104u, fs::file_size(Data("scores.dat")));
+
+    // Clicks on the bar count once the menu has loaded; the menu makes the
+    // first player when it comes up.
+    Sleep(1000);
+    Shot("intro");
+    for (int i = 0; i < 60 && !fs::exists(Data("profile.dat")); ++i) {
+        Click(320, 445);
+        Sleep(500);
+    }
+    ASSERT_TRUE(fs::exists(Data("profile.dat"))) << ReadText(boxes);
+    Sleep(1000);
+    Shot("menu");
+    const std::vector<uint8_t> list = {1, 0, 0, 0, 'P', 'l', 'a', 'y', 'e', 'r', 0};
+    std::string listFile = ReadText(Data("profile.dat"));
+    EXPECT_EQ(std::string(list.begin(), list.end()), listFile);
+    std::string record = ReadText(Data("Player.pf"));
+    EXPECT_EQ(std::string("Player\0\0", 8) + std::string(32, '\0'), record);
+
+    // Story: a new player's first Story visit leads to the Story map.
+    ASSERT_TRUE(ClickAndWaitForNewScreen(300, 180)) << ReadText(boxes);
+    Shot("map_story");
+    // MENU on the map: back to the same menu.
+    ASSERT_TRUE(ClickAndWaitForNewScreen(65, 455)) << ReadText(boxes);
+    Shot("menu_again");
+    // Survive: the Survive map.
+    ASSERT_TRUE(ClickAndWaitForNewScreen(300, 235)) << ReadText(boxes);
+    Shot("map_survive");
+    ASSERT_TRUE(ClickAndWaitForNewScreen(65, 455)) << ReadText(boxes);
+
+    PostMessageA(Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, game.WaitForExit(20000));
+    EXPECT_EQ("", ReadText(boxes));
+}
+
+TEST_F(GameFlow, SurviveOnTheCommandLineOnlyOpensThePage)
+{
+    ASSERT_TRUE(game.Start(Exe(), "x-survivey", dir, boxes));
+    EXPECT_EQ(0, game.WaitForExit(30000));
+    EXPECT_FALSE(fs::exists(dir + "\\data"));
+    EXPECT_EQ("", ReadText(boxes));
+}
+
+}  // namespace
