@@ -11,6 +11,7 @@
 #include "app/devtools/DebugOverlay.h"
 #include "core/Common.h"
 #include "core/MTRand.h"
+#include "crash/SEHCatcher.h"
 #include "display/DDInterface.h"
 #include "graphics/ImageServices.h"
 #include "sound/DSoundManager.h"
@@ -55,6 +56,7 @@ void AppRemoveImageTexture(MemoryImage* image)
 KiteAppBase::KiteAppBase()
 {
     gKiteApp = this;
+    SEHCatcher::SetHost(this);
     mTimeLoaded = GetTickCount();
     gVersionDLL = LoadLibraryA("version.dll");
     gDDrawDLL = LoadLibraryA("ddraw.dll");
@@ -175,6 +177,8 @@ KiteAppBase::~KiteAppBase()
     services.mRemoveImageTexture = nullptr;
     if (GetMemoryImageSet() == &mMemoryImageSet)
         SetMemoryImageSet(nullptr);
+    if (SEHCatcher::GetHost() == this)
+        SEHCatcher::SetHost(nullptr);
     if (gKiteApp == this)
         gKiteApp = nullptr;
 }

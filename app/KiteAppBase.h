@@ -19,6 +19,7 @@
 
 #include "app/InputQueue.h"
 #include "app/WindowPlaces.h"
+#include "crash/CrashHost.h"
 #include "display/DisplayHost.h"
 #include "graphics/FontData.h"
 #include "graphics/MemoryImageSet.h"
@@ -63,7 +64,12 @@ enum {
     NUM_CURSORS = 6
 };
 
-class KiteAppBase : public ButtonListener, public DialogListener, public WidgetHost, public FontHost, public DisplayHost
+class KiteAppBase : public ButtonListener,
+                    public DialogListener,
+                    public WidgetHost,
+                    public FontHost,
+                    public DisplayHost,
+                    public CrashHost
 {
 public:
     // The main loop's state, kept across LoopStep calls: PUMP takes window messages
@@ -246,6 +252,16 @@ public:
     DialogListener* GetDialogListener() override { return this; }
     Font* CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
                            bool underline) override;
+
+    // ---- What the crash catcher needs of its host (crash/CrashHost.h; app/AppCrash.cpp; the
+    // description, the fields, the upload file, the version and the clipboard are above) ----
+    // Ends the demo for good; a recorded one is closed with the crash mark and saved.
+    std::string EndDemoForCrash() override;
+    std::string GetCrashProductName() override { return mProdName; }
+    std::string GetCrashProductVersion() override { return mProductVersion; }
+    bool ReadCrashUploadBytes(const std::string& path, std::string& bytes) override;
+    // The registry value "CrashReportHost" under the application's key, else defaultHost.
+    std::string GetCrashSubmitHost(const std::string& defaultHost) override;
 
     // ---- What the display needs of its host (display/DisplayHost.h) ----
     HMODULE GetDirectDrawLibrary() override { return gDDrawDLL; }

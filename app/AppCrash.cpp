@@ -1,0 +1,44 @@
+// KiteAppBase: what the crash catcher needs of the application (crash/CrashHost.h).
+#include "app/KiteAppBase.h"
+
+#include <cstdio>
+
+namespace Kite {
+
+std::string KiteAppBase::EndDemoForCrash()
+{
+    return std::string();
+}
+
+bool KiteAppBase::ReadCrashUploadBytes(const std::string& path, std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof(block), f)) > 0)
+        bytes.append(block, n);
+    std::fclose(f);
+    return true;
+}
+
+std::string KiteAppBase::GetCrashSubmitHost(const std::string& defaultHost)
+{
+    if (mRegKey.empty())
+        return defaultHost;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + mRegKey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return defaultHost;
+    char value[256] = "";
+    DWORD size = sizeof(value) - 1;
+    DWORD type = 0;
+    LONG status = RegQueryValueExA(key, "CrashReportHost", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return defaultHost;
+    value[size < sizeof(value) ? size : sizeof(value) - 1] = '\0';
+    return value;
+}
+
+}  // namespace Kite
