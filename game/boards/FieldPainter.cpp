@@ -100,8 +100,8 @@ void FieldPainter::DrawFruits(Kite::Graphics* g) const
             continue;
         if (fruit.stage == STAGE_ROTTEN)
             g->DrawImageFrame(mArt.Get(ART_FRUITFLY), fruit.flyX - 5, fruit.flyY, fruit.flyFrame);
-        const bool bud = fruit.stage == STAGE_BUD || fruit.stage == STAGE_BUD_GROUND ||
-                         fruit.stage == STAGE_BUD_FALLING;
+        const bool bud =
+            fruit.stage == STAGE_BUD || fruit.stage == STAGE_BUD_GROUND || fruit.stage == STAGE_BUD_FALLING;
         g->DrawImageFrame(bud ? mArt.BudPicture(fruit.kind) : mArt.FruitStrip(fruit.kind), fruit.x, fruit.y,
                           fruit.cell);
     }

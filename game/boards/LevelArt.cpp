@@ -93,13 +93,12 @@ struct LayerRow
 };
 
 const LayerRow kLayerRows[] = {
-    {2, "granny_1", 0},    {3, "granny_2", 1},    {4, "granny_3", 2},    {5, "granny_4", 3},
-    {8, "lake_4", 2},      {9, "lake_1", 5},      {10, "lake_3", 1},     {12, "lake_2", 0},
-    {15, "forest_1", 5},   {16, "forest_4", 2},   {17, "forest_3", 3},   {18, "forest_2", 4},
-    {19, "forest_5", 1},   {23, "castle_1", 5},   {24, "castle_2", 1},   {25, "castle_3", 2},
-    {26, "castle_4", 4},   {27, "castle_5", 3},   {29, "mountain_1", 4}, {30, "mountain_2", 5},
-    {31, "mountain_3", 1}, {32, "mountain_4", 2}, {37, "city_5", 3},     {38, "city_1", 0},
-    {39, "city_2", 1},     {40, "city_4", 2},     {41, "city_3", 4},
+    {2, "granny_1", 0},    {3, "granny_2", 1},    {4, "granny_3", 2},  {5, "granny_4", 3},    {8, "lake_4", 2},
+    {9, "lake_1", 5},      {10, "lake_3", 1},     {12, "lake_2", 0},   {15, "forest_1", 5},   {16, "forest_4", 2},
+    {17, "forest_3", 3},   {18, "forest_2", 4},   {19, "forest_5", 1}, {23, "castle_1", 5},   {24, "castle_2", 1},
+    {25, "castle_3", 2},   {26, "castle_4", 4},   {27, "castle_5", 3}, {29, "mountain_1", 4}, {30, "mountain_2", 5},
+    {31, "mountain_3", 1}, {32, "mountain_4", 2}, {37, "city_5", 3},   {38, "city_1", 0},     {39, "city_2", 1},
+    {40, "city_4", 2},     {41, "city_3", 4},
 };
 
 const char* const kBackgrounds[] = {"images/granny", "images/lake",     "images/forest",
@@ -163,7 +162,8 @@ const char* BackgroundOfLevel(int level, bool story)
     return kBackgrounds[level >= 1 && level <= 6 ? level - 1 : 0];
 }
 
-LevelArt::LevelArt() {}
+LevelArt::LevelArt()
+{}
 
 LevelArt::~LevelArt()
 {

@@ -12,15 +12,12 @@
 #pragma once
 
 #include "game/play/GameField.h"
+#include "graphics/Font.h"
+#include "graphics/Image.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-namespace Kite {
-class Font;
-class Image;
-}  // namespace Kite
 
 namespace Garden {
 
@@ -87,10 +84,10 @@ enum ArtImage {
     ART_HEDGEHOG,
     ART_FLASH_HEDGEHOG,
     // The sky (day or night loader).
-    ART_SKY,         // cloud layers: "sky" or "skynight"
-    ART_SKY_FLYER,   // "sun" or "month"
-    ART_BACKDROP,    // "background_menu" or "background_night"
-    ART_STARS,       // night only
+    ART_SKY,        // cloud layers: "sky" or "skynight"
+    ART_SKY_FLYER,  // "sun" or "month"
+    ART_BACKDROP,   // "background_menu" or "background_night"
+    ART_STARS,      // night only
     // The garden.
     ART_AMBIENT,     // house_smoke, frog, bunny or city_light
     ART_BACKGROUND,  // granny, lake, forest, castle, mountain or city
@@ -170,8 +167,7 @@ private:
     // Loads "images/<file>" into the slot with its frame grid; on failure
     // shows "There was an error loading the file: <message>".
     bool Load(ArtImage slot, const std::string& file, const std::string& message, int rows = 1, int columns = 1);
-    std::unique_ptr<Kite::Image> LoadImage(const std::string& path, const std::string& message, int rows,
-                                           int columns);
+    std::unique_ptr<Kite::Image> LoadImage(const std::string& path, const std::string& message, int rows, int columns);
     bool LoadFont(ArtFont font, const std::string& path);
     bool LoadSky(bool night);
     void Fail(const std::string& message);

@@ -28,8 +28,8 @@ class BoardHost;
 // Board phases. Popups and dialogs answer by writing into the board's phase.
 enum {
     PHASE_PLAY = 0,
-    PHASE_IDLE = 1,        // a popup, dialog, statistics screen or screen switch has control
-    PHASE_RESUME = 2,      // help popup closed or exit question cancelled
+    PHASE_IDLE = 1,    // a popup, dialog, statistics screen or screen switch has control
+    PHASE_RESUME = 2,  // help popup closed or exit question cancelled
     PHASE_PAUSED = 3,
     PHASE_LEAVE = 4,       // back to the map, or on to the credits
     PHASE_LEVEL_OVER = 5,  // curtains, then the statistics screen
