@@ -160,8 +160,9 @@ public:
     // ambient picture is there and the sizes its hit tests use.
     FieldArt MakeFieldArt();
 
-    // Puts a picture into a slot (tests and tools); the table owns it.
+    // Puts a picture or a font into a slot (tests and tools); the table owns it.
     void SetImage(ArtImage slot, Kite::Image* image);
+    void SetFont(ArtFont slot, Kite::Font* font) { mFonts[slot].reset(font); }
 
 private:
     // Loads "images/<file>" into the slot with its frame grid; on failure

@@ -71,6 +71,14 @@ struct FieldProbe
     static void LookForFruit(GameField& f, Crow& crow) { f.CrowLooksForFruit(crow); }
     static BonusSlot& Flash(GameField& f) { return f.mFlash; }
     static BonusSlot& Spray(GameField& f) { return f.mSpray; }
+    static bool& LightningOn(GameField& f) { return f.mFlashOn; }
+    static int& LightningFrame(GameField& f) { return f.mFlashFrame; }
+    static std::vector<FloatingText>& MoneyTexts(GameField& f) { return f.mMoneyTexts; }
+    static std::vector<FloatingText>& ComboTexts(GameField& f) { return f.mComboTexts; }
+    static Banner& BannerOf(GameField& f) { return f.mBanner; }
+    static RainCloud& Rain(GameField& f) { return f.mRainCloud; }
+    static int& Wave(GameField& f) { return f.mWave; }
+    static DriftingSprite& SkyFlyer(GameField& f) { return f.mSkyFlyer; }
 };
 
 // A tree of a kind with its grid at (originX, originY), no blocked cells.
