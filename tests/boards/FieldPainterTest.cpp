@@ -32,8 +32,7 @@ public:
         mWidth = 3000;
         mHeight = 3000;
     }
-    void Blt(Kite::Image* src, int x, int y, const Kite::Rect& srcRect, const Kite::Color& color,
-             int drawMode) override
+    void Blt(Kite::Image* src, int x, int y, const Kite::Rect& srcRect, const Kite::Color& color, int drawMode) override
     {
         (void)color;
         (void)drawMode;
