@@ -48,13 +48,13 @@ enum {
 class PlayBoard : public Kite::Widget
 {
 public:
-    static const int END_FADE_TICKS = 255;
-    static const int LEFT_CURTAIN_START = -381;
-    static const int RIGHT_CURTAIN_START = 640;
+    static constexpr int END_FADE_TICKS = 255;
+    static constexpr int LEFT_CURTAIN_START = -381;
+    static constexpr int RIGHT_CURTAIN_START = 640;
     // Clicks at or below this y are on the panel.
-    static const int PANEL_TOP = 421;
+    static constexpr int PANEL_TOP = 421;
     // Loading steps StartLevel reports to the host: one per loader.
-    static const int LOADING_STEPS = 6;
+    static constexpr int LOADING_STEPS = 6;
 
     PlayBoard(BoardHost* host, bool survive);
     // Resets the field and releases the art (cursor pictures first).
