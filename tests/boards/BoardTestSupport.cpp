@@ -1,7 +1,6 @@
 #include "tests/boards/BoardTestSupport.h"
 
 #include <direct.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstdio>
