@@ -321,14 +321,13 @@ int Hedgehog::Update(int tick)
     }
     if (state == GONE)
         return 2;
+    // The legs move while walking or standing; a leaving hedgehog keeps its frame.
     if (tick % 13 == 0) {
         switch (state) {
         case WALKING_RIGHT:
-        case LEAVING_RIGHT:
             frame = frame == 0 ? 1 : 0;
             break;
         case WALKING_LEFT:
-        case LEAVING_LEFT:
             frame = frame == 3 ? 4 : 3;
             break;
         case STOPPED_RIGHT:
@@ -452,7 +451,8 @@ void Hedgehog::Hit()
 void Hedgehog::SetScared(bool flag)
 {
     scared = flag;
-    bool walking = state == WALKING_RIGHT || state == WALKING_LEFT || state == LEAVING_LEFT || state == LEAVING_RIGHT;
+    // Leaving is not walking: a leaving hedgehog takes the standing frame.
+    bool walking = state == WALKING_RIGHT || state == WALKING_LEFT;
     if (flag) {
         facing = 0;
         frame = walking ? 3 : 0;

@@ -8,9 +8,9 @@ namespace Garden {
 bool GameField::HitBonus(int x, int y)
 {
     for (size_t i = 0; i < mBonusItems.size(); ++i) {
+        // An item that expired in the last update (type -1) is still there to
+        // be caught until the item pass removes it: the catch then does nothing.
         const BonusItem& item = mBonusItems[i];
-        if (item.type == -1)
-            continue;
         if (item.x <= x && x <= item.x + 32 && item.y <= y && y <= item.y + 40 && (item.age >= 1 || mFreeze.on)) {
             BonusItem caught = item;
             mBonusItems.erase(mBonusItems.begin() + i);

@@ -50,9 +50,9 @@ bool GameField::StoneHitsCrow(Crow& crow, bool frozen)
 {
     CrowBox box = crow.Box();
     for (size_t s = 0; s < mStones.size(); ++s) {
+        // A stone that has just finished still counts until the stone pass,
+        // which runs after the crows, takes it away.
         const SlingStone& stone = mStones[s];
-        if (stone.state == SlingStone::DONE)
-            continue;
         if (!(stone.x >= crow.x && stone.x + 5 <= box.right && crow.y <= stone.y && stone.y <= box.bottom))
             continue;
 

@@ -112,9 +112,10 @@ void GameField::PickFruit(size_t index, int x, int y)
             AddMoney(1);
             AddFloatingText(x, y, 1);
         } else {
-            if (fruit.stage == STAGE_BUD && !mSurvive && mLevel < 14) {
-                mBudPicks += 1;
-                if (mBudPicks >= 5) {
+            // A bud is not a fruit for the box: early Story levels count it
+            // towards the bud hint, and elsewhere it adds nothing.
+            if (fruit.stage == STAGE_BUD) {
+                if (!mSurvive && mLevel < 14 && ++mBudPicks >= 5) {
                     mHelpId = 100;
                     mRequest = REQUEST_HELP;
                     mBudPicks = 0;

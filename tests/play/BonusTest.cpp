@@ -31,6 +31,23 @@ protected:
     GameField field{&host};
 };
 
+TEST_F(BonusTest, AnItemExpiredInTheLastUpdateIsStillCaughtForNothing)
+{
+    BonusItem item;
+    item.Init(100, 300, BONUS_MONEY, 15);
+    item.age = 1;
+    item.type = -1;
+    FieldProbe::BonusItems(field).push_back(item);
+    field.AddFruitBox(MakeBox(KIND_APPLE));
+    FieldProbe::AddFruit(field, MakeFruit(KIND_APPLE, STAGE_RIPE, 105, 305, 7));
+    field.MouseDown(110, 310, 1);
+    EXPECT_EQ(std::vector<int>{SOUND_BONUS_CAUGHT}, host.samples);
+    EXPECT_TRUE(field.GetBonusItems().empty());
+    EXPECT_EQ(0, field.GetMoney());
+    EXPECT_TRUE(field.GetMagicEffects().empty());
+    EXPECT_EQ(1u, field.GetFruits().size()) << "the click ends with the catch";
+}
+
 TEST_F(BonusTest, ItemsMoveDiagonallyAndBounce)
 {
     BonusItem left, right;

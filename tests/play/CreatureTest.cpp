@@ -93,6 +93,24 @@ TEST_F(CreatureTest, HitMoneyStatsEffectsAndBonus)
     }
 }
 
+TEST_F(CreatureTest, AFinishedStoneStillHitsUntilTheStonePassRemovesIt)
+{
+    Crow& crow = AddCrow(CROW_ORDINARY, 200, 250, 640);
+    crow.SetHeld(true);
+    AddStone(210, 260);
+    FieldProbe::Stones(field).back().state = SlingStone::DONE;
+    field.Update(1);
+    EXPECT_TRUE(field.GetCrows()[0].IsStunned());
+    EXPECT_EQ(1, field.GetStat(StatCrowHit(CROW_ORDINARY)));
+    EXPECT_TRUE(field.GetStones().empty());
+
+    // Away from any crow, the stone pass removes it in the same update.
+    AddStone(500, 300);
+    FieldProbe::Stones(field).back().state = SlingStone::DONE;
+    field.Update(2);
+    EXPECT_TRUE(field.GetStones().empty());
+}
+
 TEST_F(CreatureTest, StunnedCrowLetsTheSecondStonePass)
 {
     Crow& crow = AddCrow(CROW_BLACK, 200, 250, 640);
@@ -296,6 +314,30 @@ TEST_F(CreatureTest, HedgehogCarriesFallenFruitAway)
             FieldProbe::Fruits(field).push_back(MakeFruit(KIND_APPLE, STAGE_GROUND, 100, GROUND_Y, 31));
             FieldProbe::Money(field) = 12;
         }
+    }
+}
+
+TEST(HedgehogFrames, LegsMoveWhileWalkingOrStandingAndTheFlashStandsALeaverStill)
+{
+    struct Row
+    {
+        int state, frame, afterStep, scaredFrame;
+    };
+    const Row rows[] = {
+        {Hedgehog::WALKING_RIGHT, 0, 1, 3}, {Hedgehog::WALKING_LEFT, 3, 4, 3},  {Hedgehog::STOPPED_RIGHT, 2, 3, 0},
+        {Hedgehog::STOPPED_LEFT, 1, 2, 0},  {Hedgehog::LEAVING_RIGHT, 0, 0, 0}, {Hedgehog::LEAVING_LEFT, 3, 3, 0},
+    };
+    for (const Row& row : rows) {
+        Hedgehog h;
+        h.Init(300, 380, 640, 380);
+        h.state = row.state;
+        h.frame = row.frame;
+        h.countdown = 5;
+        h.Update(13);  // a 13-tick step (and not a 3-tick one)
+        EXPECT_EQ(row.afterStep, h.frame) << "state " << row.state;
+        h.SetScared(true);
+        EXPECT_EQ(row.scaredFrame, h.frame) << "state " << row.state;
+        EXPECT_EQ(0, h.facing);
     }
 }
 

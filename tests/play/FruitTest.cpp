@@ -286,3 +286,65 @@ TEST_F(FruitTest, FruitBoxFill)
 }
 
 }  // namespace
+
+class FruitSoundTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Kite::SRand(77);
+        SetEasyLevels(false);
+        field.Reset();
+        field.SetLevel(3);
+        field.SetLevelTime(500);
+    }
+
+    // Runs the fruit pass second by second until the first fruit reaches the stage.
+    void RunUntilStage(int stage)
+    {
+        // Survive fruit stays green for ten minutes.
+        for (int t = 1; t <= 60 * 700 && FieldProbe::Fruits(field)[0].stage != stage; ++t)
+            FieldProbe::UpdateFruits(field, t);
+        ASSERT_EQ(stage, FieldProbe::Fruits(field)[0].stage);
+    }
+
+    FakeHost host;
+    GameField field{&host};
+};
+
+TEST_F(FruitSoundTest, RottingCostsThreeButNeverBelowZero)
+{
+    for (int money : {10, 2}) {
+        field.Reset();
+        host.samples.clear();
+        FieldProbe::Money(field) = money;
+        FieldProbe::AddFruit(field, MakeFruit(KIND_PLUM, STAGE_GROUND, 200, GROUND_Y, 1));
+        RunUntilStage(STAGE_ROTTEN);
+        EXPECT_EQ(money == 10 ? 7 : 0, field.GetMoney());
+        ASSERT_FALSE(field.GetMoneyTexts().empty());
+        EXPECT_EQ(-3, field.GetMoneyTexts().back().value);
+        EXPECT_EQ(1, host.CountSample(SOUND_FRUIT_ROTTED));
+    }
+}
+
+TEST_F(FruitSoundTest, RipeningSoundsStoryOnly)
+{
+    struct Row
+    {
+        bool survive, gold;
+        int sound;  // 0: none
+    };
+    const Row rows[] = {{false, false, SOUND_FRUIT_RIPE}, {false, true, SOUND_GOLD_RIPE}, {true, false, 0}};
+    for (const Row& row : rows) {
+        field.Reset();
+        field.SetSurviveMode(row.survive);
+        host.samples.clear();
+        Fruit fruit = MakeFruit(KIND_APPLE, STAGE_GREEN, 200, 250, 1);
+        fruit.SetGold(row.gold);
+        FieldProbe::AddFruit(field, fruit);
+        RunUntilStage(STAGE_RIPE);
+        EXPECT_EQ(row.sound ? 1 : 0, host.CountSample(SOUND_FRUIT_RIPE) + host.CountSample(SOUND_GOLD_RIPE));
+        if (row.sound)
+            EXPECT_EQ(1, host.CountSample(row.sound));
+    }
+}

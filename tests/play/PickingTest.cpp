@@ -105,15 +105,18 @@ TEST_F(PickingTest, StageMoneyAndPickedCounter)
     {
         int stage, money;
         bool counts;
+        int boxAdds;
     };
-    const Case cases[] = {{STAGE_BUD, 2, false},    {STAGE_SMALL, 6, true},     {STAGE_GREEN, 10, true},
-                          {STAGE_RIPE, 14, true},   {STAGE_DROPPING, 12, true}, {STAGE_GROUND, 4, true},
-                          {STAGE_ROTTEN, 1, false}, {STAGE_BUD_GROUND, 2, true}};
+    const Case cases[] = {{STAGE_BUD, 2, false, 0},    {STAGE_SMALL, 6, true, 1},     {STAGE_GREEN, 10, true, 1},
+                          {STAGE_RIPE, 14, true, 1},   {STAGE_DROPPING, 12, true, 1}, {STAGE_GROUND, 4, true, 1},
+                          {STAGE_ROTTEN, 1, false, 0}, {STAGE_BUD_GROUND, 2, true, 1}};
     field.SetLevel(20);  // no bud hint
+    field.SetGoal(KIND_PLUM, 10);
     field.AddFruitBox(MakeBox(KIND_PLUM));
     for (const Case& c : cases) {
         int money = field.GetMoney();
         int picked = field.GetStat(StatPicked(KIND_PLUM));
+        const FruitBox before = field.GetFruitBoxes()[0];
         Place(KIND_PLUM, c.stage, 200, 300);
         field.MouseDown(200, 300, -1);  // a right click picks in Story
         EXPECT_EQ(c.money, field.GetMoney() - money) << c.stage;
@@ -121,6 +124,9 @@ TEST_F(PickingTest, StageMoneyAndPickedCounter)
         ASSERT_FALSE(field.GetMoneyTexts().empty());
         EXPECT_EQ(c.money, field.GetMoneyTexts().back().value);
         EXPECT_TRUE(field.GetFruits().empty());
+        EXPECT_EQ(c.boxAdds, field.GetFruitBoxes()[0].count - before.count) << c.stage;
+        if (c.boxAdds == 0)
+            EXPECT_EQ(before.fill, field.GetFruitBoxes()[0].fill) << c.stage;
     }
 }
 
@@ -339,11 +345,12 @@ TEST_F(PickingTest, FifthBudPickAsksForHelp)
             EXPECT_EQ(REQUEST_HELP, field.GetRequest());
             EXPECT_EQ(100, field.GetHelpId());
             EXPECT_EQ(0, field.GetBudPicks());
-            EXPECT_EQ(0, field.GetFruitBoxes()[0].count);
         } else {
             EXPECT_EQ(0, field.GetRequest());
-            EXPECT_EQ(5, field.GetFruitBoxes()[0].count);
         }
+        // Buds never go into the fruit box, nor refresh its fill.
+        EXPECT_EQ(0, field.GetFruitBoxes()[0].count);
+        EXPECT_EQ(0, field.GetFruitBoxes()[0].fill);
         EXPECT_EQ(10, field.GetMoney());
     }
 }
@@ -392,3 +399,49 @@ TEST_F(PickingTest, GoldRollsNeedSevenAndSurviveLevels)
 }
 
 }  // namespace
+
+TEST_F(PickingTest, ComboPayoutsForFiveTenAndFourKinds)
+{
+    for (int kind = 1; kind <= 4; ++kind)
+        field.AddFruitBox(MakeBox(kind));
+    struct Pick
+    {
+        int kind;
+        int money;  // after the pick
+        int sound;  // the combo's sound, 0 for none
+    };
+    // Ripe fruit pays 14; a run of one kind pays +30 at its 3rd, +50 at its
+    // 5th and +100 at its 10th fruit; four different kinds +40 at the 4th.
+    const Pick picks[] = {
+        {1, 14, 0},
+        {1, 28, 0},
+        {1, 58, SOUND_COMBO},
+        {1, 72, 0},
+        {1, 122, SOUND_COMBO_FIVE},
+        {1, 136, 0},
+        {1, 150, 0},
+        {1, 164, 0},
+        {1, 178, 0},
+        {1, 278, SOUND_COMBO_TEN},
+        // the ten emptied the run
+        {2, 292, 0},
+        {1, 306, 0},
+        {4, 320, 0},
+        {3, 360, SOUND_COMBO},
+    };
+    for (const Pick& pick : picks) {
+        host.samples.clear();
+        Place(pick.kind, STAGE_RIPE, 100, 300);
+        field.MouseDown(105, 305, 1);
+        EXPECT_EQ(pick.money, field.GetMoney()) << "after " << pick.money;
+        const int comboSounds =
+            host.CountSample(SOUND_COMBO) + host.CountSample(SOUND_COMBO_FIVE) + host.CountSample(SOUND_COMBO_TEN);
+        EXPECT_EQ(pick.sound ? 1 : 0, comboSounds) << "after " << pick.money;
+        if (pick.sound)
+            EXPECT_EQ(1, host.CountSample(pick.sound)) << "after " << pick.money;
+    }
+    std::vector<int> codes;
+    for (const FloatingText& text : field.GetComboTexts())
+        codes.push_back(text.value);
+    EXPECT_EQ((std::vector<int>{COMBO_THREE, COMBO_FIVE, COMBO_TEN, COMBO_FOUR_KINDS}), codes);
+}
