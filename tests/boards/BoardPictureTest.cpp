@@ -110,12 +110,19 @@ TEST_F(BoardPictures, PauseHelpAndExitQuestion)
     *board->GetPhasePointer() = PHASE_RESUME;
     board->Update();
 
+    // The question over the board, as the widget manager draws them.
+    shell.mManager.AddWidget(board.get());
     board->GetField().SetRequest(REQUEST_EXIT_DIALOG);
     board->Update();
     ASSERT_TRUE(board->IsExitDialogUp());
     // The dialog takes the focus: the board turns paused but keeps showing the garden.
     board->LostFocus();
-    auto question = DrawBoard(*board);
+    auto question = BoardTest::MakeScreen();
+    shell.mManager.SetScreenImage(question.get());
+    shell.mManager.DrawScreen();
+    shell.mManager.SetScreenImage(nullptr);
+    shell.mManager.RemoveWidget(shell.dialog.get());
+    shell.mManager.RemoveWidget(board.get());
     EXPECT_EQ(CompareWithReference(question.get(), "phase_exit_question"), "");
 }
 

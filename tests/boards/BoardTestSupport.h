@@ -12,6 +12,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "widgets/Dialog.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
 #include <algorithm>
@@ -60,6 +61,12 @@ public:
 class FakeShell : public Garden::BoardHost, public Kite::FontHost
 {
 public:
+    ~FakeShell() override
+    {
+        if (dialog)
+            mManager.RemoveWidget(dialog.get());
+    }
+
     FakeShell() : mManager(&mWidgetHost)
     {
         mMenuCursor.reset(new Kite::MemoryImage());
@@ -157,6 +164,15 @@ public:
         exitDialog = header + " / " + text;
         exitDialogPhase = phase;
         exitDialogArt = dialogImage && buttonImage && font;
+        // A plain toolkit dialog in the board's pictures stands in for the game's own.
+        dialog.reset(new Kite::Dialog(dialogImage, buttonImage, 0, true, header, text, "", Kite::BUTTONS_OK_CANCEL));
+        if (font) {
+            dialog->SetHeaderFont(font);
+            dialog->SetLinesFont(font);
+            dialog->SetButtonFont(font);
+        }
+        dialog->Resize(120, 150, 400, 160);
+        mManager.AddWidget(dialog.get());
     }
 
     int Count(int sample) const { return static_cast<int>(std::count(samples.begin(), samples.end(), sample)); }
@@ -195,6 +211,7 @@ public:
 
     KiteTest::FakeHost mWidgetHost;
     Kite::WidgetManager mManager;
+    std::unique_ptr<Kite::Dialog> dialog;  // the last exit question, in mManager
     std::unique_ptr<Kite::MemoryImage> mMenuCursor;
 };
 
