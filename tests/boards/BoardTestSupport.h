@@ -63,7 +63,7 @@ class FakeShell : public Garden::BoardHost, public Kite::FontHost
 public:
     ~FakeShell() override
     {
-        if (dialog)
+        if (dialog && dialog->mWidgetManager)
             mManager.RemoveWidget(dialog.get());
     }
 
@@ -165,6 +165,8 @@ public:
         exitDialogPhase = phase;
         exitDialogArt = dialogImage && buttonImage && font;
         // A plain toolkit dialog in the board's pictures stands in for the game's own.
+        if (dialog && dialog->mWidgetManager)
+            mManager.RemoveWidget(dialog.get());
         dialog.reset(new Kite::Dialog(dialogImage, buttonImage, 0, true, header, text, "", Kite::BUTTONS_OK_CANCEL));
         if (font) {
             dialog->SetHeaderFont(font);
