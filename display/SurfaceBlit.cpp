@@ -3,6 +3,7 @@
 
 #include "display/SurfaceBlit.h"
 
+#include "display/SurfaceSimd.h"
 #include "graphics/PackedPixel.h"
 
 namespace Kite {
@@ -145,6 +146,8 @@ void SurfaceBltAlpha(const SurfaceView& view, const NativeSource& src, int x, in
 {
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || !src.native || !src.runs)
         return;
+    if (SurfaceSimd::BltAlpha(view, src, x, y, srcRect, color, mirrored))
+        return;
     if (view.bitsPerPixel == 16)
         BltAlpha<uint16_t>(view, src, x, y, srcRect, color, mirrored);
     else if (view.bitsPerPixel == 32)
@@ -154,6 +157,8 @@ void SurfaceBltAlpha(const SurfaceView& view, const NativeSource& src, int x, in
 void SurfaceBltOpaque(const SurfaceView& view, const NativeSource& src, int x, int y, const Rect& srcRect, bool keyed)
 {
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || !src.native)
+        return;
+    if (SurfaceSimd::BltOpaque(view, src, x, y, srcRect, keyed))
         return;
     if (view.bitsPerPixel == 16)
         BltOpaque<uint16_t>(view, src, x, y, srcRect, keyed);
@@ -175,6 +180,8 @@ void SurfaceBltAdditive(const SurfaceView& view, const NativeSource& src, int x,
                         const BlitColor& color, bool mirrored)
 {
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || !src.native || !src.runs)
+        return;
+    if (SurfaceSimd::BltAdditive(view, src, x, y, srcRect, color, mirrored))
         return;
     if (view.bitsPerPixel == 16)
         BltAdditive<uint16_t>(view, src, x, y, srcRect, color, mirrored);

@@ -3,6 +3,8 @@
 
 #include "display/SurfaceFill.h"
 
+#include "display/SurfaceSimd.h"
+
 #include <algorithm>
 
 namespace Kite {
@@ -43,6 +45,8 @@ void FillNormal(const SurfaceView& v, const Rect& r, const BlitColor& c)
         return;
     }
     const uint32_t inverse = 256 - c.a;
+    if (!kSixteen<P> && SurfaceSimd::FillNormal(v, r, word, inverse))
+        return;
     for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
         P* row = v.Row<P>(y) + r.mX;
         for (int x = 0; x < r.mWidth; ++x) {

@@ -3,8 +3,12 @@
 
 #include "display/SurfaceTransform.h"
 
+#include "display/SurfaceSimd.h"
+
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 namespace Kite {
 
@@ -34,17 +38,6 @@ bool CutSpan(int64_t pos, int64_t step, int64_t n, int64_t& lo, int64_t& hi)
     return lo <= hi;
 }
 
-struct ArgbReader
-{
-    const ArgbSource& src;
-    int x0, y0;
-    uint32_t operator()(int col, int row) const
-    {
-        const size_t i = static_cast<size_t>(y0 + row) * src.width + x0 + col;
-        return src.indices ? src.bits[src.indices[i]] : src.bits[i];
-    }
-};
-
 // The weighted source sum of a channel brought to the field's width: the channel at
 // bit offset 0, 8 or 16 of the ARGB word, and the field's bits.
 inline uint32_t Scaled(uint32_t sum, int offset, int bits)
@@ -52,15 +45,73 @@ inline uint32_t Scaled(uint32_t sum, int offset, int bits)
     return sum >> (offset + 16 - bits);
 }
 
-template <typename P>
+// One row span of the rotated blit, indices lo to hi, sampling from (U, V) in steps of
+// (du, dv). Pal reads the taps through index bytes; Mode 0 blends uncoloured, 1 blends
+// coloured, 2 adds.
+template <typename P, bool Pal, int Mode>
+void RotatedSpan(const SurfaceView& v, P* row, int lo, int hi, int32_t U, int32_t V, int32_t du, int32_t dv,
+                 const ArgbSource& src, int x0, int y0, const BlitColor& c)
+{
+    const size_t width = src.width;
+    for (int i = lo; i <= hi; ++i) {
+        const int32_t u = U + i * du, w = V + i * dv;
+        const size_t at = (static_cast<size_t>(y0 + (w >> 16))) * width + x0 + (u >> 16);
+        uint32_t p00, p10, p01, p11;
+        if (Pal) {
+            const uint8_t* idx = src.indices + at;
+            p00 = src.bits[idx[0]], p10 = src.bits[idx[1]], p01 = src.bits[idx[width]], p11 = src.bits[idx[width + 1]];
+        } else {
+            const uint32_t* px = src.bits + at;
+            p00 = px[0], p10 = px[1], p01 = px[width], p11 = px[width + 1];
+        }
+        const uint32_t fu = (static_cast<uint32_t>(u) & 0xFFFE) + 1, fv = (static_cast<uint32_t>(w) & 0xFFFE) + 1;
+        uint32_t w00 = ((((65536 - fu) * (65536 - fv)) >> 16) * (p00 >> 24)) >> 16;
+        uint32_t w10 = ((((65536 - fv) * fu) >> 16) * (p10 >> 24)) >> 16;
+        uint32_t w01 = ((((65536 - fu) * fv) >> 16) * (p01 >> 24)) >> 16;
+        uint32_t w11 = (((fu * fv) >> 16) * (p11 >> 24)) >> 16;
+        if (Mode == 1) {
+            w00 = (w00 * c.a) >> 8;
+            w10 = (w10 * c.a) >> 8;
+            w01 = (w01 * c.a) >> 8;
+            w11 = (w11 * c.a) >> 8;
+        }
+        const uint32_t sb = (p00 & 0xFF) * w00 + (p10 & 0xFF) * w10 + (p01 & 0xFF) * w01 + (p11 & 0xFF) * w11;
+        const uint32_t sg = (p00 & 0xFF00) * w00 + (p10 & 0xFF00) * w10 + (p01 & 0xFF00) * w01 + (p11 & 0xFF00) * w11;
+        const uint32_t sr =
+            (p00 & 0xFF0000) * w00 + (p10 & 0xFF0000) * w10 + (p01 & 0xFF0000) * w01 + (p11 & 0xFF0000) * w11;
+        const uint32_t d = row[i];
+        uint32_t out;
+        if (Mode == 2) {
+            out =
+                Packed::AddValues(v, d, (Scaled(sr, 16, v.red.bits) * c.fr) >> 8,
+                                  (Scaled(sg, 8, v.green.bits) * c.fg) >> 8, (Scaled(sb, 0, v.blue.bits) * c.fb) >> 8);
+        } else {
+            const uint32_t wd = 256 - (w00 + w10 + w01 + w11);
+            uint32_t vr, vg, vb;
+            if (Mode == 1) {
+                vr = Scaled((sr >> 8) * (c.r + 1), 16, v.red.bits);
+                vg = Scaled((sg >> 8) * (c.g + 1), 8, v.green.bits);
+                vb = Scaled((sb >> 8) * (c.b + 1), 0, v.blue.bits);
+            } else {
+                vr = Scaled(sr, 16, v.red.bits);
+                vg = Scaled(sg, 8, v.green.bits);
+                vb = Scaled(sb, 0, v.blue.bits);
+            }
+            out = ((vr << v.red.shift) & v.red.mask) + ((vg << v.green.shift) & v.green.mask) +
+                  ((vb << v.blue.shift) & v.blue.mask) + Packed::Darken(v, d, wd);
+        }
+        row[i] = static_cast<P>(out);
+    }
+}
+
+template <typename P, bool Pal, int Mode>
 void Rotated(const SurfaceView& v, const ArgbSource& src, float x, float y, const Rect& sr, const AreaD& bounds,
-             double angle, float centerX, float centerY, const BlitColor& c, int drawMode)
+             double angle, float centerX, float centerY, const BlitColor& c)
 {
     const double cs = std::cos(angle), sn = std::sin(angle);
     const int64_t du = static_cast<int64_t>(cs * 65536), dv = static_cast<int64_t>(sn * 65536);
     const int left = static_cast<int>(bounds.mX), top = static_cast<int>(bounds.mY);
     const int64_t last = static_cast<int64_t>(bounds.mWidth - 1.0);
-    const ArgbReader read{src, sr.mX, sr.mY};
     const double cx = centerX, cy = centerY;
     for (int r = 0; r < bounds.mHeight; ++r) {
         const double dx0 = left - cx - x, dy0 = top + r - cy - y;
@@ -69,53 +120,32 @@ void Rotated(const SurfaceView& v, const ArgbSource& src, float x, float y, cons
         int64_t lo = 0, hi = last;
         if (!CutSpan(U, du, sr.mWidth, lo, hi) || !CutSpan(V, dv, sr.mHeight, lo, hi))
             continue;
-        P* row = v.Row<P>(top + r) + left;
-        for (int64_t i = lo; i <= hi; ++i) {
-            const int64_t u = U + i * du, w = V + i * dv;
-            const int col = static_cast<int>(u >> 16), line = static_cast<int>(w >> 16);
-            const uint32_t p00 = read(col, line), p10 = read(col + 1, line);
-            const uint32_t p01 = read(col, line + 1), p11 = read(col + 1, line + 1);
-            const uint32_t fu = (static_cast<uint32_t>(u) & 0xFFFE) + 1, fv = (static_cast<uint32_t>(w) & 0xFFFE) + 1;
-            uint32_t w00 = ((((65536 - fu) * (65536 - fv)) >> 16) * (p00 >> 24)) >> 16;
-            uint32_t w10 = ((((65536 - fv) * fu) >> 16) * (p10 >> 24)) >> 16;
-            uint32_t w01 = ((((65536 - fu) * fv) >> 16) * (p01 >> 24)) >> 16;
-            uint32_t w11 = (((fu * fv) >> 16) * (p11 >> 24)) >> 16;
-            const bool tinted = drawMode == 0 && !c.white;
-            if (tinted) {
-                w00 = (w00 * c.a) >> 8;
-                w10 = (w10 * c.a) >> 8;
-                w01 = (w01 * c.a) >> 8;
-                w11 = (w11 * c.a) >> 8;
-            }
-            const uint32_t sb = (p00 & 0xFF) * w00 + (p10 & 0xFF) * w10 + (p01 & 0xFF) * w01 + (p11 & 0xFF) * w11;
-            const uint32_t sg =
-                (p00 & 0xFF00) * w00 + (p10 & 0xFF00) * w10 + (p01 & 0xFF00) * w01 + (p11 & 0xFF00) * w11;
-            const uint32_t sr2 =
-                (p00 & 0xFF0000) * w00 + (p10 & 0xFF0000) * w10 + (p01 & 0xFF0000) * w01 + (p11 & 0xFF0000) * w11;
-            const uint32_t d = row[i];
-            uint32_t out;
-            if (drawMode == 0) {
-                const uint32_t wd = 256 - (w00 + w10 + w01 + w11);
-                uint32_t vr, vg, vb;
-                if (tinted) {
-                    vr = Scaled((sr2 >> 8) * (c.r + 1), 16, v.red.bits);
-                    vg = Scaled((sg >> 8) * (c.g + 1), 8, v.green.bits);
-                    vb = Scaled((sb >> 8) * (c.b + 1), 0, v.blue.bits);
-                } else {
-                    vr = Scaled(sr2, 16, v.red.bits);
-                    vg = Scaled(sg, 8, v.green.bits);
-                    vb = Scaled(sb, 0, v.blue.bits);
-                }
-                out = ((vr << v.red.shift) & v.red.mask) + ((vg << v.green.shift) & v.green.mask) +
-                      ((vb << v.blue.shift) & v.blue.mask) + Packed::Darken(v, d, wd);
-            } else {
-                out = Packed::AddValues(v, d, (Scaled(sr2, 16, v.red.bits) * c.fr) >> 8,
-                                        (Scaled(sg, 8, v.green.bits) * c.fg) >> 8,
-                                        (Scaled(sb, 0, v.blue.bits) * c.fb) >> 8);
-            }
-            row[i] = static_cast<P>(out);
-        }
+        // After the cut every position lies inside the source rectangle: 32 bits suffice.
+        RotatedSpan<P, Pal, Mode>(v, v.Row<P>(top + r) + left, static_cast<int>(lo), static_cast<int>(hi),
+                                  static_cast<int32_t>(U), static_cast<int32_t>(V), static_cast<int32_t>(du),
+                                  static_cast<int32_t>(dv), src, sr.mX, sr.mY, c);
     }
+}
+
+template <typename P>
+void Rotated(const SurfaceView& v, const ArgbSource& src, float x, float y, const Rect& sr, const AreaD& bounds,
+             double angle, float centerX, float centerY, const BlitColor& c, int drawMode)
+{
+    const int mode = drawMode == 1 ? 2 : c.white ? 0 : 1;
+    const bool pal = src.indices != nullptr;
+    auto run = [&](auto palTag, auto modeTag) {
+        Rotated<P, decltype(palTag)::value, decltype(modeTag)::value>(v, src, x, y, sr, bounds, angle, centerX, centerY,
+                                                                      c);
+    };
+    using T = std::true_type;
+    using F = std::false_type;
+    using M0 = std::integral_constant<int, 0>;
+    using M1 = std::integral_constant<int, 1>;
+    using M2 = std::integral_constant<int, 2>;
+    if (pal)
+        mode == 0 ? run(T(), M0()) : mode == 1 ? run(T(), M1()) : run(T(), M2());
+    else
+        mode == 0 ? run(F(), M0()) : mode == 1 ? run(F(), M1()) : run(F(), M2());
 }
 
 template <typename P>
@@ -126,6 +156,16 @@ void Stretch(const SurfaceView& v, const NativeSource& src, const Rect& dest, co
     const int64_t dv = static_cast<int64_t>(area.mHeight * 65536 / dest.mHeight);
     const int64_t u0 = static_cast<int64_t>(area.mX * 65536);
     int64_t vpos = static_cast<int64_t>(area.mY * 65536);
+    if (sizeof(P) == 4 && v.IsXRGB8888()) {
+        // The vector path takes the sample positions worked out once.
+        std::vector<int> columns(dest.mWidth), rows(dest.mHeight);
+        for (int i = 0; i < dest.mWidth; ++i)
+            columns[i] = std::clamp(static_cast<int>((u0 + i * du) >> 16), 0, src.width - 1);
+        for (int j = 0; j < dest.mHeight; ++j)
+            rows[j] = std::clamp(static_cast<int>((vpos + j * dv) >> 16), 0, src.height - 1);
+        if (SurfaceSimd::StretchNearest(v, src, dest, columns.data(), rows.data(), c, drawMode, mirrored))
+            return;
+    }
     const int step = mirrored ? -1 : 1;
     const uint32_t colorMask = v.ColorMask();
     uint8_t scaled[256];

@@ -3,6 +3,7 @@
 #include "graphics/ImageServices.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
+#include "graphics/PixelKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,17 +133,31 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
             const uint32_t iw = 256 - sa;
             const uint32_t srg = ((s & 0xFF0000) | ((s >> 8) & 0xFF)) * sa;
             const uint32_t sb = ((s & 0xFF) * sa) >> 8;
+            auto one = [&](uint32_t d) {
+                if ((d >> 24) != 255)
+                    return Blend::OverWeighted(d, s, sa);
+                const uint32_t drg = (d & 0xFF0000) | ((d >> 8) & 0xFF);
+                const uint32_t rg = ((drg * iw + srg) >> 8) & 0xFF00FF;
+                return 0xFF000000 | (rg & 0xFF0000) | ((rg & 0xFF) << 8) | ((((d & 0xFF) * iw) >> 8) + sb);
+            };
+            const bool vec = Vec::Enabled();
+            const Vec::FillOverOpaque over(s, sa);
             for (int y = 0; y < r.mHeight; ++y, row += mWidth) {
-                for (uint32_t* p = row; p != row + r.mWidth; ++p) {
-                    const uint32_t d = *p;
-                    if ((d >> 24) == 255) {
-                        const uint32_t drg = (d & 0xFF0000) | ((d >> 8) & 0xFF);
-                        const uint32_t rg = ((drg * iw + srg) >> 8) & 0xFF00FF;
-                        *p = 0xFF000000 | (rg & 0xFF0000) | ((rg & 0xFF) << 8) | ((((d & 0xFF) * iw) >> 8) + sb);
-                    } else {
-                        *p = Blend::OverWeighted(d, s, sa);
+                int x = 0;
+                if (vec) {
+                    // Groups of four opaque pixels at a time; others pixel by pixel.
+                    for (; x + 4 <= r.mWidth; x += 4) {
+                        const __m128i d = Vec::Load(row + x);
+                        if (Vec::AllOpaque(d)) {
+                            Vec::Store(row + x, over(d));
+                        } else {
+                            for (int k = 0; k < 4; ++k)
+                                row[x + k] = one(row[x + k]);
+                        }
                     }
                 }
+                for (; x < r.mWidth; ++x)
+                    row[x] = one(row[x]);
             }
         }
     }
@@ -314,6 +329,7 @@ template <>
 void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, const uint8_t* rl, int srcPitch, int sx,
                          int sy, int w, int h)
 {
+    const bool vec = Vec::Enabled();
     for (int j = 0; j < h; ++j, dstRow += dstPitch) {
         const uint32_t* s = src.bits + static_cast<size_t>(sy + j) * srcPitch + sx;
         const uint8_t* r = rl + static_cast<size_t>(sy + j) * srcPitch + sx;
@@ -328,12 +344,42 @@ void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, 
             } else if (a != 0) {
                 uint32_t* d = dstRow + i;
                 const uint32_t* sp = s + i;
-                for (int k = 0; k < run; ++k)
+                int k = 0;
+                if (vec)
+                    for (; k + 4 <= run; k += 4)
+                        Vec::Store(d + k, Vec::OverOpaque(Vec::Load(d + k), Vec::Load(sp + k)));
+                for (; k < run; ++k)
                     d[k] = Blend::OverOpaque(d[k], sp[k]);
             }
             i += run;
         }
     }
+}
+
+// Additive rows from plain ARGB bits, uncoloured: per channel min(d + t, 255) with t the
+// source channel, or (channel x alpha) >> 8 when scaleByAlpha; false when the saturation
+// table is not the plain clamp or the vector paths are off.
+bool AddRowsVector(uint32_t* dstRow, int dstPitch, const uint32_t* bits, int srcPitch, int sx, int sy, int w, int h,
+                   bool scaleByAlpha, const uint8_t* sat)
+{
+    if (!Vec::Enabled() || sat[0] != 0 || sat[200] != 200 || sat[255] != 255 || sat[256] != 255 || sat[511] != 255)
+        return false;
+    for (int j = 0; j < h; ++j, dstRow += dstPitch) {
+        const uint32_t* s = bits + static_cast<size_t>(sy + j) * srcPitch + sx;
+        int i = 0;
+        for (; i + 4 <= w; i += 4) {
+            __m128i t = Vec::Load(s + i);
+            if (scaleByAlpha)
+                t = Vec::ScaleByPixel(t, _mm_srli_epi32(t, 24));
+            Vec::Store(dstRow + i, Vec::AddKeepAlpha(Vec::Load(dstRow + i), t));
+        }
+        for (; i < w; ++i) {
+            const uint32_t p = s[i], a = scaleByAlpha ? p >> 24 : 256;
+            dstRow[i] = Blend::Add(dstRow[i], (((p >> 16) & 0xFF) * a) >> 8, (((p >> 8) & 0xFF) * a) >> 8,
+                                   ((p & 0xFF) * a) >> 8, sat);
+        }
+    }
+    return true;
 }
 
 template <typename Source, typename PixelFn>
@@ -386,7 +432,10 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
         const uint8_t* sat = SaturationTable();
         src->UpdateAlphaFlags();
         const bool srcAlpha = src->mHasAlpha;
-        if (white && !srcAlpha) {
+        if (white && !src->IsPalettized() && src->GetBits() &&
+            AddRowsVector(dstRow, mWidth, src->GetBits(), src->mWidth, sx, sy, w, h, srcAlpha, sat)) {
+            // done by the vector path
+        } else if (white && !srcAlpha) {
             WithSource(src, [&](const auto& s) {
                 ForEachPixel(dstRow, mWidth, s, sx, sy, w, h, [sat](uint32_t d, uint32_t p) {
                     return Blend::Add(d, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, sat);

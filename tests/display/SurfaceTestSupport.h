@@ -53,6 +53,18 @@ public:
                 Set(x, y, fill);
     }
 
+    TestSurface(const TestSurface& other)
+        : mView(other.mView), mWidth(other.mWidth), mHeight(other.mHeight), mStore(other.mStore)
+    {
+        for (int c = 0; c < 3; ++c)
+            mSaturate[c] = other.mSaturate[c];
+        mView.pixels = reinterpret_cast<uint8_t*>(mStore.data());
+        mView.red.saturate = mSaturate[0].data();
+        mView.green.saturate = mSaturate[1].data();
+        mView.blue.saturate = mSaturate[2].data();
+    }
+    TestSurface& operator=(const TestSurface&) = delete;
+
     uint32_t At(int x, int y) const
     {
         return mView.bitsPerPixel == 16 ? mView.Row<uint16_t>(y)[x] : mView.Row<uint32_t>(y)[x];

@@ -1,8 +1,21 @@
-// Times the software blitters on 640 x 480 ARGB images and prints megapixels per second
-// and each operation's time as a multiple of a plain memcpy of the same bytes.
+// Times the software blitters on 640 x 480 images and prints megapixels per second and
+// each operation's time as a multiple of a plain memcpy of the same bytes: the memory-image
+// blitters, the surface blitters on 32-bit (vector paths on and off) and 16-bit 565
+// surface memory, and a whole garden-like frame drawn into the display's draw surface
+// and presented. An argument names a PNG file to save that frame in.
 
+#include "display/DDImage.h"
+#include "display/DDInterface.h"
+#include "display/SurfaceBlit.h"
+#include "display/SurfaceFill.h"
+#include "display/SurfaceTransform.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/PixelKernels.h"
+#include "tests/display/FakeDisplayHost.h"
+
+#include <cmath>
 
 #include <chrono>
 #include <cstdio>
@@ -71,7 +84,207 @@ double Time(const std::function<void()>& fn)
 
 }  // namespace
 
-int main()
+// 640 x 480 surface memory in a display format.
+struct Surface
+{
+    std::vector<uint32_t> store;
+    std::vector<int> saturate[3];
+    SurfaceView view;
+    NativeDisplay display;
+
+    explicit Surface(bool sixteen)
+    {
+        const int bits[3] = {sixteen ? 5 : 8, sixteen ? 6 : 8, sixteen ? 5 : 8};
+        const int shifts[3] = {sixteen ? 11 : 16, sixteen ? 5 : 8, 0};
+        PackedChannel* channels[3] = {&view.red, &view.green, &view.blue};
+        for (int c = 0; c < 3; ++c) {
+            const int max = (1 << bits[c]) - 1;
+            for (int i = 0; i <= 2 * max; ++i)
+                saturate[c].push_back(i < max ? i : max);
+            *channels[c] = {uint32_t(max) << shifts[c], shifts[c], bits[c], saturate[c].data()};
+        }
+        view.bitsPerPixel = sixteen ? 16 : 32;
+        view.pitch = W * view.bitsPerPixel / 8;
+        view.width = W;
+        view.height = H;
+        store.assign(static_cast<size_t>(view.pitch) * H / 4, 0x00406080);
+        view.pixels = reinterpret_cast<uint8_t*>(store.data());
+        display.mRedMask = view.red.mask, display.mGreenMask = view.green.mask, display.mBlueMask = view.blue.mask;
+        display.mRedBits = bits[0], display.mGreenBits = bits[1], display.mBlueBits = bits[2];
+        display.mRedShift = shifts[0], display.mGreenShift = shifts[1], display.mBlueShift = shifts[2];
+    }
+};
+
+NativeSource NativeOf(MemoryImage* image, NativeDisplay& display, bool additive)
+{
+    NativeSource s;
+    s.native = image->GetNativeAlpha(&display);
+    s.runs = additive ? image->GetRLAdditive(&display) : image->GetRLAlpha();
+    s.width = image->mWidth;
+    s.height = image->mHeight;
+    return s;
+}
+
+// The surface blitters' rows for one format: seconds per run of each operation.
+std::vector<Result> SurfaceRows(bool sixteen)
+{
+    Surface s(sixteen);
+    // Each format builds its own caches.
+    auto opaque = Make(W, H, Opaque);
+    auto partial = Make(W, H, Partial);
+    auto sprite = Make(W, H, Sprite);
+    auto small = Make(W / 2, H / 2, Opaque);
+    const NativeSource nOpaque = NativeOf(opaque.get(), s.display, false);
+    const NativeSource nPartial = NativeOf(partial.get(), s.display, false);
+    const NativeSource nPartialAdd = NativeOf(partial.get(), s.display, true);
+    const NativeSource nSprite = NativeOf(sprite.get(), s.display, false);
+    const NativeSource nSmall = NativeOf(small.get(), s.display, false);
+    ArgbSource argb;
+    argb.bits = opaque->GetBits();
+    argb.width = W;
+    const Rect all(0, 0, W, H);
+    const BlitColor white;
+    const BlitColor tint = BlitColor::From(Color(255, 160, 80, 200));
+    const double px = double(W) * H;
+    std::vector<Result> rows;
+    auto run = [&](const char* name, const std::function<void()>& fn) { rows.push_back({name, Time(fn), px}); };
+    run("Blt opaque", [&] { SurfaceBltOpaque(s.view, nOpaque, 0, 0, all, false); });
+    run("Blt sprite sheet (runs)", [&] { SurfaceBltAlpha(s.view, nSprite, 0, 0, all, white, false); });
+    run("Blt alpha 0x80", [&] { SurfaceBltAlpha(s.view, nPartial, 0, 0, all, white, false); });
+    run("Blt colourised", [&] { SurfaceBltAlpha(s.view, nPartial, 0, 0, all, tint, false); });
+    run("Blt additive", [&] { SurfaceBltAdditive(s.view, nPartialAdd, 0, 0, all, white, false); });
+    run("Blt mirrored sprite sheet", [&] { SurfaceBltAlpha(s.view, nSprite, 0, 0, all, white, true); });
+    run("FillRect alpha 128", [&] { SurfaceFillNormal(s.view, all, BlitColor::From(Color(40, 80, 120, 128))); });
+    AreaD half;
+    half.mWidth = W / 2;
+    half.mHeight = H / 2;
+    run("StretchBlt nearest 2x", [&] { SurfaceStretchNearest(s.view, nSmall, all, half, white, 0, false); });
+    AreaD bounds;
+    GetRotatedBltBounds(0, 0, all, all, 0.3, bounds, W / 2, H / 2);
+    run("BltRotated 0.3 rad", [&] { SurfaceBltRotated(s.view, argb, 0, 0, all, bounds, 0.3, W / 2, H / 2, white, 0); });
+    return rows;
+}
+
+// A garden-like sprite: a soft-edged 60 x 45 blob in the given colour.
+std::unique_ptr<MemoryImage> MakeSprite(DDInterface* display, uint32_t rgb, int seed)
+{
+    const int w = 60, h = 45;
+    std::vector<uint32_t> px(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x - 29.5) / 28.0, dy = (y - 22.0) / 20.0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            uint32_t a = r >= 1.0 ? 0 : r > 0.8 ? uint32_t((1.0 - r) / 0.2 * 255.0) : 255;
+            const uint32_t shade = uint32_t(0x10 * ((x / 4 + y / 4 + seed) % 3));
+            px[y * w + x] = (a << 24) | ((rgb - shade * 0x010101) & 0xFFFFFF);
+        }
+    std::unique_ptr<MemoryImage> image(new DDImage(display));
+    image->SetBits(px.data(), w, h);
+    return image;
+}
+
+// The whole-frame figure: a 640 x 480 background and 200 sprites (20 of them coloured, 20
+// additive, 10 rotated) drawn into the display's draw surface, then presented.
+void WholeFrame(const char* pngPath)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "graphics bench", WS_POPUP | WS_VISIBLE, 0, 0, W, H, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    DisplayTestSupport::FakeDisplayHost host(W, H, 32);
+    std::unique_ptr<DDInterface> display(new DDInterface(&host));
+    if (!window || display->Init(window, true) != DDInterface::RESULT_OK) {
+        std::printf("\nwhole frame: no display (%s)\n", display->mInitErrorText.c_str());
+        return;
+    }
+    DDImage* screen = display->GetScreenImage();
+    std::vector<uint32_t> bg(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t sky = 0xFF000000 | (uint32_t(120 + y / 4) << 16) | (uint32_t(170 + y / 6) << 8) | 240;
+            const uint32_t grass =
+                0xFF000000 | (uint32_t(40 + (x * 7 + y * 3) % 40) << 16) | (uint32_t(120 + (x + y) % 50) << 8) | 40;
+            bg[y * W + x] = y < 200 ? sky : grass;
+        }
+    std::unique_ptr<DDImage> background(new DDImage(display.get()));
+    background->SetBits(bg.data(), W, H);
+    background->GetSurface();  // as loaded images get theirs: copied by DirectDraw
+    const uint32_t colours[5] = {0xD02020, 0xF0A020, 0x40B040, 0x8040C0, 0xE0E060};
+    std::vector<std::unique_ptr<MemoryImage>> sprites;
+    for (int i = 0; i < 5; ++i)
+        sprites.push_back(MakeSprite(display.get(), colours[i], i));
+    struct Place
+    {
+        int x, y, sprite, kind;
+    };
+    std::vector<Place> places;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 200; ++i) {
+        // kinds: 0 plain, 1 coloured, 2 additive, 3 rotated
+        const int kind = i < 20 ? 1 : i < 40 ? 2 : i < 50 ? 3 : 0;
+        places.push_back({int(next(W - 60)), int(next(H - 45)), int(next(5)), kind});
+    }
+    const Rect cell(0, 0, 60, 45), all(0, 0, W, H);
+    auto draw = [&] {
+        screen->Blt(background.get(), 0, 0, all, Color::White, 0);
+        for (const Place& p : places) {
+            MemoryImage* s = sprites[p.sprite].get();
+            switch (p.kind) {
+            case 1:
+                screen->Blt(s, p.x, p.y, cell, Color(120, 200, 255, 220), 0);
+                break;
+            case 2:
+                screen->Blt(s, p.x, p.y, cell, Color(255, 255, 255, 160), 1);
+                break;
+            case 3:
+                screen->BltRotated(s, float(p.x), float(p.y), cell, all, Color::White, 0, 0.4 + p.x * 0.01, 30.0f,
+                                   22.0f);
+                break;
+            default:
+                screen->Blt(s, p.x, p.y, cell, Color::White, 0);
+            }
+        }
+    };
+    const double drawSeconds = Time(draw);
+    // The same with the draw surface locked once for the frame: the blitters' own locks
+    // nest inside and reach DirectDraw no more.
+    const double lockedSeconds = Time([&] {
+        screen->LockSurface();
+        draw();
+        screen->UnlockSurface();
+    });
+    const double frameSeconds = Time([&] {
+        draw();
+        display->Redraw();
+    });
+    std::printf("\nwhole frame (640 x 480 background + 200 sprites of 60 x 45: 20 coloured, 20 additive, 10 "
+                "rotated), %d-bit draw surface:\n",
+                display->mReserved);
+    std::printf("| draw, a lock per call | %.3f ms |\n| draw, one lock per frame | %.3f ms |\n"
+                "| draw + present | %.3f ms |\n",
+                drawSeconds * 1e3, lockedSeconds * 1e3, frameSeconds * 1e3);
+    if (pngPath) {
+        draw();
+        display->Redraw();
+        ImageLib::Image shot;
+        const uint32_t* bits = screen->GetBits();
+        bool saved = bits && shot.Allocate(W, H);
+        if (saved) {
+            for (int i = 0; i < W * H; ++i)
+                shot.mBits[i] = bits[i] | 0xFF000000;
+            saved = ImageLib::WritePng(pngPath, &shot);
+        }
+        std::printf("frame saved: %s (%s)\n", pngPath, saved ? "ok" : "failed");
+    }
+    sprites.clear();
+    background.reset();
+    display.reset();
+    DestroyWindow(window);
+}
+
+int main(int argc, char** argv)
 {
     auto opaque = Make(W, H, Opaque);
     auto partial = Make(W, H, Partial);
@@ -110,8 +323,26 @@ int main()
     });
 
     const double ref = results[0].secondsPerRun;
-    std::printf("| operation | Mpx/s | time / memcpy |\n|---|---:|---:|\n");
+    std::printf("memory images (ARGB):\n| operation | Mpx/s | time / memcpy |\n|---|---:|---:|\n");
     for (const Result& r : results)
         std::printf("| %s | %.0f | %.2f |\n", r.name, r.pixels / r.secondsPerRun / 1e6, r.secondsPerRun / ref);
+
+    const std::vector<Result> rows32 = SurfaceRows(false);
+    Vec::SetEnabled(false);
+    const std::vector<Result> rows32Scalar = SurfaceRows(false);
+    Vec::SetEnabled(true);
+    const std::vector<Result> rows16 = SurfaceRows(true);
+    std::printf("\nsurface blitters, Mpx/s (time / memcpy):\n| operation | 32-bit | 32-bit scalar | 16-bit 565 |\n"
+                "|---|---:|---:|---:|\n");
+    for (size_t i = 0; i < rows32.size(); ++i) {
+        auto cell = [&](const Result& r) {
+            static char text[64];
+            std::snprintf(text, sizeof(text), "%.0f (%.2f)", r.pixels / r.secondsPerRun / 1e6, r.secondsPerRun / ref);
+            return std::string(text);
+        };
+        std::printf("| %s | %s | %s | %s |\n", rows32[i].name, cell(rows32[i]).c_str(), cell(rows32Scalar[i]).c_str(),
+                    cell(rows16[i]).c_str());
+    }
+    WholeFrame(argc > 1 ? argv[1] : nullptr);
     return 0;
 }

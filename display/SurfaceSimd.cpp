@@ -1,0 +1,286 @@
+// SSE2 paths of the surface blitters: runs are walked as in the scalar blitters, and
+// each run is done four pixels at a time with the vector kernels, the rest of the run
+// with the scalar kernels.
+
+#include "display/SurfaceSimd.h"
+
+#include "graphics/PackedPixel.h"
+#include "graphics/PixelKernels.h"
+
+namespace Kite {
+namespace SurfaceSimd {
+
+namespace {
+
+bool Handles(const SurfaceView& v)
+{
+    return Vec::Enabled() && v.bitsPerPixel == 32 && v.IsXRGB8888();
+}
+
+// Applies op to n pixels: source words s[0..n) onto d[0], d[step], ... (step 1 or -1).
+template <typename Op>
+inline void Span(uint32_t* d, int step, const uint32_t* s, int n, const Op& op)
+{
+    int k = 0;
+    if (step > 0) {
+        for (; k + 4 <= n; k += 4)
+            Vec::Store(d + k, op.Four(Vec::Load(d + k), Vec::Load(s + k)));
+    } else {
+        for (; k + 4 <= n; k += 4) {
+            uint32_t* p = d - k - 3;
+            Vec::Store(p, Vec::Reverse(op.Four(Vec::Reverse(Vec::Load(p)), Vec::Load(s + k))));
+        }
+    }
+    for (; k < n; ++k)
+        d[k * step] = op.One(d[k * step], s[k]);
+}
+
+struct Copy
+{
+    __m128i Four(__m128i, __m128i s) const { return _mm_and_si128(s, Vec::ColorMask()); }
+    uint32_t One(uint32_t, uint32_t s) const { return s & 0xFFFFFF; }
+};
+
+// Σ ((field(d) (256 - a)) >> 8) & M + native.
+struct Blend
+{
+    const PackedFormat& f;
+    __m128i Four(__m128i d, __m128i s) const
+    {
+        return _mm_add_epi32(Vec::ScaleByPixel(d, Vec::InverseAlpha(s)), _mm_and_si128(s, Vec::ColorMask()));
+    }
+    uint32_t One(uint32_t d, uint32_t s) const { return Packed::Darken(f, d, 256 - (s >> 24)) + (s & 0xFFFFFF); }
+};
+
+// Σ ((field(n) c') >> 8) & M.
+struct Tint
+{
+    const PackedFormat& f;
+    const BlitColor& c;
+    __m128i factors;
+    __m128i Four(__m128i, __m128i s) const { return Vec::ScaleByChannel(s, factors); }
+    uint32_t One(uint32_t, uint32_t s) const { return Packed::Tint(f, s, c); }
+};
+
+// Σ ((field(d) k + field(n) c') >> 8) & M with k = 256 - (a x colour alpha) / 255.
+struct TintOver
+{
+    const PackedFormat& f;
+    const BlitColor& c;
+    __m128i factors, colorAlpha;
+    __m128i Four(__m128i d, __m128i s) const
+    {
+        return Vec::MixByPixelAndChannel(d, Vec::InverseScaledAlpha(s, colorAlpha), s, factors);
+    }
+    uint32_t One(uint32_t d, uint32_t s) const { return Packed::TintOver(f, d, s, 256 - (s >> 24) * c.a / 255, c); }
+};
+
+// Saturating add: the tables are min(i, 255) for 8-bit fields.
+struct Add
+{
+    const PackedFormat& f;
+    __m128i Four(__m128i d, __m128i s) const { return _mm_and_si128(_mm_adds_epu8(d, s), Vec::ColorMask()); }
+    uint32_t One(uint32_t d, uint32_t s) const { return Packed::Add(f, d, s); }
+};
+
+struct AddTinted
+{
+    const PackedFormat& f;
+    const BlitColor& c;
+    __m128i factors;
+    __m128i Four(__m128i d, __m128i s) const
+    {
+        return _mm_and_si128(_mm_adds_epu8(d, Vec::ScaleByChannel(s, factors)), Vec::ColorMask());
+    }
+    uint32_t One(uint32_t d, uint32_t s) const { return Packed::AddTinted(f, d, s, c); }
+};
+
+// The saturation tables are the plain clamp the vector add does.
+bool PlainSaturation(const SurfaceView& v)
+{
+    for (const PackedChannel* ch : {&v.red, &v.green, &v.blue})
+        if (!ch->saturate || ch->saturate[255] != 255 || ch->saturate[256] != 255 || ch->saturate[510] != 255 ||
+            ch->saturate[100] != 100)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inverse)
+{
+    if (!Handles(v))
+        return false;
+    const __m128i w = _mm_set1_epi32(int(inverse));
+    const __m128i add = _mm_set1_epi32(int(word));
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+        uint32_t* row = v.Row<uint32_t>(y) + r.mX;
+        int x = 0;
+        for (; x + 4 <= r.mWidth; x += 4)
+            Vec::Store(row + x, _mm_add_epi32(Vec::ScaleByPixel(Vec::Load(row + x), w), add));
+        for (; x < r.mWidth; ++x)
+            row[x] = Packed::Darken(v, row[x], inverse) + word;
+    }
+    return true;
+}
+
+bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
+              bool mirrored)
+{
+    if (!Handles(v) || src.indices)
+        return false;
+    const int step = mirrored ? -1 : 1;
+    const int w = sr.mWidth;
+    const Blend blend{v};
+    const Tint tint{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
+    const TintOver over{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb), _mm_set1_epi32(int(c.a))};
+    for (int j = 0; j < sr.mHeight; ++j) {
+        const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
+        const uint32_t* s = src.native + offset;
+        const uint8_t* runs = src.runs + offset;
+        uint32_t* dest = v.Row<uint32_t>(y + j) + (mirrored ? x + w - 1 : x);
+        int i = 0;
+        while (i < w) {
+            int run = runs[i];
+            if (run > w - i)
+                run = w - i;
+            const uint32_t first = s[i] >> 24;
+            if (first != 0) {
+                uint32_t* d = dest + i * step;
+                if (c.white) {
+                    if (first == 255)
+                        Span(d, step, s + i, run, Copy());
+                    else
+                        Span(d, step, s + i, run, blend);
+                } else if (first == 255 && c.a == 255) {
+                    Span(d, step, s + i, run, tint);
+                } else {
+                    Span(d, step, s + i, run, over);
+                }
+            }
+            i += run;
+        }
+    }
+    return true;
+}
+
+bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool keyed)
+{
+    if (!Handles(v) || src.indices)
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    for (int j = 0; j < sr.mHeight; ++j) {
+        const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
+        uint32_t* d = v.Row<uint32_t>(y + j) + x;
+        int i = 0;
+        for (; i + 4 <= sr.mWidth; i += 4) {
+            const __m128i n = Vec::Load(s + i);
+            __m128i out = _mm_and_si128(n, Vec::ColorMask());
+            if (keyed) {
+                const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(n, 24), zero);
+                out = _mm_or_si128(_mm_and_si128(clear, Vec::Load(d + i)), _mm_andnot_si128(clear, out));
+            }
+            Vec::Store(d + i, out);
+        }
+        for (; i < sr.mWidth; ++i)
+            if (!keyed || (s[i] >> 24) != 0)
+                d[i] = s[i] & 0xFFFFFF;
+    }
+    return true;
+}
+
+bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
+                 bool mirrored)
+{
+    if (!Handles(v) || src.indices || !PlainSaturation(v))
+        return false;
+    const int step = mirrored ? -1 : 1;
+    const int w = sr.mWidth;
+    const Add add{v};
+    const AddTinted tinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
+    for (int j = 0; j < sr.mHeight; ++j) {
+        const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
+        const uint32_t* s = src.native + offset;
+        const uint8_t* runs = src.runs + offset;
+        uint32_t* dest = v.Row<uint32_t>(y + j) + (mirrored ? x + w - 1 : x);
+        int i = 0;
+        while (i < w) {
+            int run = runs[i];
+            if (run > w - i)
+                run = w - i;
+            if ((s[i] & 0xFFFFFF) != 0) {
+                if (c.white)
+                    Span(dest + i * step, step, s + i, run, add);
+                else
+                    Span(dest + i * step, step, s + i, run, tinted);
+            }
+            i += run;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Gathers four source words and applies op; lanes where keep(source words) is set keep
+// the destination (pixels the scalar stretch leaves alone).
+template <typename Op, typename Keep>
+void StretchRows(const SurfaceView& v, const NativeSource& src, const Rect& dest, const int* columns, const int* rows,
+                 bool mirrored, const Op& op, Keep keep)
+{
+    const int step = mirrored ? -1 : 1;
+    const int n = dest.mWidth;
+    for (int j = 0; j < dest.mHeight; ++j) {
+        const uint32_t* s = src.native + static_cast<size_t>(rows[j]) * src.width;
+        uint32_t* d = v.Row<uint32_t>(dest.mY + j) + (mirrored ? dest.mX + n - 1 : dest.mX);
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i words = _mm_setr_epi32(int(s[columns[i]]), int(s[columns[i + 1]]), int(s[columns[i + 2]]),
+                                                 int(s[columns[i + 3]]));
+            uint32_t* p = mirrored ? d - i - 3 : d + i;
+            __m128i old = Vec::Load(p);
+            if (mirrored)
+                old = Vec::Reverse(old);
+            const __m128i kept = keep(words);
+            __m128i out = _mm_or_si128(_mm_and_si128(kept, old), _mm_andnot_si128(kept, op.Four(old, words)));
+            Vec::Store(p, mirrored ? Vec::Reverse(out) : out);
+        }
+        for (; i < n; ++i) {
+            const uint32_t w = s[columns[i]];
+            uint32_t& out = d[i * step];
+            if (!_mm_cvtsi128_si32(keep(_mm_set1_epi32(int(w)))))
+                out = op.One(out, w);
+        }
+    }
+}
+
+}  // namespace
+
+bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& dest, const int* columns,
+                    const int* rows, const BlitColor& c, int drawMode, bool mirrored)
+{
+    if (!Handles(v) || src.indices || (drawMode == 1 && !PlainSaturation(v)))
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    if (drawMode == 1) {
+        auto never = [zero](__m128i) { return zero; };
+        if (c.white)
+            StretchRows(v, src, dest, columns, rows, mirrored, Add{v}, never);
+        else
+            StretchRows(v, src, dest, columns, rows, mirrored, AddTinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)},
+                        never);
+    } else if (c.white) {
+        StretchRows(v, src, dest, columns, rows, mirrored, Blend{v},
+                    [zero](__m128i w) { return _mm_cmpeq_epi32(_mm_srli_epi32(w, 24), zero); });
+    } else {
+        const __m128i colorAlpha = _mm_set1_epi32(int(c.a));
+        const TintOver over{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb), colorAlpha};
+        StretchRows(v, src, dest, columns, rows, mirrored, over, [colorAlpha](__m128i w) {
+            return _mm_cmpeq_epi32(Vec::InverseScaledAlpha(w, colorAlpha), _mm_set1_epi32(256));
+        });
+    }
+    return true;
+}
+
+}  // namespace SurfaceSimd
+}  // namespace Kite

@@ -1,0 +1,146 @@
+// The vector paths of the surface blitters give exactly the scalar blitters' pixels:
+// random sources, destinations, colours and rectangles drawn both ways.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "display/SurfaceBlit.h"
+#include "display/SurfaceFill.h"
+#include "display/SurfaceTransform.h"
+#include "graphics/PixelKernels.h"
+#include "tests/display/SurfaceTestSupport.h"
+
+using namespace Kite;
+using SurfaceTestSupport::Format;
+using SurfaceTestSupport::MakeSource;
+using SurfaceTestSupport::TestSurface;
+
+namespace {
+
+// Runs draw(surface) with the vector paths off and on, on copies of the same surface.
+template <typename Draw>
+void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round)
+{
+    TestSurface scalar = start, vector = start;
+    Vec::SetEnabled(false);
+    draw(scalar);
+    Vec::SetEnabled(true);
+    draw(vector);
+    ASSERT_EQ(scalar.Pixels(), vector.Pixels()) << what << " round " << round;
+}
+
+TestSurface RandomSurface(std::mt19937& rng, int w, int h)
+{
+    TestSurface s(Format::X8888, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.Set(x, y, rng() & 0xFFFFFF);
+    return s;
+}
+
+// A source whose alphas run through every value 0 to 255 (twice, in random order within
+// each row) and whose rows hold runs of clear and opaque pixels as sprites do.
+std::vector<uint32_t> RandomSource(std::mt19937& rng, int w, int h)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) {
+        uint32_t a = static_cast<uint32_t>(i % 256);
+        const uint32_t kind = rng() % 4;
+        if (kind == 0)
+            a = 0;
+        else if (kind == 1)
+            a = 255;
+        px[i] = (a << 24) | (rng() & 0xFFFFFF);
+    }
+    // Longer runs too.
+    for (int y = 0; y < h; y += 3)
+        for (int x = 0; x < w / 2; ++x)
+            px[static_cast<size_t>(y) * w + x] = (y % 2 ? 0xFF000000u : 0u) | (rng() & 0xFFFFFF);
+    return px;
+}
+
+}  // namespace
+
+struct VectorGuard
+{
+    ~VectorGuard() { Vec::SetEnabled(true); }
+};
+
+// Fills: every alpha, random destinations and rectangles.
+TEST(SurfaceVector, FillsMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(17);
+    for (int a = 0; a < 256; ++a) {
+        TestSurface start = RandomSurface(rng, 37, 9);
+        const Rect r(rng() % 5, rng() % 3, 1 + rng() % 32, 1 + rng() % 6);
+        const BlitColor c = BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, a));
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceFillNormal(s.mView, r, c); }, "fill", a);
+    }
+}
+
+// Blits, plain and mirrored, normal and additive, uncoloured and coloured: every colour
+// alpha against sources holding every pixel alpha covers every alpha pair.
+TEST(SurfaceVector, BlitsMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(1717);
+    const int w = 64, h = 8;
+    for (int round = 0; round < 256 * 2; ++round) {
+        auto src = MakeSource(RandomSource(rng, w, h), w);
+        TestSurface start = RandomSurface(rng, 80, 12);
+        NativeDisplay display = start.Display();
+        NativeSource alpha;
+        alpha.native = src->GetNativeAlpha(&display);
+        alpha.runs = src->GetRLAlpha();
+        alpha.width = w;
+        alpha.height = h;
+        NativeSource additive = alpha;
+        additive.runs = src->GetRLAdditive(&display);
+        const int ca = round % 256;
+        const bool white = round % 7 == 0;
+        const BlitColor c = white ? BlitColor() : BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, ca));
+        const int sw = 1 + rng() % w, sh = 1 + rng() % h;
+        const Rect sr(rng() % (w - sw + 1), rng() % (h - sh + 1), sw, sh);
+        const int x = rng() % (80 - sw + 1), y = rng() % (12 - sh + 1);
+        const bool mirrored = rng() % 2;
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceBltAlpha(s.mView, alpha, x, y, sr, c, mirrored); }, "alpha", round);
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceBltAdditive(s.mView, additive, x, y, sr, c, mirrored); }, "additive",
+            round);
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceBltOpaque(s.mView, alpha, x, y, sr, round % 2); }, "opaque", round);
+    }
+}
+
+// Nearest stretches, enlarging and reducing, plain and mirrored, in both modes.
+TEST(SurfaceVector, StretchesMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(7);
+    const int w = 40, h = 10;
+    for (int round = 0; round < 256; ++round) {
+        auto src = MakeSource(RandomSource(rng, w, h), w);
+        TestSurface start = RandomSurface(rng, 90, 16);
+        NativeDisplay display = start.Display();
+        NativeSource native;
+        native.native = src->GetNativeAlpha(&display);
+        native.width = w;
+        native.height = h;
+        AreaD area;
+        area.mX = (rng() % 200) / 10.0;
+        area.mY = (rng() % 50) / 10.0;
+        area.mWidth = 0.5 + (rng() % 190) / 10.0;
+        area.mHeight = 0.5 + (rng() % 45) / 10.0;
+        const Rect dest(rng() % 10, rng() % 4, 1 + rng() % 80, 1 + rng() % 12);
+        const BlitColor c =
+            round % 5 == 0 ? BlitColor() : BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, round));
+        const int mode = round % 2;
+        const bool mirrored = round % 3 == 0;
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceStretchNearest(s.mView, native, dest, area, c, mode, mirrored); },
+            "stretch", round);
+    }
+}
