@@ -382,6 +382,26 @@ bool AddRowsVector(uint32_t* dstRow, int dstPitch, const uint32_t* bits, int src
     return true;
 }
 
+// The alpha-over of plain ARGB rows onto any destination (Blend::Over), the weights and
+// new alphas from the table four pixels at a time.
+void OverRowsVector(uint32_t* dstRow, int dstPitch, const uint32_t* bits, int srcPitch, int sx, int sy, int w, int h)
+{
+    for (int j = 0; j < h; ++j, dstRow += dstPitch) {
+        const uint32_t* s = bits + static_cast<size_t>(sy + j) * srcPitch + sx;
+        int i = 0;
+        for (; i + 4 <= w; i += 4) {
+            uint32_t weight[4], alpha[4];
+            for (int k = 0; k < 4; ++k)
+                Blend::OverAlpha(dstRow[i + k] >> 24, s[i + k] >> 24, alpha[k], weight[k]);
+            const __m128i wv = _mm_setr_epi32(int(weight[0]), int(weight[1]), int(weight[2]), int(weight[3]));
+            const __m128i av = _mm_setr_epi32(int(alpha[0]), int(alpha[1]), int(alpha[2]), int(alpha[3]));
+            Vec::Store(dstRow + i, Vec::OverWith(Vec::Load(dstRow + i), Vec::Load(s + i), wv, av));
+        }
+        for (; i < w; ++i)
+            dstRow[i] = Blend::Over(dstRow[i], s[i]);
+    }
+}
+
 template <typename Source, typename PixelFn>
 void ForEachPixel(uint32_t* dstRow, int dstPitch, const Source& src, int sx, int sy, int w, int h, PixelFn fn)
 {
@@ -423,6 +443,8 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
                     return Blend::OverTintedAlpha(d, p, tintedAlpha[p >> 24], cr, cg, cb);
                 });
             });
+        } else if (Vec::Enabled() && !src->IsPalettized() && src->GetBits()) {
+            OverRowsVector(dstRow, mWidth, src->GetBits(), src->mWidth, sx, sy, w, h);
         } else {
             WithSource(src, [&](const auto& s) {
                 ForEachPixel(dstRow, mWidth, s, sx, sy, w, h, [](uint32_t d, uint32_t p) { return Blend::Over(d, p); });

@@ -147,25 +147,32 @@ struct FillOverOpaque
     }
 };
 
-// Four source pixels over four opaque pixels with each source pixel's alpha sa: red and
-// green (d (256 - sa) + s sa) >> 8, blue ((d (256 - sa)) >> 8) + ((s sa) >> 8), alpha 255.
-inline __m128i OverOpaque(__m128i d, __m128i s)
+// Four source pixels over four pixels with a weight w (0 to 255) per pixel: red and green
+// (d (256 - w) + s w) >> 8, blue ((d (256 - w)) >> 8) + ((s w) >> 8); the alpha bytes
+// become alpha32 (one value 0 to 255 per pixel).
+inline __m128i OverWith(__m128i d, __m128i s, __m128i w32, __m128i alpha32)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i sa32 = _mm_srli_epi32(s, 24);
-    __m128i salo, sahi, iwlo, iwhi;
-    SpreadWeights(sa32, salo, sahi);
-    SpreadWeights(_mm_sub_epi32(_mm_set1_epi32(256), sa32), iwlo, iwhi);
+    __m128i wlo, whi, iwlo, iwhi;
+    SpreadWeights(w32, wlo, whi);
+    SpreadWeights(_mm_sub_epi32(_mm_set1_epi32(256), w32), iwlo, iwhi);
     const __m128i blue = _mm_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    auto half = [&](__m128i d16, __m128i s16, __m128i iw, __m128i sa) {
-        const __m128i dp = _mm_mullo_epi16(d16, iw), sp = _mm_mullo_epi16(s16, sa);
+    auto half = [&](__m128i d16, __m128i s16, __m128i iw, __m128i w) {
+        const __m128i dp = _mm_mullo_epi16(d16, iw), sp = _mm_mullo_epi16(s16, w);
         const __m128i joint = _mm_srli_epi16(_mm_add_epi16(dp, sp), 8);
         const __m128i split = _mm_add_epi16(_mm_srli_epi16(dp, 8), _mm_srli_epi16(sp, 8));
         return _mm_or_si128(_mm_and_si128(blue, split), _mm_andnot_si128(blue, joint));
     };
-    const __m128i lo = half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), iwlo, salo);
-    const __m128i hi = half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), iwhi, sahi);
-    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xFF000000)));
+    const __m128i lo = half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), iwlo, wlo);
+    const __m128i hi = half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), iwhi, whi);
+    return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), ColorMask()), _mm_slli_epi32(alpha32, 24));
+}
+
+// Four source pixels over four opaque pixels with each source pixel's alpha as weight;
+// alpha 255.
+inline __m128i OverOpaque(__m128i d, __m128i s)
+{
+    return OverWith(d, s, _mm_srli_epi32(s, 24), _mm_set1_epi32(255));
 }
 
 // Per channel min(d + t, 255) on red, green and blue; the destination's alpha kept.
