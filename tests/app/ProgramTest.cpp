@@ -146,9 +146,13 @@ TEST(Program, ShutdownFromAnotherThreadEndsTheLoop)
     int shutdown = FindLine(lines, "shutdown ");
     ASSERT_GE(shutdown, 0);
     long long update = Field(lines[shutdown], "shutdown update");
+    // The request is made during update 30; the loop acts on it at its next timed
+    // step, which comes after at most the 20 updates of one step's catch-up.
     EXPECT_GE(update, 30);
-    EXPECT_LT(update, 40);
-    EXPECT_GE(FindLine(lines, "thread asked for shutdown"), 0);
+    EXPECT_LE(update, 50);
+    int asked = FindLine(lines, "thread asked for shutdown");
+    EXPECT_GE(asked, 0);
+    EXPECT_LT(asked, shutdown);
 }
 
 // Shut down during start-up while loading runs: Run runs no loop, but the

@@ -205,8 +205,12 @@ public:
                     return 0;
                 },
                 this, 0, nullptr));
-            if (t)
+            // Wait for the request, so that the loop's answer to it does not depend on
+            // when the thread gets to run on a busy machine.
+            if (t) {
+                WaitForSingleObject(t, INFINITE);
                 CloseHandle(t);
+            }
         }
         if (mUpdateCount % 100 == 0)
             Log(StrFormat("tick %d %u", mUpdateCount, static_cast<unsigned>(GetTickCount())));
