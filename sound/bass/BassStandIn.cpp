@@ -25,7 +25,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <ivorbisfile.h>
@@ -62,7 +61,9 @@ std::string gLog;                         // the calls made, one a line, for tes
 // The output.
 HWAVEOUT gWaveOut = nullptr;
 HANDLE gBlockDone = nullptr;
-std::thread gMixer;
+// A plain thread handle: a process that ends without BASS_Free must not run a
+// thread object's destructor on a mixer that is still running.
+HANDLE gMixer = nullptr;
 std::atomic<bool> gMixerRunning{false};
 std::atomic<bool> gOutputStarted{false};
 WAVEHDR gHeaders[kBlocks];
@@ -133,7 +134,7 @@ void FillBlock(short* out, int frames)
         out[i] = short(mix[i] > 32767 ? 32767 : mix[i] < -32768 ? -32768 : mix[i]);
 }
 
-void MixerLoop()
+DWORD WINAPI MixerLoop(void*)
 {
     while (gMixerRunning) {
         WaitForSingleObject(gBlockDone, 50);
@@ -145,15 +146,24 @@ void MixerLoop()
             waveOutWrite(gWaveOut, &header, sizeof(header));
         }
     }
+    return 0;
+}
+
+void JoinMixer()
+{
+    gMixerRunning = false;
+    if (gMixer) {
+        WaitForSingleObject(gMixer, INFINITE);
+        CloseHandle(gMixer);
+        gMixer = nullptr;
+    }
 }
 
 void StopOutput()
 {
     if (!gWaveOut)
         return;
-    gMixerRunning = false;
-    if (gMixer.joinable())
-        gMixer.join();
+    JoinMixer();
     waveOutReset(gWaveOut);
     for (auto& header : gHeaders)
         waveOutUnprepareHeader(gWaveOut, &header, sizeof(header));
@@ -219,7 +229,7 @@ BASS_EXPORT BOOL BASS_Start()
     if (!gWaveOut || gOutputStarted.exchange(true))
         return gWaveOut != nullptr;
     gMixerRunning = true;
-    gMixer = std::thread(MixerLoop);
+    gMixer = CreateThread(nullptr, 0, MixerLoop, nullptr, 0, nullptr);
     SetEvent(gBlockDone);
     return TRUE;
 }
@@ -227,9 +237,8 @@ BASS_EXPORT BOOL BASS_Start()
 BASS_EXPORT BOOL BASS_Stop()
 {
     Log("BASS_Stop()");
-    if (gOutputStarted && gMixer.joinable()) {
-        gMixerRunning = false;
-        gMixer.join();
+    if (gOutputStarted && gMixer) {
+        JoinMixer();
         waveOutReset(gWaveOut);
         gOutputStarted = false;
     }
