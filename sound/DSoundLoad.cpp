@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "sound/AuFile.h"
 #include "sound/DSoundManager.h"
+#include "sound/FmodLibrary.h"
 #include "sound/OggFile.h"
 #include "sound/PcmSound.h"
 #include "sound/WavFile.h"
@@ -137,9 +138,35 @@ bool DSoundManager::LoadAuFile(unsigned int id, const std::string& path)
     return StorePcm(id, sound);
 }
 
-bool DSoundManager::LoadMp3File(unsigned int, const std::string&)
+bool DSoundManager::LoadMp3File(unsigned int id, const std::string& path)
 {
-    return false;
+    if (!mFmod || id >= kMaxSoundId)
+        return false;
+    ReleaseSound(id);
+    FmodLibrary::FSample sample = mFmod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
+    if (!sample)
+        return false;
+    const unsigned mode = mFmod->FSOUND_Sample_GetMode(sample);
+    int frequency = 0;
+    mFmod->FSOUND_Sample_GetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
+    PcmSound sound;
+    sound.channels = (mode & kFmodModeMono) ? 1 : 2;
+    sound.bits = (mode & kFmodMode8Bits) ? 8 : 16;
+    sound.rate = frequency;
+    const uint64_t size = uint64_t(mFmod->FSOUND_Sample_GetLength(sample)) * uint64_t(sound.BlockAlign());
+    bool ok = size > 0 && size <= kMaxPcmBytes;
+    if (ok) {
+        sound.data.assign(size_t(size), 0);
+        void* first = nullptr;
+        void* second = nullptr;
+        unsigned firstLength = 0, secondLength = 0;
+        if (mFmod->FSOUND_Sample_Lock(sample, 0, int(size), &first, &second, &firstLength, &secondLength)) {
+            std::memcpy(sound.data.data(), first, firstLength < size ? firstLength : size_t(size));
+            mFmod->FSOUND_Sample_Unlock(sample, first, second, firstLength, secondLength);
+        }
+    }
+    mFmod->FSOUND_Sample_Free(sample);
+    return ok && StorePcm(id, sound);
 }
 
 bool DSoundManager::GetFileWriteTime(const std::string& path, uint64_t& fileTime)

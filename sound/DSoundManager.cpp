@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sound/DSoundInstance.h"
+#include "sound/FmodLibrary.h"
 #include "sound/MasterVolume.h"
 
 namespace Kite {
@@ -29,6 +30,12 @@ DSoundManager::DSoundManager(HWND window, bool fmodMode) : mFmodMode(fmodMode)
         return;
     }
 
+    if (mFmodMode) {
+        mFmod = AcquireFmodLibrary();
+        mFmod->FSOUND_SetHWND(window);
+        mFmod->FSOUND_SetBufferSize(200);
+        mFmod->FSOUND_Init(44100, 64, 2);
+    }
     if (FAILED(mDirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
         mDirectSound->SetCooperativeLevel(window, DSSCL_NORMAL);
         return;
@@ -57,8 +64,13 @@ DSoundManager::~DSoundManager()
         mPrimaryBuffer->Release();
     mPrimaryBuffer = nullptr;
     if (mDirectSound) {
+        if (mFmod)
+            mFmod->FSOUND_Close();
         mDirectSound->Release();
         mDirectSound = nullptr;
+        if (mFmod)
+            ReleaseFmodLibrary();
+        mFmod = nullptr;
     }
     if (mDSoundLibrary)
         FreeLibrary(mDSoundLibrary);

@@ -20,6 +20,7 @@
 namespace Kite {
 
 class DSoundInstance;
+struct FmodLibrary;
 struct PcmSound;
 
 class DSoundManager : public SoundManager
@@ -95,6 +96,7 @@ private:
     IDirectSound* mDirectSound = nullptr;
     bool mFmodMode;
     HMODULE mDSoundLibrary = nullptr;  // our own reference to dsound.dll while a device exists
+    FmodLibrary* mFmod = nullptr;      // FMOD mode with a device: kept initialised for MP3 decoding
 };
 
 }  // namespace Kite

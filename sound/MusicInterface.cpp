@@ -1,6 +1,7 @@
 #include "sound/MusicInterface.h"
 
 #include "sound/BassMusicInterface.h"
+#include "sound/FModMusicInterface.h"
 
 namespace Kite {
 
@@ -52,7 +53,7 @@ MusicInterface* CreateMusicPlayer(HWND window, bool soundOff, bool fmodMode)
     if (soundOff)
         return new MusicInterface();
     if (fmodMode)
-        return new MusicInterface();
+        return new FModMusicInterface(window);
     return new BassMusicInterface(window);
 }
 

@@ -21,6 +21,7 @@ LAYERS = {
     "display": ["graphics"],
     "sound": ["core"],
     "sound/bass": [],
+    "sound/fmod": [],
     "crash": ["core"],
     "game/play": ["core"],
     "app/devtools": ["display"],

@@ -244,33 +244,40 @@ TEST(BassMusicV1, UsesTheVersion1ArgumentLists)
     FreeLibrary(v1);
 }
 
-// A missing library or entry point shows its error and ends the program with 0.
+// A missing library or entry point shows its error and ends the program with 0
+// (bass.dll and fmod.dll alike).
 TEST(BassLibraryLoad, MissingPiecesEndTheProgram)
 {
     const struct
     {
-        const char* form;  // nullptr: no bass.dll at all
+        const char* player;
+        const char* form;  // nullptr: no library at all
+        const char* library;
         const char* box;
         DWORD exitCode;
     } cases[] = {
-        {nullptr, "[Error] Can't find bass.dll.\n", 0},
-        {"no_channelstop", "[Error] BASS_ChannelStop function not found in bass.dll\n", 0},
-        {"no_volume", "[Error] Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll\n", 0},
-        {"v1", "", 3},
+        {"bass", nullptr, "bass.dll", "[Error] Can't find bass.dll.\n", 0},
+        {"bass", "no_channelstop", "bass.dll", "[Error] BASS_ChannelStop function not found in bass.dll\n", 0},
+        {"bass", "no_volume", "bass.dll", "[Error] Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll\n",
+         0},
+        {"bass", "v1", "bass.dll", "", 3},
+        {"fmod", nullptr, "fmod.dll", "[Error] Can't find fmod.dll.\n", 0},
+        {"fmod", "fmod_no_sample_lock", "fmod.dll",
+         "[Error] \"_FSOUND_Sample_Lock@28\" function not found in fmod.dll\n", 0},
     };
     for (const auto& c : cases) {
-        const std::string folder = std::string("probe_") + (c.form ? c.form : "none");
+        const std::string folder = std::string("probe_") + c.player + "_" + (c.form ? c.form : "none");
         Deltree(folder);
         CreateDirectoryA(folder.c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(BASS_PROBE_EXE, (folder + "\\bass_probe.exe").c_str(), FALSE));
         if (c.form) {
-            ASSERT_TRUE(CopyFileA((std::string(BASS_FORMS) + "/" + c.form + "/bass.dll").c_str(),
-                                  (folder + "\\bass.dll").c_str(), FALSE));
+            ASSERT_TRUE(CopyFileA((std::string(BASS_FORMS) + "/" + c.form + "/" + c.library).c_str(),
+                                  (folder + "\\" + c.library).c_str(), FALSE));
         }
         char here[MAX_PATH];
         GetCurrentDirectoryA(MAX_PATH, here);
         const std::string log = std::string(here) + "\\" + folder + "\\boxes.txt";
-        std::string command = "\"" + folder + "\\bass_probe.exe\" \"" + log + "\"";
+        std::string command = "\"" + folder + "\\bass_probe.exe\" \"" + log + "\" " + c.player;
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};

@@ -1,9 +1,11 @@
-// Starts the bass music player and nothing else. Boxes go to the file named by
+// Starts the bass music player (the fmod one with a second argument "fmod")
+// and nothing else. Boxes go to the file named by
 // the first argument as "[title] text" lines. Exit code 3 when the player started.
 #include <cstdio>
 #include <string>
 
 #include "sound/BassMusicInterface.h"
+#include "sound/FModMusicInterface.h"
 #include "sound/SoundHost.h"
 
 namespace {
@@ -27,6 +29,10 @@ int main(int argc, char** argv)
         return 2;
     gBoxLog = argv[1];
     Kite::SetSoundMessageBox(LogBox);
+    if (argc > 2 && std::string(argv[2]) == "fmod") {
+        Kite::FModMusicInterface music(nullptr);
+        return 3;
+    }
     Kite::BassMusicInterface music(nullptr);
     return 3;
 }
