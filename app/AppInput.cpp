@@ -25,7 +25,7 @@ const char kMenuCommandSound[] = "c:\\windows\\media\\Windows XP Menu Command.wa
 
 LRESULT KiteAppBase::QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (mSysPopupOpen) {
+    if (mSysPopupOpen || mScrPasswordBoxOpen) {
         // The default answer to a close destroys the window, which would leave
         // the application running without it: a close meanwhile is dropped.
         if (msg == WM_CLOSE)

@@ -267,8 +267,10 @@ bool KiteAppBase::DrawFrame()
     }
     UpdateOverlays();
     const uint32_t start = GetTimeMs();
-    if (start - mLastSecondCheck >= 1000)
-        mLastSecondCheck = start;  // TODO: the once-a-second idle test (screen-saver mode)
+    if (start - mLastSecondCheck >= 1000) {
+        mLastSecondCheck = start;
+        CheckIdleBlanking(start);
+    }
     if (mIdleBlanked) {
         mHasPendingDraw = false;
         mNothingDrawn = true;

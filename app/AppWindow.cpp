@@ -32,19 +32,32 @@ void KiteAppBase::RegisterWindowClasses()
 LRESULT CALLBACK KiteAppBase::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     KiteAppBase* app = reinterpret_cast<KiteAppBase*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    if (!app)
+    if (!app) {
+        // The first create comes while the window is being made, before it
+        // knows the application: a screen saver still sees it.
+        LRESULT result = 0;
+        if (gKiteApp && gKiteApp->mIsScreenSaver &&
+            gKiteApp->FilterScreenSaverMessage(hWnd, msg, wParam, lParam, result))
+            return result;
         return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
     return app->HandleWindowMessage(hWnd, msg, wParam, lParam);
 }
 
 LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (mIsScreenSaver) {
+        LRESULT result = 0;
+        if (FilterScreenSaverMessage(hWnd, msg, wParam, lParam, result))
+            return result;
+    }
     switch (msg) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_SCREENSAVE) {
             if (!mLoadingCompletionHandled || !mIsPhysWindowed)
                 return 0;
         } else if ((wParam & 0xFFF0) == SC_MONITORPOWER) {
+            mScrMonitorPowerTick = GetTickCount();
             if (!mAllowMonitorPowersave || !mLoadingCompletionHandled)
                 return 0;
         }

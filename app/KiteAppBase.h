@@ -547,6 +547,49 @@ public:
     bool mPopupOpen = false;     // BeginPopup .. EndPopup in full screen
     bool mSysPopupOpen = false;  // a system message box is shown
 
+    // ==== app/AppScreenSaver.cpp: screen-saver mode and idle blanking ====
+public:
+    // The system's password check of a screen saver: true when the password was accepted.
+    typedef BOOL(WINAPI* ScreenSaverPasswordCheck)(HWND window);
+    // Screen-saver mode: offered every message of both windows before anything
+    // else (the first create too, before the window knows the application).
+    // True when the message was handled, with its result. Three pointer jitters
+    // are ignored; the fourth move, a button, a key, a close or a deactivation
+    // ends the screen saver (after the password check where the system keeps
+    // one): a close is posted and nothing more is filtered.
+    virtual bool FilterScreenSaverMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // DrawFrame, once a second, windowed and not a screen saver: stops updates
+    // and drawing while the user has been idle for almost the system's
+    // screen-saver time-out (when that saver is active), and resumes on input.
+    void CheckIdleBlanking(uint32_t now);
+
+protected:
+    // At the first create: the control panel's password check (consumer
+    // family of the system, password switched on); null otherwise.
+    virtual ScreenSaverPasswordCheck LoadScreenSaverPasswordCheck();
+    // The system's screen-saver time-out (seconds) and whether its saver is active.
+    virtual bool ReadSystemScreenSaver(int& timeoutSeconds, bool& active);
+    // The system's last input tick; false when the system cannot say.
+    virtual bool ReadSystemLastInput(uint32_t& tick);
+    // 1 when the system's screen saver runs, 0 when not, -1 when it cannot say.
+    virtual int IsSystemScreenSaverRunning();
+    // The ending input of the filter (only for the main window).
+    bool EndScreenSaver(HWND hWnd, UINT msg, LRESULT& result);
+
+public:
+    bool mScrFirstCreateSeen = false;                      // the first create was seen
+    POINT mScrPointer = {0, 0};                            // the pointer's last screen position
+    int mScrMoveCount = 0;                                 // pointer moves counted
+    ScreenSaverPasswordCheck mScrPasswordCheck = nullptr;  // the password check, or none
+    bool mScrPasswordBoxOpen = false;                      // the password box runs: no queueing, no filtering
+    bool mScrEnding = false;                               // the screen saver ends: no further filtering
+    uint32_t mScrMonitorPowerTick = 0;                     // tick count of the last monitor-power command
+    bool mSystemScreenSaverActive = true;                  // the system's saver is active (idle blanking)
+    int mIdleLimit = 60000;                                // ms of no input before idle blanking
+    bool mIdleSettingsRead = false;                        // the system's settings were read
+    uint32_t mIdleSettingsTime = 0;                        // clock at their last read (every 10 s at most)
+    uint32_t mIdleCountFrom = 0;  // clock at the first check: idle counts from here at the earliest
+
     // ==== app/AppDevTools.cpp: developer tools (screenshots, image dump, overlays, video statistics) ====
 public:
     // Writes the display's draw surface as "_screenshots/image<n>.png", n one

@@ -158,6 +158,7 @@ TEST(Program, DevKeysScreenshotsAreNumberedAfterTheLargest)
     for (const Point& p : points)
         EXPECT_TRUE(Near(shot->mBits[p.y * 640 + p.x], p.color))
             << p.x << "," << p.y << ": " << std::hex << shot->mBits[p.y * 640 + p.x];
+    Deltree(shots);
 }
 
 // Shift+F11 writes "_dump/imagelist.html" with a row per live image, its PNG
@@ -337,4 +338,5 @@ TEST(Program, DevKeysOverlayInTheCorner)
         }
     }
     EXPECT_NE(corners[0], corners[1]);  // "FPS: n" and "320,240" differ
+    Deltree(shots);
 }
