@@ -8,6 +8,7 @@
 #include "game/shell/BoardLoading.h"
 #include "game/shell/BoardMap.h"
 #include "game/shell/BoardMenu.h"
+#include "game/boards/PlayBoard.h"
 #include "graphics/Image.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
@@ -80,8 +81,10 @@ GameApp::~GameApp()
     WaitForLoadingThread();
     // Boards drawing with a menu's pictures go before that menu.
     FlushDeferredDeletes();
-    Kite::Widget* boards[] = {mBoardIntro, mBoardMap, mOldMenu, mBoardMenu, mBoardLoading};
+    Kite::Widget* boards[] = {mBoardIntro, mBoardMap, mOldMenu, mBoardMenu, mBoardStory, mBoardSurvive, mBoardLoading};
     mBoardIntro = nullptr;
+    mBoardStory = nullptr;
+    mBoardSurvive = nullptr;
     mBoardMap = nullptr;
     mOldMenu = nullptr;
     mBoardMenu = nullptr;

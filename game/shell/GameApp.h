@@ -29,6 +29,8 @@ class BoardIntro;
 class BoardLoading;
 class BoardMap;
 class BoardMenu;
+class BoardStory;
+class BoardSurvive;
 
 // Shows text in a stop box titled "Error" (no owner window). With exitAfter a
 // second box "Please reinstall or download game again" ("Information", OK)
@@ -175,17 +177,19 @@ public:
     Kite::Widget* mCurrentBoard = nullptr;
     BoardIntro* mBoardIntro = nullptr;
     BoardMenu* mBoardMenu = nullptr;
+    BoardStory* mBoardStory = nullptr;
+    BoardSurvive* mBoardSurvive = nullptr;
     BoardLoading* mBoardLoading = nullptr;
     BoardMap* mBoardMap = nullptr;
 
 protected:
     // ---- Screen machine steps (GameAppScreens.cpp) ----
     void PrepareMenu();
-    void PrepareStory();
-    void PrepareSurvive();
+    // Story (survive false) or Survive: the loading board, a new play board.
+    void PreparePlay(bool survive);
     void PrepareMapFromMenu();
     void PrepareMapAfterLevel();
-    void EnterPlay();
+    void EnterPlay(bool survive);
     void EnterMapFromMenu();
     void EnterMapAfterLevel();
     // Sizes a new board to the client area.

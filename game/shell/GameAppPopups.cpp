@@ -32,8 +32,10 @@ const int kExitCancelled = 2;
 void GameApp::OpenAnsweredDialog(const std::string& header, const std::string& text, int height, bool withCancel,
                                  int* target, int okValue, int cancelValue)
 {
-    Kite::Dialog* dialog = NewDialog(kMessageDialogId, true, header, text, "OK",
-                                     withCancel ? Kite::BUTTONS_OK_CANCEL : Kite::BUTTONS_FOOTER);
+    // A message's one button is labelled with the footer; a question's two
+    // buttons bring their own labels and no footer.
+    Kite::Dialog* dialog = withCancel ? NewDialog(kMessageDialogId, true, header, text, "", Kite::BUTTONS_OK_CANCEL)
+                                      : NewDialog(kMessageDialogId, true, header, text, "OK", Kite::BUTTONS_FOOTER);
     dialog->Resize(kDialogX, kDialogY, kDialogWidth, height);
     mAnswers[kMessageDialogId] = PendingAnswer{target, okValue, cancelValue};
     AddDialog(kMessageDialogId, dialog);

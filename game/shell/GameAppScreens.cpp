@@ -8,6 +8,7 @@
 #include "game/shell/BoardLoading.h"
 #include "game/shell/BoardMap.h"
 #include "game/shell/BoardMenu.h"
+#include "game/boards/PlayBoard.h"
 #include "sound/MusicInterface.h"
 #include "widgets/WidgetManager.h"
 
@@ -92,7 +93,8 @@ void GameApp::StartMenuMusic(bool stopFirst)
 
 bool GameApp::IsPlayBoardCurrent() const
 {
-    return false;
+    return mCurrentBoard != nullptr && (mCurrentBoard == static_cast<Kite::Widget*>(mBoardStory) ||
+                                        mCurrentBoard == static_cast<Kite::Widget*>(mBoardSurvive));
 }
 
 // ---- The switch ----
@@ -109,6 +111,12 @@ void GameApp::BeginScreenTransition()
     switch (mNextScreen) {
     case SCREEN_MENU:
         PrepareMenu();
+        break;
+    case SCREEN_STORY_LEVEL:
+        PreparePlay(false);
+        break;
+    case SCREEN_SURVIVE_LEVEL:
+        PreparePlay(true);
         break;
     case SCREEN_MAP_FROM_MENU:
         PrepareMapFromMenu();
@@ -141,6 +149,14 @@ void GameApp::LoadingThreadProc()
         if (mPrevScreen != SCREEN_MAP_FROM_MENU && mBoardMenu)
             mBoardMenu->LoadImages();
         break;
+    case SCREEN_STORY_LEVEL:
+        if (mBoardStory)
+            mBoardStory->StartLevel(mProfileManager.GetRecord().storyLevel);
+        break;
+    case SCREEN_SURVIVE_LEVEL:
+        if (mBoardSurvive)
+            mBoardSurvive->StartLevel(mProfileManager.GetRecord().surviveGarden);
+        break;
     case SCREEN_MAP_FROM_MENU:
         if (mBoardMap)
             mBoardMap->Init(mMapMode != MapModes::Survive);
@@ -164,6 +180,12 @@ void GameApp::LoadingThreadCompleted()
         // At start-up the intro's click enters the menu.
         if (mPrevScreen != SCREEN_NONE)
             EnterMenu();
+        break;
+    case SCREEN_STORY_LEVEL:
+        EnterPlay(false);
+        break;
+    case SCREEN_SURVIVE_LEVEL:
+        EnterPlay(true);
         break;
     case SCREEN_MAP_FROM_MENU:
         EnterMapFromMenu();
@@ -230,10 +252,12 @@ void GameApp::EnterMenu()
         DropBoard(mBoardIntro);
         break;
     case SCREEN_STORY_LEVEL:
+        DropBoard(mBoardStory);
         mMapMode = MapModes::Story;
         DropBoard(mBoardLoading);
         break;
     case SCREEN_SURVIVE_LEVEL:
+        DropBoard(mBoardSurvive);
         mMapMode = MapModes::Survive;
         DropBoard(mBoardLoading);
         break;
@@ -242,6 +266,42 @@ void GameApp::EnterMenu()
     }
     DropBoard(mOldMenu);
     StartMenuMusic(true);
+}
+
+// ---- Story and Survive levels ----
+
+void GameApp::PreparePlay(bool survive)
+{
+    PutUpLoadingBoard();
+    DropBoard(mBoardStory);
+    DropBoard(mBoardSurvive);
+    PlayBoard* board;
+    if (survive)
+        board = mBoardSurvive = new BoardSurvive(this);
+    else
+        board = mBoardStory = new BoardStory(this);
+    PlaceBoard(board);
+    mNumLoadingThreadTasks = kLevelLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    RestartLoadingThread();
+    StopAllMusic();
+}
+
+void GameApp::EnterPlay(bool survive)
+{
+    PlayBoard* board = survive ? static_cast<PlayBoard*>(mBoardSurvive) : static_cast<PlayBoard*>(mBoardStory);
+    if (mShutdownRequested || !board)
+        return;
+    mNumLoadingThreadTasks = kLevelLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    ShowBoard(board);
+    // The map draws with the menu's pictures: both go together.
+    DropBoard(mBoardLoading);
+    DropBoard(mBoardMap);
+    DropBoard(mBoardMenu);
+    DropBoard(mOldMenu);
+    StopAllMusic();
+    PlayMusic(kFirstLevelMusic + Kite::Rand() % 3, 0, true);
 }
 
 // ---- Map ----
@@ -290,7 +350,11 @@ void GameApp::EnterMapAfterLevel()
     mWidgetManager->AddWidget(mBoardMenu);
     mWidgetManager->SetFocus(mBoardMenu);
     ShowBoard(mBoardMap);
-    DropBoard(mBoardLoading);
+    if (mPrevScreen == SCREEN_STORY_LEVEL || mPrevScreen == SCREEN_SURVIVE_LEVEL) {
+        DropBoard(mBoardStory);
+        DropBoard(mBoardSurvive);
+        DropBoard(mBoardLoading);
+    }
     DropBoard(mOldMenu);
     StartMenuMusic(false);
 }

@@ -1,5 +1,6 @@
-// The game from a clean working folder: its first start, the intro, the menu
-// and the garden map driven with window messages, the files of a first start,
+// The game from a clean working folder: its first start, the intro, the menu,
+// the garden maps and a level left through its exit question, driven with
+// window messages, the files of a first start,
 // and the "-survive" command line. Pictures of every screen are saved in the
 // test's folder (game_*.png) to be looked at.
 #include "GameProcess.h"
@@ -110,6 +111,18 @@ double WhiteShare(Kite::ImageLib::Image* image)
     return double(white) / n;
 }
 
+// Share of pixels that are near black.
+double BlackShare(Kite::ImageLib::Image* image)
+{
+    const uint32_t* p = image->GetBits();
+    const int n = image->mWidth * image->mHeight;
+    int black = 0;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] & 0xE0E0E0) == 0)
+            ++black;
+    return double(black) / n;
+}
+
 class GameFlow : public ::testing::Test
 {
 protected:
@@ -175,7 +188,7 @@ protected:
     std::unique_ptr<Kite::ImageLib::Image> last;
 };
 
-TEST_F(GameFlow, FirstStartIntroMenuAndMaps)
+TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
 {
     ASSERT_FALSE(fs::exists(dir + "\\data"));
     ASSERT_TRUE(game.Start(Exe(), "", dir, boxes));
@@ -231,7 +244,25 @@ TEST_F(GameFlow, FirstStartIntroMenuAndMaps)
     // Story: a new player's first Story visit leads to the Story map.
     ASSERT_TRUE(ClickAndWaitForNewScreen(300, 180)) << ReadText(boxes);
     Shot("map_story");
-    // MENU on the map: back to the same menu.
+    // PLAY: the loading screen, then the first Story level.
+    ASSERT_TRUE(ClickAndWaitForNewScreen(590, 455)) << ReadText(boxes);
+    // The loading screen is mostly black; the level's garden is not.
+    for (int i = 0; i < 100; ++i) {
+        Sleep(200);
+        last = Capture(Window());
+        if (last && BlackShare(last.get()) < 0.2)
+            break;
+    }
+    Sleep(1000);
+    Shot("level");
+    // The panel's MENU asks whether to leave; OK leads to the map after a level.
+    Click(602, 462);
+    Sleep(1500);
+    Shot("level_exit_question");
+    ASSERT_TRUE(ClickAndWaitForNewScreen(230, 272)) << ReadText(boxes);
+    Sleep(2000);
+    Shot("map_after_level");
+    // MENU on the map: back to the menu.
     ASSERT_TRUE(ClickAndWaitForNewScreen(65, 455)) << ReadText(boxes);
     Shot("menu_again");
     // Survive: the Survive map.
