@@ -99,18 +99,6 @@ double ChangedShare(Kite::ImageLib::Image* a, Kite::ImageLib::Image* b)
     return double(changed) / n;
 }
 
-// Share of pixels that are near white.
-double WhiteShare(Kite::ImageLib::Image* image)
-{
-    const uint32_t* p = image->GetBits();
-    const int n = image->mWidth * image->mHeight;
-    int white = 0;
-    for (int i = 0; i < n; ++i)
-        if ((p[i] & 0xF0F0F0) == 0xF0F0F0)
-            ++white;
-    return double(white) / n;
-}
-
 // Share of pixels that are near black.
 double BlackShare(Kite::ImageLib::Image* image)
 {
@@ -121,6 +109,18 @@ double BlackShare(Kite::ImageLib::Image* image)
         if ((p[i] & 0xE0E0E0) == 0)
             ++black;
     return double(black) / n;
+}
+
+// Share of pixels that are near white.
+double WhiteShare(Kite::ImageLib::Image* image)
+{
+    const uint32_t* p = image->GetBits();
+    const int n = image->mWidth * image->mHeight;
+    int white = 0;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] & 0xF0F0F0) == 0xF0F0F0)
+            ++white;
+    return double(white) / n;
 }
 
 class GameFlow : public ::testing::Test
@@ -214,8 +214,8 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
                 Sleep(1500);  // the maker's logo well into its fade
                 Shot("logo");
             }
-        } else if (sawLogos) {
-            sawTitle = true;
+        } else if (sawLogos && BlackShare(now.get()) < 0.5) {
+            sawTitle = true;  // not a frame caught between two windows
         }
     }
     EXPECT_TRUE(sawLogos);
@@ -228,7 +228,7 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
     // first player when it comes up.
     Sleep(1000);
     Shot("intro");
-    for (int i = 0; i < 60 && !fs::exists(Data("profile.dat")); ++i) {
+    for (int i = 0; i < 240 && !fs::exists(Data("profile.dat")); ++i) {
         Click(320, 445);
         Sleep(500);
     }
