@@ -108,10 +108,10 @@ void KiteAppBase::ApplyCursor()
         return;
     if (!mCrashed && mMouseIn) {
         Image* image = (mCursorNum >= 0 && mCursorNum < NUM_CURSORS) ? mCursorImages[mCursorNum] : nullptr;
-        if (image && (mCustomCursorsEnabled || mPlayingDemo)) {
+        if (image && (mCustomCursorsEnabled || IsPlayingDemo())) {
             if (mDDInterface->SetCursorImage(image))
                 mForceRedraw = true;
-            if (mPlayingDemo) {
+            if (IsPlayingDemo()) {
                 POINT p;
                 GetCursorPos(&p);
                 ScreenToClient(mHWnd, &p);

@@ -63,7 +63,7 @@ void KiteAppBase::CreateMainWindow()
         DetachScreenImage();
     }
 
-    if ((!mIsWindowed || mFullScreenWindow) && !mPlayingDemo) {
+    if ((!mIsWindowed || mFullScreenWindow) && !IsPlayingDemo()) {
         mHWnd = CreateWindowExA(WS_EX_TOPMOST, kMainWindowClass, mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, mWidth,
                                 mHeight, nullptr, nullptr, gHInstance, nullptr);
         mIsPhysWindowed = false;
@@ -112,6 +112,7 @@ void KiteAppBase::CreateMainWindow()
     FreeAllImageColorCaches();
     int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
     mSyncRefreshRate = mDDInterface->mMonitorHz;
+    SyncDisplayStartWithDemo();
     HandleDisplayFailure(result);
 }
 
@@ -205,6 +206,7 @@ void KiteAppBase::Set3DAcceleration(bool is3D, bool restart)
         FreeAllImageDerivedData();
         int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
         mSyncRefreshRate = mDDInterface->mMonitorHz;
+        SyncDisplayStartWithDemo();
         if (result == DDInterface::RESULT_OK) {
             ApplyDeferredImageOptions();
             AttachScreenImage();
@@ -253,6 +255,7 @@ void KiteAppBase::PresentScreen(const RECT* rect)
     FreeAllImageColorCaches();
     int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
     mSyncRefreshRate = mDDInterface->mMonitorHz;
+    SyncDisplayStartWithDemo();
     if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mIsWindowed) {
         if (mActive) {
             SwitchScreenMode(false);

@@ -40,8 +40,10 @@ LRESULT KiteAppBase::QueueInputMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
             mAltDown = true;
         if (DebugKeyDownEx(static_cast<int>(wParam), mCtrlDown, mAltDown))
             return 0;
-        if (mPlayingDemo)
+        if (IsPlayingDemo())
             DebugKeyDown(static_cast<int>(wParam));
+    } else if (msg == WM_CHAR && IsPlayingDemo()) {
+        HandlePlaybackKey(static_cast<char>(wParam));
     } else if (msg == WM_KEYUP || msg == WM_SYSKEYUP) {
         if (wParam == VK_CONTROL)
             mCtrlDown = false;
@@ -75,10 +77,16 @@ bool KiteAppBase::HandleQueuedMessage(bool onlyOne)
 {
     QueuedMessage m;
     while (mQueue.Pop(m)) {
-        if (!mPlayingDemo)
+        if (IsRecordingDemo() && !mShutdown)
+            RecordQueuedMessage(m);
+        // In playback the live input is dropped: the demo stream brings its own.
+        if (!IsPlayingDemo())
             DispatchQueuedMessage(m);
-        if (m.mMessage == WM_CLOSE && (m.mHWnd == mHWnd || m.mHWnd == mInvisHWnd))
+        if (m.mMessage == WM_CLOSE && (m.mHWnd == mHWnd || m.mHWnd == mInvisHWnd)) {
+            if (IsPlayingDemo())
+                mDemoClosedDuringPlayback = true;
             Shutdown();
+        }
         if (onlyOne)
             break;
     }
@@ -166,6 +174,11 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             ScreenToClient(mHWnd, &p);
         }
         if (inWindow != mMouseIn) {
+            if (IsRecordingDemo()) {
+                DemoCommand c;
+                c.mCode = inWindow ? DEMO_MOUSE_ENTER : DEMO_MOUSE_LEAVE;
+                mDemoStream.WriteCommand(mUpdateCount, c);
+            }
             if (!inWindow)
                 wm->MouseExit(p.x, p.y);
             mMouseIn = inWindow;
@@ -193,6 +206,11 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         mLastInputTime = mLastTimerTick;
         wm->MouseMove(x, y);
         if (!mMouseIn) {
+            if (IsRecordingDemo()) {
+                DemoCommand c;
+                c.mCode = DEMO_MOUSE_ENTER;
+                mDemoStream.WriteCommand(mUpdateCount, c);
+            }
             mMouseIn = true;
             ApplyCursor();
         }

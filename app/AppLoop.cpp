@@ -48,6 +48,7 @@ bool KiteAppBase::LoopStep(bool* updated)
 
     if (mUpdateAppState == LOOP_PUMP) {
         PumpWindowMessages();
+        ReplayDueDemoCommands();
         if (!HandleQueuedMessage(true))
             mUpdateAppState = LOOP_UPDATE;
     } else if (mStepMode == STEP_TIMED) {
@@ -101,7 +102,7 @@ bool KiteAppBase::TimedStep(bool allowSleep)
     if (mCursorApplyPending.exchange(false))
         ApplyCursor();
 
-    const bool vsyncPacing = !mPlayingDemo && mVSyncUpdates && !mNothingDrawn && !mVSyncBroken &&
+    const bool vsyncPacing = !IsPlayingDemo() && mVSyncUpdates && !mNothingDrawn && !mVSyncBroken &&
                              (!mIsPhysWindowed || (mWaitForVSync && !mSoftVSync));
     double frameTime;
     double fraction;
@@ -112,6 +113,9 @@ bool KiteAppBase::TimedStep(bool allowSleep)
         frameTime = mFrameTime / mUpdateMultiplier;
         fraction = 1.0;
     }
+
+    if (IsPlayingDemo() && FastForwardDemo(fraction))
+        return true;
 
     if (mPaused || !(mUpdateMultiplier > 0)) {
         // No timed updates: the step still ends, so that messages are pumped.
@@ -141,7 +145,7 @@ bool KiteAppBase::TimedStep(bool allowSleep)
             runUpdate = mAccumulatedTime >= frameTime;
 
         if (runUpdate) {
-            if (!mPlayingDemo && mUpdateMultiplier == 1.0) {
+            if (!IsPlayingDemo() && mUpdateMultiplier == 1.0) {
                 mMeasureUpdates++;
                 if (mMeasureUpdates >= (mFrameTime + 999) / mFrameTime) {
                     if (t0 - mLastMeasureTime < 801) {
@@ -174,6 +178,7 @@ bool KiteAppBase::TimedStep(bool allowSleep)
         mFractionAccumulator += fraction - 1.0;
         FlushDeferredDeletes();
         while (mFractionAccumulator >= 1.0) {
+            ReplayDueDemoCommands();
             mUpdatesSinceDraw++;
             if (!TryUpdate())
                 break;
@@ -227,11 +232,61 @@ bool KiteAppBase::TimedStep(bool allowSleep)
     return true;
 }
 
+bool KiteAppBase::FastForwardDemo(double fraction)
+{
+    // Nothing left to run to once the stream's last command was reached.
+    if (mDemoStream.AtEnd() && mUpdateCount >= mDemoStream.NextCommandUpdate()) {
+        mDemoRunToEnd = false;
+        mDemoJumpTarget = 0;
+    }
+    while (mUpdateCount < mDemoJumpTarget || mDemoRunToEnd) {
+        if (!mDemoMuted && !mDemoSingleStep) {
+            mDemoMuted = true;
+            Mute(true);
+        }
+        // The step ends here either way; the next one replays the due commands.
+        mUpdateAppState = LOOP_DONE;
+        ResetTiming(false);
+        const int before = mUpdateCount;
+        if (TryUpdate()) {
+            mFractionAccumulator += fraction - 1.0;
+            FlushDeferredDeletes();
+            while (mFractionAccumulator >= 1.0) {
+                ReplayDueDemoCommands();
+                if (!TryUpdate())
+                    break;
+                FlushDeferredDeletes();
+                mFractionAccumulator -= 1.0;
+            }
+            UpdateFraction(static_cast<float>(fraction));
+            FlushDeferredDeletes();
+        }
+        if (mUpdateCount == before)
+            return true;
+        const uint32_t now = GetTickCount();
+        if (now - mDemoLastJumpDraw > 999 || mDemoSingleStep) {
+            mDemoSingleStep = false;
+            mDemoLastJumpDraw = now;
+            DrawFrame();
+            return true;
+        }
+    }
+    if (mDemoMuted) {
+        mDemoMuted = false;
+        if (mSoundManager)
+            mSoundManager->StopAllSounds();
+        Unmute(true);
+    }
+    return false;
+}
+
 bool KiteAppBase::TryUpdate()
 {
     if (mIdleBlanked)
         return false;
     HandleLoadingCompletion();
+    if (DemoHoldsUpdate())
+        return false;
     UpdateWidgets();
     return true;
 }

@@ -1,8 +1,9 @@
-// KiteAppBase: small services: clock, string properties, registry defaults, product
+// KiteAppBase: small services: clock, string properties, product
 // version, images and system fonts, clipboard, sound and volumes, crash description.
 #include "app/KiteAppBase.h"
 
 #include <cstring>
+#include <vector>
 
 #include <mmsystem.h>
 
@@ -36,19 +37,6 @@ std::string KiteAppBase::GetString(const std::string& id, const std::string& def
 void KiteAppBase::SetString(const std::string& id, const std::string& value)
 {
     mStringProperties[id] = value;
-}
-
-bool KiteAppBase::ReadRegistryInteger(const std::string&, int&)
-{
-    return false;
-}
-bool KiteAppBase::WriteRegistryInteger(const std::string&, int)
-{
-    return false;
-}
-bool KiteAppBase::EraseRegistryValue(const std::string&)
-{
-    return false;
 }
 
 std::string KiteAppBase::GetProductVersion(const std::string& path)
@@ -101,28 +89,57 @@ Image* KiteAppBase::GetImage(const std::string& path)
 std::string KiteAppBase::GetClipboard()
 {
     std::string text;
-    if (!OpenClipboard(mHWnd))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
+    if (!IsPlayingDemo() && OpenClipboard(mHWnd)) {
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+                text = p;
+                GlobalUnlock(data);
+            }
         }
+        CloseClipboard();
     }
-    CloseClipboard();
+    // In playback the recorded text, whatever the clipboard holds now.
+    SyncStringWithDemo(text);
     return text;
 }
 
+namespace {
+
+// A shareable block holding the bytes, for the clipboard to own; null when out of memory.
+HGLOBAL ClipboardBlock(const void* bytes, size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
+    if (!block)
+        return nullptr;
+    if (void* p = GlobalLock(block)) {
+        std::memcpy(p, bytes, size);
+        GlobalUnlock(block);
+        return block;
+    }
+    GlobalFree(block);
+    return nullptr;
+}
+
+}  // namespace
+
 void KiteAppBase::SetClipboard(const std::string& text)
 {
-    if (mPlayingDemo || !OpenClipboard(mHWnd))
+    if (IsPlayingDemo() || !OpenClipboard(mHWnd))
         return;
     EmptyClipboard();
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
-    if (data) {
-        std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
-        GlobalUnlock(data);
-        SetClipboardData(CF_TEXT, data);
+    if (HGLOBAL plain = ClipboardBlock(text.c_str(), text.size() + 1)) {
+        if (!SetClipboardData(CF_TEXT, plain))
+            GlobalFree(plain);
+    }
+    // The same text for programs that read Unicode, converted from the system's code page.
+    int wide = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()) + 1, nullptr, 0);
+    if (wide > 0) {
+        std::vector<wchar_t> chars(static_cast<size_t>(wide));
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()) + 1, chars.data(), wide);
+        if (HGLOBAL unicode = ClipboardBlock(chars.data(), chars.size() * sizeof(wchar_t))) {
+            if (!SetClipboardData(CF_UNICODETEXT, unicode))
+                GlobalFree(unicode);
+        }
     }
     CloseClipboard();
 }

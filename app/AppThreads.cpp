@@ -38,11 +38,14 @@ void KiteAppBase::StartResourceLoading()
 
 void KiteAppBase::HandleLoadingCompletion()
 {
-    if (!mLoadingThreadCompleted || mLoadingCompletionHandled)
+    if (!mLoadingThreadCompleted || mLoadingCompletionHandled || !DemoAllowsLoadingCompletion())
         return;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     mLoadingCompletionHandled = true;
     mLoadingThreadRunning = false;
+    // Noted in the demo before the hook runs: whatever the hook reads through the
+    // demo then follows the completion in the stream, as it does in the replay.
+    NoteLoadingCompletionHandled();
     LoadingThreadCompleted();
 }
 
@@ -91,7 +94,7 @@ void KiteAppBase::CursorThreadLoop()
         if (mShutdown)
             break;
         POINT p;
-        if (mPlayingDemo) {
+        if (IsPlayingDemo()) {
             p.x = mLastMouseX;
             p.y = mLastMouseY;
         } else {

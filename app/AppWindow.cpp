@@ -95,7 +95,7 @@ LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         Shutdown();
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     case WM_ACTIVATEAPP:
-        if (hWnd == mHWnd && !mPlayingDemo)
+        if (hWnd == mHWnd && !IsPlayingDemo())
             mActive = wParam != 0;
         return QueueInputMessage(hWnd, msg, wParam, lParam);
     case WM_KEYDOWN:

@@ -148,6 +148,8 @@ KiteAppBase::~KiteAppBase()
         mHWnd = nullptr;
     }
     DeleteBuiltInCursors();
+    if (IsRecordingDemo())
+        SaveDemoFile();
     if (mMutex) {
         CloseHandle(mMutex);
         mMutex = nullptr;
@@ -231,6 +233,16 @@ void KiteAppBase::Initialize(bool startWindowed)
     mRunSeed = GetTickCount();
     SRand(mRunSeed);
 
+    if (IsPlayingDemo()) {
+        std::string error;
+        if (!LoadDemoFile(error)) {
+            mDemoStream.Stop();
+            Popup(error);
+            DoExit(0);
+            return;
+        }
+    }
+
     InitPropertiesHook();
     srand(GetTickCount());
     LoadSettings();
@@ -282,7 +294,7 @@ void KiteAppBase::Shutdown()
     mShutdown = true;
     ShutdownHook();
 
-    if (mPlayingDemo) {
+    if (IsPlayingDemo()) {
         SetMusicVolume(mSavedMusicVolume);
         SetSfxVolume(mSavedSfxVolume);
     }
@@ -336,11 +348,6 @@ void KiteAppBase::Run()
     timeEndPeriod(1);
     PreTerminate();
     SaveSettings();
-}
-
-void KiteAppBase::ParseCommandLine()
-{
-    mCmdLineParsed = true;
 }
 
 void KiteAppBase::DoExit(int code)

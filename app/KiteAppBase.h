@@ -19,6 +19,8 @@
 
 #include "app/InputQueue.h"
 #include "app/WindowPlaces.h"
+#include "core/DemoFile.h"
+#include "core/DemoStream.h"
 #include "crash/CrashHost.h"
 #include "display/DisplayHost.h"
 #include "graphics/FontData.h"
@@ -111,8 +113,11 @@ public:
     // Makes the main window for the requested mode and starts the display on it
     // (app/AppDisplay.cpp).
     virtual void CreateMainWindow();
-    // Registry access (app/AppServices.cpp); the base stores nothing, finds nothing
-    // and returns false.
+    // Registry values (app/AppRegistry.cpp): a number under the key
+    // HKEY_LOCAL_MACHINE\SOFTWARE\<mRegKey>; a name with a backslash puts the part
+    // before the last backslash in a sub-key.
+    // Reads and writes pass through the demo; erasing does not. False without a
+    // registry key, for a missing value and for one of another type.
     virtual bool ReadRegistryInteger(const std::string& valueName, int& value);
     virtual bool WriteRegistryInteger(const std::string& valueName, int value);
     virtual bool EraseRegistryValue(const std::string& valueName);
@@ -139,10 +144,13 @@ public:
     virtual void PreTerminate() {}
     // Hook, loading thread: the loading work itself; base: nothing.
     virtual void LoadingThreadProc() {}
-    // Hook, main thread, in Shutdown (once settings were loaded) and at the end of Run; base: nothing.
-    virtual void SaveSettings() {}
-    // Hook, main thread, in Initialize before the windows are made; base: nothing.
-    virtual void LoadSettings() {}
+    // Main thread, in Shutdown (once settings were loaded) and at the end of Run:
+    // writes the volumes, mute, screen mode, window place, cursors, a clean end
+    // and vertical sync to the registry (app/AppRegistry.cpp).
+    virtual void SaveSettings();
+    // Main thread, in Initialize before the windows are made: reads what
+    // SaveSettings writes, then marks the run as in progress (app/AppRegistry.cpp).
+    virtual void LoadSettings();
     // Hook, main thread, in Initialize after the cursors, before the main window; base: nothing.
     virtual void PreDisplayHook() {}
     // Hook, main thread, in Initialize before LoadSettings; base: nothing.
@@ -170,8 +178,26 @@ public:
     virtual void GetCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
     // Ends the program: any thread; from another thread it only asks the loop to do it.
     virtual void Shutdown();
-    // Reads the command line; base: only marks it read.
+    // Command line (app/AppCommandLine.cpp). ParseCommandLine takes the process's
+    // command line, cuts the program name off and hands the rest on; it marks the
+    // command line read in every case.
     virtual void ParseCommandLine();
+    // The arguments of a command line: what follows the first blank after the
+    // program name (quoted or not). False when there are none, or the program
+    // name's quote is not closed.
+    static bool CommandLineArguments(const std::string& line, std::string& arguments);
+    // Splits the text at blanks outside double quotes into parameters "name" or
+    // "name=value" and hands each to HandleCommandLineOption once.
+    virtual void ParseCommandLineText(const std::string& text);
+    // Acts on one parameter (names are case-sensitive): -play, -record,
+    // -demofile=NAME, -recnum=N, -playnum=K, -screensaver, -crash; anything else
+    // shows "Invalid Command Line Param: " + name and ends the program. A derived
+    // application handles its own options and passes the rest here.
+    virtual void HandleCommandLineOption(const std::string& name, const std::string& value);
+    // The highest number N of the files prefix + N + ".dmo" in the working folder,
+    // 0 when there are none. With deleteOldest, when count - 1 or more numbers are
+    // taken, the file with the lowest number is deleted (one file).
+    virtual int FindDemoNumber(const std::string& prefix, int count, bool deleteOldest);
     // Runs the program after Initialize; returns once it has shut down.
     virtual void Run();
     // Starts the program: checks, windows, display, sound, then InitHook.
@@ -312,8 +338,7 @@ public:
     HWND mHWnd = nullptr;                         // the main window
     HWND mInvisHWnd = nullptr;                    // the hidden window (music notifications)
     std::string mDemoFileName = "kiteapp.dmo";    // the demo file to record or play
-    bool mRecordingDemo = false;                  // a demo is being recorded
-    bool mPlayingDemo = false;                    // a demo is being played: no real input
+    std::string mDemoFilePrefix = "kiteapp";      // numbered demo files: prefix + N + ".dmo"
 
     // Owned parts, freed by the destructor in the order given there.
     std::unique_ptr<DDInterface> mDDInterface;          // the display (CreateMainWindow)
@@ -656,6 +681,127 @@ protected:
 public:
     std::map<int, Dialog*> mDialogMap;  // open dialogs by id, owned
     std::list<Dialog*> mDialogList;     // the same, in the order they were added
+
+    // ==== app/AppRegistry.cpp: registry values and the settings ====
+public:
+    // Writes a value of a registry type (REG_SZ, REG_DWORD, REG_BINARY); the key is
+    // created when missing. True when the value was stored; in demo playback the
+    // recorded outcome.
+    virtual bool WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length);
+    // A text without terminating zero (REG_SZ), a number 0 or 1, a byte block.
+    bool WriteRegistryString(const std::string& valueName, const std::string& value);
+    bool WriteRegistryBoolean(const std::string& valueName, bool value);
+    bool WriteRegistryData(const std::string& valueName, const void* data, DWORD length);
+    // Reads a value: type, bytes into data and its length (in: the room in data).
+    // False for a missing value and one longer than the room; in demo playback the
+    // recorded outcome.
+    virtual bool ReadRegistryValue(const std::string& valueName, DWORD& type, void* data, DWORD& length);
+    // A text (at most 1023 bytes, up to its first zero byte), a number (non-zero is
+    // true), a byte block (length in: the room, out: the bytes read). Each is false,
+    // with the output untouched, for a value of another type.
+    bool ReadRegistryString(const std::string& valueName, std::string& value);
+    bool ReadRegistryBoolean(const std::string& valueName, bool& value);
+    bool ReadRegistryData(const std::string& valueName, void* data, DWORD& length);
+
+protected:
+    // The system side of a read and a write, without the demo.
+    bool ReadRegistryLive(const std::string& valueName, DWORD& type, void* data, DWORD& length);
+    bool WriteRegistryLive(const std::string& valueName, DWORD type, const void* data, DWORD length);
+
+public:
+    // ==== app/AppDemoSync.cpp: the one place that chooses between live and recorded ====
+    // Every read of something from outside the program that can differ between two
+    // runs comes through here: recording writes the live result into the demo
+    // stream, playback returns the recorded one without asking the system.
+public:
+    bool IsRecordingDemo() const { return mDemoStream.IsRecording(); }
+    bool IsPlayingDemo() const { return mDemoStream.IsPlaying(); }
+    // The buffer's content becomes the recorded one in playback; recording writes it.
+    void SyncBufferWithDemo(Buffer& buffer);
+    // The same for a text of any length, a flag.
+    void SyncStringWithDemo(std::string& text);
+    void SyncBoolWithDemo(bool& value);
+    // Reads a whole file ("rb") through the demo; bypassDemo reads it live and
+    // records nothing (for files that must not enter a replay, such as the demo).
+    bool LoadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo = false);
+    // An HTTP transfer's result: recording writes the three values (true). Playback
+    // takes them from the next command when it is a due HTTP result (the transfer
+    // matches the id); false when none is due yet.
+    bool SyncHttpResultWithDemo(int& transferId, int& result, std::string& content);
+    // After every start of the display: recording writes the mode and refresh;
+    // playback takes them from a due display-start command.
+    void SyncDisplayStartWithDemo();
+
+protected:
+    // A registry outcome through the demo: playback gives the recorded one (live is
+    // not called), otherwise live runs and recording writes its outcome.
+    bool SyncRegistryRead(const std::string& valueName, DWORD& type, void* data, DWORD& length);
+    bool SyncRegistryWrite(const std::string& valueName, DWORD type, const void* data, DWORD length);
+    // In an update: may the loading run's completion be handled now? Recording
+    // writes the handling; playback allows it only when the recording handled one
+    // more completion than was handled so far.
+    bool DemoAllowsLoadingCompletion();
+    void NoteLoadingCompletionHandled();
+    // Playback: the next command for a synchronised read of this code, after the
+    // fillers and display starts in front of it; false (logged) when the stream
+    // has another command there or has ended.
+    bool TakeDemoCommand(int code, DemoCommand& command);
+    // A display start's recorded mode and refresh become the requested ones.
+    void ApplyDemoDisplayStart(const DemoCommand& command);
+    // Playback: true while the update may not run yet (a recorded loading
+    // completion waits for the loading run, or a command is due first).
+    bool DemoHoldsUpdate();
+    // True on the main thread; elsewhere the stream is left alone (logged).
+    bool OnDemoThread();
+    // A broken stream ends the program with "Invalid demo file.".
+    void FailDemo();
+    // Logs a replay that went astray (debugger output, and kept in mDemoProblems).
+    void ReportDemoProblem(const std::string& text);
+
+public:
+    DemoStream mDemoStream;                  // the command stream; its mode says off, recording or playing
+    bool mDemoClosedDuringPlayback = false;  // closed in playback: synchronised reads stop reading
+    int mDemoCompletionsReplayed = 0;        // loading completions the played recording handled so far
+    int mDemoCompletionsHandled = 0;         // ... and those handled in this run
+    std::vector<std::string> mDemoProblems;  // what went astray in this replay
+
+    // ==== app/AppDemoInput.cpp: input into and out of the demo stream ====
+public:
+    // Playback (state 0 of the loop): carries out every command due at this update
+    // through the dispatch live input takes.
+    void ReplayDueDemoCommands();
+    // Playback: the playback keys (speed, jumps, pause, single step); true when the
+    // character was one of them.
+    bool HandlePlaybackKey(char key);
+
+protected:
+    // Recording: writes one queued message as the loop takes it.
+    void RecordQueuedMessage(const QueuedMessage& m);
+    // Playback: one command carried out.
+    void ReplayDemoCommand(const DemoCommand& command);
+    // Playback, in the timed step (app/AppLoop.cpp): runs updates without waiting
+    // while a jump target lies ahead or the run-to-end key was pressed, drawing
+    // once a second, muted; true when the step ends there.
+    bool FastForwardDemo(double fraction);
+
+public:
+    int mDemoJumpTarget = 0;            // playback: fast-forward until this update
+    bool mDemoRunToEnd = false;         // playback: fast-forward to the last command
+    bool mDemoSingleStep = false;       // playback: one update and a draw, then pause
+    bool mDemoMuted = false;            // muted by the fast-forward
+    uint32_t mDemoLastJumpDraw = 0;     // tick count of the last draw while fast-forwarding
+    bool mDemoOverdueReported = false;  // a command's update was passed (logged once)
+
+    // ==== app/AppDemoFile.cpp: the demo file ====
+public:
+    // Playback start: reads mDemoFileName, re-seeds the random generator with the
+    // recorded seed and starts the stream; false with the text to show otherwise.
+    bool LoadDemoFile(std::string& error);
+    // Writes the recording to mDemoFileName ("w+b"); nothing when that fails.
+    void SaveDemoFile();
+
+    uint32_t mDemoTotalUpdates = 0;        // playback: the recording's last update count
+    std::vector<DemoMarker> mDemoMarkers;  // named places in the recording
 };
 
 }  // namespace Kite

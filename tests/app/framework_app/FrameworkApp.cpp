@@ -16,6 +16,16 @@
 //   --shutdown-from-thread   ask for the shutdown from a worker thread at update 30
 //   --cursor-from-loading    the loading thread selects the hand cursor; every
 //                      application of the cursor is logged with its thread
+//   --regkey KEY       keep the settings under HKLM\SOFTWARE\KEY
+//   --clipboard-at N   at update N put "clip N" on the clipboard and log what
+//                      reading it back gives ("clipboard ...")
+//   --read-file PATH   in the first update read the file through the demo and log
+//                      its size and first byte ("file ...")
+// The framework's own switches work too: -record, -play, -demofile=NAME,
+// -recnum=N, -playnum=K (see KiteAppBase::HandleCommandLineOption).
+// Every 100 updates a line "digest N ..." sums up the state that a replay must
+// give again: pointer, focus, mute, a random number, and a hash of every event
+// logged so far with the update it came in.
 // Window messages understood (WM_APP + n):
 //   +1  dump the screen: the window's part of the primary and the draw
 //       surface, as raw 32-bit files "<log>.front" and "<log>.work"
@@ -28,7 +38,9 @@
 #include <windows.h>
 #include <process.h>
 
+#include "core/Buffer.h"
 #include "core/Common.h"
+#include "core/MTRand.h"
 #include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
@@ -41,8 +53,10 @@ using namespace Kite;
 namespace {
 
 std::string gLogPath;
+uint32_t gEventHash = 2166136261u;
+int gEventCount = 0;
 
-void Log(const std::string& line)
+void Write(const std::string& line)
 {
     if (gLogPath.empty())
         return;
@@ -50,6 +64,16 @@ void Log(const std::string& line)
         std::fprintf(f, "%s\n", line.c_str());
         std::fclose(f);
     }
+}
+
+// An event line: logged, and summed into the digest with the update it came in.
+void Log(const std::string& line)
+{
+    const std::string keyed = line + "@" + std::to_string(gKiteApp ? gKiteApp->mUpdateCount : -1);
+    for (unsigned char c : keyed)
+        gEventHash = (gEventHash ^ c) * 16777619u;
+    gEventCount++;
+    Write(line);
 }
 
 // A coloured rectangle that turns green while a mouse button is down on it.
@@ -90,7 +114,11 @@ public:
         g->FillRect(0, 0, mWidth, mHeight);
     }
     void KeyDown(int key) override { Log(StrFormat("key down %d", key)); }
+    void KeyUp(int key) override { Log(StrFormat("key up %d", key)); }
     void KeyChar(char c) override { Log(StrFormat("char %d", static_cast<unsigned char>(c))); }
+    void MouseWheel(int delta) override { Log(StrFormat("wheel %d", delta)); }
+    void MouseMove(int x, int y) override { Log(StrFormat("move %d %d", x, y)); }
+    void MouseDrag(int x, int y) override { Log(StrFormat("drag %d %d", x, y)); }
 };
 
 class FrameworkApp : public KiteAppBase
@@ -103,6 +131,9 @@ public:
     bool mShutdownFromThread = false;
     bool mCursorImage = false;
     bool mCursorFromLoading = false;
+    int mClipboardAt = -1;
+    std::string mReadFile;
+    bool mSkipNextParameter = false;
     TestBoard* mBoard = nullptr;
     std::vector<TestButton*> mButtons;
     DDImage* mCursor = nullptr;
@@ -160,27 +191,51 @@ public:
 
     void LoadingThreadProc() override
     {
-        Log("loading start");
+        Write("loading start");
         Sleep(mSlowLoadingMs);
         if (mCursorFromLoading) {
             SetCursor(CURSOR_HAND);
-            Log("loading set cursor");
+            Write("loading set cursor");
         }
         // Touches the application's parts, as real loading code does.
-        Log(StrFormat("loading end widgets=%d", mWidgetManager != nullptr ? 1 : 0));
+        Write(StrFormat("loading end widgets=%d", mWidgetManager != nullptr ? 1 : 0));
     }
 
     void ApplyCursor() override
     {
         if (mCursorFromLoading)
-            Log(StrFormat("apply cursor %d main=%d", mCursorNum, GetCurrentThreadId() == mPrimaryThreadId ? 1 : 0));
+            Write(StrFormat("apply cursor %d main=%d", mCursorNum, GetCurrentThreadId() == mPrimaryThreadId ? 1 : 0));
         KiteAppBase::ApplyCursor();
+    }
+
+    // The test program's own options ("--name [value]") were read from argv; the
+    // rest goes to the framework.
+    void HandleCommandLineOption(const std::string& name, const std::string& value) override
+    {
+        if (mSkipNextParameter) {
+            mSkipNextParameter = false;
+            return;
+        }
+        if (name.compare(0, 2, "--") == 0) {
+            static const char* const kWithValue[] = {"--log",        "--name",   "--stall",        "--slow-loading",
+                                                     "--quit-after", "--regkey", "--clipboard-at", "--read-file"};
+            for (const char* option : kWithValue)
+                if (name == option)
+                    mSkipNextParameter = true;
+            return;
+        }
+        KiteAppBase::HandleCommandLineOption(name, value);
     }
 
     void LoadingThreadCompleted() override { Log(StrFormat("loading completed update=%d", mUpdateCount)); }
     void GotFocus() override { Log(StrFormat("got focus mute=%d", mMuteCount)); }
     void LostFocus() override { Log(StrFormat("lost focus mute=%d", mMuteCount)); }
-    void ShutdownHook() override { Log(StrFormat("shutdown update=%d", mUpdateCount)); }
+    void ShutdownHook() override
+    {
+        Log(StrFormat("shutdown update=%d", mUpdateCount));
+        for (const std::string& problem : mDemoProblems)
+            Write("demo problem: " + problem);
+    }
     void PreTerminate() override
     {
         Log(StrFormat("stats updates=%d draws=%d sleeps=%d drawms=%d presentms=%d presents=%d", mUpdateCount,
@@ -194,14 +249,14 @@ public:
         if (mUpdateCount == 50 && mStallMs > 0) {
             Log(StrFormat("stall %d", mStallMs));
             Sleep(mStallMs);
-            Log(StrFormat("stall end %u", static_cast<unsigned>(GetTickCount())));
+            Write(StrFormat("stall end %u", static_cast<unsigned>(GetTickCount())));
         }
         if (mUpdateCount == 30 && mShutdownFromThread) {
             HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(
                 nullptr, 0,
                 [](void* app) -> unsigned {
                     static_cast<KiteAppBase*>(app)->Shutdown();
-                    Log("thread asked for shutdown");
+                    Write("thread asked for shutdown");
                     return 0;
                 },
                 this, 0, nullptr));
@@ -212,8 +267,24 @@ public:
                 CloseHandle(t);
             }
         }
-        if (mUpdateCount % 100 == 0)
-            Log(StrFormat("tick %d %u", mUpdateCount, static_cast<unsigned>(GetTickCount())));
+        if (mUpdateCount % 100 == 0) {
+            Write(StrFormat("tick %d %u", mUpdateCount, static_cast<unsigned>(GetTickCount())));
+            Write(StrFormat("digest %d pointer=%d,%d in=%d focus=%d active=%d minimized=%d mute=%d rand=%d events=%d "
+                            "hash=%08x",
+                            mUpdateCount, mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY, mMouseIn ? 1 : 0,
+                            mHasFocus ? 1 : 0, mActive ? 1 : 0, mMinimized ? 1 : 0, mMuteCount, Rand() % 1000,
+                            gEventCount, gEventHash));
+        }
+        if (mUpdateCount == 1 && !mReadFile.empty()) {
+            Buffer data;
+            bool ok = LoadFileToBuffer(mReadFile, data);
+            Log(StrFormat("file ok=%d size=%d first=%d", ok ? 1 : 0, data.GetDataLen(),
+                          data.GetDataLen() > 0 ? data.GetDataPtr()[0] : -1));
+        }
+        if (mUpdateCount == mClipboardAt) {
+            SetClipboard(StrFormat("clip %d", mUpdateCount));
+            Log("clipboard " + GetClipboard());
+        }
         bool capture = GetCapture() == mHWnd;
         if (capture != mLastCapture) {
             mLastCapture = capture;
@@ -280,14 +351,14 @@ LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
             gApp->DumpSurface(d->mFrontSurface, true, gLogPath + ".front");
             gApp->DumpSurface(d->mWorkSurface, false, gLogPath + ".work");
         }
-        Log(StrFormat("dumped pointer=%d,%d drawn=%d", d ? d->mDrawnPointerX.load() : -1,
-                      d ? d->mDrawnPointerY.load() : -1, d && d->mPointerDrawn ? 1 : 0));
+        Write(StrFormat("dumped pointer=%d,%d drawn=%d", d ? d->mDrawnPointerX.load() : -1,
+                        d ? d->mDrawnPointerY.load() : -1, d && d->mPointerDrawn ? 1 : 0));
         return 0;
     }
     if (gApp && msg == WM_APP + 2) {
-        Log(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d preferred=%d,%d",
-                      gApp->mHasFocus ? 1 : 0, gApp->mActive ? 1 : 0, gApp->mMinimized ? 1 : 0, gApp->mMuteCount,
-                      gApp->mUpdateCount, gApp->mMouseIn ? 1 : 0, gApp->mPreferredX, gApp->mPreferredY));
+        Write(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d preferred=%d,%d",
+                        gApp->mHasFocus ? 1 : 0, gApp->mActive ? 1 : 0, gApp->mMinimized ? 1 : 0, gApp->mMuteCount,
+                        gApp->mUpdateCount, gApp->mMouseIn ? 1 : 0, gApp->mPreferredX, gApp->mPreferredY));
         return 0;
     }
     return CallWindowProcA(gBaseProc, hWnd, msg, wParam, lParam);
@@ -339,6 +410,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             app->mCursorFromLoading = true;
         else if (a == "--shutdown-from-thread")
             app->mShutdownFromThread = true;
+        else if (a == "--regkey")
+            app->mRegKey = next();
+        else if (a == "--clipboard-at")
+            app->mClipboardAt = std::atoi(next().c_str());
+        else if (a == "--read-file")
+            app->mReadFile = next();
     }
     Log("start");
     app->mIsWindowed = !fullScreen;
@@ -346,7 +423,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (app->mHWnd)
         gBaseProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(app->mHWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TestWindowProc)));
-    Log(StrFormat("run hwnd=%p", static_cast<void*>(app->mHWnd)));
+    Write(StrFormat("run hwnd=%p", static_cast<void*>(app->mHWnd)));
     app->Run();
     Log("run returned");
     delete app;

@@ -1,0 +1,335 @@
+// Demo recording and playback of the framework test program: demos written by
+// hand drive it, a recorded run plays back the same, bad files are refused, and
+// the settings reach the registry of the test prefix.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AppProcess.h"
+#include "core/DemoFile.h"
+#include "core/DemoStream.h"
+
+using namespace FrameworkTest;
+using namespace Kite;
+
+namespace {
+
+// A product name of its own: the single-instance check would end these runs while
+// another suite's program runs.
+const std::string kName = "--name KiteDemoTest ";
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// A demo file of the test program (which has no version resource) around a stream.
+std::vector<uint8_t> DemoBytes(const DemoStream& stream, uint32_t totalUpdates,
+                               const std::string& productVersion = std::string())
+{
+    DemoFile file;
+    file.mSeed = 1234;
+    file.mProductVersion = productVersion;
+    file.mTotalUpdates = totalUpdates;
+    const Buffer& b = stream.GetBuffer();
+    file.mStream.assign(b.GetDataPtr(), b.GetDataPtr() + b.GetDataLen());
+    return EncodeDemoFile(file);
+}
+
+DemoCommand Long(int code, int value = 0, int value2 = 0)
+{
+    DemoCommand c;
+    c.mCode = code;
+    c.mValue = value;
+    c.mValue2 = value2;
+    return c;
+}
+
+DemoCommand Button(bool down, int button)
+{
+    DemoCommand c;
+    c.mShort = true;
+    c.mCode = DEMO_MOUSE_BUTTON;
+    c.mX = down ? 1 : 0;
+    c.mY = button;
+    return c;
+}
+
+// The lines a replay must give again, in order.
+std::vector<std::string> ReplayedLines(const std::vector<std::string>& lines)
+{
+    static const char* const kPrefixes[] = {"digest ",    "button ",   "key ",       "char ",
+                                            "wheel ",     "move ",     "drag ",      "capture ",
+                                            "mute ",      "got focus", "lost focus", "loading completed",
+                                            "clipboard ", "file ",     "shutdown "};
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        for (const char* prefix : kPrefixes)
+            if (line.compare(0, std::string(prefix).size(), prefix) == 0)
+                out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> Problems(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.compare(0, 13, "demo problem:") == 0)
+            out.push_back(line);
+    return out;
+}
+
+// Finds each of the lines in order; the first one missing, or empty when all are there.
+std::string MissingInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    size_t at = 0;
+    for (const std::string& want : wanted) {
+        while (at < lines.size() && lines[at] != want)
+            at++;
+        if (at == lines.size())
+            return want;
+        at++;
+    }
+    return std::string();
+}
+
+HKEY OpenTestKey(const char* path)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    return key;
+}
+
+int RegNumber(const char* path, const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return -999;
+    DWORD type = 0, value = 0, length = sizeof(value);
+    LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &length);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS && type == REG_DWORD ? static_cast<int>(value) : -999;
+}
+
+void SetRegNumber(const char* path, const char* name, int value)
+{
+    HKEY key = OpenTestKey(path);
+    DWORD v = static_cast<DWORD>(value);
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof(v));
+    RegCloseKey(key);
+}
+
+void SetClipboardText(const std::string& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+    SetClipboardData(CF_TEXT, mem);
+    CloseClipboard();
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+}
+
+}  // namespace
+
+// A demo written by hand moves, clicks, types, scrolls, switches the focus,
+// minimises and closes the program at the updates it names.
+TEST(DemoProgram, AHandWrittenDemoDrivesTheProgram)
+{
+    DemoStream s;
+    s.StartRecording();
+    s.WriteCommand(0, Long(DEMO_DISPLAY_START, 1, 60));
+    s.WriteCommand(1, Long(DEMO_LOADING_COMPLETED));
+    s.WriteMouseMove(20, 140, 230);  // over button 0 (80..200, 200..260)
+    s.WriteCommand(20, Button(true, 1));
+    s.WriteMouseMove(22, 145, 233);
+    s.WriteCommand(25, Button(false, 1));
+    s.WriteCommand(30, Long(DEMO_KEY_DOWN, 'A'));
+    s.WriteCommand(30, Long(DEMO_CHAR, 'a'));
+    s.WriteCommand(31, Long(DEMO_KEY_UP, 'A'));
+    s.WriteCommand(40, Long(DEMO_WHEEL, -2));
+    s.WriteCommand(50, Long(DEMO_ACTIVATE, 0));
+    s.WriteCommand(60, Long(DEMO_ACTIVATE, 1));
+    s.WriteCommand(70, Long(DEMO_MINIMIZE, 1));
+    s.WriteCommand(80, Long(DEMO_MINIMIZE, 0));
+    s.WriteMouseMove(90, -20, 300);  // dragged past the window's left edge
+    s.WriteCommand(150, Long(DEMO_CLOSE));
+    const std::string path = WorkFolder() + "\\handwritten.dmo";
+    WriteBytes(path, DemoBytes(s, 150));
+
+    AppProcess app("handwritten");
+    ASSERT_TRUE(app.Start(kName + "-play -demofile=" + path));
+    EXPECT_EQ(app.WaitForExit(30000), 0);
+    std::vector<std::string> lines = app.Lines();
+    EXPECT_EQ(MissingInOrder(lines, {"button 0 down 60 30 1 capture=1", "button 0 up 65 33 1", "key down 65", "char 97",
+                                     "key up 65", "wheel -2", "lost focus mute=1", "got focus mute=0",
+                                     "lost focus mute=2", "got focus mute=0", "shutdown update=150"}),
+              "");
+    int digest = FindLine(lines, "digest 100 ");
+    ASSERT_GE(digest, 0);
+    EXPECT_NE(lines[digest].find("pointer=-20,300 in=1 focus=1 active=1 minimized=0 mute=0"), std::string::npos)
+        << lines[digest];
+    EXPECT_TRUE(Problems(lines).empty()) << Problems(lines)[0];
+    EXPECT_TRUE(app.Boxes().empty()) << app.Boxes();
+}
+
+// A recorded run plays back the same, update by update, without the registry,
+// the clipboard or the file it read.
+TEST(DemoProgram, ARecordedRunPlaysBackTheSame)
+{
+    const char* regPath = "SOFTWARE\\KiteDemoTest";
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
+    SetRegNumber(regPath, "MusicVolume", 40);
+    const std::string demo = WorkFolder() + "\\recorded.dmo";
+    const std::string file = WorkFolder() + "\\recorded_input.txt";
+    DeleteFileA(demo.c_str());
+    WriteBytes(file, {'h', 'e', 'l', 'l', 'o'});
+    const std::string options = " --regkey KiteDemoTest --clipboard-at 150 --read-file " + file;
+
+    AppProcess rec("recorded");
+    ASSERT_TRUE(rec.Start(kName + "-record -demofile=" + demo + options));
+    ASSERT_TRUE(rec.WaitForLine("digest 100 "));
+    HWND main = rec.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(300, 230));
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 230));
+    PostMessageA(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(310, 236));
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(310, 236));
+    PostMessageA(main, WM_KEYDOWN, 'B', 0);
+    PostMessageA(main, WM_CHAR, 'b', 0);
+    PostMessageA(main, WM_KEYUP, 'B', 0);
+    PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, -240), 0);
+    ASSERT_TRUE(rec.WaitForLine("wheel -2", 5000));
+    ASSERT_TRUE(rec.WaitForLine("digest 300 ", 10000));
+    PostMessageA(main, WM_ACTIVATEAPP, FALSE, 0);
+    PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(90, 210));
+    PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(90, 210));
+    ASSERT_TRUE(rec.WaitForLine("digest 400 ", 10000));
+    EXPECT_EQ(rec.Close(), 0);
+    const std::vector<std::string> recorded = rec.Lines();
+    EXPECT_GE(FindLine(recorded, "clipboard clip 150"), 0);
+    EXPECT_GE(FindLine(recorded, "file ok=1 size=5 first=104"), 0);
+    EXPECT_GE(FindLine(recorded, "button 1 down 40 30 1"), 0);
+    EXPECT_EQ(RegNumber(regPath, "InProgress"), 0);
+
+    // What the replay must not see or touch.
+    WriteBytes(file, {'X'});
+    SetClipboardText("other");
+    SetRegNumber(regPath, "MusicVolume", 33);
+    SetRegNumber(regPath, "InProgress", 7);
+
+    AppProcess play("played");
+    ASSERT_TRUE(play.Start(kName + "-play -demofile=" + demo + options));
+    EXPECT_EQ(play.WaitForExit(60000), 0);
+    const std::vector<std::string> played = play.Lines();
+    EXPECT_TRUE(Problems(played).empty()) << Problems(played)[0];
+    const std::vector<std::string> want = ReplayedLines(recorded);
+    const std::vector<std::string> got = ReplayedLines(played);
+    EXPECT_GE(want.size(), 10u);
+    for (size_t i = 0; i < want.size() || i < got.size(); i++) {
+        ASSERT_LT(i, want.size()) << "extra: " << got[i];
+        ASSERT_LT(i, got.size()) << "missing: " << want[i];
+        ASSERT_EQ(got[i], want[i]) << "line " << i;
+    }
+    EXPECT_EQ(RegNumber(regPath, "MusicVolume"), 33);
+    EXPECT_EQ(RegNumber(regPath, "InProgress"), 7);
+    EXPECT_EQ(ClipboardText(), "other");
+    EXPECT_TRUE(play.Boxes().empty()) << play.Boxes();
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
+}
+
+// Files that cannot be played end the program with their message and code 0.
+TEST(DemoProgram, BadDemoFilesAreRefusedWithTheirMessage)
+{
+    DemoStream s;
+    s.StartRecording();
+    s.WriteCommand(0, Long(DEMO_DISPLAY_START, 1, 60));
+    std::vector<uint8_t> good = DemoBytes(s, 10);
+    std::vector<uint8_t> wrongMagic = good;
+    wrongMagic[0] ^= 1;
+    std::vector<uint8_t> badBlock = good;
+    badBlock[14] = 0xFF;  // the marker block's size (after an empty product version)
+    DemoStream empty;
+    empty.StartRecording();
+    struct Row
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;  // empty: no file
+        std::string box;
+    };
+    const std::string missing = WorkFolder() + "\\bad_missing.dmo";
+    const Row rows[] = {
+        {"missing", {}, "[FATAL ERROR] Demo file not found: " + missing + "\n"},
+        {"magic", wrongMagic, "[FATAL ERROR] Invalid demo file.\n"},
+        {"version", DemoBytes(s, 10, "9.9"), "[FATAL ERROR] This demo file appears to be for '9.9'\n"},
+        {"block", badBlock, "[FATAL ERROR] Invalid demo file.\n"},
+        {"empty", DemoBytes(empty, 0), "[FATAL ERROR] Invalid demo file.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = WorkFolder() + "\\bad_" + row.name + ".dmo";
+        DeleteFileA(path.c_str());
+        if (!row.bytes.empty())
+            WriteBytes(path, row.bytes);
+        AppProcess app(std::string("bad_") + row.name);
+        ASSERT_TRUE(app.Start(kName + "-play -demofile=" + path));
+        EXPECT_EQ(app.WaitForExit(20000), 0);
+        EXPECT_EQ(app.Boxes(), row.box);
+        EXPECT_EQ(FindLine(app.Lines(), "run hwnd"), -1);
+    }
+}
+
+// An unknown parameter ends the program before it opens a window.
+TEST(DemoProgram, AnInvalidParameterEndsTheProgram)
+{
+    AppProcess app("badparam");
+    ASSERT_TRUE(app.Start(kName + "-Play"));
+    EXPECT_EQ(app.WaitForExit(20000), 0);
+    EXPECT_EQ(app.Boxes(), "[FATAL ERROR] Invalid Command Line Param: -Play\n");
+}
+
+// The settings reach the registry: the run is marked in progress while it runs,
+// and a clean end writes every setting.
+TEST(DemoProgram, SettingsAreSavedToTheRegistry)
+{
+    const char* regPath = "SOFTWARE\\KiteSettingsProgram";
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
+    AppProcess app("settings");
+    ASSERT_TRUE(app.Start(kName + "--regkey KiteSettingsProgram"));
+    ASSERT_TRUE(app.WaitForLine("digest 100 "));
+    EXPECT_EQ(RegNumber(regPath, "InProgress"), 1);
+    EXPECT_EQ(app.Close(), 0);
+    struct Row
+    {
+        const char* name;
+        int value;
+    };
+    // The defaults of the framework: both volumes 0.85, windowed, centred, no
+    // software cursors, no vertical sync.
+    const Row rows[] = {{"MusicVolume", 85},  {"SfxVolume", 85}, {"Muted", 0},       {"ScreenMode", 0},
+                        {"CustomCursors", 0}, {"InProgress", 0}, {"WaitForVSync", 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(RegNumber(regPath, row.name), row.value) << row.name;
+    EXPECT_NE(RegNumber(regPath, "PreferredX"), -999);
+    EXPECT_NE(RegNumber(regPath, "PreferredY"), -999);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
+}
