@@ -238,6 +238,14 @@ bool KiteAppBase::SyncHttpResultWithDemo(int& transferId, int& result, std::stri
     return true;
 }
 
+bool KiteAppBase::OpenURLThroughDemo(const std::string& url)
+{
+    // A played demo opens no browser: the shell's answer is the recorded one.
+    bool opened = IsPlayingDemo() ? false : ShellOpen(url) > 32;
+    SyncBoolWithDemo(opened);
+    return opened;
+}
+
 void KiteAppBase::SyncDisplayStartWithDemo()
 {
     if (IsRecordingDemo() && OnDemoThread()) {

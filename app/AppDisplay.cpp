@@ -175,8 +175,13 @@ void KiteAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     CreateMainWindow();
     if (!mHWnd)
         return;
-    ShowWindow(mHWnd, SW_SHOWNORMAL);
-    SetForegroundWindow(mHWnd);
+    // A browser coming up for a link keeps the foreground.
+    if (mOpeningURL) {
+        ShowWindow(mHWnd, SW_SHOWNOACTIVATE);
+    } else {
+        ShowWindow(mHWnd, SW_SHOWNORMAL);
+        SetForegroundWindow(mHWnd);
+    }
     if (mSoundManager)
         mSoundManager->SetCooperativeWindow(mHWnd, mIsWindowed);
     ResetTiming(false);

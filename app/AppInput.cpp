@@ -136,6 +136,9 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             UpdateActiveState();
             if (mActive && !mIsPhysWindowed)
                 MarkAllDirty();
+            // The browser taking the focus is the sign that the link opened.
+            if (mOpeningURL && !mActive)
+                URLOpenSucceeded(mOpeningURLText);
         }
         return;
     case WM_KEYDOWN:
@@ -162,6 +165,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         if (now - mLastTimerTick > 500)
             mActivityStart = now;
         mLastTimerTick = now;
+        WatchURLOpening(now);
         POINT p;
         GetCursorPos(&p);
         bool inWindow = false;

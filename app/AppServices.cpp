@@ -10,6 +10,8 @@
 #include "core/Common.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "core/Rect.h"
+#include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
 #include "graphics/SysFont.h"
 #include "sound/MusicInterface.h"
@@ -39,34 +41,62 @@ void KiteAppBase::SetString(const std::string& id, const std::string& value)
     mStringProperties[id] = value;
 }
 
+namespace {
+
+typedef DWORD(WINAPI* VersionSizeFunc)(LPCSTR, LPDWORD);
+typedef BOOL(WINAPI* VersionInfoFunc)(LPCSTR, DWORD, DWORD, LPVOID);
+typedef BOOL(WINAPI* VersionQueryFunc)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+
+// The three entry points of version.dll, looked up once.
+struct VersionFunctions
+{
+    HMODULE mLibrary = nullptr;
+    VersionSizeFunc mSize = nullptr;
+    VersionInfoFunc mInfo = nullptr;
+    VersionQueryFunc mQuery = nullptr;
+};
+
+VersionFunctions& GetVersionFunctions()
+{
+    static VersionFunctions functions;
+    if (functions.mLibrary != gVersionDLL) {
+        functions = VersionFunctions();
+        functions.mLibrary = gVersionDLL;
+        if (gVersionDLL) {
+            functions.mSize = reinterpret_cast<VersionSizeFunc>(
+                reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoSizeA")));
+            functions.mInfo = reinterpret_cast<VersionInfoFunc>(
+                reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoA")));
+            functions.mQuery = reinterpret_cast<VersionQueryFunc>(
+                reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "VerQueryValueA")));
+        }
+    }
+    return functions;
+}
+
+}  // namespace
+
 std::string KiteAppBase::GetProductVersion(const std::string& path)
 {
-    if (!gVersionDLL)
-        return std::string();
-    typedef DWORD(WINAPI * SizeFunc)(LPCSTR, LPDWORD);
-    typedef BOOL(WINAPI * InfoFunc)(LPCSTR, DWORD, DWORD, LPVOID);
-    typedef BOOL(WINAPI * QueryFunc)(LPCVOID, LPCSTR, LPVOID*, PUINT);
-    SizeFunc getSize =
-        reinterpret_cast<SizeFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoSizeA")));
-    InfoFunc getInfo =
-        reinterpret_cast<InfoFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "GetFileVersionInfoA")));
-    QueryFunc query =
-        reinterpret_cast<QueryFunc>(reinterpret_cast<void*>(GetProcAddress(gVersionDLL, "VerQueryValueA")));
-    if (!getSize || !getInfo || !query)
+    VersionFunctions& f = GetVersionFunctions();
+    if (!f.mSize || !f.mInfo || !f.mQuery)
         return std::string();
     DWORD handle = 0;
-    DWORD size = getSize(path.c_str(), &handle);
+    DWORD size = f.mSize(path.c_str(), &handle);
     if (size == 0)
         return std::string();
     std::string data(size, '\0');
-    if (!getInfo(path.c_str(), 0, size, &data[0]))
+    if (!f.mInfo(path.c_str(), 0, size, &data[0]))
         return std::string();
-    char* value = nullptr;
-    UINT length = 0;
-    if (!query(data.data(), "\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<LPVOID*>(&value), &length) ||
-        !value)
-        return std::string();
-    return std::string(value, length > 0 && value[length - 1] == '\0' ? length - 1 : length);
+    // US English in Unicode, then in the Windows Latin code page.
+    for (const char* entry :
+         {"\\StringFileInfo\\040904B0\\ProductVersion", "\\StringFileInfo\\040904E4\\ProductVersion"}) {
+        char* value = nullptr;
+        UINT length = 0;
+        if (f.mQuery(data.data(), entry, reinterpret_cast<LPVOID*>(&value), &length) && value)
+            return std::string(value, strnlen(value, length));
+    }
+    return std::string();
 }
 
 Font* KiteAppBase::CreateSystemFont(const std::string& face, int pointSize, int charset, bool bold, bool italic,
@@ -84,6 +114,23 @@ Image* KiteAppBase::GetImage(const std::string& path)
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
     delete loaded;
     return image;
+}
+
+Image* KiteAppBase::CopyImage(Image* image, const Rect& rect)
+{
+    DDImage* copy = new DDImage(mDDInterface.get());
+    copy->Create(rect.mWidth, rect.mHeight);
+    if (image) {
+        Graphics g(copy);
+        g.DrawImage(image, -rect.mX, -rect.mY);
+        copy->CopyAttributes(image);
+    }
+    return copy;
+}
+
+Image* KiteAppBase::CopyImage(Image* image)
+{
+    return CopyImage(image, Rect(0, 0, image ? image->GetWidth() : 0, image ? image->GetHeight() : 0));
 }
 
 std::string KiteAppBase::GetClipboard()
@@ -198,6 +245,30 @@ void KiteAppBase::SetSfxVolume(double volume)
         mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
 }
 
+double KiteAppBase::GetMasterVolume()
+{
+    return mSoundManager ? mSoundManager->GetMasterVolume() : 0.0;
+}
+
+void KiteAppBase::SetMasterVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetMasterVolume(volume);
+}
+
+void KiteAppBase::SetDrawInVideoMemory(bool videoMemory)
+{
+    if (videoMemory == mDrawInVideoMemory)
+        return;
+    mDrawInVideoMemory = videoMemory;
+    if (mDDInterface)
+        mDDInterface->SetDrawInVideoMemory(videoMemory);
+    // The draw image may be another surface now.
+    AttachScreenImage();
+    MarkAllDirty();
+}
+
 void KiteAppBase::Mute(bool autoMute)
 {
     mMuteCount++;
@@ -209,11 +280,11 @@ void KiteAppBase::Mute(bool autoMute)
 
 void KiteAppBase::Unmute(bool autoMute)
 {
-    if (mMuteCount <= 0)
-        return;
-    mMuteCount--;
-    if (autoMute && mAutoMuteCount > 0)
-        mAutoMuteCount--;
+    if (mMuteCount > 0) {
+        mMuteCount--;
+        if (autoMute && mAutoMuteCount > 0)
+            mAutoMuteCount--;
+    }
     SetMusicVolume(mMusicVolume);
     SetSfxVolume(mSfxVolume);
 }

@@ -37,6 +37,7 @@ class Dialog;
 class Font;
 class Image;
 class MemoryImage;
+class Rect;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
@@ -166,9 +167,18 @@ public:
     // Loads a picture file (extension and alpha picture found as the image readers do)
     // into a new image of the display; null when loading failed. The caller owns it.
     Image* GetImage(const std::string& path) override;
+    // A new image of the display holding the rectangle of the image (drawn at its
+    // negative corner), with the image's frame grid and extra attributes; the
+    // whole image in the second form. The caller owns it.
+    virtual Image* CopyImage(Image* image, const Rect& rect);
+    virtual Image* CopyImage(Image* image);
+    // Draws into video memory (or system memory) from now on: the display
+    // changes its draw image and everything is drawn again. Nothing when unchanged.
+    virtual void SetDrawInVideoMemory(bool videoMemory);
     // Deletes the widget after the current update pass (app/AppLoop.cpp).
     virtual void SafeDeleteWidget(Widget* widget);
-    // The "ProductVersion" of the file's version resource; empty when it has none.
+    // The "ProductVersion" of the file's version resource (US English, Unicode or
+    // Windows Latin); empty when it has none.
     virtual std::string GetProductVersion(const std::string& path);
     // Called by the crash catcher: silences the music, hides the window, stops input.
     virtual void SEHOccurred();
@@ -219,6 +229,10 @@ public:
     virtual bool IsMuted() { return mMuteCount > 0; }
     virtual void SetMusicVolume(double volume);
     virtual void SetSfxVolume(double volume);
+    // The sound manager's master volume (0 without one); setting it also stores it
+    // as the sound volume.
+    virtual double GetMasterVolume();
+    virtual void SetMasterVolume(double volume);
     // Counted mutes; an automatic one (focus, minimise) is also counted apart.
     virtual void Mute(bool autoMute = false);
     virtual void Unmute(bool autoMute = false);
@@ -555,6 +569,7 @@ public:
     double mSfxVolume = 0.85;      // 0..1
     double mSavedMusicVolume = 0;  // the user's volumes, put back after a played demo
     double mSavedSfxVolume = 0;
+    bool mDrawInVideoMemory = false;                       // the widgets draw into video memory
     bool mNoSoundNeeded = false;                           // no sound window and a silent music interface
     bool mWantFMod = false;                                // the FMOD music interface
     int mMuteCount = 0;                                    // Mute calls not undone
@@ -765,6 +780,30 @@ public:
     int mDemoCompletionsHandled = 0;         // ... and those handled in this run
     std::vector<std::string> mDemoProblems;  // what went astray in this replay
 
+    // ==== app/AppLinks.cpp: web links ====
+public:
+    // Opens the link with the shell's "open" (shown normally). True at once while
+    // the same link is still opening; false when the shell refused it. Whether it
+    // really opened decides itself later: the program losing the focus is success
+    // (and shuts down when shutdownAfter), staying active for 12 s failure.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter = false);
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+
+protected:
+    // The system shell's answer for the link (above 32: it took it); a test may replace it.
+    virtual INT_PTR ShellOpen(const std::string& url);
+    // From the window timer: decides a link that is still opening by the focus.
+    void WatchURLOpening(uint32_t now);
+    // The shell's answer through the demo (app/AppDemoSync.cpp).
+    bool OpenURLThroughDemo(const std::string& url);
+
+public:
+    bool mOpeningURL = false;        // a link is being opened
+    bool mShutdownAfterURL = false;  // shut down once it opened
+    std::string mOpeningURLText;     // the link being opened
+    uint32_t mOpeningURLTime = 0;    // tick count when it was opened
+
     // ==== app/AppDemoInput.cpp: input into and out of the demo stream ====
 public:
     // Playback (state 0 of the loop): carries out every command due at this update
@@ -772,7 +811,7 @@ public:
     void ReplayDueDemoCommands();
     // Playback: the playback keys (speed, jumps, pause, single step); true when the
     // character was one of them.
-    bool HandlePlaybackKey(char key);
+    virtual bool HandlePlaybackKey(char key);
 
 protected:
     // Recording: writes one queued message as the loop takes it.

@@ -1,0 +1,245 @@
+// The application's small services in this process: volumes and mutes, the
+// clipboard, web links, the product version of a file and copies of images.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "app/KiteAppBase.h"
+#include "core/Rect.h"
+#include "graphics/MemoryImage.h"
+#include "sound/MusicInterface.h"
+#include "sound/SoundManager.h"
+
+using namespace Kite;
+
+namespace {
+
+class FakeMusic : public MusicInterface
+{
+public:
+    std::vector<double>* mLog;
+    explicit FakeMusic(std::vector<double>* log) : mLog(log) {}
+    void SetVolume(double volume) override { mLog->push_back(volume); }
+};
+
+class FakeSounds : public SoundManager
+{
+public:
+    std::vector<double>* mLog;
+    double mMaster = 1.0;
+    explicit FakeSounds(std::vector<double>* log) : mLog(log) {}
+    bool Initialized() override { return true; }
+    bool LoadSound(unsigned int, const std::string&) override { return false; }
+    void ReleaseSound(unsigned int) override {}
+    void SetVolume(double volume) override { mLog->push_back(volume); }
+    bool SetBaseVolume(unsigned int, double) override { return false; }
+    bool SetBasePan(unsigned int, int) override { return false; }
+    SoundInstance* GetSoundInstance(unsigned int) override { return nullptr; }
+    void ReleaseSounds() override {}
+    void ReleaseChannels() override {}
+    double GetMasterVolume() override { return mMaster; }
+    void SetMasterVolume(double volume) override { mMaster = volume; }
+    void Flush() override {}
+    void SetCooperativeWindow(HWND, bool) override {}
+    void StopAllSounds() override {}
+};
+
+class ServiceApp : public KiteAppBase
+{
+public:
+    std::vector<std::string> mShellCalls;
+    INT_PTR mShellAnswer = 42;
+    INT_PTR ShellOpen(const std::string& url) override
+    {
+        mShellCalls.push_back(url);
+        return mShellAnswer;
+    }
+    void Popup(const std::string&) override {}
+    void DoExit(int) override {}
+    ~ServiceApp() override { mDemoStream.Stop(); }
+    using KiteAppBase::HandleWindowMessage;
+};
+
+std::vector<uint8_t> StreamBytes(const DemoStream& s)
+{
+    const Buffer& b = s.GetBuffer();
+    return std::vector<uint8_t>(b.GetDataPtr(), b.GetDataPtr() + b.GetDataLen());
+}
+
+std::wstring UnicodeClipboard()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::string ExePath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof(path));
+    return path;
+}
+
+}  // namespace
+
+TEST(Services, MutesHandOnZeroAndUnmutesTheStoredVolumes)
+{
+    std::vector<double> music, sounds;
+    ServiceApp app;
+    app.mMusicInterface.reset(new FakeMusic(&music));
+    app.mSoundManager.reset(new FakeSounds(&sounds));
+    app.SetMusicVolume(0.6);
+    app.SetSfxVolume(0.4);
+    struct Step
+    {
+        const char* name;
+        void (*act)(KiteAppBase&);
+        double music, sounds;  // the volumes handed on last
+        int count;
+    };
+    const Step steps[] = {
+        {"mute", [](KiteAppBase& a) { a.Mute(); }, 0.0, 0.0, 1},
+        {"mute again", [](KiteAppBase& a) { a.Mute(true); }, 0.0, 0.0, 2},
+        {"unmute once", [](KiteAppBase& a) { a.Unmute(); }, 0.0, 0.0, 1},
+        {"music set while muted", [](KiteAppBase& a) { a.SetMusicVolume(0.9); }, 0.0, 0.0, 1},
+        {"last unmute", [](KiteAppBase& a) { a.Unmute(true); }, 0.9, 0.4, 0},
+        {"unmute at 0", [](KiteAppBase& a) { a.Unmute(); }, 0.9, 0.4, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const size_t before = music.size();
+        step.act(app);
+        ASSERT_FALSE(music.empty());
+        EXPECT_EQ(music.back(), step.music);
+        EXPECT_EQ(sounds.back(), step.sounds);
+        EXPECT_EQ(app.mMuteCount, step.count);
+        // Every mute and unmute hands both volumes on again, at 0 as well.
+        EXPECT_GT(music.size(), before);
+    }
+    EXPECT_EQ(app.mAutoMuteCount, 0);
+    EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.9);
+
+    app.SetMasterVolume(0.3);
+    EXPECT_DOUBLE_EQ(app.GetMasterVolume(), 0.3);
+    EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.3);
+}
+
+TEST(Services, TheClipboardHoldsPlainAndUnicodeTextAndPlaysBackTheRecordedText)
+{
+    std::vector<uint8_t> stream;
+    const std::string longText(40000, 'q');  // beyond what a Buffer string holds
+    {
+        ServiceApp app;
+        app.SetClipboard("abc");
+        EXPECT_EQ(app.GetClipboard(), "abc");
+        EXPECT_EQ(UnicodeClipboard(), L"abc");
+
+        app.mDemoStream.StartRecording();
+        EXPECT_EQ(app.GetClipboard(), "abc");
+        app.SetClipboard(longText);
+        EXPECT_EQ(app.GetClipboard(), longText);
+        stream = StreamBytes(app.mDemoStream);
+    }
+    ServiceApp app;
+    app.SetClipboard("live");
+    app.mDemoStream.StartPlayback(stream.data(), static_cast<int>(stream.size()));
+    app.SetClipboard("not in playback");
+    EXPECT_EQ(app.GetClipboard(), "abc");
+    EXPECT_EQ(app.GetClipboard(), longText);
+    EXPECT_TRUE(app.mDemoStream.AtEnd());
+    EXPECT_EQ(UnicodeClipboard(), L"live");
+}
+
+TEST(Services, ALinkBeingOpenedIsNotOpenedTwiceAndTheFocusDecidesIt)
+{
+    ServiceApp app;
+    EXPECT_TRUE(app.OpenURL("https://example.org/a"));
+    EXPECT_TRUE(app.OpenURL("https://example.org/a"));
+    EXPECT_EQ(app.mShellCalls.size(), 1u);
+    EXPECT_TRUE(app.mOpeningURL);
+
+    // Another link is opened at once.
+    EXPECT_TRUE(app.OpenURL("https://example.org/b", true));
+    EXPECT_EQ(app.mShellCalls.size(), 2u);
+
+    // Losing the focus while it opens is success: and the program shuts down as asked.
+    app.HandleWindowMessage(app.mHWnd, WM_ACTIVATEAPP, FALSE, 0);
+    app.HandleQueuedMessage(false);
+    EXPECT_FALSE(app.mOpeningURL);
+    EXPECT_TRUE(app.mShutdown);
+
+    // A link the shell refuses fails at once and may be tried again.
+    ServiceApp other;
+    other.mShellAnswer = 2;
+    EXPECT_FALSE(other.OpenURL("https://example.org/c"));
+    EXPECT_FALSE(other.mOpeningURL);
+    EXPECT_FALSE(other.OpenURL("https://example.org/c"));
+    EXPECT_EQ(other.mShellCalls.size(), 2u);
+}
+
+TEST(Services, APlayedLinkTakesTheRecordedAnswerWithoutTheShell)
+{
+    std::vector<uint8_t> stream;
+    {
+        ServiceApp app;
+        app.mDemoStream.StartRecording();
+        app.mShellAnswer = 2;
+        EXPECT_FALSE(app.OpenURL("https://example.org/a"));
+        app.mShellAnswer = 33;
+        EXPECT_TRUE(app.OpenURL("https://example.org/b"));
+        stream = StreamBytes(app.mDemoStream);
+    }
+    ServiceApp app;
+    app.mDemoStream.StartPlayback(stream.data(), static_cast<int>(stream.size()));
+    EXPECT_FALSE(app.OpenURL("https://example.org/a"));
+    EXPECT_TRUE(app.OpenURL("https://example.org/b"));
+    EXPECT_TRUE(app.mShellCalls.empty());
+}
+
+TEST(Services, ProductVersionOfAFile)
+{
+    ServiceApp app;
+    EXPECT_EQ(app.GetProductVersion(GAME_EXE), "1.1");
+    // This program keeps its strings under Windows Latin only.
+    EXPECT_EQ(app.GetProductVersion(ExePath()), "7.7-e4");
+    EXPECT_EQ(app.GetProductVersion(FRAMEWORK_APP_EXE), "");
+    EXPECT_EQ(app.GetProductVersion("no such file.exe"), "");
+}
+
+TEST(Services, CopyImageTakesTheRectangleAndTheFrameGrid)
+{
+    ServiceApp app;
+    MemoryImage source;
+    std::vector<uint32_t> pixels(4 * 3);
+    for (int i = 0; i < 12; i++)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x111111);
+    source.SetBits(pixels.data(), 4, 3);
+    source.mNumCols = 2;
+    Image* copy = app.CopyImage(&source, Rect(1, 1, 2, 2));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetWidth(), 2);
+    EXPECT_EQ(copy->GetHeight(), 2);
+    EXPECT_EQ(copy->mNumCols, 2);
+    MemoryImage* memory = dynamic_cast<MemoryImage*>(copy);
+    ASSERT_NE(memory, nullptr);
+    const uint32_t* bits = memory->GetBits();
+    // Rows 1 and 2, columns 1 and 2 of the source.
+    EXPECT_EQ(bits[0], pixels[5]);
+    EXPECT_EQ(bits[1], pixels[6]);
+    EXPECT_EQ(bits[2], pixels[9]);
+    EXPECT_EQ(bits[3], pixels[10]);
+    delete copy;
+
+    Image* whole = app.CopyImage(&source);
+    EXPECT_EQ(whole->GetWidth(), 4);
+    EXPECT_EQ(whole->GetHeight(), 3);
+    delete whole;
+}
