@@ -166,8 +166,13 @@ void KiteAppBase::ReplayDueDemoCommands()
             FailDemo();
             return;
         }
+        if (!c.mShort && c.mCode == DEMO_HTTP_RESULT) {
+            // Its transfer takes it when it asks next.
+            mDemoHttpResults.push_back(c);
+            continue;
+        }
         if (!c.mShort && (c.mCode == DEMO_REGISTRY_READ || c.mCode == DEMO_REGISTRY_WRITE || c.mCode == DEMO_FILE ||
-                          c.mCode == DEMO_HTTP_RESULT || c.mCode == DEMO_BLOCK)) {
+                          c.mCode == DEMO_BLOCK)) {
             // Its reader did not run where the recording's did.
             ReportDemoProblem(
                 StrFormat("demo out of sync at update %d: the replay met long %d", mUpdateCount, c.mCode));

@@ -212,30 +212,43 @@ bool KiteAppBase::LoadFileToBuffer(const std::string& path, Buffer& buffer, bool
     return true;
 }
 
-bool KiteAppBase::SyncHttpResultWithDemo(int& transferId, int& result, std::string& content)
+void KiteAppBase::RecordHttpResult(int transferId, int result, const std::string& content)
 {
-    if (IsPlayingDemo()) {
-        if (mDemoClosedDuringPlayback || !OnDemoThread() || mDemoStream.AtEnd())
-            return false;
-        if (!mDemoStream.ReadHeader(mUpdateCount) || mDemoStream.PendingShort() ||
-            mDemoStream.PendingCode() != DEMO_HTTP_RESULT)
-            return false;
+    if (!IsRecordingDemo() || !OnDemoThread())
+        return;
+    DemoCommand c;
+    c.mCode = DEMO_HTTP_RESULT;
+    c.mValue = transferId;
+    c.mValue2 = result;
+    c.mBytes = content;
+    mDemoStream.WriteCommand(mUpdateCount, c);
+}
+
+bool KiteAppBase::ReplayHttpResult(int transferId, int& result, std::string& content)
+{
+    if (!IsPlayingDemo() || mDemoClosedDuringPlayback || !OnDemoThread())
+        return false;
+    // Results of other transfers met on the way wait for their own transfer.
+    for (auto it = mDemoHttpResults.begin(); it != mDemoHttpResults.end(); ++it) {
+        if (it->mValue == transferId) {
+            result = it->mValue2;
+            content = it->mBytes;
+            mDemoHttpResults.erase(it);
+            return true;
+        }
+    }
+    while (!mDemoStream.AtEnd() && mDemoStream.ReadHeader(mUpdateCount) && !mDemoStream.PendingShort() &&
+           mDemoStream.PendingCode() == DEMO_HTTP_RESULT) {
         DemoCommand c;
         mDemoStream.ReadCommand(c);
-        transferId = c.mValue;
-        result = c.mValue2;
-        content = c.mBytes;
-        return true;
+        if (c.mValue == transferId) {
+            result = c.mValue2;
+            content = c.mBytes;
+            return true;
+        }
+        mDemoHttpResults.push_back(c);
     }
-    if (IsRecordingDemo() && OnDemoThread()) {
-        DemoCommand c;
-        c.mCode = DEMO_HTTP_RESULT;
-        c.mValue = transferId;
-        c.mValue2 = result;
-        c.mBytes = content;
-        mDemoStream.WriteCommand(mUpdateCount, c);
-    }
-    return true;
+    return false;
 }
 
 bool KiteAppBase::OpenURLThroughDemo(const std::string& url)

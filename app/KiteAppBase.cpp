@@ -88,6 +88,7 @@ KiteAppBase::KiteAppBase()
 
     mWidgetManager.reset(new WidgetManager(this));
     mResourceManager.reset(new ResourceManager(this));
+    InstallHttpDemoHook();
 }
 
 KiteAppBase::~KiteAppBase()
@@ -181,6 +182,7 @@ KiteAppBase::~KiteAppBase()
         SetMemoryImageSet(nullptr);
     if (SEHCatcher::GetHost() == this)
         SEHCatcher::SetHost(nullptr);
+    RemoveHttpDemoHook();
     if (gKiteApp == this)
         gKiteApp = nullptr;
 }

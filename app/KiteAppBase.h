@@ -22,6 +22,7 @@
 #include "core/DemoFile.h"
 #include "core/DemoStream.h"
 #include "crash/CrashHost.h"
+#include "crash/HTTPDemoHook.h"
 #include "display/DisplayHost.h"
 #include "graphics/FontData.h"
 #include "graphics/MemoryImageSet.h"
@@ -739,10 +740,16 @@ public:
     // Reads a whole file ("rb") through the demo; bypassDemo reads it live and
     // records nothing (for files that must not enter a replay, such as the demo).
     bool LoadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo = false);
-    // An HTTP transfer's result: recording writes the three values (true). Playback
-    // takes them from the next command when it is a due HTTP result (the transfer
-    // matches the id); false when none is due yet.
-    bool SyncHttpResultWithDemo(int& transferId, int& result, std::string& content);
+    // An HTTP transfer's result: recording writes it. Playback gives the recorded
+    // result of this transfer once it is due (false until then); results of other
+    // transfers met on the way are kept for them. HTTPTransfer reaches both
+    // through its demo hook (app/AppHttpDemo.cpp).
+    void RecordHttpResult(int transferId, int result, const std::string& content);
+    bool ReplayHttpResult(int transferId, int& result, std::string& content);
+    // The constructor hands HTTPTransfer the hook into this application's demo; the
+    // destructor takes it back (app/AppHttpDemo.cpp).
+    void InstallHttpDemoHook();
+    void RemoveHttpDemoHook();
     // After every start of the display: recording writes the mode and refresh;
     // playback takes them from a due display-start command.
     void SyncDisplayStartWithDemo();
@@ -774,11 +781,13 @@ protected:
     void ReportDemoProblem(const std::string& text);
 
 public:
-    DemoStream mDemoStream;                  // the command stream; its mode says off, recording or playing
-    bool mDemoClosedDuringPlayback = false;  // closed in playback: synchronised reads stop reading
-    int mDemoCompletionsReplayed = 0;        // loading completions the played recording handled so far
-    int mDemoCompletionsHandled = 0;         // ... and those handled in this run
-    std::vector<std::string> mDemoProblems;  // what went astray in this replay
+    DemoStream mDemoStream;                       // the command stream; its mode says off, recording or playing
+    bool mDemoClosedDuringPlayback = false;       // closed in playback: synchronised reads stop reading
+    int mDemoCompletionsReplayed = 0;             // loading completions the played recording handled so far
+    int mDemoCompletionsHandled = 0;              // ... and those handled in this run
+    std::vector<std::string> mDemoProblems;       // what went astray in this replay
+    std::vector<DemoCommand> mDemoHttpResults;    // played HTTP results not taken by their transfer yet
+    std::unique_ptr<HTTPDemoHook> mHttpDemoHook;  // handed to HTTPTransfer while the application exists
 
     // ==== app/AppLinks.cpp: web links ====
 public:

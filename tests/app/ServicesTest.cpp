@@ -31,6 +31,7 @@ public:
     double mMaster = 1.0;
     explicit FakeSounds(std::vector<double>* log) : mLog(log) {}
     bool Initialized() override { return true; }
+    int LoadSoundAuto(const std::string&) override { return -1; }
     bool LoadSound(unsigned int, const std::string&) override { return false; }
     void ReleaseSound(unsigned int) override {}
     void SetVolume(double volume) override { mLog->push_back(volume); }
@@ -242,4 +243,30 @@ TEST(Services, CopyImageTakesTheRectangleAndTheFrameGrid)
     EXPECT_EQ(whole->GetWidth(), 4);
     EXPECT_EQ(whole->GetHeight(), 3);
     delete whole;
+}
+
+TEST(Services, PlayedHttpResultsReachTheirOwnTransfer)
+{
+    std::vector<uint8_t> stream;
+    {
+        ServiceApp app;
+        app.mDemoStream.StartRecording();
+        app.RecordHttpResult(5, 0, "first");
+        app.RecordHttpResult(6, 4, "");
+        stream = StreamBytes(app.mDemoStream);
+    }
+    ServiceApp app;
+    app.mDemoStream.StartPlayback(stream.data(), static_cast<int>(stream.size()));
+    int result = -1;
+    std::string content = "x";
+    EXPECT_FALSE(app.ReplayHttpResult(7, result, content));
+    EXPECT_TRUE(app.ReplayHttpResult(6, result, content));
+    EXPECT_EQ(result, 4);
+    EXPECT_EQ(content, "");
+    // Transfer 5's result was met on the way and kept for it.
+    EXPECT_TRUE(app.ReplayHttpResult(5, result, content));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(content, "first");
+    EXPECT_FALSE(app.ReplayHttpResult(5, result, content));
+    EXPECT_TRUE(app.mDemoStream.AtEnd());
 }
