@@ -137,7 +137,7 @@ void KiteAppBase::DrawOverlays()
     Graphics g(screen);
     g.DrawImage(rate, mWidth - rate->mWidth - 10, mHeight - rate->mHeight - 10);
     DDImage* demo = mOverlays->GetDemoTimeImage();
-    if (mPlayingDemo && demo)
+    if (IsPlayingDemo() && demo)
         g.DrawImage(demo, mWidth - demo->mWidth - 10, mHeight - rate->mHeight - demo->mHeight - 15);
 }
 
