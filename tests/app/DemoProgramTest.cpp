@@ -16,9 +16,10 @@ using namespace Kite;
 
 namespace {
 
-// A product name of its own: the single-instance check would end these runs while
-// another suite's program runs.
-const std::string kName = "--name KiteDemoTest ";
+// A product name and window caption of their own: the single-instance check would
+// end these runs while another suite's program runs, and tests of that suite find
+// their program's windows by the caption.
+const std::string kName = "--name KiteDemoTest --title KiteDemoTest ";
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {

@@ -232,11 +232,19 @@ TEST(Services, CopyImageTakesTheRectangleAndTheFrameGrid)
     MemoryImage* memory = dynamic_cast<MemoryImage*>(copy);
     ASSERT_NE(memory, nullptr);
     const uint32_t* bits = memory->GetBits();
-    // Rows 1 and 2, columns 1 and 2 of the source.
-    EXPECT_EQ(bits[0], pixels[5]);
-    EXPECT_EQ(bits[1], pixels[6]);
-    EXPECT_EQ(bits[2], pixels[9]);
-    EXPECT_EQ(bits[3], pixels[10]);
+    // Rows 1 and 2, columns 1 and 2 of the source. The copy is drawn with the
+    // integer blend, which may lose one step per channel; neighbours differ by 0x11.
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+            if (d < -1 || d > 1)
+                return false;
+        }
+        return true;
+    };
+    const int want[4] = {5, 6, 9, 10};
+    for (int i = 0; i < 4; i++)
+        EXPECT_TRUE(near(bits[i], pixels[want[i]])) << i << ": " << std::hex << bits[i];
     delete copy;
 
     Image* whole = app.CopyImage(&source);

@@ -16,6 +16,7 @@
 //   --shutdown-from-thread   ask for the shutdown from a worker thread at update 30
 //   --cursor-from-loading    the loading thread selects the hand cursor; every
 //                      application of the cursor is logged with its thread
+//   --title TEXT       caption of both windows (default "KiteTest 1.0")
 //   --regkey KEY       keep the settings under HKLM\SOFTWARE\KEY
 //   --clipboard-at N   at update N put "clip N" on the clipboard and log what
 //                      reading it back gives ("clipboard ...")
@@ -217,8 +218,9 @@ public:
             return;
         }
         if (name.compare(0, 2, "--") == 0) {
-            static const char* const kWithValue[] = {"--log",        "--name",   "--stall",        "--slow-loading",
-                                                     "--quit-after", "--regkey", "--clipboard-at", "--read-file"};
+            static const char* const kWithValue[] = {"--log",          "--name",       "--stall",
+                                                     "--slow-loading", "--quit-after", "--regkey",
+                                                     "--clipboard-at", "--read-file",  "--title"};
             for (const char* option : kWithValue)
                 if (name == option)
                     mSkipNextParameter = true;
@@ -410,6 +412,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             app->mCursorFromLoading = true;
         else if (a == "--shutdown-from-thread")
             app->mShutdownFromThread = true;
+        else if (a == "--title")
+            app->mTitle = next();
         else if (a == "--regkey")
             app->mRegKey = next();
         else if (a == "--clipboard-at")
