@@ -7,7 +7,15 @@ namespace Kite {
 
 std::string KiteAppBase::EndDemoForCrash()
 {
-    return std::string();
+    if (!IsRecordingDemo()) {
+        mDemoStream.Stop();
+        return std::string();
+    }
+    // A filler marks where the recording ended; a replay passes over it.
+    mDemoStream.WriteHeader(mUpdateCount, false, DEMO_FILLER);
+    SaveDemoFile();
+    mDemoStream.Stop();
+    return mDemoFileName;
 }
 
 bool KiteAppBase::ReadCrashUploadBytes(const std::string& path, std::string& bytes)

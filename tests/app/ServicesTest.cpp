@@ -234,7 +234,7 @@ TEST(Services, CopyImageTakesTheRectangleAndTheFrameGrid)
     const uint32_t* bits = memory->GetBits();
     // Rows 1 and 2, columns 1 and 2 of the source. The copy is drawn with the
     // integer blend, which may lose one step per channel; neighbours differ by 0x11.
-    auto near = [](uint32_t a, uint32_t b) {
+    auto withinOneStep = [](uint32_t a, uint32_t b) {
         for (int shift = 0; shift < 32; shift += 8) {
             int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
             if (d < -1 || d > 1)
@@ -244,7 +244,7 @@ TEST(Services, CopyImageTakesTheRectangleAndTheFrameGrid)
     };
     const int want[4] = {5, 6, 9, 10};
     for (int i = 0; i < 4; i++)
-        EXPECT_TRUE(near(bits[i], pixels[want[i]])) << i << ": " << std::hex << bits[i];
+        EXPECT_TRUE(withinOneStep(bits[i], pixels[want[i]])) << i << ": " << std::hex << bits[i];
     delete copy;
 
     Image* whole = app.CopyImage(&source);
@@ -277,4 +277,40 @@ TEST(Services, PlayedHttpResultsReachTheirOwnTransfer)
     EXPECT_EQ(content, "first");
     EXPECT_FALSE(app.ReplayHttpResult(5, result, content));
     EXPECT_TRUE(app.mDemoStream.AtEnd());
+}
+
+TEST(Services, ACrashEndsTheRecordingWithAMarkAndSavesIt)
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(cwd), cwd);
+    const std::string path = std::string(cwd) + "\\crash_mark.dmo";
+    DeleteFileA(path.c_str());
+    ServiceApp app;
+    app.mDemoFileName = path;
+    app.mDemoStream.StartRecording();
+    app.mUpdateCount = 20;
+    EXPECT_EQ(app.EndDemoForCrash(), path);
+    EXPECT_FALSE(app.IsRecordingDemo());
+
+    Buffer bytes;
+    ASSERT_TRUE(app.LoadFileToBuffer(path, bytes, true));
+    DemoFile file;
+    std::string error;
+    ASSERT_TRUE(DecodeDemoFile(bytes.GetDataPtr(), bytes.GetDataLen(), app.mProductVersion, file, error)) << error;
+    EXPECT_EQ(file.mTotalUpdates, 20u);
+    DemoStream played;
+    played.StartPlayback(file.mStream.data(), static_cast<int>(file.mStream.size()));
+    // 20 updates: a filler of 15, then the mark 5 later.
+    ASSERT_TRUE(played.ReadHeader(15));
+    DemoCommand c;
+    played.ReadCommand(c);
+    ASSERT_TRUE(played.ReadHeader(20));
+    EXPECT_EQ(played.PendingCode(), DEMO_FILLER);
+    played.ReadCommand(c);
+    EXPECT_TRUE(played.AtEnd());
+
+    // Nothing is recorded: nothing to save.
+    ServiceApp other;
+    EXPECT_EQ(other.EndDemoForCrash(), "");
+    DeleteFileA(path.c_str());
 }
