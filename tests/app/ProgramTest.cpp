@@ -235,12 +235,16 @@ TEST(Program, ActivationAndMinimiseMoveFocusAndMute)
     ShowWindow(main, SW_MINIMIZE);
     ASSERT_TRUE(app.WaitForLine("lost focus mute=2", 5000));
     ShowWindow(main, SW_RESTORE);
-    Sleep(500);
-    PostMessageA(main, WM_APP + 2, 0, 0);
-    ASSERT_TRUE(app.WaitForLine("state ", 5000));
+    // The restored window gets its activation from the window manager when it
+    // gets to it: ask for the state until it arrives (or 10 s have gone by).
+    const std::string restored = "state focus=1 active=1 minimized=0 mute=0";
+    bool found = false;
+    for (int i = 0; i < 20 && !found; i++) {
+        PostMessageA(main, WM_APP + 2, 0, 0);
+        found = app.WaitForLine(restored, 500);
+    }
     std::vector<std::string> lines = app.Lines();
-    int state = FindLine(lines, "state ");
-    EXPECT_NE(lines[state].find("focus=1 active=1 minimized=0 mute=0"), std::string::npos) << lines[state];
+    EXPECT_TRUE(found) << (FindLine(lines, "state ") >= 0 ? lines[FindLine(lines, "state ")] : "no state line");
     EXPECT_EQ(app.Close(), 0);
 }
 
