@@ -148,9 +148,6 @@ public:
     void OpenStatistics(PlayBoard& board, int* phase) override;
     void OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* dialogImage,
                         Kite::Image* buttonImage, Kite::Font* font) override;
-    // The answers of the plain dialogs that stand for the game's message boxes:
-    // a dialog's OK or CANCEL writes its answer and closes it.
-    void ButtonClicked(int id) override;
     // Writes the answers given for later, then runs the update itself.
     bool UpdateWidgets() override;
 
@@ -221,22 +218,10 @@ protected:
     // new one while the new one loads; dropped by EnterMenu.
     BoardMenu* mOldMenu = nullptr;
 
-    // The plain dialogs standing in for the game's message boxes: dialog id ->
-    // (answer address, value for OK, value for CANCEL).
-    struct PendingAnswer
-    {
-        int* target;
-        int okValue;
-        int cancelValue;
-    };
-    std::map<int, PendingAnswer> mAnswers;
     // Answers of popups that have nothing to show: written at the start of
     // the next update, never inside the call that opened them.
     std::vector<std::pair<int*, int>> mDeferredAnswers;
     void AnswerLater(int* target, int value) { mDeferredAnswers.emplace_back(target, value); }
-    // Shows a plain dialog (id 0) whose OK and CANCEL write into target.
-    void OpenAnsweredDialog(const std::string& header, const std::string& text, int height, bool withCancel,
-                            int* target, int okValue, int cancelValue);
 };
 
 // Loading steps the menu's loader and a level's loader count.

@@ -1,10 +1,11 @@
-// GameApp: the popups the screens open. The message and question boxes are
-// the framework's plain dialogs; screens that have no popup of their own get
-// their answer on the next update.
+// GameApp: the popups the screens open: the game's own dialogs and screens,
+// each added with the id or place its opener expects.
 #include "game/shell/GameApp.h"
 
 #include "game/shell/BoardMenu.h"
-#include "widgets/Dialog.h"
+#include "game/shell/InGameDialog.h"
+#include "game/shell/OKDialog.h"
+#include "game/shell/SimpleDialog.h"
 
 namespace Garden {
 
@@ -16,62 +17,24 @@ const int kMessageDialogId = 0;
 const int kDialogX = 120, kDialogY = 150, kDialogWidth = 400, kQuestionHeight = 160;
 
 // Answers the screens read.
-const int kMessageRead = 101;
-const int kQuestionOk = 100;
-const int kQuestionCancel = 777;
-const int kEasyQuestionOpen = 333;
-const int kEasyQuestionOk = 330;
-const int kEasyQuestionCancel = 0;
 const int kOptionsClosed = 777;
 const int kStatisticsDone = 100;
-const int kExitConfirmed = 101;
-const int kExitCancelled = 2;
 
 }  // namespace
 
-void GameApp::OpenAnsweredDialog(const std::string& header, const std::string& text, int height, bool withCancel,
-                                 int* target, int okValue, int cancelValue)
+void GameApp::ShowMessage(BoardMenu& owner, const std::string& header, const std::string& text, int height, int* answer)
 {
-    // A message's one button is labelled with the footer; a question's two
-    // buttons bring their own labels and no footer.
-    Kite::Dialog* dialog = withCancel ? NewDialog(kMessageDialogId, true, header, text, "", Kite::BUTTONS_OK_CANCEL)
-                                      : NewDialog(kMessageDialogId, true, header, text, "OK", Kite::BUTTONS_FOOTER);
+    OKDialog* dialog = new OKDialog(owner, header, text, answer);
     dialog->Resize(kDialogX, kDialogY, kDialogWidth, height);
-    mAnswers[kMessageDialogId] = PendingAnswer{target, okValue, cancelValue};
     AddDialog(kMessageDialogId, dialog);
 }
 
-void GameApp::ShowMessage(BoardMenu&, const std::string& header, const std::string& text, int height, int* answer)
+void GameApp::AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer)
 {
-    OpenAnsweredDialog(header, text, height, false, answer, kMessageRead, kMessageRead);
-}
-
-void GameApp::AskQuestion(BoardMenu&, const std::string& header, const std::string& text, int* answer)
-{
-    OpenAnsweredDialog(header, text, kQuestionHeight, true, answer, kQuestionOk, kQuestionCancel);
-}
-
-void GameApp::ButtonClicked(int id)
-{
-    const bool ok = id >= kDialogYesOffset && id < kDialogNoOffset;
-    const bool cancel = id >= kDialogNoOffset && id < kDialogNoOffset + (kDialogNoOffset - kDialogYesOffset);
-    const int dialogId = ok ? id - kDialogYesOffset : id - kDialogNoOffset;
-    auto found = (ok || cancel) ? mAnswers.find(dialogId) : mAnswers.end();
-    if (found == mAnswers.end()) {
-        KiteAppBase::ButtonClicked(id);
-        return;
-    }
-    const PendingAnswer answer = found->second;
-    mAnswers.erase(found);
-    KillDialog(dialogId);
-    PlaySample(2);
-    if (!answer.target)
-        return;
-    // The map's easy-mode question is told apart by the value it left.
-    if (*answer.target == kEasyQuestionOpen && answer.okValue == kQuestionOk)
-        *answer.target = ok ? kEasyQuestionOk : kEasyQuestionCancel;
-    else
-        *answer.target = ok ? answer.okValue : answer.cancelValue;
+    std::string question = text;
+    SimpleDialog* dialog = new SimpleDialog(owner, header, &question, SimpleDialog::MODE_QUESTION, answer);
+    dialog->Resize(kDialogX, kDialogY, kDialogWidth, kQuestionHeight);
+    AddDialog(kMessageDialogId, dialog);
 }
 
 bool GameApp::UpdateWidgets()
@@ -108,10 +71,12 @@ void GameApp::OpenStatistics(PlayBoard&, int* phase)
     AnswerLater(phase, kStatisticsDone);
 }
 
-void GameApp::OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image*, Kite::Image*,
-                             Kite::Font*)
+void GameApp::OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* dialogImage,
+                             Kite::Image* buttonImage, Kite::Font* font)
 {
-    OpenAnsweredDialog(header, text, kQuestionHeight, true, phase, kExitConfirmed, kExitCancelled);
+    InGameDialog* dialog = new InGameDialog(header, text, phase, dialogImage, buttonImage, font, *this);
+    dialog->Resize(kDialogX, kDialogY, kDialogWidth, kQuestionHeight);
+    AddDialog(kMessageDialogId, dialog);
 }
 
 }  // namespace Garden

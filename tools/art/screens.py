@@ -10,7 +10,7 @@ import sprites
 from artlib import (INK, P, YELLOW_TEXT, Canvas, alpha, ball, curve, darker, ellipse_path,
                     fill_ball, fill_flat, fill_lit, from_rgba, glow, lighter, line, mix, plain_text,
                     poly_path, rgb, rng, rrect_path, shadow, shine, smooth_path, strip, text_path,
-                    title_text, vgrad)
+                    title_text, vgrad, lit_source)
 
 ART = {}
 W, H = 640, 480
@@ -275,14 +275,23 @@ def _stat_low():
     return c
 
 
-def button_face(ctx, w, h, col, state, text=None):
-    """A rounded wooden button; state 0 normal, 1 highlighted, 2 pressed."""
+def button_face(ctx, w, h, col, state, text=None, vertical=False):
+    """A rounded wooden button; state 0 normal, 1 highlighted, 2 pressed.
+
+    With vertical the face shades from top to bottom only, so the picture can be
+    stretched sideways (as a nine-cell box) without a seam."""
     if state == 1:
         col = lighter(col, 0.18)
     if state == 2:
         col = darker(col, 0.15)
     rrect_path(ctx, 1, 1, w - 2, h - 2, 8)
-    fill_lit(ctx, col, 0.35 if state != 2 else -0.2, INK, 1.6)
+    strength = 0.35 if state != 2 else -0.2
+    if vertical:
+        ctx.set_source(lit_source(ctx, col, 0, 1, 0, h - 1, strength))
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*INK); ctx.set_line_width(1.6); ctx.stroke()
+    else:
+        fill_lit(ctx, col, strength, INK, 1.6)
     if state == 1:
         rrect_path(ctx, 3, 3, w - 6, h - 6, 6)
         ctx.set_source_rgba(1, 0.95, 0.4, 0.9); ctx.set_line_width(1.6); ctx.stroke()
@@ -324,7 +333,7 @@ def _button_1over():
 
 @art("dlg_button")
 def _dlg_button():
-    return strip(110, 33, 3, 1, lambda ctx, k, r: button_face(ctx, 110, 33, rgb("7a4a26"), k))
+    return strip(110, 33, 3, 1, lambda ctx, k, r: button_face(ctx, 110, 33, rgb("7a4a26"), k, vertical=True))
 
 
 @art("dlg")
