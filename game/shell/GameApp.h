@@ -141,6 +141,8 @@ public:
     void ShowMessage(BoardMenu& owner, const std::string& header, const std::string& text, int height,
                      int* answer) override;
     void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer) override;
+    void OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode,
+                         int* answer) override;
     void OpenUserManager(BoardMenu& owner) override;
     void OpenOptions(BoardMenu& owner) override;
     Kite::Widget* CreateScoreTable(BoardMenu& owner, int* answer) override;

@@ -3,8 +3,10 @@
 #include "game/shell/GameApp.h"
 
 #include "game/shell/BoardMenu.h"
+#include "game/shell/BoardScores.h"
 #include "game/shell/InGameDialog.h"
 #include "game/shell/OKDialog.h"
+#include "game/shell/ProfileDialog.h"
 #include "game/shell/SimpleDialog.h"
 
 namespace Garden {
@@ -46,9 +48,18 @@ bool GameApp::UpdateWidgets()
     return KiteAppBase::UpdateWidgets();
 }
 
-void GameApp::OpenUserManager(BoardMenu&)
+void GameApp::OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer)
 {
-    // No player manager to show: the menu stays as it is.
+    SimpleDialog* dialog = new SimpleDialog(owner, header, text, mode, answer);
+    dialog->Resize(kDialogX, kDialogY, kDialogWidth, kQuestionHeight);
+    AddDialog(kMessageDialogId, dialog);
+}
+
+void GameApp::OpenUserManager(BoardMenu& owner)
+{
+    ProfileDialog* dialog = new ProfileDialog(owner, mProfileManager, "User Manager", "");
+    dialog->Resize(0, 0, 0, 0);
+    AddDialog(ProfileDialog::kDialogId, dialog);
 }
 
 void GameApp::OpenOptions(BoardMenu& owner)
@@ -56,9 +67,9 @@ void GameApp::OpenOptions(BoardMenu& owner)
     AnswerLater(owner.GetPendingActionTarget(), kOptionsClosed);
 }
 
-Kite::Widget* GameApp::CreateScoreTable(BoardMenu&, int*)
+Kite::Widget* GameApp::CreateScoreTable(BoardMenu& owner, int* answer)
 {
-    return nullptr;
+    return new BoardScores(owner, mScoreTable, answer);
 }
 
 Kite::Widget* GameApp::CreateHelpPopup(PlayBoard&, int*, int)

@@ -123,6 +123,13 @@ public:
     // A question with OK and CANCEL: OK writes 100, CANCEL 777; when *answer
     // holds 333 at the click, OK writes 330 and CANCEL 0.
     virtual void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer) = 0;
+    // A name entry or a question with OK and CANCEL (SimpleDialog modes: 0
+    // name, 1 text, 2 delete question, 3 name that cannot be cancelled, 4
+    // question). In the question modes *text is the question; in the entry
+    // modes it is the first text and receives the name, so it must outlive the
+    // dialog. The answer codes are SimpleDialog's.
+    virtual void OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode,
+                                 int* answer) = 0;
     // The user manager over the menu (dialog id 7).
     virtual void OpenUserManager(BoardMenu& owner) = 0;
     // The options dialog over the menu (dialog id 6); it writes 777 into the

@@ -34,11 +34,13 @@ bool LoadMenuImages(Garden::BoardMenu& menu);
 // A question or message a screen opened.
 struct OpenedPopup
 {
-    std::string kind;  // "message", "question", "user manager", "options", "scores"
+    std::string kind;  // "message", "question", "entry", "user manager", "options", "scores"
     std::string header;
     std::string text;
     int height = 0;
     int* answer = nullptr;
+    std::string* textTarget = nullptr;  // name entries and questions: the text
+    int mode = -1;                      // name entries and questions: the mode
 };
 
 class FakeApp : public Garden::ScreenHost, public Kite::FontHost
@@ -105,6 +107,12 @@ public:
             *answer = *answer == 333 ? 330 : 100;
         else if (mAnswerAtOnce == 0)
             *answer = *answer == 333 ? 0 : 777;
+    }
+    void OpenEntryDialog(Garden::BoardMenu& owner, const std::string& header, std::string* text, int mode,
+                         int* answer) override
+    {
+        (void)owner;
+        mOpened.push_back({"entry", header, text != nullptr ? *text : "", 0, answer, text, mode});
     }
     void OpenUserManager(Garden::BoardMenu& owner) override
     {

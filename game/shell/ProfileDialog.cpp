@@ -1,0 +1,246 @@
+#include "game/shell/ProfileDialog.h"
+
+#include "game/shell/BoardMenu.h"
+#include "game/shell/DialogLook.h"
+#include "game/shell/ProfileManager.h"
+#include "game/shell/ScreenHost.h"
+#include "game/shell/SimpleDialog.h"
+#include "graphics/ImageFont.h"
+#include "widgets/DialogButton.h"
+#include "widgets/HostAccess.h"
+#include "widgets/ListWidget.h"
+#include "widgets/ScrollbarWidget.h"
+
+namespace Garden {
+
+namespace {
+
+const int kX = 180, kY = 50, kWidth = 300, kHeight = 390;
+const int kNewX = 210, kDeleteX = 340, kRowY = 320, kOkX = 275, kOkY = 370;
+const int kListDx = 30, kListDy = 60, kListWidth = 240, kListHeight = 200, kScrollbarWidth = 17;
+const int kMessageHeight = 160;
+const int kErrorSound = 1;
+
+const int kListColors[6][3] = {
+    {198, 149, 61},   // background
+    {10, 0, 10},      // outline
+    {248, 255, 68},   // text
+    {255, 255, 255},  // text under the pointer
+    {205, 166, 89},   // selection bar
+    {72, 158, 20},    // selected text
+};
+
+}  // namespace
+
+ProfileDialog::ProfileDialog(BoardMenu& owner, ProfileManager& profiles, const std::string& header,
+                             const std::string& text)
+    : Dialog(nullptr, nullptr, kDialogId, true, header, text, "", Kite::BUTTONS_NONE), mOwner(owner),
+      mProfiles(profiles)
+{
+    mComponentImage = owner.GetPicture(PIC_DIALOG);
+    Kite::Font* font = owner.GetMenuFont();
+    ApplyDialogLook(*this, font, 30);
+    Kite::Image* strip = owner.GetPicture(PIC_DIALOG_BUTTON);
+    mNewButton = MakeDialogButton(strip, ID_NEW, this, "NEW", font);
+    mDeleteButton = MakeDialogButton(strip, ID_DELETE, this, "DELETE", font);
+    mOkButton = MakeDialogButton(strip, ID_OK, this, "OK", font);
+}
+
+ProfileDialog::~ProfileDialog()
+{
+    for (Kite::Widget* widget :
+         {static_cast<Kite::Widget*>(mNewButton.get()), static_cast<Kite::Widget*>(mDeleteButton.get()),
+          static_cast<Kite::Widget*>(mOkButton.get()), static_cast<Kite::Widget*>(mList.get()),
+          static_cast<Kite::Widget*>(mScrollbar.get())})
+        if (widget != nullptr && widget->mParent != nullptr)
+            widget->mParent->RemoveWidget(widget);
+}
+
+Kite::DialogButton* ProfileDialog::GetButton(int id) const
+{
+    switch (id) {
+    case ID_NEW:
+        return mNewButton.get();
+    case ID_DELETE:
+        return mDeleteButton.get();
+    case ID_OK:
+        return mOkButton.get();
+    default:
+        return nullptr;
+    }
+}
+
+void ProfileDialog::Resize(int, int, int, int)
+{
+    Dialog::Resize(kX, kY, kWidth, kHeight);
+    PlaceDialogButton(*mNewButton, kNewX, kRowY);
+    PlaceDialogButton(*mDeleteButton, kDeleteX, kRowY);
+    PlaceDialogButton(*mOkButton, kOkX, kOkY);
+    if (mList)
+        mList->Move(kX + kListDx, kY + kListDy);
+    if (mScrollbar && mList)
+        mScrollbar->Move(mList->mX + mList->mWidth, mList->mY);
+}
+
+void ProfileDialog::AddedToManager(Kite::WidgetManager* manager)
+{
+    Dialog::AddedToManager(manager);
+    manager->AddWidget(mNewButton.get());
+    manager->AddWidget(mDeleteButton.get());
+    manager->AddWidget(mOkButton.get());
+
+    if (!mList) {
+        mList.reset(new Kite::ListWidget(ID_LIST, mOwner.GetMenuFont(), this));
+        mList->mDrawOutline = true;
+        mList->SetColorsRGB(kListColors, 6);
+        mScrollbar.reset(new Kite::ScrollbarWidget(ID_LIST, mList.get()));
+        mList->mScrollbar = mScrollbar.get();
+        mList->Resize(mX + kListDx, mY + kListDy, kListWidth, kListHeight);
+        mScrollbar->Resize(mList->mX + mList->mWidth, mList->mY, kScrollbarWidth, mList->mHeight);
+        mScrollbar->SetHideWhenFull(true);
+    }
+    manager->AddWidget(mList.get());
+    manager->AddWidget(mScrollbar.get());
+
+    if (mProfiles.GetUserCount() == 0) {
+        mProfiles.AddUser("Player");
+        mProfiles.SaveCurrent();
+        mProfiles.SaveList();
+    }
+    mList->RemoveAllLines();
+    for (const std::string& name : mProfiles.GetNames())
+        mList->AddLine(name, false);
+    mSelection = -1;
+    if (LineCount() > 0)
+        Select(0);
+}
+
+void ProfileDialog::RemovedFromManager(Kite::WidgetManager* manager)
+{
+    Dialog::RemovedFromManager(manager);
+    manager->RemoveWidget(mNewButton.get());
+    manager->RemoveWidget(mDeleteButton.get());
+    manager->RemoveWidget(mOkButton.get());
+    if (mList)
+        manager->RemoveWidget(mList.get());
+    if (mScrollbar)
+        manager->RemoveWidget(mScrollbar.get());
+}
+
+int ProfileDialog::LineCount() const
+{
+    return mList ? mList->LineCount() : 0;
+}
+
+void ProfileDialog::Select(int index)
+{
+    mSelection = index;
+    if (mList)
+        mList->SetSelection(index);
+}
+
+void ProfileDialog::ShowError(const std::string& text)
+{
+    mOwner.GetHost().ShowMessage(mOwner, "Error", text, kMessageHeight, &mAnswer);
+}
+
+void ProfileDialog::AskForName(int mode)
+{
+    mNameText.clear();
+    mOwner.GetHost().OpenEntryDialog(mOwner, "Create New User", &mNameText, mode, &mAnswer);
+}
+
+void ProfileDialog::ListClicked(int id, int row, int)
+{
+    if (id != ID_LIST || !mList)
+        return;
+    mOwner.GetHost().PlaySample(kDialogClickSound);
+    Select(row);
+    mNameText = mList->LineAt(row);
+}
+
+void ProfileDialog::ButtonClicked(int id)
+{
+    Dialog::ButtonClicked(id);
+    ScreenHost& host = mOwner.GetHost();
+    switch (id) {
+    case ID_NEW:
+        if (mProfiles.GetUserCount() >= kMaxUsers) {
+            ShowError("Only 6 Users Allowed");
+            host.PlaySample(kErrorSound);
+        } else {
+            host.PlaySample(kDialogClickSound);
+            AskForName(SimpleDialog::MODE_NAME);
+        }
+        break;
+    case ID_DELETE:
+        host.PlaySample(kDialogClickSound);
+        if (mSelection >= 0 && mSelection < LineCount()) {
+            mNameText = mList->LineAt(mSelection);
+            host.OpenEntryDialog(mOwner, "Delete User", &mNameText, SimpleDialog::MODE_DELETE_QUESTION, &mAnswer);
+        }
+        break;
+    case ID_OK:
+        host.PlaySample(kDialogClickSound);
+        if (mSelection >= 0 && mSelection < LineCount()) {
+            const std::string name = mList->LineAt(mSelection);
+            if (!mProfiles.SelectUser(name))
+                mProfiles.RemoveUser(name);
+        }
+        mProfiles.SaveList();
+        if (Kite::WidgetHost* widgetHost = Kite::HostOf(this))
+            widgetHost->KillDialog(mId);
+        break;
+    default:
+        break;
+    }
+}
+
+void ProfileDialog::AddNamedUser()
+{
+    if (!mProfiles.AddUser(mNameText)) {
+        ShowError("User Already Exist");
+        return;
+    }
+    mList->AddLine(mNameText, false);
+    Select(mList->FindLine(mNameText));
+    mProfiles.SelectUser(mNameText);
+}
+
+void ProfileDialog::DeleteSelectedUser()
+{
+    if (mSelection >= 0 && LineCount() > 0) {
+        if (mSelection >= LineCount()) {
+            ShowError("Can't Delete User");
+            return;
+        }
+        if (!mProfiles.DeleteUser(mList->LineAt(mSelection))) {
+            ShowError("Can't Delete User");
+            return;
+        }
+        mList->RemoveLine(mSelection);
+    }
+    mSelection--;
+    if (LineCount() > 0) {
+        Select(mSelection < 0 ? 0 : mSelection);
+        mProfiles.LoadFirstRecord();
+    } else {
+        AskForName(SimpleDialog::MODE_FORCED_NAME);
+    }
+}
+
+void ProfileDialog::Update()
+{
+    Dialog::Update();
+    const int answer = mAnswer;
+    if (answer == ANSWER_NONE)
+        return;
+    // Cleared first: the dialogs opened below answer into the same field.
+    mAnswer = ANSWER_NONE;
+    if (answer == ANSWER_ADD && mList)
+        AddNamedUser();
+    else if (answer == ANSWER_DELETE && mList)
+        DeleteSelectedUser();
+}
+
+}  // namespace Garden

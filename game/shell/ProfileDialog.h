@@ -1,0 +1,90 @@
+// The user manager over the main menu: the player list with "NEW", "DELETE"
+// and "OK". NEW asks for a name (at most six players), DELETE asks before it
+// deletes the selected player, OK makes the selected player the current one
+// and saves the list. The questions and messages are the game's message
+// dialogs, opened through the menu's host; they answer into this dialog's
+// answer field, which Update acts on.
+#pragma once
+
+#include "widgets/Dialog.h"
+#include "widgets/ListListener.h"
+
+#include <memory>
+#include <string>
+
+namespace Kite {
+class ListWidget;
+class ScrollbarWidget;
+}  // namespace Kite
+
+namespace Garden {
+
+class BoardMenu;
+class ProfileManager;
+
+class ProfileDialog : public Kite::Dialog, public Kite::ListListener
+{
+public:
+    // The dialog id the application keeps it under.
+    static const int kDialogId = 7;
+    static const int kMaxUsers = 6;
+    enum {
+        ID_LIST = 1,
+        ID_NEW = 8,
+        ID_DELETE = 9,
+        ID_OK = 10
+    };
+    // Answers of the dialogs it opens that it acts on.
+    enum {
+        ANSWER_NONE = 0,
+        ANSWER_ADD = 1,
+        ANSWER_DELETE = 3
+    };
+
+    // owner lends pictures, font, sounds and the popups; profiles is the
+    // application's profile manager; both outlive the dialog.
+    ProfileDialog(BoardMenu& owner, ProfileManager& profiles, const std::string& header, const std::string& text);
+    ~ProfileDialog() override;
+
+    // Always x 180, y 50, 300 x 390: NEW at (210, 320), DELETE at (340, 320),
+    // OK at (275, 370); the list at (210, 110), 240 x 200, its scroll bar to its right.
+    void Resize(int x, int y, int width, int height) override;
+    // Adds the buttons, makes the list (creating "Player" when nobody is
+    // listed) and selects its first line.
+    void AddedToManager(Kite::WidgetManager* manager) override;
+    void RemovedFromManager(Kite::WidgetManager* manager) override;
+    // Acts on the answer of the dialog it opened, then clears it.
+    void Update() override;
+    void ButtonClicked(int id) override;
+    // A click on a line selects it (with the click sound).
+    void ListClicked(int id, int row, int clickCount) override;
+
+    Kite::ListWidget* GetList() const { return mList.get(); }
+    Kite::ScrollbarWidget* GetScrollbar() const { return mScrollbar.get(); }
+    Kite::DialogButton* GetButton(int id) const;
+    int GetSelection() const { return mSelection; }
+    // Where the opened dialogs write their answer and name.
+    int* GetAnswerTarget() { return &mAnswer; }
+    std::string* GetNameTarget() { return &mNameText; }
+
+private:
+    int LineCount() const;
+    void Select(int index);
+    void ShowError(const std::string& text);
+    void AskForName(int mode);
+    void AddNamedUser();
+    void DeleteSelectedUser();
+
+    BoardMenu& mOwner;
+    ProfileManager& mProfiles;
+    int mAnswer = ANSWER_NONE;
+    std::string mNameText;
+    int mSelection = -1;
+    std::unique_ptr<Kite::ListWidget> mList;
+    std::unique_ptr<Kite::ScrollbarWidget> mScrollbar;
+    std::unique_ptr<Kite::DialogButton> mNewButton;
+    std::unique_ptr<Kite::DialogButton> mDeleteButton;
+    std::unique_ptr<Kite::DialogButton> mOkButton;
+};
+
+}  // namespace Garden
