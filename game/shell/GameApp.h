@@ -13,6 +13,7 @@
 
 #include "app/KiteAppBase.h"
 #include "game/boards/BoardHost.h"
+#include "game/shell/OptionsHost.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
 #include "game/shell/ScreenHost.h"
@@ -39,7 +40,7 @@ class BoardSurvive;
 // others wait for the end.
 void ShowErrorAndExit(std::string text, bool exitAfter);
 
-class GameApp : public Kite::KiteAppBase, public ScreenHost, public BoardHost
+class GameApp : public Kite::KiteAppBase, public ScreenHost, public BoardHost, public OptionsHost
 {
 public:
     // Product "Vellamor " version "1.1" (title "Vellamor 1.1"), registry key
@@ -136,6 +137,24 @@ public:
     void SetCursorImage(int cursorNum, Kite::Image* image) override;
     void ShowErrorAndExit(const std::string& text, bool exitAfter) override;
     Kite::WidgetManager* GetWidgetManager() override { return mWidgetManager.get(); }
+
+    // ---- OptionsHost: what the options dialog changes (GameAppPopups.cpp) ----
+    double GetMusicVolumeSetting() override { return GetMusicVolume(); }
+    double GetSoundVolumeSetting() override { return GetSfxVolume(); }
+    void SetMusicVolumeSetting(double volume) override { SetMusicVolume(volume); }
+    void SetSoundVolumeSetting(double volume) override { SetSfxVolume(volume); }
+    bool Is3DOn() override { return Is3DAccelerated(); }
+    bool IsWindowedOn() override { return mIsWindowed; }
+    bool IsWindowedModeUnavailable() override { return mForceFullscreen; }
+    // Asks the display's 3D test; false without a display.
+    bool Is3DSupported() override;
+    // The same answer as Is3DSupported: the display rates nothing finer.
+    bool Is3DRecommended() override { return Is3DSupported(); }
+    void SwitchScreen(bool windowed, bool is3D) override { SwitchScreenMode(windowed, is3D, false); }
+    bool AreCustomCursorsOn() override { return mCustomCursors; }
+    // Stores the option and applies it to the framework's cursors.
+    void SetCustomCursors(bool on) override;
+    void SaveOptions() override { SaveSettings(); }
 
     // ---- Popups the screens open (GameAppPopups.cpp) ----
     void ShowMessage(BoardMenu& owner, const std::string& header, const std::string& text, int height,

@@ -2,10 +2,12 @@
 // each added with the id or place its opener expects.
 #include "game/shell/GameApp.h"
 
+#include "display/DDInterface.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/BoardScores.h"
 #include "game/shell/InGameDialog.h"
 #include "game/shell/OKDialog.h"
+#include "game/shell/OptionsDialog.h"
 #include "game/shell/ProfileDialog.h"
 #include "game/shell/SimpleDialog.h"
 
@@ -19,7 +21,6 @@ const int kMessageDialogId = 0;
 const int kDialogX = 120, kDialogY = 150, kDialogWidth = 400, kQuestionHeight = 160;
 
 // Answers the screens read.
-const int kOptionsClosed = 777;
 const int kStatisticsDone = 100;
 
 }  // namespace
@@ -64,7 +65,20 @@ void GameApp::OpenUserManager(BoardMenu& owner)
 
 void GameApp::OpenOptions(BoardMenu& owner)
 {
-    AnswerLater(owner.GetPendingActionTarget(), kOptionsClosed);
+    OptionsDialog* dialog = new OptionsDialog(owner, *this, "", "");
+    dialog->Resize(0, 0, 0, 0);
+    AddDialog(OptionsDialog::kDialogId, dialog);
+}
+
+bool GameApp::Is3DSupported()
+{
+    return mDDInterface && mDDInterface->TestD3D(mHWnd);
+}
+
+void GameApp::SetCustomCursors(bool on)
+{
+    mCustomCursors = on;
+    EnableCustomCursors(on);
 }
 
 Kite::Widget* GameApp::CreateScoreTable(BoardMenu& owner, int* answer)
