@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/Common.h"
+#include "crash/SEHCatcher.h"
 
 namespace Kite {
 
@@ -108,8 +109,7 @@ void KiteAppBase::HandleCommandLineOption(const std::string& name, const std::st
     } else if (name == "-crash") {
         // A real access violation, so that the crash catcher sees what a fault
         // of the program would give it.
-        int* volatile nowhere = nullptr;
-        *nowhere = 0;
+        SEHCatcher::ProvokeCrash();
     } else {
         Popup("Invalid Command Line Param: " + name);
         DoExit(0);

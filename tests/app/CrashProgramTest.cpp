@@ -1,0 +1,103 @@
+// The framework test program crashing on purpose ("-crash"): the crash catcher
+// reports through the application, and sends the report with the recorded
+// demo to a report server on 127.0.0.1 named in the program's registry key.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+
+#include <string>
+#include <thread>
+
+#include "AppProcess.h"
+#include "crash/CrashRequest.h"
+
+using namespace FrameworkTest;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(Program, CrashSwitchReportsAndSends)
+{
+    // A one-connection report server in this process.
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof(at));
+    int size = sizeof(at);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    listen(listener, 1);
+    std::string host = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    std::string request;
+    std::thread server([&] {
+        SOCKET s = accept(listener, nullptr, nullptr);
+        if (s == INVALID_SOCKET)
+            return;
+        char bytes[4096];
+        size_t wanted = std::string::npos;
+        while (wanted == std::string::npos || request.size() < wanted) {
+            int n = recv(s, bytes, sizeof(bytes), 0);
+            if (n <= 0)
+                break;
+            request.append(bytes, static_cast<size_t>(n));
+            size_t headEnd = request.find("\r\n\r\n");
+            size_t length = request.find("Content-Length: ");
+            if (wanted == std::string::npos && headEnd != std::string::npos && length < headEnd)
+                wanted = headEnd + 4 + std::stoul(request.substr(length + 16));
+        }
+        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK";
+        send(s, answer, sizeof(answer) - 1, 0);
+        closesocket(s);
+    });
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrovan\\CrashProgramTest", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "CrashReportHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(host.c_str()),
+                   static_cast<DWORD>(host.size() + 1));
+    std::string folder = WorkFolder();
+    DeleteFileA((folder + "\\crash.txt").c_str());
+    DeleteFileA((folder + "\\crashrec.dmo").c_str());
+
+    AppProcess app("crash");
+    ASSERT_TRUE(app.Start("--regkey Kestrovan\\CrashProgramTest -record -demofile=crashrec.dmo -crash", folder,
+                          {"VELLAMOR_CRASH_CLICKS=Send Report|Continue=crashed on purpose|Wait"}));
+    int code = app.WaitForExit(120000);
+    closesocket(listener);
+    server.join();
+    RegDeleteValueA(key, "CrashReportHost");
+    RegCloseKey(key);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrovan\\CrashProgramTest");
+    WSACleanup();
+    EXPECT_EQ(static_cast<DWORD>(code), 0xC0000005u);
+
+    std::string report = ReadFile(folder + "\\crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_TRUE(Contains(report, "\r\nModule: framework_app.exe\r\n")) << report;
+    EXPECT_TRUE(Contains(report, "Kite::KiteAppBase::ParseCommandLine")) << report;
+    EXPECT_TRUE(Contains(report, "Kite::KiteAppBase::Initialize")) << report;
+    EXPECT_TRUE(Contains(report, "\r\nRIP:")) << report;
+    EXPECT_TRUE(Contains(report, "\r\nDDraw Ver: ")) << report;
+    EXPECT_TRUE(Contains(report, "\r\nPrimary ThreadId: ")) << report;
+
+    // The request carries the report and the demo as it was saved at the crash.
+    std::string demo = ReadFile(folder + "\\crashrec.dmo");
+    ASSERT_FALSE(demo.empty());
+    size_t headEnd = request.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos) << request;
+    EXPECT_TRUE(Contains(request.substr(0, headEnd), "\r\nHost: " + host + "\r\n"));
+    std::string delimiter = "--" + std::string(Kite::kCrashBoundary);
+    EXPECT_TRUE(Contains(request, "name=\"usertext\"\r\n\r\ncrashed on purpose\r\n" + delimiter));
+    EXPECT_TRUE(Contains(request, "name=\"errortext\"\r\n\r\n" + report.substr(0, report.size() - 2) + "\r\n"));
+    EXPECT_TRUE(Contains(request, "filename=\"marbelo.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\n" + demo +
+                                      "\r\n" + delimiter + "--\r\n"));
+}
+
+}  // namespace
