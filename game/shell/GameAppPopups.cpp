@@ -3,6 +3,9 @@
 #include "game/shell/GameApp.h"
 
 #include "display/DDInterface.h"
+#include "game/boards/LevelArt.h"
+#include "game/boards/PlayBoard.h"
+#include "game/shell/BoardH.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/BoardScores.h"
 #include "game/shell/InGameDialog.h"
@@ -86,9 +89,11 @@ Kite::Widget* GameApp::CreateScoreTable(BoardMenu& owner, int* answer)
     return new BoardScores(owner, mScoreTable, answer);
 }
 
-Kite::Widget* GameApp::CreateHelpPopup(PlayBoard&, int*, int)
+Kite::Widget* GameApp::CreateHelpPopup(PlayBoard& board, int* phase, int helpId)
 {
-    return nullptr;
+    BoardH* popup = new BoardH(board.GetArt().Get(ART_HELP_PANEL), board.GetArt().GetFont(FONT_HELP), phase, *this);
+    popup->SetHelpText(helpId);
+    return popup;
 }
 
 void GameApp::OpenStatistics(PlayBoard&, int* phase)
