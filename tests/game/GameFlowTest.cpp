@@ -254,6 +254,10 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
             break;
     }
     Sleep(1000);
+    Shot("level_help");
+    // A first visit opens with the level's help; a click on its panel closes it.
+    Click(320, 220);
+    Sleep(1000);
     Shot("level");
     // The panel's MENU asks whether to leave; OK leads to the map after a level.
     Click(602, 462);
