@@ -1,25 +1,14 @@
 #include "sound/BassLibrary.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 
-#include "sound/SoundHost.h"
+#include "sound/SharedLibrary.h"
 
 namespace Kite {
 
 namespace {
 
-std::atomic<int> gUsers{0};
-std::mutex gInstanceLock;
-BassLibrary* gInstance = nullptr;
-
-[[noreturn]] void Fatal(const char* text)
-{
-    SoundMessageBox(nullptr, text, "Error", MB_ICONERROR);
-    std::exit(0);
-}
+SharedLibrary<BassLibrary> gShared;
 
 void* Lookup(HMODULE module, const char* name, bool required)
 {
@@ -27,7 +16,7 @@ void* Lookup(HMODULE module, const char* name, bool required)
     if (!entry && required) {
         char text[256];
         std::snprintf(text, sizeof(text), "%s function not found in bass.dll", name);
-        Fatal(text);
+        MusicLibraryFatal(text);
     }
     return entry;
 }
@@ -54,7 +43,7 @@ BassLibrary* CreateInstance()
     Take(lib->BASS_SetGlobalVolumes, module, "BASS_SetGlobalVolumes", false);
     Take(lib->BASS_SetVolume, module, "BASS_SetVolume", false);
     if (!lib->BASS_SetGlobalVolumes && !lib->BASS_SetVolume)
-        Fatal("Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
+        MusicLibraryFatal("Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
     Take(lib->BASS_SetConfig, module, "BASS_SetConfig", false);
     Take(lib->BASS_MusicSetAmplify, module, "BASS_MusicSetAmplify");
     Take(lib->BASS_ChannelStop, module, "BASS_ChannelStop");
@@ -77,26 +66,12 @@ BassLibrary* CreateInstance()
 
 BassLibrary* AcquireBassLibrary()
 {
-    ++gUsers;
-    std::lock_guard<std::mutex> hold(gInstanceLock);
-    if (!gInstance) {
-        gInstance = CreateInstance();
-        if (!gInstance)
-            Fatal("Can't find bass.dll.");
-    }
-    return gInstance;
+    return gShared.Acquire(CreateInstance, "Can't find bass.dll.");
 }
 
 void ReleaseBassLibrary()
 {
-    if (--gUsers > 0)
-        return;
-    std::lock_guard<std::mutex> hold(gInstanceLock);
-    if (gInstance) {
-        FreeLibrary(gInstance->module);
-        delete gInstance;
-        gInstance = nullptr;
-    }
+    gShared.Release();
 }
 
 }  // namespace Kite

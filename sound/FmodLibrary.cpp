@@ -1,25 +1,14 @@
 #include "sound/FmodLibrary.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 
-#include "sound/SoundHost.h"
+#include "sound/SharedLibrary.h"
 
 namespace Kite {
 
 namespace {
 
-std::atomic<int> gUsers{0};
-std::mutex gInstanceLock;
-FmodLibrary* gInstance = nullptr;
-
-[[noreturn]] void Fatal(const char* text)
-{
-    SoundMessageBox(nullptr, text, "Error", MB_ICONERROR);
-    std::exit(0);
-}
+SharedLibrary<FmodLibrary> gShared;
 
 template <typename T>
 void Take(T& slot, HMODULE module, const char* name)
@@ -28,7 +17,7 @@ void Take(T& slot, HMODULE module, const char* name)
     if (!slot) {
         char text[256];
         std::snprintf(text, sizeof(text), "\"%s\" function not found in fmod.dll", name);
-        Fatal(text);
+        MusicLibraryFatal(text);
     }
 }
 
@@ -76,26 +65,12 @@ FmodLibrary* CreateInstance()
 
 FmodLibrary* AcquireFmodLibrary()
 {
-    ++gUsers;
-    std::lock_guard<std::mutex> hold(gInstanceLock);
-    if (!gInstance) {
-        gInstance = CreateInstance();
-        if (!gInstance)
-            Fatal("Can't find fmod.dll.");
-    }
-    return gInstance;
+    return gShared.Acquire(CreateInstance, "Can't find fmod.dll.");
 }
 
 void ReleaseFmodLibrary()
 {
-    if (--gUsers > 0)
-        return;
-    std::lock_guard<std::mutex> hold(gInstanceLock);
-    if (gInstance) {
-        FreeLibrary(gInstance->module);
-        delete gInstance;
-        gInstance = nullptr;
-    }
+    gShared.Release();
 }
 
 }  // namespace Kite
