@@ -172,6 +172,11 @@ public:
     // Writes the answers given for later, then runs the update itself.
     bool UpdateWidgets() override;
 
+    // ---- Test hook for a scripted player (GameAppFieldState.cpp) ----
+    // After every update: the screen and the field in play into the shared
+    // block named by VELLAMOR_FIELD_STATE; nothing when it is not set.
+    void PublishFieldState();
+
 public:
     // The one game application (the framework's application pointer, typed).
     static GameApp* Get();

@@ -49,7 +49,9 @@ bool GameApp::UpdateWidgets()
     due.swap(mDeferredAnswers);
     for (auto& answer : due)
         *answer.first = answer.second;
-    return KiteAppBase::UpdateWidgets();
+    const bool updated = KiteAppBase::UpdateWidgets();
+    PublishFieldState();
+    return updated;
 }
 
 void GameApp::OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer)

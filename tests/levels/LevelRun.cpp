@@ -4,6 +4,7 @@
 #include "game/play/FieldHost.h"
 #include "game/play/GameField.h"
 #include "game/play/LevelReader.h"
+#include "tests/levels/ScriptedPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,253 +35,47 @@ private:
     bool mEasy;
 };
 
-const int FIELD_TOP = 200;  // Story clicks reach fruit and caterpillars below this
-const int STONE_START = 405;
-const int STONE_SPEED = 9;
-
-// Ticks until a fruit leaves its stage, counted the way the field counts
-// down (one second less on every multiple of 60).
-int TicksLeftInStage(const Fruit& f, int tick)
-{
-    return (f.secondsLeft - 1) * GameField::TICKS_PER_SECOND +
-           (GameField::TICKS_PER_SECOND - tick % GameField::TICKS_PER_SECOND);
-}
-
-// What a player expects a crow to do: fly on at its speed, or approach its
-// fruit and sit there. Gives the middle of its hit box after `ahead` ticks.
-void PredictCrow(const Crow& c, int ahead, int& px, int& py)
-{
-    CrowBox b = c.Box();
-    int x = c.x, y = c.y;
-    if (c.IsStunned() || c.scared || c.state == Crow::LANDED_LEFT || c.state == Crow::LANDED_RIGHT) {
-        // stays where it is
-    } else if (c.targetFruit != 0 && !c.holding && (c.state == Crow::FLYING_LEFT || c.state == Crow::FLYING_RIGHT)) {
-        int step = c.kind == CROW_BLACK ? 2 : 1;
-        int dx = c.approachX - x;
-        int move = std::min(std::abs(dx), step * ahead);
-        x += dx >= 0 ? move : -move;
-        int dy = c.approachY - y;
-        int ymove = std::min(std::abs(dy), ahead);
-        y += dy >= 0 ? ymove : -ymove;
-    } else {
-        int speed = (c.state == Crow::LEAVING_LEFT || c.state == Crow::LEAVING_RIGHT) ? (c.kind == CROW_BLACK ? 2 : 1)
-                                                                                      : c.Speed();
-        bool right = c.state == Crow::FLYING_RIGHT || c.state == Crow::LEAVING_RIGHT;
-        x += (right ? speed : -speed) * ahead;
-    }
-    px = x + (b.right - b.left - 5) / 2;
-    py = y + (b.top - c.y + b.bottom - c.y) / 2;
-}
-
-class ScriptedPlayer
+// Moves the pointer and clicks for the scripted player, straight on the field,
+// one step before every field update.
+class FieldHand
 {
 public:
-    ScriptedPlayer(GameField& field, const PlayerSpeed& speed, bool survive)
-        : mField(field), mSpeed(speed), mSurvive(survive)
-    {}
+    FieldHand(GameField& field, const PlayerSpeed& speed, bool survive) : mField(field), mPlayer(speed, survive) {}
 
-    // Called before every field update.
     void Step(int tick);
-    int Clicks() const { return mClicks; }
+    int Clicks() const { return mPlayer.Clicks(); }
 
 private:
-    enum Action {
-        NONE,
-        PICK,
-        SHOOT,
-        BONUS,
-        CATERPILLAR
-    };
-
-    struct Plan
-    {
-        Action action = NONE;
-        int x = 0, y = 0;
-        int score = 0;
-        int kind = 0;
-    };
-
-    Plan Decide(int tick);
-    // The player's own unsteadiness, from a generator of its own so that the
-    // game's random sequence is the same whatever the player does.
-    int Wobble(int range)
-    {
-        mNoise = mNoise * 1103515245u + 12345u;
-        return static_cast<int>((mNoise >> 16) % (2 * range + 1)) - range;
-    }
-    bool SlingReadyAt(int tick) const;
-
     GameField& mField;
-    PlayerSpeed mSpeed;
-    bool mSurvive;
-    Plan mPlan;
-    int mClickTick = -1;  // when the planned click happens
-    int mLastClick = -1000;
-    int mLastShot = -1000;
-    int mLastKind = 0;  // kind of the last fruit picked ripe
-    int mRun = 0;       // ripe fruits of that kind in a row
-    int mClicks = 0;
-    unsigned mNoise = 12345;
+    ScriptedPlayer mPlayer;
+    FieldSnapshot mSeen;
+    Aim mAim;
+    int mClickTick = -1;  // when the aimed click happens
 };
 
-bool ScriptedPlayer::SlingReadyAt(int tick) const
-{
-    if (mField.IsSlingLoaded())
-        return true;
-    return tick - mLastShot >= 45;
-}
-
-ScriptedPlayer::Plan ScriptedPlayer::Decide(int tick)
-{
-    Plan best;
-    const int at = tick + mSpeed.reaction;  // when the click will land
-    auto offer = [&](Action a, int x, int y, int score, int kind) {
-        if (score > best.score && y < GameField::PANEL_Y && x >= 0 && x < 640) {
-            best.action = a;
-            best.x = x;
-            best.y = y;
-            best.score = score;
-            best.kind = kind;
-        }
-    };
-
-    // Bonus items: catchable once a step of 30 ticks old; the player follows
-    // the item's flight.
-    for (const BonusItem& item : mField.GetBonusItems()) {
-        if (!item.active || item.type < 0 || item.lifetime < 1)
-            continue;
-        BonusItem ahead = item;
-        for (int t = tick + 1; t <= at; ++t)
-            ahead.Update(t);
-        if (ahead.type < 0 || (ahead.age < 1 && !mField.IsFrozen()))
-            continue;
-        offer(BONUS, ahead.x + 16, ahead.y + 20, 140, 0);
-    }
-
-    // Crows: shoot those that go for fruit, carry fruit or knock it down
-    // first, then any other crow in sight.
-    bool ready = SlingReadyAt(at);
-    if (ready) {
-        for (const Crow& c : mField.GetCrows()) {
-            if (c.state < 0 || c.state == Crow::GONE || c.IsStunned() || c.scared || c.held)
-                continue;
-            // A crow is in sight as soon as a part of it shows.
-            if (c.x < -40 || c.x > 630)
-                continue;
-            bool threat = c.holding || c.targetFruit != 0 || c.kind == CROW_KAMIKAZE || c.state == Crow::LANDED_LEFT ||
-                          c.state == Crow::LANDED_RIGHT;
-            if (!threat && (c.state == Crow::LEAVING_LEFT || c.state == Crow::LEAVING_RIGHT))
-                continue;
-            int cx, cy;
-            PredictCrow(c, mSpeed.reaction, cx, cy);
-            int travel = (STONE_START - cy) / STONE_SPEED + 1;
-            int hx, hy;
-            PredictCrow(c, mSpeed.reaction + travel, hx, hy);
-            if (hx < 5 || hx > 630)
-                continue;
-            int score = threat ? 130 : 60;
-            if (c.targetFruit != 0 && !c.holding)
-                score += std::max(0, 20 - std::abs(c.approachX - c.x) / 10);  // about to land
-            if (c.kind == CROW_WHITE)
-                score += 20;  // a white crow always drops a bonus
-            // In Story the pointer must be over the crow when the click lands;
-            // aim between where it will be and where the stone meets it.
-            int aimX = mSurvive ? hx : (cx + hx) / 2;
-            if (!mSurvive && (aimX < cx - 25 || aimX > cx + 60))
-                continue;
-            offer(SHOOT, aimX, cy, score, 0);
-        }
-    }
-
-    if (mSurvive)
-        return best;
-
-    // Fruit and caterpillars (Story).
-    int secondsLeft = mField.GetSecondsLeft();
-    int shortOf[5] = {};
-    for (int k = 1; k <= 4; ++k)
-        shortOf[k] = std::max(0, mField.GetGoal(k) - mField.GetStat(StatPicked(k)));
-    for (const Fruit& f : mField.GetFruits()) {
-        if (f.held || f.falling || f.stage == STAGE_GONE)
-            continue;
-        int cx = f.x + 10, cy = f.y + 10;
-        if (cy <= FIELD_TOP)
-            continue;
-        int left = TicksLeftInStage(f, tick);
-        if (f.stage == STAGE_RIPE) {
-            if (left <= mSpeed.reaction + 3)
-                continue;
-            int score = 100 - left / 30;
-            if (left < 100)
-                score += 35;
-            if (f.kind == mLastKind && mRun > 0)
-                score += 15;
-            if (f.gold)
-                score += 10;
-            offer(PICK, cx, cy, score, f.kind);
-        } else if (f.stage == STAGE_GROUND && left > mSpeed.reaction + 3) {
-            int score = shortOf[f.kind] > 0 ? 55 : 35;
-            if (!mField.GetHedgehogs().empty())
-                score += 20;
-            offer(PICK, cx, cy, score, f.kind);
-        } else if ((f.stage == STAGE_SMALL || f.stage == STAGE_GREEN) && shortOf[f.kind] > 0) {
-            // Short of the goal near the end: take green fruit too.
-            int ripeIn = left + (f.stage == STAGE_SMALL ? 2 * 60 : 0);
-            if (secondsLeft * 60 < ripeIn + 120)
-                offer(PICK, cx, cy, 90, f.kind);
-        }
-    }
-    for (const Caterpillar& cat : mField.GetCaterpillars()) {
-        if (cat.state < 0 || cat.state == Caterpillar::ARRIVED || cat.marked)
-            continue;
-        int cy = cat.y + 5;
-        if (cy <= FIELD_TOP + 2)
-            continue;
-        int score = cat.OnGround() ? 45 : 50 + (cy < 330 ? 10 : 0);
-        offer(CATERPILLAR, cat.x + 5, cy, score, 0);
-    }
-    return best;
-}
-
-void ScriptedPlayer::Step(int tick)
+void FieldHand::Step(int tick)
 {
     if (mClickTick >= 0) {
         // The pointer is on its way to the target.
-        mField.MouseMove(mPlan.x, mPlan.y);
+        mField.MouseMove(mAim.x, mAim.y);
         if (tick < mClickTick)
             return;
         bool loaded = mField.IsSlingLoaded();
         size_t fruitsBefore = mField.GetFruits().size();
-        mField.MouseDown(mPlan.x, mPlan.y, 1);
-        ++mClicks;
-        mLastClick = tick;
-        if (loaded && !mField.IsSlingLoaded())
-            mLastShot = tick;
-        if (mPlan.action == PICK && mField.GetFruits().size() < fruitsBefore) {
-            if (mPlan.kind == mLastKind)
-                ++mRun;
-            else {
-                mLastKind = mPlan.kind;
-                mRun = 1;
-            }
-        }
+        mField.MouseDown(mAim.x, mAim.y, 1);
+        mPlayer.Clicked(mAim, tick, loaded && !mField.IsSlingLoaded(), mField.GetFruits().size() < fruitsBefore);
         mClickTick = -1;
         return;
     }
-    // The next click can land no sooner than the click interval allows.
-    if (tick + mSpeed.reaction < mLastClick + mSpeed.clickInterval)
+    if (!mPlayer.MayAim(tick))
         return;
-    Plan plan = Decide(tick);
-    if (plan.action == NONE)
+    mSeen.Fill(mField);
+    Aim aim = mPlayer.Choose(mSeen, tick);
+    if (aim.action == Aim::NONE)
         return;
-    // A hand is not exact: shots land up to aimError pixels to either side,
-    // clicks on fruit and bonuses up to a third of that.
-    int wobble = plan.action == SHOOT ? mSpeed.aimError : mSpeed.aimError / 3;
-    plan.x += Wobble(wobble);
-    plan.y += Wobble(wobble / 2);
-    mPlan = plan;
-    mClickTick = tick + mSpeed.reaction;
-    mField.MouseMove(plan.x, plan.y);
+    mAim = aim;
+    mClickTick = tick + mPlayer.Speed().reaction;
+    mField.MouseMove(aim.x, aim.y);
 }
 
 }  // namespace
@@ -449,7 +244,7 @@ LevelResult PlayLevel(const RunOptions& o)
     for (int k = 1; k <= 4; ++k)
         r.goal[k - 1] = field.GetGoal(k);
 
-    ScriptedPlayer player(field, o.speed, o.survive);
+    FieldHand player(field, o.speed, o.survive);
     bool held = false;  // Survive: a goal has been lost once
     int tick = 0;
     const int limit = 700 * GameField::TICKS_PER_SECOND * 2;

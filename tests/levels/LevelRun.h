@@ -2,6 +2,8 @@
 // with a scripted player of human speed, and reports how it went.
 #pragma once
 
+#include "tests/levels/ScriptedPlayer.h"
+
 #include <string>
 #include <vector>
 
@@ -10,17 +12,6 @@ class GameField;
 }
 
 namespace LevelCheck {
-
-// How fast the scripted player is. The board runs 100 updates a real second,
-// so 34 updates between clicks is just under three clicks a second, and the
-// player clicks 25 updates (a quarter of a second) after it saw what it
-// aims at, a few pixels off.
-struct PlayerSpeed
-{
-    int clickInterval = 34;
-    int reaction = 25;
-    int aimError = 12;  // pixels
-};
 
 struct LevelResult
 {

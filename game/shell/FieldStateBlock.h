@@ -1,0 +1,35 @@
+// The shared memory block through which the game's test hook tells a
+// scripted player in another process what is on the screen. The game writes
+// it on every update while the environment variable VELLAMOR_FIELD_STATE
+// names the block (a player never sets it); a reader copies the text and
+// keeps the copy only when the sequence number was even and the same before
+// and after.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace Garden {
+
+// The environment variable naming the block (a file mapping name).
+constexpr const char* kFieldStateVariable = "VELLAMOR_FIELD_STATE";
+// With the block: updates per 10 ms of real time (1 to 10) for tests that
+// play whole levels faster than real time.
+constexpr const char* kUpdateSpeedVariable = "VELLAMOR_UPDATE_SPEED";
+
+struct FieldStateBlock
+{
+    static constexpr std::uint32_t kTextSize = 1 << 16;
+
+    // Odd while the game is writing, even once the text is whole.
+    std::atomic<std::uint32_t> sequence;
+    std::uint32_t length;  // bytes of text
+    // Lines "name values...": "update N", "screen NAME", "board PHASE ENDED
+    // WON STATISTICS HELP EXIT LEVEL" and, while a play board has the screen,
+    // the field's snapshot (FieldSnapshot::Encode).
+    char text[kTextSize];
+};
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "the sequence is shared between processes");
+
+}  // namespace Garden

@@ -1,0 +1,122 @@
+// The real game, started as a player starts it, with a player file that has
+// reached the level: the intro and the menu clicked through, the level chosen
+// on the garden map and played to a win by the scripted player through the
+// game's window. The win is checked as the game keeps it: the board's result,
+// the goals met on the field, and the player file written after the level
+// (money and the next level or garden open). Pictures of each level in play
+// are kept in the test's folder (play_<level>_*.png).
+//
+// The test command plays Story levels 1 and 10 and the first Survive garden;
+// with VELLAMOR_PLAYTHROUGH_ALL set (tools/playthrough.sh) Story levels 20,
+// 30 and 43 are played too.
+#include "tests/playthrough/RealPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Playthrough;
+
+namespace {
+
+std::string WorkFolder()
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(cwd), cwd);
+    return cwd;
+}
+
+bool PlayAll()
+{
+    const char* all = std::getenv("VELLAMOR_PLAYTHROUGH_ALL");
+    return all && *all;
+}
+
+RunResult Play(bool survive, int level)
+{
+    RunSettings settings;
+    settings.survive = survive;
+    settings.level = level;
+    const std::string name = std::string(survive ? "survive" : "story") + std::to_string(level);
+    settings.folder = WorkFolder() + "\\run_" + name;
+    settings.gameFolder = GAME_FOLDER;
+    settings.pictureBase = WorkFolder() + "\\play_" + name;
+    RealPlayer player(settings);
+    RunResult r = player.Run();
+    std::printf("%s: won %d, %d field ticks (%.1f game s) in %d updates, %.1f s of play, %.1f s in all, "
+                "%d clicks, %d help popups, money %d, goals",
+                name.c_str(), r.won ? 1 : 0, r.levelTicks, r.levelTicks / 60.0, r.updates, r.seconds, r.totalSeconds,
+                r.clicks, r.helps, r.last.money);
+    for (int k = 1; k <= 4; ++k)
+        std::printf(" %d/%d", r.last.picked[k], r.last.goal[k]);
+    std::printf("\n");
+    return r;
+}
+
+// What every won level shows, whatever its mode.
+void ExpectWon(const RunResult& r)
+{
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ("", r.failure);
+    ASSERT_TRUE(r.reachedLevel);
+    ASSERT_TRUE(r.ended);
+    EXPECT_TRUE(r.won);
+    // The goals as the field counts them.
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_GE(r.last.picked[k], r.last.goal[k]) << "fruit kind " << k;
+    EXPECT_GT(r.last.money, 0);
+    EXPECT_GT(r.clicks, 0);
+    ASSERT_TRUE(r.recordWritten);
+    // The level's money went into the player's purse.
+    EXPECT_EQ(r.before.money + r.last.money, r.after.money);
+    EXPECT_EQ("", r.boxes);
+}
+
+void StoryWin(int level)
+{
+    const RunResult r = Play(false, level);
+    ExpectWon(r);
+    const int index = level - 1;
+    EXPECT_EQ(index, r.before.storyReached);
+    if (index < 42) {
+        // The next level is open and chosen.
+        EXPECT_EQ(index + 1, r.after.storyReached);
+        EXPECT_EQ(index + 1, r.after.storyLevel);
+    } else {
+        // The last level: nothing further to open.
+        EXPECT_EQ(42, r.after.storyReached);
+    }
+}
+
+}  // namespace
+
+TEST(StoryOne, WonThroughTheRealGame)
+{
+    StoryWin(1);
+}
+
+TEST(StoryTen, WonThroughTheRealGame)
+{
+    StoryWin(10);
+}
+
+TEST(StoryLater, WonThroughTheRealGame)
+{
+    if (!PlayAll())
+        GTEST_SKIP() << "set VELLAMOR_PLAYTHROUGH_ALL (tools/playthrough.sh)";
+    for (int level : {20, 30, 43}) {
+        SCOPED_TRACE(level);
+        StoryWin(level);
+    }
+}
+
+TEST(SurviveGranny, WonThroughTheRealGame)
+{
+    const RunResult r = Play(true, 1);
+    ExpectWon(r);
+    // Lake is bought: the next Survive garden opens and is chosen.
+    EXPECT_EQ(0, r.before.surviveReached);
+    EXPECT_EQ(1, r.after.surviveReached);
+    EXPECT_EQ(1, r.after.surviveGarden);
+}

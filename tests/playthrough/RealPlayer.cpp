@@ -1,0 +1,424 @@
+#include "tests/playthrough/RealPlayer.h"
+
+#include "game/shell/FieldStateBlock.h"
+#include "game/shell/ProfileManager.h"
+#include "graphics/ImageLib.h"
+#include "tests/game/WindowCapture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace Garden;
+using LevelCheck::Aim;
+
+namespace Playthrough {
+
+namespace {
+
+const char* const kPlayerName = "Tester";
+const int kStartMoney = 100;
+
+// Where the garden map draws the Story level points (top-left corner of
+// the 20-pixel point picture), by level index.
+struct Point
+{
+    int index, x, y;
+};
+const Point kStoryPoints[] = {{0, 120, 400}, {9, 285, 319}, {19, 159, 231}, {29, 544, 144}, {42, 335, 237}};
+
+// Screen places a player clicks.
+const int kIntroBarX = 320, kIntroBarY = 445;
+const int kMenuStoryX = 300, kMenuStoryY = 180;
+const int kMenuSurviveX = 300, kMenuSurviveY = 235;
+const int kMapPlayX = 575, kMapPlayY = 456;
+const int kHelpPanelX = 320, kHelpPanelY = 220;
+
+double Now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RealPlayer::RealPlayer(const RunSettings& settings) : mSettings(settings)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\VellamorFieldState%lu_%d", GetCurrentProcessId(), settings.level);
+    mBlockName = name;
+}
+
+RealPlayer::~RealPlayer()
+{
+    mGame.Kill();
+    if (mBlock)
+        UnmapViewOfFile(mBlock);
+    if (mMapping)
+        CloseHandle(mMapping);
+}
+
+bool RealPlayer::ReadView(GameView& view)
+{
+    const FieldStateBlock* block = static_cast<const FieldStateBlock*>(mBlock);
+    std::string text;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const std::uint32_t before = block->sequence.load();
+        if (before == 0)
+            return false;  // nothing published yet
+        if (before & 1) {
+            Sleep(0);
+            continue;
+        }
+        const std::uint32_t length = std::min(block->length, FieldStateBlock::kTextSize);
+        text.assign(block->text, length);
+        if (block->sequence.load() == before)
+            break;
+        text.clear();
+    }
+    if (text.empty())
+        return false;
+
+    GameView v;
+    std::istringstream lines(text);
+    std::string line, rest;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string name;
+        in >> name;
+        if (name == "update")
+            in >> v.update;
+        else if (name == "screen")
+            in >> v.screen;
+        else if (name == "dialogs")
+            in >> v.dialogs;
+        else if (name == "board") {
+            v.onBoard = true;
+            in >> v.phase >> v.ended >> v.won >> v.statistics >> v.help >> v.exitDialog >> v.level;
+        } else
+            rest += line + '\n';
+    }
+    if (v.onBoard && !v.field.Decode(rest))
+        return false;
+    view = v;
+    return true;
+}
+
+bool RealPlayer::WaitForView(GameView& view, int timeoutMs)
+{
+    const int last = view.update;
+    for (int waited = 0; waited < timeoutMs; waited += 2) {
+        if (ReadView(view) && view.update != last)
+            return true;
+        if (!mGame.Running())
+            return false;
+        Sleep(2);
+    }
+    return false;
+}
+
+HWND RealPlayer::Window()
+{
+    if (!mWindow || !IsWindow(mWindow))
+        mWindow = mGame.FindWindowOf("MainWindow");
+    return mWindow;
+}
+
+void RealPlayer::Move(int x, int y)
+{
+    mPointerX = x;
+    mPointerY = y;
+    // The system pointer goes along, so that the game's own pointer picture
+    // (drawn where the system pointer is) shows where the player aims.
+    POINT screen = {x, y};
+    if (ClientToScreen(Window(), &screen))
+        SetCursorPos(screen.x, screen.y);
+    PostMessageA(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+}
+
+void RealPlayer::Click(int x, int y)
+{
+    Move(x, y);
+    PostMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void RealPlayer::KeepPicture(const std::string& name)
+{
+    if (mSettings.pictureBase.empty())
+        return;
+    std::unique_ptr<Kite::ImageLib::Image> picture = GameTest::Capture(Window());
+    if (picture)
+        Kite::ImageLib::WritePng(mSettings.pictureBase + "_" + name + ".png", picture.get());
+}
+
+void RealPlayer::PrepareFolder()
+{
+    const std::string& dir = mSettings.folder;
+    fs::remove_all(dir);
+    fs::create_directories(dir + "\\data");
+    const fs::path from = GameTest::WinPath(mSettings.gameFolder);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (name == "images" || name == "sound" || name == "levels")
+            fs::copy(entry.path(), fs::path(dir) / name, fs::copy_options::recursive);
+        else if (ext == ".exe" || ext == ".dll")
+            fs::copy(entry.path(), fs::path(dir) / name);
+    }
+
+    // A player who has reached the wanted level: the gardens up to its own
+    // bought, the level open but not yet won, and a little money.
+    ProfileRecord record;
+    record.SetName(kPlayerName);
+    record.money = kStartMoney;
+    if (mSettings.survive) {
+        record.SetGardenBought(GARDEN_LAKE, true);
+        record.surviveGarden = mSettings.level - 1;
+        record.surviveReached = mSettings.level - 1;
+    } else {
+        const int index = mSettings.level - 1;
+        for (int garden = GARDEN_LAKE; garden <= GardenOfStoryLevel(index); ++garden)
+            record.SetGardenBought(garden, true);
+        record.storyReached = index;
+        record.storyLevel = 0;
+    }
+    record.Save(dir + "\\data\\" + kPlayerName + ".pf");
+    const std::vector<std::uint8_t> list = ProfileManager::EncodeList({kPlayerName});
+    FILE* f = std::fopen((dir + "\\data\\profile.dat").c_str(), "wb");
+    if (f) {
+        std::fwrite(list.data(), 1, list.size(), f);
+        std::fclose(f);
+    }
+}
+
+bool RealPlayer::ReachLevel(RunResult& result)
+{
+    // Clicks at a player's pace until the level's board is up; each screen
+    // gets the click that leads on from it.
+    const char* wanted = mSettings.survive ? "survive" : "story";
+    double lastClick = 0;
+    bool pointChosen = false;
+    GameView view;
+    const double deadline = Now() + 180;
+    while (Now() < deadline) {
+        if (!WaitForView(view, 5000)) {
+            result.failure = "no update from the game on the way to the level";
+            return false;
+        }
+        if (view.screen == wanted && view.onBoard) {
+            result.reachedLevel = true;
+            return true;
+        }
+        if (Now() - lastClick < 0.6)
+            continue;
+        lastClick = Now();
+        if (view.screen == "intro") {
+            Click(kIntroBarX, kIntroBarY);
+        } else if (view.screen == "menu" && view.dialogs == 0) {
+            if (mSettings.survive)
+                Click(kMenuSurviveX, kMenuSurviveY);
+            else
+                Click(kMenuStoryX, kMenuStoryY);
+        } else if ((view.screen == "map_story" || view.screen == "map_survive") && view.dialogs == 0) {
+            if (!pointChosen && !mSettings.survive) {
+                for (const Point& p : kStoryPoints)
+                    if (p.index == mSettings.level - 1)
+                        Click(p.x + 10, p.y + 10);
+                pointChosen = true;
+            } else {
+                KeepPicture("map");
+                Click(kMapPlayX, kMapPlayY);
+            }
+        }
+    }
+    result.failure = "the level did not come up; last screen " + view.screen;
+    return false;
+}
+
+bool RealPlayer::PlayLevel(RunResult& result)
+{
+    LevelCheck::ScriptedPlayer player(mSettings.hand, mSettings.survive);
+    const int reaction = mSettings.hand.reaction;
+    GameView view;
+    Aim aim;
+    int aimTick = -1;    // when the aim was taken
+    int clickTick = -1;  // when its click lands
+    int startX = 0, startY = 0;
+    // A click waiting for the field's answer.
+    bool checking = false;
+    Aim clickedAim;
+    int clickedAt = 0;
+    bool clickedLoaded = false;
+    size_t fruitsBefore = 0;
+    int firstTick = -1;
+    int firstUpdate = -1;
+    int helpSeenAt = -1;
+    int pausedSeenAt = -1;
+    int nextPicture = 1;
+    const double started = Now();
+    const double deadline = started + 900;
+
+    while (Now() < deadline) {
+        if (!WaitForView(view, 10000)) {
+            result.failure = "no update from the game during the level";
+            return false;
+        }
+        if (!view.onBoard) {
+            result.failure = "the play board left the screen for " + view.screen;
+            return false;
+        }
+        const FieldSnapshot& seen = view.field;
+        if (firstUpdate < 0)
+            firstUpdate = view.update;
+        if (view.ended) {
+            result.ended = true;
+            result.won = view.won;
+            result.last = seen;
+            result.updates = view.update - firstUpdate;
+            result.levelTicks = firstTick >= 0 ? seen.tick - firstTick : 0;
+            result.seconds = Now() - started;
+            result.clicks = player.Clicks();
+            KeepPicture("end");
+            return true;
+        }
+        // The help popup: read for a second of the game's time, then its
+        // panel is clicked away.
+        if (view.help) {
+            if (helpSeenAt < 0) {
+                helpSeenAt = view.update;
+            } else if (view.update - helpSeenAt > 100) {
+                if (result.helps == 0)
+                    KeepPicture("help");
+                Click(kHelpPanelX, kHelpPanelY);
+                result.helps += 1;
+                helpSeenAt = view.update;  // once more after another second, if it stays
+            }
+            continue;
+        }
+        helpSeenAt = -1;
+        if (view.phase == 3) {
+            // Paused (focus lost): a click resumes after a moment.
+            if (pausedSeenAt < 0)
+                pausedSeenAt = view.update;
+            else if (view.update - pausedSeenAt > 50) {
+                Click(320, 240);
+                pausedSeenAt = -1;
+            }
+            continue;
+        }
+        pausedSeenAt = -1;
+        if (view.phase != 0)
+            continue;
+
+        const int tick = seen.tick;
+        if (firstTick < 0)
+            firstTick = tick;
+        if (seen.secondsLeft > 0 && nextPicture <= 3 && firstTick >= 0 &&
+            tick - firstTick >= nextPicture * (seen.secondsLeft * 60 + tick - firstTick) / 4) {
+            KeepPicture(std::to_string(nextPicture));
+            ++nextPicture;
+        }
+        if (checking && tick > clickedAt + 1) {
+            const bool shot = clickedAim.action == Aim::SHOOT && clickedLoaded;
+            player.Clicked(clickedAim, clickedAt, shot, seen.fruits.size() < fruitsBefore);
+            checking = false;
+        }
+        if (clickTick >= 0) {
+            if (tick >= clickTick) {
+                Click(aim.x, aim.y);
+                checking = true;
+                clickedAim = aim;
+                clickedAt = tick;
+                clickedLoaded = seen.slingLoaded;
+                fruitsBefore = seen.fruits.size();
+                clickTick = -1;
+            } else {
+                // The hand moves over the first two thirds of the reaction
+                // time and rests on the target for the rest.
+                const int span = std::max(1, reaction * 2 / 3);
+                const int done = std::min(span, tick - aimTick);
+                const int x = startX + (aim.x - startX) * done / span;
+                const int y = startY + (aim.y - startY) * done / span;
+                if (x != mPointerX || y != mPointerY)
+                    Move(x, y);
+            }
+            continue;
+        }
+        if (checking || !player.MayAim(tick))
+            continue;
+        Aim next = player.Choose(seen, tick);
+        if (next.action == Aim::NONE)
+            continue;
+        aim = next;
+        aimTick = tick;
+        clickTick = tick + reaction;
+        startX = mPointerX;
+        startY = mPointerY;
+    }
+    result.failure = "the level did not end in time";
+    return false;
+}
+
+bool RealPlayer::WaitForRecord(RunResult& result)
+{
+    const std::string path = mSettings.folder + "\\data\\" + kPlayerName + ".pf";
+    const std::string before = GameTest::ReadText(path);
+    for (int waited = 0; waited < 60000; waited += 100) {
+        const std::string now = GameTest::ReadText(path);
+        if (now.size() >= ProfileRecord::kSize && now != before) {
+            result.recordWritten = true;
+            result.after.Decode(reinterpret_cast<const std::uint8_t*>(now.data()), now.size());
+            return true;
+        }
+        Sleep(100);
+    }
+    result.failure = "the player file was not written after the level";
+    return false;
+}
+
+RunResult RealPlayer::Run()
+{
+    RunResult result;
+    const double started = Now();
+    PrepareFolder();
+    result.before.Load(mSettings.folder + "\\data\\" + kPlayerName + ".pf");
+
+    mMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FieldStateBlock),
+                                  mBlockName.c_str());
+    if (mMapping)
+        mBlock = MapViewOfFile(mMapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(FieldStateBlock));
+    if (!mBlock) {
+        result.failure = "no shared block";
+        return result;
+    }
+    const std::string boxes = mSettings.folder + "_boxes.log";
+    DeleteFileA(boxes.c_str());
+    SetEnvironmentVariableA(kFieldStateVariable, mBlockName.c_str());
+    SetEnvironmentVariableA(kUpdateSpeedVariable, std::to_string(mSettings.loopSpeed).c_str());
+    result.started = mGame.Start(mSettings.folder + "\\Vellamor.exe", "", mSettings.folder, boxes);
+    SetEnvironmentVariableA(kFieldStateVariable, nullptr);
+    SetEnvironmentVariableA(kUpdateSpeedVariable, nullptr);
+    if (!result.started) {
+        result.failure = "the game did not start";
+        return result;
+    }
+    GameView view;
+    if (!WaitForView(view, 60000))
+        result.failure = "the game published nothing";
+    else if (ReachLevel(result) && PlayLevel(result) && result.won)
+        WaitForRecord(result);
+    KeepPicture("after");
+
+    PostMessageA(Window(), WM_CLOSE, 0, 0);
+    if (mGame.WaitForExit(30000) != 0 && result.failure.empty())
+        result.failure = "the game did not close cleanly";
+    mGame.Kill();
+    result.boxes = GameTest::ReadText(boxes);
+    result.totalSeconds = Now() - started;
+    return result;
+}
+
+}  // namespace Playthrough

@@ -1,0 +1,96 @@
+// A scripted player for the real game: starts Vellamor under Wine in a fresh
+// folder with a prepared player file, reads what is on the screen from the
+// game's test hook (the shared block named by VELLAMOR_FIELD_STATE), and
+// plays through the game's own window with posted mouse messages: the intro
+// and the menu clicked through, the level chosen on the garden map, the
+// level played by the level checker's scripted player at human speed (in
+// the game's own updates; the game may run its loop faster than real time).
+#pragma once
+
+#include "game/play/FieldSnapshot.h"
+#include "game/play/ProfileRecord.h"
+#include "tests/game/GameProcess.h"
+#include "tests/levels/ScriptedPlayer.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace Playthrough {
+
+// What the hook published at one update.
+struct GameView
+{
+    int update = -1;
+    std::string screen;
+    int dialogs = 0;
+    bool onBoard = false;  // a play board has the screen; the fields below are set
+    int phase = 0;
+    bool ended = false, won = false, statistics = false, help = false, exitDialog = false;
+    int level = 0;
+    Garden::FieldSnapshot field;
+};
+
+struct RunResult
+{
+    bool started = false;
+    bool reachedLevel = false;   // the play board of the wanted level came up
+    bool ended = false;          // the level ran to its end
+    bool won = false;            // the board's own result
+    bool recordWritten = false;  // the player file changed after the level
+    Garden::FieldSnapshot last;  // the field at the end of the level
+    Garden::ProfileRecord before, after;
+    int clicks = 0;           // clicks of the scripted player in the level
+    int helps = 0;            // help popups closed
+    int levelTicks = 0;       // field ticks from the first to the last snapshot
+    int updates = 0;          // game updates from the start of play to its end
+    double seconds = 0;       // wall time of the level, start of play to its end
+    double totalSeconds = 0;  // wall time of the whole run
+    std::string failure;      // what went wrong, empty when nothing did
+    std::string boxes;        // the message box log
+};
+
+struct RunSettings
+{
+    bool survive = false;
+    int level = 1;            // Story level 1..43 or Survive garden 1..6
+    int loopSpeed = 4;        // updates per 10 ms of real time
+    std::string folder;       // where the game's copy is made (emptied first)
+    std::string gameFolder;   // the built game's folder
+    std::string pictureBase;  // pictures of the level in play: <base>_<n>.png (empty: none)
+    LevelCheck::PlayerSpeed hand;
+};
+
+class RealPlayer
+{
+public:
+    explicit RealPlayer(const RunSettings& settings);
+    ~RealPlayer();
+
+    // Prepares the folder and the player file, starts the game, goes
+    // through the screens to the level, plays it to its end, waits for the
+    // record to be written and closes the game.
+    RunResult Run();
+
+private:
+    bool ReadView(GameView& view);
+    bool WaitForView(GameView& view, int timeoutMs);
+    HWND Window();
+    void Move(int x, int y);
+    void Click(int x, int y);
+    void PrepareFolder();
+    bool ReachLevel(RunResult& result);
+    bool PlayLevel(RunResult& result);
+    bool WaitForRecord(RunResult& result);
+    void KeepPicture(const std::string& name);
+
+    RunSettings mSettings;
+    GameTest::GameProcess mGame;
+    HWND mWindow = nullptr;
+    HANDLE mMapping = nullptr;
+    void* mBlock = nullptr;
+    std::string mBlockName;
+    int mPointerX = 320, mPointerY = 240;
+};
+
+}  // namespace Playthrough
