@@ -45,9 +45,9 @@ RunResult Play(bool survive, int level)
     RealPlayer player(settings);
     RunResult r = player.Run();
     std::printf("%s: won %d, %d field ticks (%.1f game s) in %d updates, %.1f s of play, %.1f s in all, "
-                "%d clicks, %d help popups, money %d, goals",
+                "%d clicks, %d help popups, then %s, money %d, goals",
                 name.c_str(), r.won ? 1 : 0, r.levelTicks, r.levelTicks / 60.0, r.updates, r.seconds, r.totalSeconds,
-                r.clicks, r.helps, r.last.money);
+                r.clicks, r.helps, r.afterScreen.c_str(), r.last.money);
     for (int k = 1; k <= 4; ++k)
         std::printf(" %d/%d", r.last.picked[k], r.last.goal[k]);
     std::printf("\n");
@@ -80,12 +80,15 @@ void StoryWin(int level)
     const int index = level - 1;
     EXPECT_EQ(index, r.before.storyReached);
     if (index < 42) {
-        // The next level is open and chosen.
+        // The next level is open and chosen, and the board goes on to it.
         EXPECT_EQ(index + 1, r.after.storyReached);
         EXPECT_EQ(index + 1, r.after.storyLevel);
+        EXPECT_EQ("story", r.afterScreen);
+        EXPECT_EQ(level + 1, r.afterLevel);
     } else {
-        // The last level: nothing further to open.
+        // The last level: nothing further to open; the game leaves the board.
         EXPECT_EQ(42, r.after.storyReached);
+        EXPECT_NE("", r.afterScreen);
     }
 }
 
@@ -119,4 +122,5 @@ TEST(SurviveGranny, WonThroughTheRealGame)
     EXPECT_EQ(0, r.before.surviveReached);
     EXPECT_EQ(1, r.after.surviveReached);
     EXPECT_EQ(1, r.after.surviveGarden);
+    EXPECT_EQ("map_survive", r.afterScreen);
 }

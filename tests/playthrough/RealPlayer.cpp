@@ -379,6 +379,47 @@ bool RealPlayer::WaitForRecord(RunResult& result)
     return false;
 }
 
+bool RealPlayer::GoOn(RunResult& result)
+{
+    GameView view;
+    double lastClick = Now();
+    int settledFrom = 0;
+    const double deadline = Now() + 120;
+    while (Now() < deadline) {
+        if (!WaitForView(view, 10000)) {
+            result.failure = "no update from the game after the level";
+            return false;
+        }
+        const bool storyGoesOn = view.screen == "story" && view.onBoard && view.level == mSettings.level + 1;
+        const bool leftStory =
+            !mSettings.survive && mSettings.level == 43 && view.screen != "story" && view.screen != "loading";
+        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == "map_survive")) {
+            // Settled there for a moment (the new screen drawn), the game
+            // has gone on.
+            if (view.screen != result.afterScreen) {
+                result.afterScreen = view.screen;
+                settledFrom = view.update;
+            } else if (view.update - settledFrom >= 150) {
+                result.afterLevel = view.onBoard ? view.level : 0;
+                KeepPicture("after");
+                return true;
+            }
+            continue;
+        }
+        result.afterScreen.clear();
+        // A screen that waits for the player (the level's statistics, a
+        // page) gets a click now and then.
+        const bool waiting =
+            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != "loading");
+        if (waiting && Now() - lastClick > 1.5) {
+            Click(320, 440);
+            lastClick = Now();
+        }
+    }
+    result.failure = "the game did not go on after the level; last screen " + view.screen;
+    return false;
+}
+
 RunResult RealPlayer::Run()
 {
     RunResult result;
@@ -408,9 +449,8 @@ RunResult RealPlayer::Run()
     GameView view;
     if (!WaitForView(view, 60000))
         result.failure = "the game published nothing";
-    else if (ReachLevel(result) && PlayLevel(result) && result.won)
-        WaitForRecord(result);
-    KeepPicture("after");
+    else if (ReachLevel(result) && PlayLevel(result) && result.won && WaitForRecord(result))
+        GoOn(result);
 
     PostMessageA(Window(), WM_CLOSE, 0, 0);
     if (mGame.WaitForExit(30000) != 0 && result.failure.empty())

@@ -46,6 +46,8 @@ struct RunResult
     int updates = 0;          // game updates from the start of play to its end
     double seconds = 0;       // wall time of the level, start of play to its end
     double totalSeconds = 0;  // wall time of the whole run
+    std::string afterScreen;  // the screen the game went on to after the level
+    int afterLevel = 0;       // the level in play there, if a play board
     std::string failure;      // what went wrong, empty when nothing did
     std::string boxes;        // the message box log
 };
@@ -82,6 +84,10 @@ private:
     bool ReachLevel(RunResult& result);
     bool PlayLevel(RunResult& result);
     bool WaitForRecord(RunResult& result);
+    // Clicks through what follows a won level (the statistics) until the game
+    // goes on: the next Story level in play, the Survive map, or, after the
+    // last Story level, a screen of its own.
+    bool GoOn(RunResult& result);
     void KeepPicture(const std::string& name);
 
     RunSettings mSettings;
