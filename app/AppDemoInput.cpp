@@ -284,6 +284,14 @@ bool KiteAppBase::HandlePlaybackKey(char key)
     case '0':
         mDemoJumpTarget = static_cast<int>(mDemoTotalUpdates);
         return true;
+    case 'j':
+    case 'J':
+        ShowJumpToTime();
+        return true;
+    case 'l':
+    case 'L':
+        ShowMarkerList();
+        return true;
     case 'm':
     case 'M':
         mDemoRunToEnd = true;
@@ -297,6 +305,10 @@ bool KiteAppBase::HandlePlaybackKey(char key)
     case 'P':
         mPaused = !mPaused;
         ResetTiming(false);
+        return true;
+    case 's':
+    case 'S':
+        ToggleDemoSound();
         return true;
     default:
         break;

@@ -124,6 +124,9 @@ void KiteAppBase::UpdateOverlays()
         mOverlays->UpdateFPS();
     else if (mWidgetManager)
         mOverlays->UpdateMouse(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+    if (IsPlayingDemo())
+        mOverlays->UpdateDemoTime(timeGetTime(), mUpdateMultiplier > 0 ? mUpdateMultiplier : 1.0, mFrameTime,
+                                  static_cast<int>(mDemoTotalUpdates), mUpdateCount);
 }
 
 void KiteAppBase::DrawOverlays()

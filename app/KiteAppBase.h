@@ -818,8 +818,8 @@ public:
     // Playback (state 0 of the loop): carries out every command due at this update
     // through the dispatch live input takes.
     void ReplayDueDemoCommands();
-    // Playback: the playback keys (speed, jumps, pause, single step); true when the
-    // character was one of them.
+    // Playback: the playback keys (speed, jumps, pause, single step, the marker
+    // list and jump dialogs, sound off and on); true when the character was one of them.
     virtual bool HandlePlaybackKey(char key);
 
 protected:
@@ -850,6 +850,21 @@ public:
 
     uint32_t mDemoTotalUpdates = 0;        // playback: the recording's last update count
     std::vector<DemoMarker> mDemoMarkers;  // named places in the recording
+
+    // ==== app/AppDemoDialogs.cpp: the replay's marker list and jump dialogs, its sound switch ====
+public:
+    // Playback keys L and J: the "Marker List" and "Jump To Time" system dialogs
+    // over the main window; a choice there becomes the jump target. The loop's
+    // timing restarts afterwards, so the time spent in the dialog is not caught
+    // up. The dialog's result (0), or -1 when it could not be made.
+    virtual int ShowMarkerList();
+    virtual int ShowJumpToTime();
+    // Playback key S: music and sound effects off, and back to what they were.
+    // A volume that is 0 gets its saved value back (0 before the first switch).
+    virtual void ToggleDemoSound();
+
+    double mDemoSoundMusicVolume = 0;  // the volumes the sound switch turned off
+    double mDemoSoundSfxVolume = 0;
 };
 
 }  // namespace Kite

@@ -357,3 +357,23 @@ TEST(App, MuteCountsAndHandsOverZeroVolumes)
     app.Unmute(false);  // never below 0
     EXPECT_EQ(app.mMuteCount, 0);
 }
+
+// The replay's sound switch turns both volumes off and puts them back; a volume
+// that was already off comes back from the saved value, 0 before the first switch.
+TEST(App, ReplaySoundSwitch)
+{
+    ProbeApp app;
+    app.SetMusicVolume(0.6);
+    app.SetSfxVolume(0);
+    app.ToggleDemoSound();
+    EXPECT_EQ(app.GetMusicVolume(), 0);
+    EXPECT_EQ(app.GetSfxVolume(), 0);
+    app.ToggleDemoSound();
+    EXPECT_EQ(app.GetMusicVolume(), 0.6);
+    EXPECT_EQ(app.GetSfxVolume(), 0);
+    app.SetSfxVolume(0.3);
+    app.ToggleDemoSound();
+    app.ToggleDemoSound();
+    EXPECT_EQ(app.GetMusicVolume(), 0.6);
+    EXPECT_EQ(app.GetSfxVolume(), 0.3);
+}

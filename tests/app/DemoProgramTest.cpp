@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppProcess.h"
+#include "core/Common.h"
 #include "core/DemoFile.h"
 #include "core/DemoStream.h"
+#include "graphics/ImageLib.h"
 
 using namespace FrameworkTest;
 using namespace Kite;
@@ -332,5 +335,255 @@ TEST(DemoProgram, SettingsAreSavedToTheRegistry)
         EXPECT_EQ(RegNumber(regPath, row.name), row.value) << row.name;
     EXPECT_NE(RegNumber(regPath, "PreferredX"), -999);
     EXPECT_NE(RegNumber(regPath, "PreferredY"), -999);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
+}
+
+namespace {
+
+// The program's top-level window with the caption (a dialog it shows), or null.
+HWND FindProgramWindow(DWORD processId, const std::string& caption, int timeoutMs = 10000)
+{
+    struct Search
+    {
+        DWORD pid;
+        const std::string* caption;
+        HWND found;
+    } search = {processId, &caption, nullptr};
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                Search* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                char text[128] = {};
+                GetWindowTextA(hwnd, text, sizeof(text));
+                if (pid == s->pid && *s->caption == text && IsWindowVisible(hwnd)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+bool WaitUntilGone(HWND window, int timeoutMs = 10000)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
+        if (!IsWindow(window))
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// Waits for the program's state line to show the update count and jump target.
+bool WaitForState(AppProcess& app, HWND main, long long updates, long long target, std::string& last)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 20000) {
+        size_t before = app.Lines().size();
+        PostMessageA(main, WM_APP + 2, 0, 0);
+        Sleep(50);
+        std::vector<std::string> lines = app.Lines();
+        for (size_t i = before; i < lines.size(); i++)
+            if (lines[i].compare(0, 6, "state ") == 0) {
+                last = lines[i];
+                if (Field(last, "updates") == updates && Field(last, "target") == target)
+                    return true;
+            }
+    }
+    return false;
+}
+
+// The lines a replay with jumps must give again: the mute state, which a jump
+// changes while it runs ahead, left out.
+std::vector<std::string> ReplayedWithoutMute(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (std::string line : ReplayedLines(lines)) {
+        if (line.compare(0, 5, "mute ") == 0)
+            continue;
+        size_t at = line.find(" mute=");
+        if (at != std::string::npos)
+            line.erase(at, line.find(' ', at + 1) - at);
+        out.push_back(line);
+    }
+    return out;
+}
+
+// Black pixels and light pixels in the box of the lower right corner whose top is y.
+void CountBox(const std::string& png, int top, int& black, int& light)
+{
+    black = light = 0;
+    std::unique_ptr<ImageLib::Image> shot(ImageLib::ReadPng(png));
+    ASSERT_NE(shot, nullptr) << png;
+    ASSERT_EQ(shot->mWidth, 640);
+    for (int y = top; y < top + 18; y++)
+        for (int x = 580; x < 630; x++) {
+            uint32_t p = shot->mBits[y * 640 + x] & 0xFFFFFF;
+            if (p < 0x101010)
+                black++;
+            if (p > 0xC0C0C0)
+                light++;
+        }
+}
+
+std::string ExeFolder()
+{
+    std::string exe = AppExePath();
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
+}  // namespace
+
+// In a paused replay, the jump dialog and then the marker list send it ahead
+// to the chosen updates; the time left shows above the frame rate; resumed, the
+// replay ends exactly as the recording did.
+TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
+{
+    const char* regPath = "SOFTWARE\\KiteJumpProgram";
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
+    const std::string demo = WorkFolder() + "\\jump.dmo";
+    DeleteFileA(demo.c_str());
+    const std::string options = " --regkey KiteJumpProgram";
+
+    AppProcess rec("jumprec");
+    ASSERT_TRUE(rec.Start(kName + "-record -demofile=" + demo + options));
+    ASSERT_TRUE(rec.WaitForLine("digest 100 "));
+    HWND main = rec.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(130, 230));
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(130, 230));
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(130, 230));
+    ASSERT_TRUE(rec.WaitForLine("digest 300 ", 10000));
+    PostMessageA(main, WM_KEYDOWN, 'B', 0);
+    PostMessageA(main, WM_CHAR, 'b', 0);
+    PostMessageA(main, WM_KEYUP, 'B', 0);
+    ASSERT_TRUE(rec.WaitForLine("digest 600 ", 10000));
+    PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(500, 220));
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 220));
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(500, 220));
+    ASSERT_TRUE(rec.WaitForLine("digest 900 ", 10000));
+    EXPECT_EQ(rec.Close(), 0);
+    const std::vector<std::string> recorded = rec.Lines();
+    ASSERT_GE(FindLine(recorded, "button 2 down"), 0);
+
+    // Markers put into the recording.
+    const std::string bytes = ReadFile(demo);
+    DemoFile file;
+    std::string error;
+    ASSERT_TRUE(DecodeDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "", file, error)) << error;
+    const int total = static_cast<int>(file.mTotalUpdates);
+    ASSERT_GT(total, 900);
+    file.mMarkers = {{"start", 50}, {"here", total - 500}, {"middle", total - 300}, {"late", total - 100}};
+    WriteBytes(demo, EncodeDemoFile(file));
+
+    const std::string shots = ExeFolder() + "\\_screenshots";
+    Deltree(shots);
+    AppProcess play("jumpplay");
+    ASSERT_TRUE(play.Start(kName + "-play -demofile=" + demo + options));
+    ASSERT_TRUE(play.WaitForLine("digest 100 "));
+    main = play.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_CHAR, 'p', 0);
+    PostMessageA(main, WM_KEYDOWN, VK_F3, 0);  // the overlay: a played demo answers the developer keys
+    PostMessageA(main, WM_KEYUP, VK_F3, 0);
+
+    // Jump To Time: four seconds before the end (and one more).
+    PostMessageA(main, WM_CHAR, 'J', 0);
+    HWND dialog = FindProgramWindow(play.mProcessId, "Jump To Time");
+    ASSERT_NE(dialog, nullptr);
+    SendMessageA(GetDlgItem(dialog, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("0:04"));
+    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntilGone(dialog));
+    std::string state;
+    ASSERT_TRUE(WaitForState(play, main, total - 500, total - 500, state)) << state;
+    // One step with a frame, once the time left may be drawn again (a second
+    // after the last time), then a screenshot of that frame.
+    Sleep(1500);
+    PostMessageA(main, WM_CHAR, 'n', 0);
+    ASSERT_TRUE(WaitForState(play, main, total - 499, total - 499, state)) << state;
+    PostMessageA(main, WM_KEYDOWN, VK_F11, 0);
+    PostMessageA(main, WM_KEYUP, VK_F11, 0);
+
+    // Again: the text kept is there, selected; Cancel changes nothing.
+    PostMessageA(main, WM_CHAR, 'j', 0);
+    dialog = FindProgramWindow(play.mProcessId, "Jump To Time");
+    ASSERT_NE(dialog, nullptr);
+    char text[64] = {};
+    SendMessageA(GetDlgItem(dialog, 100), WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "0:04");
+    EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 100), EM_GETSEL, 0, 0), MAKELONG(0, 4));
+    PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntilGone(dialog));
+
+    // Marker List: what lies after the current update ("here" is passed); a
+    // double-click on "late".
+    PostMessageA(main, WM_CHAR, 'L', 0);
+    dialog = FindProgramWindow(play.mProcessId, "Marker List");
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 100);
+    std::vector<std::string> items;
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; i++) {
+        // The list keeps its texts in UTF-16; across processes they come as they are kept.
+        wchar_t item[128] = {};
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+        items.push_back(std::string(item, item + wcslen(item)));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"middle (00:00:03)", "late (00:00:01)"}));
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    ASSERT_TRUE(WaitUntilGone(dialog));
+    ASSERT_TRUE(WaitForState(play, main, total - 100, total - 100, state)) << state;
+    Sleep(1500);
+    PostMessageA(main, WM_CHAR, 'n', 0);
+    ASSERT_TRUE(WaitForState(play, main, total - 99, total - 99, state)) << state;
+    PostMessageA(main, WM_KEYDOWN, VK_F11, 0);
+    PostMessageA(main, WM_KEYUP, VK_F11, 0);
+    ASSERT_TRUE(WaitForState(play, main, total - 99, total - 99, state)) << state;  // the screenshot was taken
+
+    PostMessageA(main, WM_CHAR, 'p', 0);
+    EXPECT_EQ(play.WaitForExit(30000), 0);
+    const std::vector<std::string> played = play.Lines();
+    EXPECT_TRUE(Problems(played).empty()) << Problems(played)[0];
+    const std::vector<std::string> want = ReplayedWithoutMute(recorded);
+    const std::vector<std::string> got = ReplayedWithoutMute(played);
+    EXPECT_GE(want.size(), 14u);
+    for (size_t i = 0; i < want.size() || i < got.size(); i++) {
+        ASSERT_LT(i, want.size()) << "extra: " << got[i];
+        ASSERT_LT(i, got.size()) << "missing: " << want[i];
+        ASSERT_EQ(got[i], want[i]) << "line " << i;
+    }
+    HKEY key = nullptr;
+    char kept[64] = {};
+    DWORD length = sizeof(kept);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, regPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "DemoJumpTime", nullptr, nullptr, reinterpret_cast<BYTE*>(kept), &length),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_STREQ(kept, "0:04");
+
+    // The time left (4.99 s, then 0.99 s: "00:00:04" and "00:00:00") in a black
+    // box just above the frame rate's.
+    int black = 0, light = 0;
+    for (int n = 1; n <= 2; n++) {
+        const std::string name = "\\image" + std::to_string(n) + ".png";
+        CopyFileA((shots + name).c_str(), ("demo_time" + std::to_string(n) + ".png").c_str(), FALSE);
+        CountBox(shots + name, 429, black, light);
+        EXPECT_GT(black, 400) << n;
+        EXPECT_GT(light, 10) << n;
+        CountBox(shots + name, 452, black, light);
+        EXPECT_GT(black, 400) << n;
+    }
+    EXPECT_NE(ReadFile(shots + "\\image1.png"), ReadFile(shots + "\\image2.png"));
+    Deltree(shots);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, regPath);
 }

@@ -26,11 +26,11 @@
 // -recnum=N, -playnum=K (see KiteAppBase::HandleCommandLineOption).
 // Every 100 updates a line "digest N ..." sums up the state that a replay must
 // give again: pointer, focus, mute, a random number, and a hash of every event
-// logged so far with the update it came in.
+// logged so far with the update it came in (mute changes are logged, not hashed).
 // Window messages understood (WM_APP + n):
 //   +1  dump the screen: the window's part of the primary and the draw
 //       surface, as raw 32-bit files "<log>.front" and "<log>.work"
-//   +2  log the state line "state ..." at once
+//   +2  log the state line "state ..." at once (with the replay's jump target)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -293,8 +293,9 @@ public:
             Log(StrFormat("capture %d", capture ? 1 : 0));
         }
         if (mMuteCount != mLastMute) {
+            // Not an event of the hash: a replay's jump mutes while it runs ahead.
             mLastMute = mMuteCount;
-            Log(StrFormat("mute %d", mMuteCount));
+            Write(StrFormat("mute %d", mMuteCount));
         }
         if (mQuitAfterMs > 0 && mUpdateCount * mFrameTime >= mQuitAfterMs)
             Shutdown();
@@ -358,9 +359,11 @@ LRESULT CALLBACK TestWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (gApp && msg == WM_APP + 2) {
-        Write(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d preferred=%d,%d",
+        Write(StrFormat("state focus=%d active=%d minimized=%d mute=%d updates=%d mousein=%d preferred=%d,%d "
+                        "target=%d",
                         gApp->mHasFocus ? 1 : 0, gApp->mActive ? 1 : 0, gApp->mMinimized ? 1 : 0, gApp->mMuteCount,
-                        gApp->mUpdateCount, gApp->mMouseIn ? 1 : 0, gApp->mPreferredX, gApp->mPreferredY));
+                        gApp->mUpdateCount, gApp->mMouseIn ? 1 : 0, gApp->mPreferredX, gApp->mPreferredY,
+                        gApp->mDemoJumpTarget));
         return 0;
     }
     return CallWindowProcA(gBaseProc, hWnd, msg, wParam, lParam);
