@@ -90,7 +90,7 @@ void StartSaver(AppProcess& app, POINT& middle)
 
 // Three small jitters of the pointer leave it running; the fourth move ends
 // it, and the close it posts shuts the program down in order.
-TEST(Program, ScreenSaverEndsAtTheFourthPointerMove)
+TEST(SaverProgram, EndsAtTheFourthPointerMove)
 {
     AppProcess app("saver_moves");
     POINT m;
@@ -116,7 +116,7 @@ TEST(Program, ScreenSaverEndsAtTheFourthPointerMove)
 }
 
 // A key press ends it at once (no password on this system).
-TEST(Program, ScreenSaverEndsAtAKey)
+TEST(SaverProgram, EndsAtAKey)
 {
     AppProcess app("saver_key");
     POINT m;
@@ -128,7 +128,7 @@ TEST(Program, ScreenSaverEndsAtAKey)
 
 // A screen saver shows no box: what it would say goes into "ScrError.txt" of
 // its working folder as "text hh:mm:ss ticks".
-TEST(Program, ScreenSaverLogsItsBoxesToScrError)
+TEST(SaverProgram, LogsItsBoxesToScrError)
 {
     const std::string folder = WorkFolder() + "\\saver_errors";
     CreateDirectoryA(folder.c_str(), nullptr);
