@@ -358,17 +358,18 @@ TEST(App, MuteCountsAndHandsOverZeroVolumes)
     EXPECT_EQ(app.mMuteCount, 0);
 }
 
-// The replay's sound switch turns both volumes off and puts them back; a volume
-// that was already off comes back from the saved value, 0 before the first switch.
+// The replay's sound switch (key S or s) turns both volumes off and puts them
+// back; a volume that was already off comes back from the saved value, 0 before
+// the first switch.
 TEST(App, ReplaySoundSwitch)
 {
     ProbeApp app;
     app.SetMusicVolume(0.6);
     app.SetSfxVolume(0);
-    app.ToggleDemoSound();
+    EXPECT_TRUE(app.HandlePlaybackKey('S'));
     EXPECT_EQ(app.GetMusicVolume(), 0);
     EXPECT_EQ(app.GetSfxVolume(), 0);
-    app.ToggleDemoSound();
+    EXPECT_TRUE(app.HandlePlaybackKey('s'));
     EXPECT_EQ(app.GetMusicVolume(), 0.6);
     EXPECT_EQ(app.GetSfxVolume(), 0);
     app.SetSfxVolume(0.3);

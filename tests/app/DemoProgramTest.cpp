@@ -481,7 +481,7 @@ TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
     std::string error;
     ASSERT_TRUE(DecodeDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "", file, error)) << error;
     const int total = static_cast<int>(file.mTotalUpdates);
-    ASSERT_GT(total, 900);
+    ASSERT_GE(total, 900);
     file.mMarkers = {{"start", 50}, {"here", total - 500}, {"middle", total - 300}, {"late", total - 100}};
     WriteBytes(demo, EncodeDemoFile(file));
 
