@@ -51,6 +51,11 @@ void AppRemoveImageTexture(MemoryImage* image)
         gKiteApp->mDDInterface->RemoveImageTexture(image);
 }
 
+bool AppReadTextureBits(MemoryImage* image)
+{
+    return gKiteApp && gKiteApp->mDDInterface && gKiteApp->mDDInterface->ReadTextureBits(image);
+}
+
 }  // namespace
 
 KiteAppBase::KiteAppBase()
@@ -85,6 +90,7 @@ KiteAppBase::KiteAppBase()
     ImageServices& services = GetImageServices();
     services.mIs3DAccelerated = &AppIs3D;
     services.mRemoveImageTexture = &AppRemoveImageTexture;
+    services.mReadTextureBits = &AppReadTextureBits;
 
     mWidgetManager.reset(new WidgetManager(this));
     mResourceManager.reset(new ResourceManager(this));
@@ -178,6 +184,7 @@ KiteAppBase::~KiteAppBase()
     ImageServices& services = GetImageServices();
     services.mIs3DAccelerated = nullptr;
     services.mRemoveImageTexture = nullptr;
+    services.mReadTextureBits = nullptr;
     if (GetMemoryImageSet() == &mMemoryImageSet)
         SetMemoryImageSet(nullptr);
     if (SEHCatcher::GetHost() == this)

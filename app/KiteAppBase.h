@@ -315,6 +315,8 @@ public:
     bool IsPopupOpen() override { return mPopupOpen || mSysPopupOpen; }
     void D3DTestDone() override { D3DTestDoneHook(); }
     void VSyncBroken() override { mVSyncBroken = true; }
+    bool IsDisplayMinimized() override { return mMinimized; }
+    void D3DRuntimeError(const std::string& text) override { WriteRegistryString("Test3D\\RuntimeError", text); }
 
     // Restores a desktop mode changed at start-up and ends the process with the code.
     virtual void DoExit(int code);

@@ -35,7 +35,8 @@ public:
     uint32_t* GetBits() override;
     bool Palletize() override;
 
-    // Drawing. Each operation takes one of three ways: the surface blitters (or a
+    // Drawing. Each operation takes one of three ways: the Direct3D renderer when this
+    // image is the display's draw surface in 3D (UsesD3D); the surface blitters (or a
     // DirectDraw blit) straight into the surface when the surface holds this image
     // exactly (no transparent or partly transparent pixel) and the display draws in 2D,
     // after which the surface is the only copy of the pixels; else the memory image's
@@ -43,6 +44,8 @@ public:
     // stretches always take the surface. When no surface can be had (no display, a
     // failed lock), drawing falls back to the memory image. Draw modes other than 0
     // (normal) and 1 (additive) draw nothing on the surface. Main thread.
+    bool FillPolygon(const Point* points, int count, const Rect* clip, const Color& color, int drawMode, int tx,
+                     int ty) override;
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
@@ -138,6 +141,8 @@ private:
     // sizes differ), with the source's colour key when it has transparent pixels; a lock
     // held by this image is given up around the blit. False when DirectDraw refuses.
     bool HardwareBlt(DDImage* src, const RECT& dest, const RECT& srcRect);
+    // Blt on the display's draw surface in 3D.
+    void BltD3D(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
     // The blitters' common frame: a memory-image source with its flags up to date and a
     // locked surface.
     MemoryImage* PrepareSource(Image* src);

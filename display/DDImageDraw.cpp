@@ -1,11 +1,13 @@
-// How each drawing operation of a surface image chooses its way: straight into the
-// surface (blitters or DirectDraw) when the surface holds the image exactly, else the
-// memory image's drawing into the ARGB bits.
+// How each drawing operation of a surface image chooses its way: the Direct3D renderer
+// on the display's draw surface in 3D, straight into the surface (blitters or
+// DirectDraw) when the surface holds the image exactly, else the memory image's drawing
+// into the ARGB bits.
 
 #include "display/DDImage.h"
 
 #include <algorithm>
 
+#include "display/D3DInterface.h"
 #include "display/DDInterface.h"
 #include "graphics/Rasterizer.h"
 
@@ -93,10 +95,28 @@ bool Inside(const Rect& r, const Image* image)
            r.mY + r.mHeight <= image->mHeight;
 }
 
+D3DInterface* RendererOf(DDInterface* display)
+{
+    return display->mRenderer.get();
+}
+
 }  // namespace
+
+bool DDImage::FillPolygon(const Point* points, int count, const Rect* clip, const Color& color, int drawMode, int tx,
+                          int ty)
+{
+    if (!UsesD3D())
+        return false;
+    RendererOf(mDDInterface)->FillPolygon(points, count, clip, color, drawMode, tx, ty);
+    return true;
+}
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
+    if (UsesD3D()) {
+        RendererOf(mDDInterface)->FillRect(rect, color, drawMode);
+        return;
+    }
     UpdateAlphaFlags();
     if (IsSurfaceEligible()) {
         if (!IsDrawMode(drawMode))
@@ -114,6 +134,10 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
+    if (UsesD3D()) {
+        RendererOf(mDDInterface)->DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
     UpdateAlphaFlags();
     if (IsSurfaceEligible()) {
         // Straight lines are fills (which dispatch again).
@@ -142,6 +166,10 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     UpdateAlphaFlags();
+    if (UsesD3D()) {
+        BltD3D(src, x, y, srcRect, color, drawMode);
+        return;
+    }
     if (IsSurfaceEligible() || IsCursorArea()) {
         if (!IsDrawMode(drawMode) || !dynamic_cast<MemoryImage*>(src))
             return;
@@ -159,6 +187,23 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
 void DDImage::BltFloat(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                        int drawMode)
 {
+    if (UsesD3D()) {
+        // Whole: a filtered blit; partly visible: a clipped one; else nothing.
+        MemoryImage* image = dynamic_cast<MemoryImage*>(src);
+        if (!image)
+            return;
+        const double w = srcRect.mWidth, h = srcRect.mHeight;
+        const double left = std::max<double>(clip.mX, x), right = std::min<double>(x + w, clip.mX + clip.mWidth);
+        const double top = std::max<double>(clip.mY, y), bottom = std::min<double>(y + h, clip.mY + clip.mHeight);
+        double visibleW = right - left, visibleH = bottom - top;
+        if (visibleW < 0 || visibleH < 0)
+            visibleW = visibleH = 0;
+        if (visibleW == w && visibleH == h)
+            RendererOf(mDDInterface)->Blt(image, x, y, srcRect, color, drawMode, true);
+        else if (visibleW != 0 && visibleH != 0)
+            RendererOf(mDDInterface)->BltClipF(image, x, y, srcRect, clip, color, drawMode);
+        return;
+    }
     // A rotation by 0 places the image with sub-pixel accuracy.
     BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
 }
@@ -169,6 +214,11 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
     if (mVideoMemoryScreen)
         return;
     UpdateAlphaFlags();
+    if (UsesD3D()) {
+        if (MemoryImage* image = dynamic_cast<MemoryImage*>(src))
+            RendererOf(mDDInterface)->BltRotated(image, x, y, clip, color, drawMode, angle, centerX, centerY, srcRect);
+        return;
+    }
     if (IsSurfaceEligible()) {
         if (!IsDrawMode(drawMode))
             return;
@@ -191,6 +241,11 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
                          int drawMode, bool fast)
 {
     UpdateAlphaFlags();
+    if (UsesD3D()) {
+        if (MemoryImage* image = dynamic_cast<MemoryImage*>(src))
+            RendererOf(mDDInterface)->StretchBlt(image, destRect, srcRect, clip, color, drawMode, fast, false);
+        return;
+    }
     AreaD area;
     Rect clipped;
     if (!ClipStretchRects(srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), destRect, area, clipped))
@@ -236,9 +291,14 @@ void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, 
 }
 
 void DDImage::StretchBltMirrored(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                 const Color& color, int drawMode, bool)
+                                 const Color& color, int drawMode, bool fast)
 {
     UpdateAlphaFlags();
+    if (UsesD3D()) {
+        if (MemoryImage* image = dynamic_cast<MemoryImage*>(src))
+            RendererOf(mDDInterface)->StretchBlt(image, destRect, srcRect, clip, color, drawMode, fast, true);
+        return;
+    }
     AreaD area;
     Rect clipped;
     if (!ClipStretchRectsMirrored(srcRect, clip.Intersection(Rect(0, 0, mWidth, mHeight)), destRect, area, clipped))
@@ -253,6 +313,12 @@ void DDImage::StretchBltMirrored(Image* src, const Rect& destRect, const Rect& s
 void DDImage::BltMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     UpdateAlphaFlags();
+    if (UsesD3D()) {
+        if (MemoryImage* image = dynamic_cast<MemoryImage*>(src))
+            RendererOf(mDDInterface)
+                ->BltMirror(image, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
+        return;
+    }
     if (!IsDrawMode(drawMode) || !dynamic_cast<MemoryImage*>(src))
         return;
     Rect sr = srcRect;
@@ -281,6 +347,11 @@ int FormatCode(const SurfaceView& v)
 void DDImage::BltTransformed(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
                              int drawMode, const Rect& srcRect, bool blend)
 {
+    if (UsesD3D()) {
+        if (MemoryImage* image = dynamic_cast<MemoryImage*>(src))
+            RendererOf(mDDInterface)->BltTransformed(image, &clip, color, drawMode, srcRect, matrix, blend, x, y, true);
+        return;
+    }
     SurfaceView view;
     if (src != this && LockForDrawing(view)) {
         const int format = FormatCode(view);
@@ -302,6 +373,11 @@ void DDImage::BltTransformed(Image* src, float x, float y, const Matrix3& matrix
 void DDImage::BltTriangles(Image* src, const TriVertex (*vertices)[3], int triCount, const Rect& clip,
                            const Color& color, int drawMode, float tx, float ty, bool blend)
 {
+    if (UsesD3D()) {
+        if (MemoryImage* image = dynamic_cast<MemoryImage*>(src))
+            RendererOf(mDDInterface)->BltTriangles(vertices, triCount, color, drawMode, image, tx, ty, blend);
+        return;
+    }
     SurfaceView view;
     if (src != this && LockForDrawing(view)) {
         const int format = FormatCode(view);
@@ -317,6 +393,28 @@ void DDImage::BltTriangles(Image* src, const TriVertex (*vertices)[3], int triCo
         }
     }
     MemoryImage::BltTriangles(src, vertices, triCount, clip, color, drawMode, tx, ty, blend);
+}
+
+// An opaque, uncoloured normal blit of a surface image that has its surface is copied by
+// DirectDraw (with the source's colour key); anything else goes to the renderer.
+void DDImage::BltD3D(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    MemoryImage* image = dynamic_cast<MemoryImage*>(src);
+    if (!image)
+        return;
+    image->UpdateAlphaFlags();
+    DDImage* surfaceSrc = dynamic_cast<DDImage*>(src);
+    if (surfaceSrc && surfaceSrc != this && surfaceSrc->mSurface && drawMode == 0 && IsOpaqueWhite(color) &&
+        !surfaceSrc->mHasAlpha) {
+        Rect sr = srcRect;
+        if (!ClipBlit(this, src, x, y, sr))
+            return;
+        const RECT to = {x, y, x + sr.mWidth, y + sr.mHeight};
+        const RECT from = {sr.mX, sr.mY, sr.mX + sr.mWidth, sr.mY + sr.mHeight};
+        if (HardwareBlt(surfaceSrc, to, from))
+            return;
+    }
+    RendererOf(mDDInterface)->Blt(image, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
 }
 
 }  // namespace Kite

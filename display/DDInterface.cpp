@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Common.h"
+#include "display/D3DInterface.h"
 #include "display/DirectXErrorString.h"
 #include "display/DDImage.h"
 #include "display/DisplayHost.h"
@@ -44,7 +45,7 @@ RECT ToRECT(const Rect& r)
 
 }  // namespace
 
-DDInterface::DDInterface(DisplayHost* host) : mHost(host)
+DDInterface::DDInterface(DisplayHost* host) : mHost(host), mRenderer(new D3DInterface)
 {
     if (HMODULE ddraw = mHost ? mHost->GetDirectDrawLibrary() : nullptr) {
         mDirectDrawCreate =
@@ -100,9 +101,16 @@ bool DDInterface::TestD3D(HWND)
     return false;
 }
 
-void DDInterface::RemoveImageTexture(MemoryImage*)
+void DDInterface::RemoveImageTexture(MemoryImage* image)
 {
-    // TODO: free the image's textures in the Direct3D renderer (D3DInterface).
+    AutoCrit hold(mDisplayLock);
+    mRenderer->RemoveTexture(image);
+}
+
+bool DDInterface::ReadTextureBits(MemoryImage* image)
+{
+    AutoCrit hold(mDisplayLock);
+    return mRenderer->ReadTextureBits(image);
 }
 
 int DDInterface::CreateDrawSurfaceAndClipper(HWND window, const char* mode)
@@ -238,9 +246,8 @@ int DDInterface::Init(HWND window, bool windowed)
 
     SetDrawInVideoMemory(mDrawInVideoMemory);
 
-    if (m3DEnabled) {
-        // TODO: start the Direct3D renderer (D3DInterface).
-        mInitErrorText = "3D init error: no Direct3D renderer";
+    if (m3DEnabled && !mRenderer->Init(this)) {
+        mInitErrorText = "3D init error: " + gD3DErrorText;
         return RESULT_3D_FAIL;
     }
 
@@ -388,6 +395,8 @@ void DDInterface::Cleanup()
 {
     AutoCrit hold(mDisplayLock);
     mReady = false;
+    if (mRenderer)
+        mRenderer->Cleanup();
     delete mUnderPointerImage;
     mUnderPointerImage = nullptr;
     delete mPointerComposeImage;
@@ -488,10 +497,13 @@ bool DDInterface::Redraw(const Rect* rect)
         return false;
     mPresenting = true;
     if (m3DEnabled) {
-        // TODO: present through the Direct3D renderer (D3DInterface).
-        mPresenting = false;
-        m3DEnabled = false;
-        return false;
+        // A recorded Direct3D failure drops 3D: the owner starts the display again in 2D.
+        if (!gD3DErrorText.empty()) {
+            mPresenting = false;
+            m3DEnabled = false;
+            return false;
+        }
+        mRenderer->Flush();
     }
     if (mScreenDDImage)
         mScreenDDImage->CommitBits();

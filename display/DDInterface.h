@@ -3,6 +3,7 @@
 // screen, the pixel format, the screen image that the widget manager draws
 // into, the set of surface images, presentation and the software cursor.
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,7 +63,10 @@ public:
     void SetDrawInVideoMemory(bool videoMemory);
     void AddDDImage(DDImage* image);
     void RemoveDDImage(DDImage* image);
+    // Frees the image's textures in the 3D renderer (nothing when it has none).
     void RemoveImageTexture(MemoryImage* image);
+    // Copies the image's textures back into its ARGB bits; false when it has none.
+    bool ReadTextureBits(MemoryImage* image);
     void Cleanup();
     bool TestD3D(HWND window);
 
@@ -95,8 +99,9 @@ public:
     size_t GetSurfaceImageCount();
 
     DisplayHost* mHost;
-    D3DInterface* mRenderer = nullptr;  // TODO: the Direct3D renderer
-    D3DTester* mTester = nullptr;       // TODO: the 3D capability tester
+    // The Direct3D renderer: made with the display, started by every start in 3D.
+    std::unique_ptr<D3DInterface> mRenderer;
+    D3DTester* mTester = nullptr;  // TODO: the 3D capability tester
     bool m3DEnabled = false;
     CritSect mDisplayLock;
     std::atomic<bool> mPresenting{false};

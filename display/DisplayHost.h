@@ -2,6 +2,8 @@
 // What the display needs of its owner. The application implements it and hands it
 // to its DDInterface; tests give the display a small fake. The display asks on the
 // thread that starts and presents it (the owner's main thread).
+#include <string>
+
 #include <windows.h>
 
 namespace Kite {
@@ -27,11 +29,16 @@ public:
     // A popup or a system message box is open: full screen blits instead of
     // flipping, so that the box stays on the visible page.
     virtual bool IsPopupOpen() = 0;
+    // The owner's window is minimised: the 3D renderer draws nothing meanwhile.
+    virtual bool IsDisplayMinimized() { return false; }
 
     // Notifications. The 3D capability test ran during a start.
     virtual void D3DTestDone() = 0;
     // The monitor refresh is outside 60..100 Hz: updates cannot be paced by it.
     virtual void VSyncBroken() = 0;
+    // The 3D renderer met a failure ("step: ERROR_NAME"), the first of a burst: the owner
+    // keeps it as the registry value "Test3D\RuntimeError".
+    virtual void D3DRuntimeError(const std::string& text) { (void)text; }
 };
 
 }  // namespace Kite

@@ -52,7 +52,15 @@ public:
     Image& operator=(const Image&) = delete;
     virtual ~Image();
 
-    virtual bool FillPolygon() { return false; }
+    // Fills the polygon of count points moved by (tx, ty), clipped to clip when given. False,
+    // with nothing drawn, when this image cannot fill polygons itself (only the display's 3D
+    // draw surface can): the caller then fills it another way.
+    virtual bool FillPolygon(const Point* points, int count, const Rect* clip, const Color& color, int drawMode, int tx,
+                             int ty)
+    {
+        (void)points, (void)count, (void)clip, (void)color, (void)drawMode, (void)tx, (void)ty;
+        return false;
+    }
     virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
     virtual void DrawRect(const Rect& rect, const Color& color, int drawMode);
     virtual void ClearRect(const Rect& rect);

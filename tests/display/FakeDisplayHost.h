@@ -2,6 +2,9 @@
 // A display host for tests: the screen and the present options are plain fields (the
 // application's defaults), the notifications are counted. It loads DirectDraw itself,
 // as the application does.
+#include <string>
+#include <vector>
+
 #include <windows.h>
 
 #include "display/DisplayHost.h"
@@ -32,6 +35,8 @@ public:
     bool IsPopupOpen() override { return mPopupOpen; }
     void D3DTestDone() override { mD3DTestsDone++; }
     void VSyncBroken() override { mVSyncBrokenCount++; }
+    bool IsDisplayMinimized() override { return mMinimized; }
+    void D3DRuntimeError(const std::string& text) override { mRuntimeErrors.push_back(text); }
 
     int mWidth;
     int mHeight;
@@ -42,6 +47,8 @@ public:
     bool mPopupOpen = false;
     int mD3DTestsDone = 0;
     int mVSyncBrokenCount = 0;
+    bool mMinimized = false;
+    std::vector<std::string> mRuntimeErrors;  // what the 3D renderer reported, in order
     HMODULE mDirectDraw;
 };
 
