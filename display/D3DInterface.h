@@ -42,8 +42,8 @@ public:
     D3DInterface& operator=(const D3DInterface&) = delete;
 
     // Starts the HAL device on the display's draw surface; false with gD3DErrorText set
-    // when a step fails.
-    bool Init(DDInterface* display);
+    // when a step fails. Virtual so that tests can stand in a renderer without a device.
+    virtual bool Init(DDInterface* display);
     // Ends the scene when one is open and empties gD3DErrorText.
     void Flush();
     // Flush, frees every image's textures, releases the device and the interfaces.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "display/D3DInterface.h"
 #include "display/DDInterface.h"
 #include "widgets/Widget.h"
 
@@ -290,10 +291,19 @@ TEST(Loop, LostDisplayRecoveryRate)
 
     // A start that fails for Direct3D is repeated without it; every start of
     // the display gives the monitor refresh.
+    struct NoDevice : D3DInterface
+    {
+        bool Init(DDInterface*) override
+        {
+            gD3DErrorText = "CreateDevice IID_IDirect3DHALDevice: DDERR_GENERIC";
+            return false;
+        }
+    };
     for (bool is3D : {true, false}) {
         RecoverApp app;
         app.mHWnd = window;
         app.mDDInterface.reset(new DDInterface(&app));
+        app.mDDInterface->mRenderer.reset(new NoDevice);
         app.mDDInterface->m3DEnabled = is3D;
         app.mSyncRefreshRate = 0;
         app.PresentScreen(nullptr);
@@ -303,6 +313,18 @@ TEST(Loop, LostDisplayRecoveryRate)
         EXPECT_EQ(app.mSyncRefreshRate, static_cast<int>(app.mDDInterface->mMonitorHz)) << is3D;
         app.PresentScreen(nullptr);
         EXPECT_FALSE(app.mDisplayLost);
+        app.mDDInterface.reset();
+    }
+    // With a device the lost display comes back in 3D.
+    {
+        RecoverApp app;
+        app.mHWnd = window;
+        app.mDDInterface.reset(new DDInterface(&app));
+        app.mDDInterface->m3DEnabled = true;
+        app.PresentScreen(nullptr);
+        EXPECT_TRUE(app.mDDInterface->mReady) << app.mDDInterface->mInitErrorText;
+        EXPECT_TRUE(app.mDDInterface->m3DEnabled);
+        EXPECT_FALSE(app.mIs3DChangedThisRun);
         app.mDDInterface.reset();
     }
     DestroyWindow(window);
