@@ -163,7 +163,10 @@ bool KiteAppBase::TimedStep(bool allowSleep)
                 mHasPendingDraw = true;
             } else {
                 // An update was due but may not run now: end the step after a
-                // short rest so that messages are pumped again.
+                // short rest so that messages are pumped again. A draw stays
+                // pending: while idle-blanked, the draw's once-a-second idle
+                // test is what ends the blanking.
+                mHasPendingDraw = true;
                 mUpdateAppState = LOOP_DONE;
                 if (!allowSleep)
                     return false;

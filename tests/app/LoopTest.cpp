@@ -48,6 +48,34 @@ public:
     }
 };
 
+// The system's screen saver active with a 5 s time-out (an idle limit of 3 s),
+// and the system's last input as the test sets it.
+class IdleApp : public ClockApp
+{
+public:
+    uint32_t mLastInput = 0;
+
+    bool ReadSystemScreenSaver(int& timeoutSeconds, bool& active) override
+    {
+        timeoutSeconds = 5;
+        active = true;
+        return true;
+    }
+    bool ReadSystemLastInput(uint32_t& tick) override
+    {
+        tick = mLastInput;
+        return true;
+    }
+    int IsSystemScreenSaverRunning() override { return 0; }
+
+    void RunFor(uint32_t ms)
+    {
+        const uint32_t start = mNow;
+        while (mNow - start < ms)
+            LoopStep();
+    }
+};
+
 class Doomed : public Widget
 {
 public:
@@ -139,6 +167,30 @@ TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
         ASSERT_GE(app.mSleeps.size(), 9u) << c.name;
         EXPECT_EQ(app.mSleeps[0], c.sleep) << c.name;
     }
+}
+
+// Idle for longer than the limit, the loop stops updating and drawing; once
+// the user is back it updates again (the idle test keeps running meanwhile).
+TEST(Loop, IdleBlankingStopsTheUpdatesUntilInputComes)
+{
+    IdleApp app;
+    app.ResetTiming(false);
+    app.mLastInput = app.mNow;
+    app.RunFor(6000);
+    EXPECT_TRUE(app.mIdleBlanked);
+    const int stopped = app.mUpdateCount;
+    // Checked once a second: blanked at the first check after 3 s of no input.
+    EXPECT_GE(stopped, 300);
+    EXPECT_LE(stopped, 500);
+    const int presents = app.mDrawCount;
+    app.RunFor(3000);
+    EXPECT_EQ(app.mUpdateCount, stopped);
+    EXPECT_EQ(app.mDrawCount, presents);
+
+    app.mLastInput = app.mNow;
+    app.RunFor(2000);
+    EXPECT_FALSE(app.mIdleBlanked);
+    EXPECT_GT(app.mUpdateCount, stopped + 50);
 }
 
 TEST(Loop, NothingDirtyStillPresentsOncePerSecond)
