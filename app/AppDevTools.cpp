@@ -12,15 +12,21 @@
 #include "core/CritSect.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/TextureData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "widgets/WidgetManager.h"
 
 namespace Kite {
 
-bool KiteAppBase::GetImageTexture(MemoryImage*, int&, int&)
+bool KiteAppBase::GetImageTexture(MemoryImage* image, int& bytes, int& formatCode)
 {
-    return false;
+    const TextureData* data = static_cast<const TextureData*>(image->mTextureData);
+    if (!data || data->mPixelFormat == 0)
+        return false;
+    bytes = data->mTextureBytes;
+    formatCode = data->mPixelFormat;
+    return true;
 }
 
 void KiteAppBase::SaveScreenshot()

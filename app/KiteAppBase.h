@@ -644,7 +644,7 @@ public:
     // The "Video Stats" box: 3D mode, video memory and texture memory by format.
     virtual void ShowVideoStats();
     // The texture data the display's 3D side holds for the image (byte count and
-    // format code); false when it holds none. Base: none.
+    // format code 1, 2, 4 or 8); false when it holds none.
     virtual bool GetImageTexture(MemoryImage* image, int& bytes, int& formatCode);
 
 protected:

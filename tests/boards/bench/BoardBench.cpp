@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         }
         const double perFrame =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / frames;
-        SaveDrawSurface(display, "bench_frame_" + mode + ".png");
+        SaveDrawSurface(display, BoardTest::OutputFolder() + "/bench_frame_" + mode + ".png");
         std::printf("busy Story frame, drawn in %s and presented: %.3f ms per frame over %d frames%s\n", mode.c_str(),
                     perFrame, frames, Kite::gD3DErrorText.empty() ? "" : " (3D failed)");
         return 0;
