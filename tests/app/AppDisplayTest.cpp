@@ -2,7 +2,9 @@
 // display images and system fonts, on a window of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/KiteAppBase.h"
 #include "display/DDImage.h"
@@ -70,4 +72,35 @@ TEST_F(AppDisplayTest, SystemFontsComeFromTheApplication)
     EXPECT_GT(font->GetHeight(), 0);
     EXPECT_GT(font->StringWidth("Vellamor"), font->StringWidth("V"));
     delete font;
+}
+
+// In 3D a picture drawn on the screen lives in textures: the video statistics see them,
+// and once the picture gave its pixels up they come back from the textures through the
+// application.
+TEST_F(AppDisplayTest, ThreeDTexturesHoldAPictureAndGiveItBack)
+{
+    mApp->mDDInterface->m3DEnabled = true;
+    ASSERT_EQ(mApp->mDDInterface->Init(mWindow, true), DDInterface::RESULT_OK) << mApp->mDDInterface->mInitErrorText;
+    Image* image = mApp->GetImage(std::string(KITE_SOURCE_DIR) + "/assets/images/stone");
+    DDImage* picture = dynamic_cast<DDImage*>(image);
+    ASSERT_NE(picture, nullptr);
+    const int count = image->GetWidth() * image->GetHeight();
+    const std::vector<uint32_t> before(picture->GetBits(), picture->GetBits() + count);
+    int bytes = 0, format = 0;
+    EXPECT_FALSE(mApp->GetImageTexture(picture, bytes, format));
+
+    DDImage* screen = mApp->mDDInterface->GetScreenImage();
+    ASSERT_TRUE(screen->UsesD3D());
+    screen->Blt(picture, 0, 0, Rect(0, 0, image->GetWidth(), image->GetHeight()), Color::White, 0);
+    ASSERT_TRUE(mApp->GetImageTexture(picture, bytes, format));
+    EXPECT_EQ(format, 1) << "a picture with transparent pixels keeps 8 bits of alpha";
+    EXPECT_GE(bytes, count * 4);
+
+    picture->ReleaseBits();
+    EXPECT_EQ(picture->mBits, nullptr);
+    const uint32_t* back = picture->GetBits();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), back));
+    EXPECT_TRUE(mApp->mDDInterface->Redraw());
+    delete image;
 }

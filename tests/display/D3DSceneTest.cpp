@@ -32,6 +32,16 @@ namespace {
 const int kWidth = 640;
 const int kHeight = 480;
 
+// The display whose renderer frees the textures of images that go (as the application
+// arranges it).
+DDInterface* gTextureOwner = nullptr;
+
+void RemoveTextureOfGoingImage(MemoryImage* image)
+{
+    if (gTextureOwner)
+        gTextureOwner->RemoveImageTexture(image);
+}
+
 class D3DScene : public ::testing::Test
 {
 protected:
@@ -41,11 +51,14 @@ protected:
         mWindow = CreateWindowExA(0, "STATIC", "3D test", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight, nullptr,
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(mWindow, nullptr);
+        GetImageServices().mRemoveImageTexture = &RemoveTextureOfGoingImage;
     }
     void TearDown() override
     {
         mImages.clear();
+        gTextureOwner = nullptr;
         mDisplay.reset();
+        GetImageServices().mRemoveImageTexture = nullptr;
         if (mWindow)
             DestroyWindow(mWindow);
         gD3DErrorText.clear();
@@ -54,7 +67,9 @@ protected:
     int Start(bool is3D)
     {
         mImages.clear();
+        gTextureOwner = nullptr;
         mDisplay.reset(new DDInterface(&mHost));
+        gTextureOwner = mDisplay.get();
         mDisplay->m3DEnabled = is3D;
         return mDisplay->Init(mWindow, true);
     }
