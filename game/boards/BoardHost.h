@@ -99,6 +99,11 @@ public:
     // the program ends (it does not return then).
     virtual void ShowErrorAndExit(const std::string& text, bool exitAfter) = 0;
 
+    // ---- The application ----
+    // The window is active and not minimised; the statistics screen stands
+    // still otherwise.
+    virtual bool HasFocus() = 0;
+
     // ---- Music beyond the field's tracks ----
     virtual void StopAllMusic() = 0;
     virtual void PauseAllMusic() = 0;

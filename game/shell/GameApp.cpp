@@ -8,6 +8,8 @@
 #include "game/shell/BoardLoading.h"
 #include "game/shell/BoardMap.h"
 #include "game/shell/BoardMenu.h"
+#include "game/shell/BoardStat.h"
+#include "game/shell/BoardTitres.h"
 #include "game/boards/PlayBoard.h"
 #include "graphics/Image.h"
 #include "sound/MusicInterface.h"
@@ -81,8 +83,14 @@ GameApp::~GameApp()
     WaitForLoadingThread();
     // Boards drawing with a menu's pictures go before that menu.
     FlushDeferredDeletes();
-    Kite::Widget* boards[] = {mBoardIntro, mBoardMap, mOldMenu, mBoardMenu, mBoardStory, mBoardSurvive, mBoardLoading};
+    // The statistics screen gives the focus back to its board as it goes.
+    Kite::Widget* statistics = mBoardStat;
+    mBoardStat = nullptr;
+    RetireBoard(statistics, false);
+    Kite::Widget* boards[] = {mBoardIntro, mBoardMap,   mBoardTitres,  mOldMenu,
+                              mBoardMenu,  mBoardStory, mBoardSurvive, mBoardLoading};
     mBoardIntro = nullptr;
+    mBoardTitres = nullptr;
     mBoardStory = nullptr;
     mBoardSurvive = nullptr;
     mBoardMap = nullptr;

@@ -30,7 +30,9 @@ class BoardIntro;
 class BoardLoading;
 class BoardMap;
 class BoardMenu;
+class BoardStat;
 class BoardStory;
+class BoardTitres;
 class BoardSurvive;
 
 // Shows text in a stop box titled "Error" (no owner window). With exitAfter a
@@ -204,6 +206,12 @@ public:
     BoardSurvive* mBoardSurvive = nullptr;
     BoardLoading* mBoardLoading = nullptr;
     BoardMap* mBoardMap = nullptr;
+    // The statistics screen of the last level (owned); deleted at the start
+    // of the update after it has taken itself out of the manager, and always
+    // before the board it shows.
+    BoardStat* mBoardStat = nullptr;
+    // The opening page, or the ending page with the credits roll.
+    BoardTitres* mBoardTitres = nullptr;
 
 protected:
     // ---- Screen machine steps (GameAppScreens.cpp) ----
@@ -215,6 +223,10 @@ protected:
     void EnterPlay(bool survive);
     void EnterMapFromMenu();
     void EnterMapAfterLevel();
+    void PrepareOpeningPage();
+    void EnterOpeningPage();
+    void PrepareCreditsAfterStory();
+    void EnterCreditsAfterStory();
     // Sizes a new board to the client area.
     void PlaceBoard(Kite::Widget* board);
     // Adds a board to the widget manager, gives it the focus and makes it current.

@@ -8,11 +8,13 @@
 #include "game/shell/BoardH.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/BoardScores.h"
+#include "game/shell/BoardStat.h"
 #include "game/shell/InGameDialog.h"
 #include "game/shell/OKDialog.h"
 #include "game/shell/OptionsDialog.h"
 #include "game/shell/ProfileDialog.h"
 #include "game/shell/SimpleDialog.h"
+#include "widgets/WidgetManager.h"
 
 namespace Garden {
 
@@ -22,9 +24,6 @@ namespace {
 const int kMessageDialogId = 0;
 // Where the game's boxes stand in the 640 x 480 window.
 const int kDialogX = 120, kDialogY = 150, kDialogWidth = 400, kQuestionHeight = 160;
-
-// Answers the screens read.
-const int kStatisticsDone = 100;
 
 }  // namespace
 
@@ -45,6 +44,11 @@ void GameApp::AskQuestion(BoardMenu& owner, const std::string& header, const std
 
 bool GameApp::UpdateWidgets()
 {
+    // A statistics screen that closed itself in the last update goes now.
+    if (mBoardStat != nullptr && mBoardStat->mWidgetManager == nullptr) {
+        delete mBoardStat;
+        mBoardStat = nullptr;
+    }
     std::vector<std::pair<int*, int>> due;
     due.swap(mDeferredAnswers);
     for (auto& answer : due)
@@ -98,9 +102,16 @@ Kite::Widget* GameApp::CreateHelpPopup(PlayBoard& board, int* phase, int helpId)
     return popup;
 }
 
-void GameApp::OpenStatistics(PlayBoard&, int* phase)
+void GameApp::OpenStatistics(PlayBoard& board, int* phase)
 {
-    AnswerLater(phase, kStatisticsDone);
+    DropBoard(mBoardStat);
+    if (board.IsSurvive())
+        mBoardStat = new BoardStat(static_cast<BoardSurvive&>(board), phase, mScoreTable);
+    else
+        mBoardStat = new BoardStat(static_cast<BoardStory&>(board), phase, mScoreTable);
+    mBoardStat->Resize(0, 0, 640, 480);
+    mWidgetManager->AddWidget(mBoardStat);
+    mWidgetManager->SetFocus(mBoardStat);
 }
 
 void GameApp::OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* dialogImage,

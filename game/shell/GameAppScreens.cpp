@@ -8,6 +8,7 @@
 #include "game/shell/BoardLoading.h"
 #include "game/shell/BoardMap.h"
 #include "game/shell/BoardMenu.h"
+#include "game/shell/BoardTitres.h"
 #include "game/boards/PlayBoard.h"
 #include "sound/MusicInterface.h"
 #include "widgets/WidgetManager.h"
@@ -122,20 +123,13 @@ void GameApp::BeginScreenTransition()
         PrepareMapFromMenu();
         break;
     case SCREEN_OPENING_PAGE:
-        // The opening page leads on to the map; without a page to show, the
-        // map comes at once, over the menu.
-        mNextScreen = SCREEN_MAP_FROM_MENU;
-        PrepareMapFromMenu();
+        PrepareOpeningPage();
         break;
     case SCREEN_MAP_AFTER_LEVEL:
         PrepareMapAfterLevel();
         break;
     case SCREEN_CREDITS_AFTER_STORY:
-        // After the last level: without an ending page, the menu follows
-        // the level, and the game-completed marker is consumed.
-        mMapMode = MapModes::Story;
-        mNextScreen = SCREEN_MENU;
-        PrepareMenu();
+        PrepareCreditsAfterStory();
         break;
     default:
         break;  // no screen has this id
@@ -161,11 +155,21 @@ void GameApp::LoadingThreadProc()
         if (mBoardMap)
             mBoardMap->Init(mMapMode != MapModes::Survive);
         break;
+    case SCREEN_OPENING_PAGE:
+        if (mBoardTitres)
+            mBoardTitres->Start(true);
+        break;
     case SCREEN_MAP_AFTER_LEVEL:
         if (mPrevScreen != SCREEN_MAP_FROM_MENU && mBoardMenu)
             mBoardMenu->LoadImages();
         if (mBoardMap)
             mBoardMap->Init(mMapMode != MapModes::Survive);
+        break;
+    case SCREEN_CREDITS_AFTER_STORY:
+        if (mPrevScreen != SCREEN_OPENING_PAGE && mBoardMenu)
+            mBoardMenu->LoadImages();
+        if (mBoardTitres)
+            mBoardTitres->Start(false);
         break;
     default:
         break;
@@ -190,8 +194,14 @@ void GameApp::LoadingThreadCompleted()
     case SCREEN_MAP_FROM_MENU:
         EnterMapFromMenu();
         break;
+    case SCREEN_OPENING_PAGE:
+        EnterOpeningPage();
+        break;
     case SCREEN_MAP_AFTER_LEVEL:
         EnterMapAfterLevel();
+        break;
+    case SCREEN_CREDITS_AFTER_STORY:
+        EnterCreditsAfterStory();
         break;
     default:
         break;
@@ -261,6 +271,11 @@ void GameApp::EnterMenu()
         mMapMode = MapModes::Survive;
         DropBoard(mBoardLoading);
         break;
+    case SCREEN_OPENING_PAGE:
+        // The credits have ended: their board goes before the menu whose
+        // pictures it drew with.
+        DropBoard(mBoardTitres);
+        break;
     default:
         break;
     }
@@ -325,6 +340,8 @@ void GameApp::EnterMapFromMenu()
     mNumLoadingThreadTasks = kLevelLoadSteps;
     mCompletedLoadingThreadTasks = 0;
     ShowBoard(mBoardMap);
+    if (mPrevScreen == SCREEN_OPENING_PAGE)
+        DropBoard(mBoardTitres);
 }
 
 void GameApp::PrepareMapAfterLevel()
@@ -357,6 +374,69 @@ void GameApp::EnterMapAfterLevel()
     }
     DropBoard(mOldMenu);
     StartMenuMusic(false);
+}
+
+// ---- Opening page, ending page and credits ----
+
+void GameApp::PrepareOpeningPage()
+{
+    if (!mBoardMenu)
+        return;
+    DropBoard(mBoardTitres);
+    mBoardTitres = new BoardTitres(*this, *mBoardMenu);
+    PlaceBoard(mBoardTitres);
+    mNumLoadingThreadTasks = 0;
+    mCompletedLoadingThreadTasks = 0;
+    RestartLoadingThread();
+}
+
+void GameApp::EnterOpeningPage()
+{
+    if (mShutdownRequested || !mBoardTitres)
+        return;
+    mNumLoadingThreadTasks = kLevelLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    // The menu stays beneath the page.
+    ShowBoard(mBoardTitres);
+}
+
+void GameApp::PrepareCreditsAfterStory()
+{
+    PutUpLoadingBoard();
+    DropBoard(mBoardTitres);
+    DropBoard(mOldMenu);
+    mOldMenu = mBoardMenu;
+    mBoardMenu = new BoardMenu(*this);
+    PlaceBoard(mBoardMenu);
+    mBoardTitres = new BoardTitres(*this, *mBoardMenu);
+    PlaceBoard(mBoardTitres);
+    mNumLoadingThreadTasks = kLevelLoadSteps;
+    mCompletedLoadingThreadTasks = 0;
+    RestartLoadingThread();
+}
+
+void GameApp::EnterCreditsAfterStory()
+{
+    WaitForMenuData();
+    if (mShutdownRequested || !mBoardMenu || !mBoardTitres)
+        return;
+    mWidgetManager->AddWidget(mBoardMenu);
+    mWidgetManager->SetFocus(mBoardMenu);
+    ShowBoard(mBoardTitres);
+    if (mPrevScreen == SCREEN_STORY_LEVEL) {
+        DropBoard(mBoardStory);
+        mMapMode = MapModes::Story;
+        DropBoard(mBoardLoading);
+    } else if (mPrevScreen == SCREEN_SURVIVE_LEVEL) {
+        DropBoard(mBoardSurvive);
+        mMapMode = MapModes::Survive;
+        DropBoard(mBoardLoading);
+    }
+    DropBoard(mOldMenu);
+    if (mMusicInterface) {
+        mMusicInterface->StopAllMusic();
+        mMusicInterface->PlayMusic(kMenuMusic, 0, false);
+    }
 }
 
 }  // namespace Garden

@@ -143,6 +143,7 @@ public:
         playing.clear();
         music.push_back("stop all");
     }
+    bool HasFocus() override { return hasFocus; }
     void PauseAllMusic() override { music.push_back("pause all"); }
     void ResumeAllMusic() override { music.push_back("resume all"); }
     Kite::WidgetManager* GetWidgetManager() override { return &mManager; }
@@ -182,6 +183,7 @@ public:
 
     Garden::ProfileRecord record;
     bool customCursors = true;
+    bool hasFocus = true;
     int gameCompleted = 0;
     int mapMessage = -1;
     int saves = 0;

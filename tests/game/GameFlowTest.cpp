@@ -1,8 +1,8 @@
 // The game from a clean working folder: its first start, the intro, the menu,
-// the garden maps and a level left through its exit question, driven with
-// window messages, the files of a first start,
-// and the "-survive" command line. Pictures of every screen are saved in the
-// test's folder (game_*.png) to be looked at.
+// the Story's opening page, the garden maps and a level left through its exit
+// question, driven with window messages, the files of a first start, and the
+// "-survive" command line. Pictures of every screen are saved in the test's
+// folder (game_*.png) to be looked at.
 #include "GameProcess.h"
 #include "WindowCapture.h"
 
@@ -205,8 +205,11 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
     std::string record = ReadText(Data("Player.pf"));
     EXPECT_EQ(std::string("Player\0\0", 8) + std::string(32, '\0'), record);
 
-    // Story: a new player's first Story visit leads to the Story map.
+    // Story: a new player's first Story visit opens the Story's opening page;
+    // its PLAY leads to the Story map.
     ASSERT_TRUE(ClickAndWaitForNewScreen(300, 180)) << ReadText(boxes);
+    Shot("opening_page");
+    ASSERT_TRUE(ClickAndWaitForNewScreen(513, 445)) << ReadText(boxes);
     Shot("map_story");
     // PLAY: the loading screen, then the first Story level.
     ASSERT_TRUE(ClickAndWaitForNewScreen(590, 455)) << ReadText(boxes);
