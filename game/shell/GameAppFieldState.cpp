@@ -11,6 +11,7 @@
 #include "game/shell/BoardLoading.h"
 #include "game/shell/BoardMap.h"
 #include "game/shell/BoardMenu.h"
+#include "game/shell/BoardTitres.h"
 #include "game/shell/FieldStateBlock.h"
 #include "game/shell/GameApp.h"
 
@@ -82,7 +83,9 @@ void GameApp::PublishFieldState()
              mCurrentBoard == static_cast<Kite::Widget*>(mBoardSurvive)) {
         board = static_cast<PlayBoard*>(mCurrentBoard);
         screen = board->IsSurvive() ? "survive" : "story";
-    } else
+    } else if (mBoardTitres && mCurrentBoard == static_cast<Kite::Widget*>(mBoardTitres))
+        screen = mBoardTitres->GetState() == BoardTitres::STATE_OPENING ? "opening_page" : "ending_page";
+    else
         screen = typeid(*mCurrentBoard).name();
     out << "screen " << screen << '\n';
     out << "dialogs " << GetDialogCount() << '\n';

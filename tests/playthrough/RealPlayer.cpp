@@ -34,6 +34,8 @@ const int kIntroBarX = 320, kIntroBarY = 445;
 const int kMenuStoryX = 300, kMenuStoryY = 180;
 const int kMenuSurviveX = 300, kMenuSurviveY = 235;
 const int kMapPlayX = 575, kMapPlayY = 456;
+// PLAY on the Story's opening page, shown before a new player's first map.
+const int kOpeningPlayX = 513, kOpeningPlayY = 445;
 const int kHelpPanelX = 320, kHelpPanelY = 220;
 
 double Now()
@@ -222,6 +224,8 @@ bool RealPlayer::ReachLevel(RunResult& result)
                 Click(kMenuSurviveX, kMenuSurviveY);
             else
                 Click(kMenuStoryX, kMenuStoryY);
+        } else if (view.screen == "opening_page") {
+            Click(kOpeningPlayX, kOpeningPlayY);
         } else if ((view.screen == "map_story" || view.screen == "map_survive") && view.dialogs == 0) {
             if (!pointChosen && !mSettings.survive) {
                 for (const Point& p : kStoryPoints)
