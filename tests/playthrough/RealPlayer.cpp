@@ -36,6 +36,8 @@ const int kMenuSurviveX = 300, kMenuSurviveY = 235;
 const int kMapPlayX = 575, kMapPlayY = 456;
 // PLAY on the Story's opening page, shown before a new player's first map.
 const int kOpeningPlayX = 513, kOpeningPlayY = 445;
+// OK on the level's statistics screen.
+const int kStatisticsOkX = 315, kStatisticsOkY = 381;
 const int kHelpPanelX = 320, kHelpPanelY = 220;
 
 double Now()
@@ -416,7 +418,10 @@ bool RealPlayer::GoOn(RunResult& result)
         const bool waiting =
             (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != "loading");
         if (waiting && Now() - lastClick > 1.5) {
-            Click(320, 440);
+            if (view.onBoard && view.statistics)
+                Click(kStatisticsOkX, kStatisticsOkY);
+            else
+                Click(320, 440);
             lastClick = Now();
         }
     }
