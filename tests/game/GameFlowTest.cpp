@@ -222,9 +222,18 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
     }
     Sleep(1000);
     Shot("level_help");
-    // A first visit opens with the level's help; a click on its panel closes it.
-    Click(320, 220);
-    Sleep(1000);
+    // A first visit opens with the level's help; a click on its panel closes
+    // it once the popup has been up for 70 of the game's updates, which on a
+    // busy machine take longer than 0.7 s: click until the panel is gone.
+    bool helpClosed = false;
+    for (int i = 0; i < 30 && !helpClosed; ++i) {
+        Click(320, 220);
+        Sleep(700);
+        std::unique_ptr<Kite::ImageLib::Image> now = Capture(Window());
+        helpClosed = ChangedShare(last.get(), now.get()) > 0.15;
+    }
+    ASSERT_TRUE(helpClosed) << ReadText(boxes);
+    Sleep(500);
     Shot("level");
     // The panel's MENU asks whether to leave; OK leads to the map after a level.
     Click(602, 462);
