@@ -418,9 +418,10 @@ bool RealPlayer::GoOn(RunResult& result)
         const bool waiting =
             (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != "loading");
         if (waiting && Now() - lastClick > 1.5) {
-            if (view.onBoard && view.statistics)
+            if (view.onBoard && view.statistics) {
+                KeepPicture("statistics");
                 Click(kStatisticsOkX, kStatisticsOkY);
-            else
+            } else
                 Click(320, 440);
             lastClick = Now();
         }
