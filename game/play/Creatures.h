@@ -56,6 +56,7 @@ struct Crow
     bool holding = false;
     int stunCount = 0;
     bool flyAwayAfterStun = false;
+    bool hitCounted = false;  // the kind's hit statistic has counted this crow
 
     void Init(int x, int y, int targetX, int targetY, int kind);
     void StartFlight();

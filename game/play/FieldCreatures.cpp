@@ -65,7 +65,12 @@ bool GameField::StoneHitsCrow(Crow& crow, bool frozen)
             CrowDropsFruit(crow);
 
         if (!crow.IsStunned()) {
-            mStats[StatCrowHit(crow.kind)] += 1;
+            // A crow hit again once its stun has worn off pays again, but
+            // counts once among the crows hit, so that the statistics never
+            // show more crows hit than appeared.
+            if (!crow.hitCounted)
+                mStats[StatCrowHit(crow.kind)] += 1;
+            crow.hitCounted = true;
             if (crow.kind == CROW_WHITE)
                 SpawnBonus(crow.x, crow.y);
             else if (frozen ? Kite::Rand() % 5 == 2 : Kite::Rand() % 10 == 5)

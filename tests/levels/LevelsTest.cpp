@@ -166,6 +166,8 @@ TEST(StoryLevels, EveryLevelIsWonByAPlayerOfHumanSpeed)
                 // The player really is of human speed: at most three clicks a
                 // second of real time (100 updates).
                 EXPECT_LE(r.clicks * 100, 3 * r.ticks) << name;
+                // The statistics screen shows crows hit "of" those that appeared.
+                EXPECT_LE(r.crowsHit, r.crowsAppeared) << name << " seed " << seed;
             }
     }
 }
@@ -222,6 +224,7 @@ TEST(SurviveGardens, LastAReasonableNumberOfWaves)
                 EXPECT_EQ(r.waves, r.wavesInLevel) << name << " seed " << seed;
                 EXPECT_GE(r.wavesHeld * 3, r.wavesInLevel * 2) << name << " seed " << seed;
                 EXPECT_LE(r.clicks * 100, 3 * r.ticks) << name;
+                EXPECT_LE(r.crowsHit, r.crowsAppeared) << name << " seed " << seed;
             }
         }
     }

@@ -133,6 +133,24 @@ TEST_F(CreatureTest, StunnedCrowLetsTheSecondStonePass)
     EXPECT_TRUE(field.GetCrows()[0].state == Crow::LEAVING_LEFT || field.GetCrows()[0].state == Crow::LEAVING_RIGHT);
 }
 
+TEST_F(CreatureTest, ACrowHitAgainAfterItsStunPaysButCountsOnce)
+{
+    Crow& crow = AddCrow(CROW_WHITE, 200, 250, 640);
+    crow.SetHeld(true);
+    AddStone(210, 260);
+    field.Update(1);
+    int tick = 2;
+    while (field.GetCrows()[0].IsStunned() && tick < 200)
+        field.Update(tick++);
+    ASSERT_FALSE(field.GetCrows()[0].IsStunned());
+    AddStone(210, 260);
+    field.Update(tick);
+    ASSERT_TRUE(field.GetCrows()[0].IsStunned()) << "the second stone hit";
+    EXPECT_EQ(10, field.GetMoney());
+    EXPECT_EQ(2u, field.GetBonusItems().size()) << "a white crow drops a bonus on every hit";
+    EXPECT_EQ(1, field.GetStat(StatCrowHit(CROW_WHITE)));
+}
+
 TEST_F(CreatureTest, FrozenCrowsStandStillButCanBeShot)
 {
     FieldProbe::Freeze(field) = BonusSlot{5, true};

@@ -45,9 +45,9 @@ RunResult Play(bool survive, int level)
     RealPlayer player(settings);
     RunResult r = player.Run();
     std::printf("%s: won %d, %d field ticks (%.1f game s) in %d updates, %.1f s of play, %.1f s in all, "
-                "%d clicks, %d help popups, then %s, money %d, goals",
+                "%d clicks, %d help popups, %d pauses, then %s, money %d, goals",
                 name.c_str(), r.won ? 1 : 0, r.levelTicks, r.levelTicks / 60.0, r.updates, r.seconds, r.totalSeconds,
-                r.clicks, r.helps, r.afterScreen.c_str(), r.last.money);
+                r.clicks, r.helps, r.pauses, r.afterScreen.c_str(), r.last.money);
     for (int k = 1; k <= 4; ++k)
         std::printf(" %d/%d", r.last.picked[k], r.last.goal[k]);
     std::printf("\n");

@@ -39,6 +39,7 @@ const int kOpeningPlayX = 513, kOpeningPlayY = 445;
 // OK on the level's statistics screen.
 const int kStatisticsOkX = 315, kStatisticsOkY = 381;
 const int kHelpPanelX = 320, kHelpPanelY = 220;
+const int kPhasePaused = 3;  // the play board's phase while paused
 
 double Now()
 {
@@ -262,7 +263,6 @@ bool RealPlayer::PlayLevel(RunResult& result)
     int firstTick = -1;
     int firstUpdate = -1;
     int helpSeenAt = -1;
-    int pausedSeenAt = -1;
     int nextPicture = 1;
     const double started = Now();
     const double deadline = started + 900;
@@ -305,17 +305,8 @@ bool RealPlayer::PlayLevel(RunResult& result)
             continue;
         }
         helpSeenAt = -1;
-        if (view.phase == 3) {
-            // Paused (focus lost): a click resumes after a moment.
-            if (pausedSeenAt < 0)
-                pausedSeenAt = view.update;
-            else if (view.update - pausedSeenAt > 50) {
-                Click(320, 240);
-                pausedSeenAt = -1;
-            }
+        if (ResumeIfPaused(view, result))
             continue;
-        }
-        pausedSeenAt = -1;
         if (view.phase != 0)
             continue;
 
@@ -368,20 +359,50 @@ bool RealPlayer::PlayLevel(RunResult& result)
     return false;
 }
 
+bool RealPlayer::ResumeIfPaused(const GameView& view, RunResult& result)
+{
+    if (!view.onBoard || view.phase != kPhasePaused) {
+        mPausedSeenAt = -1;
+        return false;
+    }
+    // A paused board (the window lost the focus, or a click or key paused
+    // it) goes on with a click, after a moment.
+    if (mPausedSeenAt < 0) {
+        mPausedSeenAt = view.update;
+        result.pauses += 1;
+    } else if (view.update - mPausedSeenAt > 50) {
+        Click(320, 240);
+        mPausedSeenAt = view.update;
+    }
+    return true;
+}
+
 bool RealPlayer::WaitForRecord(RunResult& result)
 {
+    // The level's money reaches the player's file once the curtains have
+    // closed; the map has saved the file before (with the level chosen), so
+    // the money tells the write after the level.
     const std::string path = mSettings.folder + "\\data\\" + kPlayerName + ".pf";
-    const std::string before = GameTest::ReadText(path);
-    for (int waited = 0; waited < 60000; waited += 100) {
+    GameView view;
+    const double deadline = Now() + 60;
+    while (Now() < deadline) {
         const std::string now = GameTest::ReadText(path);
-        if (now.size() >= ProfileRecord::kSize && now != before) {
+        ProfileRecord record;
+        if (record.Decode(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()) &&
+            record.money != result.before.money) {
             result.recordWritten = true;
-            result.after.Decode(reinterpret_cast<const std::uint8_t*>(now.data()), now.size());
+            result.after = record;
             return true;
         }
-        Sleep(100);
+        Sleep(20);
+        if (!WaitForView(view, 10000))
+            break;
+        ResumeIfPaused(view, result);
     }
-    result.failure = "the player file was not written after the level";
+    char state[160];
+    std::snprintf(state, sizeof state, "; screen %s, phase %d, ended %d, statistics %d, dialogs %d",
+                  view.screen.c_str(), view.phase, view.ended ? 1 : 0, view.statistics ? 1 : 0, view.dialogs);
+    result.failure = std::string("the player file was not written after the level") + state;
     return false;
 }
 
@@ -413,6 +434,8 @@ bool RealPlayer::GoOn(RunResult& result)
             continue;
         }
         result.afterScreen.clear();
+        if (ResumeIfPaused(view, result))
+            continue;
         // A screen that waits for the player (the level's statistics, a
         // page) gets a click now and then.
         const bool waiting =

@@ -42,6 +42,7 @@ struct RunResult
     Garden::ProfileRecord before, after;
     int clicks = 0;           // clicks of the scripted player in the level
     int helps = 0;            // help popups closed
+    int pauses = 0;           // times the board was found paused (and resumed)
     int levelTicks = 0;       // field ticks from the first to the last snapshot
     int updates = 0;          // game updates from the start of play to its end
     double seconds = 0;       // wall time of the level, start of play to its end
@@ -84,6 +85,8 @@ private:
     bool ReachLevel(RunResult& result);
     bool PlayLevel(RunResult& result);
     bool WaitForRecord(RunResult& result);
+    // True while the play board is paused; clicks it on after a moment.
+    bool ResumeIfPaused(const GameView& view, RunResult& result);
     // Clicks through what follows a won level (the statistics) until the game
     // goes on: the next Story level in play, the Survive map, or, after the
     // last Story level, a screen of its own.
@@ -97,6 +100,7 @@ private:
     void* mBlock = nullptr;
     std::string mBlockName;
     int mPointerX = 320, mPointerY = 240;
+    int mPausedSeenAt = -1;  // update at which a pause was seen, -1 none
 };
 
 }  // namespace Playthrough
