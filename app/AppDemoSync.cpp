@@ -175,6 +175,13 @@ void KiteAppBase::SyncBoolWithDemo(bool& value)
     value = buffer.ReadBoolean();
 }
 
+void KiteAppBase::Sync3DVerdictWithDemo(std::string& failText, std::string& warnText, bool& isNew)
+{
+    SyncStringWithDemo(failText);
+    SyncStringWithDemo(warnText);
+    SyncBoolWithDemo(isNew);
+}
+
 bool KiteAppBase::LoadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo)
 {
     if (IsPlayingDemo() && !bypassDemo) {

@@ -100,7 +100,7 @@ void KiteAppBase::ShowVideoStats()
             textures.push_back(std::make_pair(format, bytes));
     });
     // The 3D capability test's verdict; without a tester 3D counts as unsupported.
-    const char* support = "Unsupported";
+    const char* support = Is3DRecommended() ? "Recommended" : Is3DSupported() ? "Supported" : "Unsupported";
     MsgBox(VideoStatsText(Is3DAccelerated(), support, total, free, textures), "Video Stats", 0);
     ResetTiming(false);
 }

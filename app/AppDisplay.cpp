@@ -7,6 +7,7 @@
 
 #include "app/MessageBoxRoute.h"
 #include "core/Rect.h"
+#include "display/D3DTester.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/ImageServices.h"
@@ -113,6 +114,9 @@ void KiteAppBase::CreateMainWindow()
     int result = mDDInterface->Init(mHWnd, mIsPhysWindowed);
     mSyncRefreshRate = mDDInterface->mMonitorHz;
     SyncDisplayStartWithDemo();
+    // A stored 3D choice does not outlive a failed capability test.
+    if (mDDInterface->mTester && !mDDInterface->mTester->mFailText.empty())
+        EraseRegistryValue("Is3D");
     HandleDisplayFailure(result);
 }
 

@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 
 #include "core/Common.h"
+#include "display/D3DTester.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "core/Rect.h"
@@ -194,6 +195,16 @@ void KiteAppBase::SetClipboard(const std::string& text)
 bool KiteAppBase::Is3DAccelerated()
 {
     return mDDInterface && mDDInterface->m3DEnabled;
+}
+
+bool KiteAppBase::Is3DSupported()
+{
+    return mDDInterface && mDDInterface->mTester && mDDInterface->mTester->mFailText.empty();
+}
+
+bool KiteAppBase::Is3DRecommended()
+{
+    return Is3DSupported() && mDDInterface->mTester->mWarnText.empty();
 }
 
 bool KiteAppBase::LockScreenImage(Image* image)

@@ -106,8 +106,7 @@ KiteAppBase::~KiteAppBase()
     if (mIs3DChangedThisRun && mDDInterface) {
         int stored = 0;
         bool haveStored = ReadRegistryInteger("Is3D", stored);
-        bool recommended = false;  // TODO: the 3D capability tester's recommendation (D3DTester)
-        if (!haveStored && !recommended) {
+        if (!haveStored && !Is3DRecommended()) {
             if (mDDInterface->m3DEnabled) {
                 int answer = KiteMessageBox(nullptr,
                                             "Hardware Acceleration was switched on during this session.\r\n"

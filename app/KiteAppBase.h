@@ -283,6 +283,10 @@ public:
     // the cursor in app/AppCursors.cpp) ----
     void SetCursor(int cursorNum) override;
     bool Is3DAccelerated() override;
+    // The display's 3D capability test ran and found no failure (supported), and
+    // no warning either (recommended); false while no test ran.
+    bool Is3DSupported();
+    bool Is3DRecommended();
     bool LockScreenImage(Image* image) override;
     void UnlockScreenImage(Image* image) override;
     std::string GetClipboard() override;
@@ -313,6 +317,14 @@ public:
     bool WaitForVSync() override { return mWaitForVSync; }
     bool SoftVSync() override { return mSoftVSync; }
     bool IsPopupOpen() override { return mPopupOpen || mSysPopupOpen; }
+    bool WantsAutomatic3D() override { return mAutoEnable3D; }
+    bool Wants3D() override { return mTest3D; }
+    uint32_t GetMinVideoMemoryMB() override { return mMinVidMemory3D; }
+    uint32_t GetRecommendedVideoMemoryMB() override { return mRecommendedVidMemory3D; }
+    std::string GetRegistryKey() override { return mRegKey; }
+    bool IsDemoPlayback() override { return IsPlayingDemo(); }
+    // The two texts and the flag through SyncStringWithDemo and SyncBoolWithDemo.
+    void Sync3DVerdictWithDemo(std::string& failText, std::string& warnText, bool& isNew) override;
     void D3DTestDone() override { D3DTestDoneHook(); }
     void VSyncBroken() override { mVSyncBroken = true; }
     bool IsDisplayMinimized() override { return mMinimized; }

@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "display/D3DInterface.h"
 #include "display/DirectXErrorString.h"
+#include "display/D3DTester.h"
 #include "display/DDImage.h"
 #include "display/DisplayHost.h"
 
@@ -95,12 +96,6 @@ bool DDInterface::CheckResult(HRESULT result, const char* step)
     return true;
 }
 
-// TODO: the 3D capability test (D3DTester); false: no test ran.
-bool DDInterface::TestD3D(HWND)
-{
-    return false;
-}
-
 void DDInterface::RemoveImageTexture(MemoryImage* image)
 {
     AutoCrit hold(mDisplayLock);
@@ -156,7 +151,7 @@ int DDInterface::Init(HWND window, bool windowed)
         createResult = DDERR_GENERIC;
     }
 
-    if (TestD3D(window) && mHost)
+    if (TestD3D(window) && mTester->mVerdictIsNew && mHost)
         mHost->D3DTestDone();
 
     mWindow = window;

@@ -68,6 +68,10 @@ public:
     // Copies the image's textures back into its ARGB bits; false when it has none.
     bool ReadTextureBits(MemoryImage* image);
     void Cleanup();
+    // The 3D decision, once per display (display/DDInterfaceTestD3D.cpp): when
+    // the host wishes 3D or automatic 3D, runs the capability test (from the
+    // registry cache when it can) and sets m3DEnabled from the verdict. False
+    // when no test ran (already tested, or no 3D wished).
     bool TestD3D(HWND window);
 
     // Full screen: shows the GDI surface (before a system box), and gives the
@@ -101,7 +105,9 @@ public:
     DisplayHost* mHost;
     // The Direct3D renderer: made with the display, started by every start in 3D.
     std::unique_ptr<D3DInterface> mRenderer;
-    D3DTester* mTester = nullptr;  // TODO: the 3D capability tester
+    // The 3D capability test and its verdict: made by the first TestD3D that runs
+    // a test, kept for the display's life.
+    std::unique_ptr<D3DTester> mTester;
     bool m3DEnabled = false;
     CritSect mDisplayLock;
     std::atomic<bool> mPresenting{false};

@@ -2,6 +2,7 @@
 // What the display needs of its owner. The application implements it and hands it
 // to its DDInterface; tests give the display a small fake. The display asks on the
 // thread that starts and presents it (the owner's main thread).
+#include <cstdint>
 #include <string>
 
 #include <windows.h>
@@ -32,7 +33,26 @@ public:
     // The owner's window is minimised: the 3D renderer draws nothing meanwhile.
     virtual bool IsDisplayMinimized() { return false; }
 
-    // Notifications. The 3D capability test ran during a start.
+    // The 3D capability test (display/D3DTester.h). It runs only when the owner
+    // wishes 3D on its own (automatic: a clean verdict switches 3D on) or wishes
+    // 3D (a choice already set in the display's 3D flag). Base: neither.
+    virtual bool WantsAutomatic3D() { return false; }
+    virtual bool Wants3D() { return false; }
+    // Video memory in MB below which 3D fails, and below which it only warns.
+    virtual uint32_t GetMinVideoMemoryMB() { return 6; }
+    virtual uint32_t GetRecommendedVideoMemoryMB() { return 14; }
+    // The owner's registry key under HKEY_LOCAL_MACHINE\SOFTWARE (such as
+    // "Kestrovan\Vellamor"); the test keeps its verdict in its "Test3D" sub-key.
+    // Empty: nothing is kept.
+    virtual std::string GetRegistryKey() { return std::string(); }
+    // A demo plays: the test runs nothing and takes its verdict from the demo.
+    virtual bool IsDemoPlayback() { return false; }
+    // Passes the verdict (failure text, warning text, fresh flag, in this order)
+    // through the demo: recording writes it, playback replaces it.
+    virtual void Sync3DVerdictWithDemo(std::string&, std::string&, bool&) {}
+
+    // Notifications. The 3D capability test ran during a start and its verdict
+    // is fresh (not taken from the registry).
     virtual void D3DTestDone() = 0;
     // The monitor refresh is outside 60..100 Hz: updates cannot be paced by it.
     virtual void VSyncBroken() = 0;

@@ -148,10 +148,9 @@ public:
     bool Is3DOn() override { return Is3DAccelerated(); }
     bool IsWindowedOn() override { return mIsWindowed; }
     bool IsWindowedModeUnavailable() override { return mForceFullscreen; }
-    // Asks the display's 3D test; false without a display.
-    bool Is3DSupported() override;
-    // The same answer as Is3DSupported: the display rates nothing finer.
-    bool Is3DRecommended() override { return Is3DSupported(); }
+    // The display's 3D capability verdict (false while no test ran).
+    bool Is3DSupported() override { return Kite::KiteAppBase::Is3DSupported(); }
+    bool Is3DRecommended() override { return Kite::KiteAppBase::Is3DRecommended(); }
     void SwitchScreen(bool windowed, bool is3D) override { SwitchScreenMode(windowed, is3D, false); }
     bool AreCustomCursorsOn() override { return mCustomCursors; }
     // Stores the option and applies it to the framework's cursors.

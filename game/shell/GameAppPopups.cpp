@@ -79,11 +79,6 @@ void GameApp::OpenOptions(BoardMenu& owner)
     AddDialog(OptionsDialog::kDialogId, dialog);
 }
 
-bool GameApp::Is3DSupported()
-{
-    return mDDInterface && mDDInterface->TestD3D(mHWnd);
-}
-
 void GameApp::SetCustomCursors(bool on)
 {
     mCustomCursors = on;
