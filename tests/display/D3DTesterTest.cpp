@@ -124,8 +124,8 @@ protected:
         RemoveCache();
         DeleteFileA("vhw.dat");
         DeleteFileA("vhwb.dat");
-        mWindow = CreateWindowExA(0, "STATIC", "3D tester test", WS_POPUP | WS_VISIBLE, 10, 10, 200, 200, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        mWindow = CreateWindowExA(0, "STATIC", "3D tester test", WS_POPUP, 10, 10, 200, 200, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(mWindow, nullptr);
         ReadAdapter();
         ASSERT_FALSE(mDescription.empty());
