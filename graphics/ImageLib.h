@@ -28,8 +28,14 @@ public:
     uint32_t* mBits = nullptr;  // 0xAARRGGBB, row-major, top row first
 };
 
-// The largest picture the readers accept, in pixels.
+// The largest picture the readers accept, in pixels. The fuzz build takes a smaller
+// limit: its inputs announce the largest sizes all the time, and each such picture
+// would cost a quarter of a gigabyte.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+const int64_t kMaxPixels = int64_t(1) << 20;
+#else
 const int64_t kMaxPixels = int64_t(1) << 26;
+#endif
 
 // Tries the readers by extension (none: .tga, .jpg, .png, .gif in that order). With
 // lookForAlpha, "dir/_name" (then path + "_") supplies the alpha from its blue channel.

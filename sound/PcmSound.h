@@ -18,7 +18,12 @@ struct PcmSound
 };
 
 // The longest sound any decoder accepts; a file announcing more is refused
-// before anything is allocated.
+// before anything is allocated. The fuzz build takes a smaller limit: its inputs
+// announce the longest sounds all the time, and each would cost a quarter gigabyte.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr uint64_t kMaxPcmBytes = 4u * 1024u * 1024u;
+#else
 constexpr uint64_t kMaxPcmBytes = 256u * 1024u * 1024u;
+#endif
 
 }  // namespace Kite

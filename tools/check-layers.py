@@ -29,7 +29,7 @@ LAYERS = {
     "game/boards": ["game/play", "widgets"],
     "game/shell": ["app", "game/boards"],
 }
-EXEMPT = ("tests", "tools", "build", ".deps", ".git", "assets", "cmake")
+EXEMPT = ("tests", "tools", "fuzz", "build", ".deps", ".git", "assets", "cmake")
 SOURCE_ENDINGS = (".cpp", ".h", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
