@@ -32,7 +32,7 @@ public:
 // limit: its inputs announce the largest sizes all the time, and each such picture
 // would cost a quarter of a gigabyte.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-const int64_t kMaxPixels = int64_t(1) << 20;
+const int64_t kMaxPixels = int64_t(1) << 16;
 #else
 const int64_t kMaxPixels = int64_t(1) << 26;
 #endif

@@ -21,7 +21,7 @@ struct PcmSound
 // before anything is allocated. The fuzz build takes a smaller limit: its inputs
 // announce the longest sounds all the time, and each would cost a quarter gigabyte.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr uint64_t kMaxPcmBytes = 4u * 1024u * 1024u;
+constexpr uint64_t kMaxPcmBytes = 256u * 1024u;
 #else
 constexpr uint64_t kMaxPcmBytes = 256u * 1024u * 1024u;
 #endif
