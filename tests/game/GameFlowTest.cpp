@@ -87,6 +87,26 @@ double WhiteShare(Kite::ImageLib::Image* image)
     return double(white) / n;
 }
 
+// A value of the game's registry key (-1 when it is missing).
+int GameSetting(const char* name)
+{
+    DWORD value = 0, size = sizeof(value);
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Kestrovan\\Vellamor", name, RRF_RT_REG_DWORD, nullptr, &value,
+                     &size) != ERROR_SUCCESS)
+        return -1;
+    return int(value);
+}
+
+void SetGameSetting(const char* name, DWORD value)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrovan\\Vellamor", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+}
+
 class GameFlow : public ::testing::Test
 {
 protected:
@@ -143,6 +163,47 @@ protected:
             }
         }
         return false;
+    }
+
+    // Starts the game and clicks through the intro until the menu has made
+    // the first player.
+    void StartToMenu()
+    {
+        ASSERT_TRUE(game.Start(Exe(), "", dir, boxes));
+        for (int i = 0; i < 300 && !window; ++i) {
+            Sleep(100);
+            window = game.FindWindowOf("MainWindow");
+        }
+        ASSERT_TRUE(window != nullptr) << ReadText(boxes);
+        for (int i = 0; i < 300 && !fs::exists(Data("profile.dat")); ++i) {
+            Click(320, 445);
+            Sleep(500);
+        }
+        ASSERT_TRUE(fs::exists(Data("profile.dat"))) << ReadText(boxes);
+        Sleep(1500);
+    }
+
+    // Waits for the main window after a change of screen mode: there, drawn
+    // and not mostly black. False after the time is up.
+    bool WaitForDrawnWindow()
+    {
+        for (int i = 0; i < 100; ++i) {
+            Sleep(200);
+            std::unique_ptr<Kite::ImageLib::Image> now = Capture(Window());
+            if (now && BlackShare(now.get()) < 0.5) {
+                Sleep(1000);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the window looks the way the saved screen mode says: a
+    // windowed game has a caption, a full-screen one none.
+    bool ModeMatchesWindow()
+    {
+        const bool caption = (GetWindowLongA(Window(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+        return caption == (GameSetting("ScreenMode") == 0);
     }
 
     std::string dir;
@@ -253,6 +314,76 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
     PostMessageA(Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(0, game.WaitForExit(20000));
     EXPECT_EQ("", ReadText(boxes));
+}
+
+TEST_F(GameFlow, OptionSwitchesTakeEffectInTheRunningGame)
+{
+    ASSERT_NO_FATAL_FAILURE(StartToMenu());
+    last = Capture(Window());
+    const int cursorsBefore = GameSetting("CustomCursors");
+
+    // 3D on: without support the game says so ("Not Supported") and keeps
+    // the box clear; with it the box stays on, perhaps with a warning. A
+    // message's OK is clicked where it stands. Custom cursors switched too.
+    Click(300, 288);
+    Sleep(1500);
+    Shot("options");
+    std::unique_ptr<Kite::ImageLib::Image> before = std::move(last);
+    Click(185, 280);
+    Sleep(1000);
+    Shot("options_3d");
+    if (ChangedShare(before.get(), last.get()) > 0.05) {
+        Click(300, 402);
+        Sleep(700);
+    }
+    Click(255, 340);
+    Sleep(500);
+    Shot("options_3d_answered");
+    ASSERT_TRUE(ClickAndWaitForNewScreen(320, 405)) << ReadText(boxes);
+    Sleep(1500);
+    Shot("options_after_3d");
+    EXPECT_NE(cursorsBefore, GameSetting("CustomCursors"));
+    const int is3D = GameSetting("Is3D");
+    EXPECT_TRUE(is3D == 0 || is3D == 1) << is3D;
+
+    // Full screen on. On a display that cannot change its mode the game goes
+    // on in a window; either way the saved mode is the one the window shows.
+    Click(300, 288);
+    Sleep(1500);
+    Click(335, 280);
+    Sleep(500);
+    Shot("options_full_screen");
+    ASSERT_TRUE(ClickAndWaitForNewScreen(320, 405)) << ReadText(boxes);
+    Sleep(3000);
+    Shot("options_after_full_screen");
+    EXPECT_TRUE(ModeMatchesWindow()) << "ScreenMode " << GameSetting("ScreenMode");
+    ASSERT_TRUE(IsWindow(Window())) << ReadText(boxes);
+
+    // And back to a window when full screen was taken.
+    if (GameSetting("ScreenMode") == 1) {
+        Click(300, 288);
+        Sleep(1500);
+        Click(335, 280);
+        Sleep(500);
+        Click(320, 405);
+        ASSERT_TRUE(WaitForDrawnWindow()) << ReadText(boxes);
+        Shot("options_windowed_again");
+    }
+    EXPECT_EQ(0, GameSetting("ScreenMode"));
+    EXPECT_TRUE(ModeMatchesWindow());
+
+    // The game goes on: Survive opens its map and MENU comes back.
+    last = Capture(Window());
+    ASSERT_TRUE(ClickAndWaitForNewScreen(300, 235)) << ReadText(boxes);
+    Shot("options_then_map");
+    ASSERT_TRUE(ClickAndWaitForNewScreen(65, 455)) << ReadText(boxes);
+    PostMessageA(Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, game.WaitForExit(20000));
+    EXPECT_EQ("", ReadText(boxes));
+    // The tests after this one start the game windowed with 3D off.
+    SetGameSetting("ScreenMode", 0);
+    SetGameSetting("Is3D", 0);
+    SetGameSetting("CustomCursors", 1);
 }
 
 TEST_F(GameFlow, SurviveOnTheCommandLineOnlyOpensThePage)
