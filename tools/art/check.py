@@ -275,6 +275,24 @@ def check_anchors(assets):
         check(alpha_at(assets, path, x, y) == 255, "%s: nothing under its animation at (%d, %d)" % (path, x, y))
 
 
+def check_statistics_layout(assets):
+    """Every cell of the statistics screen's crows, at the screen's fixed places,
+    stays clear of the count column and of the money lines below."""
+    for path, x, y, cols in inventory.STAT_CROWS:
+        a = np.asarray(Image.open(os.path.join(assets, path + ".png")).convert("RGBA"))[:, :, 3]
+        cw = a.shape[1] // cols
+        for k in range(cols):
+            ys, xs = np.nonzero(a[:, k * cw:(k + 1) * cw] > 16)
+            if not check(len(xs) > 0, "%s: cell %d is empty" % (path, k)):
+                continue
+            right, bottom = x + xs.max(), y + ys.max()
+            check(right < inventory.STAT_COUNT_X - 4,
+                  "%s: cell %d reaches x %d on the statistics screen, into its count at x %d" %
+                  (path, k, right, inventory.STAT_COUNT_X))
+            check(bottom < inventory.STAT_MONEY_TOP,
+                  "%s: cell %d reaches y %d on the statistics screen, into the money lines" % (path, k, bottom))
+
+
 def check_branding(assets):
     f = os.path.join(assets, "images/branding.xml")
     if not check(os.path.isfile(f), "missing images/branding.xml"):
@@ -336,6 +354,7 @@ def main(argv):
     check_branding(assets)
     if not FAILURES:
         check_anchors(assets)
+        check_statistics_layout(assets)
     check_regeneration(assets)
     if sheet:
         import gen

@@ -147,3 +147,11 @@ OTHER_FILES = ["images/branding.xml"]
 # Points of the trees where caterpillars stop climbing (the trunk), from the field code.
 TRUNK_POINTS = {"appletree": (66, 124), "peartree": (75, 112), "plumtree": (71, 114),
                 "orangetree": (69, 114)}
+
+# The statistics screen's decorative crows (picture, screen x, y, cells in a
+# row) and where its texts stand: the crow counts start at x 400 (rows with
+# baselines at y 175, 210, 245, 280), the money lines' letters begin below y 304.
+STAT_CROWS = [("images/bird", 317, 137, 10), ("images/birdwhite", 317, 170, 10),
+              ("images/birdblack", 317, 205, 8), ("images/birdkamikadze", 306, 252, 4)]
+STAT_COUNT_X = 400
+STAT_MONEY_TOP = 304
