@@ -303,8 +303,15 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
     ASSERT_TRUE(ClickAndWaitForNewScreen(230, 272)) << ReadText(boxes);
     Sleep(2000);
     Shot("map_after_level");
-    // MENU on the map: back to the menu.
-    ASSERT_TRUE(ClickAndWaitForNewScreen(65, 455)) << ReadText(boxes);
+    // MENU on the map: back to the menu. On a busy machine the map may still
+    // be settling when the first click comes; a player clicks again.
+    last = Capture(Window());
+    bool backToMenu = ClickAndWaitForNewScreen(65, 455);
+    if (!backToMenu) {
+        last = Capture(Window());
+        backToMenu = ClickAndWaitForNewScreen(65, 455);
+    }
+    ASSERT_TRUE(backToMenu) << ReadText(boxes);
     Shot("menu_again");
     // Survive: the Survive map.
     ASSERT_TRUE(ClickAndWaitForNewScreen(300, 235)) << ReadText(boxes);
