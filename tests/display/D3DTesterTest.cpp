@@ -258,11 +258,12 @@ TEST_F(D3DTesterTest, TheFiveScenesReadBackTheirColours)
         EXPECT_EQ(p[10 * 100 + 80], 0xFF000000u) << scene;
         EXPECT_EQ(p[80 * 100 + 10], 0xFF000000u) << scene;
     }
-    // The clipped quad: stripes from the target's left edge, black after 62 columns and rows.
+    // The clipped quad: stripes from the target's left edge, black after 62 columns and
+    // rows. (A 16-bit desktop reads white as 0xF8FCF8.)
     const std::vector<uint32_t>& clip = readBacks[5];
     ASSERT_EQ(clip.size(), 10000u);
     for (int x = 0; x < 62; x++)
-        EXPECT_EQ(clip[30 * 100 + x] & 0xFFFFFF, (x & 1) ? 0xFFFFFFu : 0u) << x;
+        EXPECT_LE(ColorDistanceSquared(clip[30 * 100 + x], (x & 1) ? 0xFFFFFFu : 0u), 768) << x;
     EXPECT_EQ(clip[30 * 100 + 62], 0xFF000000u);
     EXPECT_EQ(clip[62 * 100 + 31], 0xFF000000u);
 }
