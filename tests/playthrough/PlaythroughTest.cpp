@@ -3,7 +3,8 @@
 // on the garden map and played to a win by the scripted player through the
 // game's window. The win is checked as the game keeps it: the board's result,
 // the goals met on the field, and the player file written after the level
-// (money and the next level or garden open). Pictures of each level in play
+// (money and the next level or garden open), and the result entered in the
+// score table by the level's statistics screen. Pictures of each level in play
 // are kept in the test's folder (play_<level>_*.png).
 //
 // The test command plays Story levels 1 and 10 and the first Survive garden;
@@ -70,6 +71,7 @@ void ExpectWon(const RunResult& r)
     ASSERT_TRUE(r.recordWritten);
     // The level's money went into the player's purse.
     EXPECT_EQ(r.before.money + r.last.money, r.after.money);
+    EXPECT_TRUE(r.scoreEntered);
     EXPECT_EQ("", r.boxes);
 }
 
@@ -78,6 +80,7 @@ void StoryWin(int level)
     const RunResult r = Play(false, level);
     ExpectWon(r);
     const int index = level - 1;
+    EXPECT_EQ(level, r.scoreLevel);
     EXPECT_EQ(index, r.before.storyReached);
     if (index < 42) {
         // The next level is open and chosen, and the board goes on to it.

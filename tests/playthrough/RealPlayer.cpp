@@ -2,6 +2,7 @@
 
 #include "game/shell/FieldStateBlock.h"
 #include "game/shell/ProfileManager.h"
+#include "game/shell/ScoreTable.h"
 #include "graphics/ImageLib.h"
 #include "tests/game/WindowCapture.h"
 
@@ -490,6 +491,20 @@ RunResult RealPlayer::Run()
         result.failure = "the game did not close cleanly";
     mGame.Kill();
     result.boxes = GameTest::ReadText(boxes);
+    // The statistics screen of a won level enters the result in the score
+    // table of its mode.
+    ScoreTable scores(mSettings.folder + "\\data\\scores.dat");
+    if (result.won && scores.Load()) {
+        const bool story = !mSettings.survive;
+        for (int i = 0; i < scores.GetCount(story); ++i) {
+            ScoreEntry entry;
+            if (scores.GetEntry(i, entry, story) && entry.GetName() == kPlayerName &&
+                entry.money == result.last.money) {
+                result.scoreEntered = true;
+                result.scoreLevel = entry.level;
+            }
+        }
+    }
     result.totalSeconds = Now() - started;
     return result;
 }

@@ -40,17 +40,19 @@ struct RunResult
     bool recordWritten = false;  // the player file changed after the level
     Garden::FieldSnapshot last;  // the field at the end of the level
     Garden::ProfileRecord before, after;
-    int clicks = 0;           // clicks of the scripted player in the level
-    int helps = 0;            // help popups closed
-    int pauses = 0;           // times the board was found paused (and resumed)
-    int levelTicks = 0;       // field ticks from the first to the last snapshot
-    int updates = 0;          // game updates from the start of play to its end
-    double seconds = 0;       // wall time of the level, start of play to its end
-    double totalSeconds = 0;  // wall time of the whole run
-    std::string afterScreen;  // the screen the game went on to after the level
-    int afterLevel = 0;       // the level in play there, if a play board
-    std::string failure;      // what went wrong, empty when nothing did
-    std::string boxes;        // the message box log
+    int clicks = 0;             // clicks of the scripted player in the level
+    int helps = 0;              // help popups closed
+    int pauses = 0;             // times the board was found paused (and resumed)
+    int levelTicks = 0;         // field ticks from the first to the last snapshot
+    int updates = 0;            // game updates from the start of play to its end
+    double seconds = 0;         // wall time of the level, start of play to its end
+    double totalSeconds = 0;    // wall time of the whole run
+    bool scoreEntered = false;  // the score table holds the player's result of the level
+    int scoreLevel = 0;         // the level number of that entry
+    std::string afterScreen;    // the screen the game went on to after the level
+    int afterLevel = 0;         // the level in play there, if a play board
+    std::string failure;        // what went wrong, empty when nothing did
+    std::string boxes;          // the message box log
 };
 
 struct RunSettings
