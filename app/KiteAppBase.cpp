@@ -6,12 +6,14 @@
 
 #include <mmsystem.h>
 
+#include "app/Exit3DChoice.h"
 #include "app/MessageBoxRoute.h"
 #include "app/ResourceManager.h"
 #include "app/devtools/DebugOverlay.h"
 #include "core/Common.h"
 #include "core/MTRand.h"
 #include "crash/SEHCatcher.h"
+#include "display/D3DInterface.h"
 #include "display/DDInterface.h"
 #include "graphics/ImageServices.h"
 #include "sound/DSoundManager.h"
@@ -102,25 +104,22 @@ KiteAppBase::~KiteAppBase()
     Shutdown();
 
     // Settle the stored 3D choice.
-    // TODO: the second question, about 3D trouble the renderer recorded (D3DInterface).
-    if (mIs3DChangedThisRun && mDDInterface) {
+    if (mDDInterface) {
+        Exit3DFacts facts;
+        facts.mChangedThisRun = mIs3DChangedThisRun;
         int stored = 0;
-        bool haveStored = ReadRegistryInteger("Is3D", stored);
-        if (!haveStored && !Is3DRecommended()) {
-            if (mDDInterface->m3DEnabled) {
-                int answer = KiteMessageBox(nullptr,
-                                            "Hardware Acceleration was switched on during this session.\r\n"
-                                            "If this resulted in slower performance, it should be switched off.\r\n"
-                                            "Would you like to keep Hardware Acceleration switched on?",
-                                            (mNamePrefix + " Hardware Acceleration Confirmation").c_str(),
-                                            MB_YESNO | MB_ICONQUESTION);
-                mDDInterface->m3DEnabled = answer == IDYES;
-                if (answer == IDYES)
-                    WriteRegistryInteger("Is3D", 1);
-            }
-        } else {
-            WriteRegistryInteger("Is3D", mDDInterface->m3DEnabled ? 1 : 0);
-        }
+        facts.mHaveStored = mIs3DChangedThisRun && ReadRegistryInteger("Is3D", stored);
+        facts.mRecommended = mIs3DChangedThisRun && !facts.mHaveStored && Is3DRecommended();
+        facts.mEnabled = mDDInterface->m3DEnabled;
+        facts.mLastSurfaceOpFailed = gD3DRenderTargetFailed;
+        facts.mScreenSaver = mIsScreenSaver;
+        const std::string title = mNamePrefix + " Hardware Acceleration Confirmation";
+        Exit3DOutcome outcome = SettleExit3DChoice(facts, [&](const char* text) {
+            return KiteMessageBox(nullptr, text, title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        });
+        mDDInterface->m3DEnabled = outcome.mEnabled;
+        if (outcome.mStore)
+            WriteRegistryInteger("Is3D", outcome.mStoredValue ? 1 : 0);
     }
 
     // The loading thread may still be running when Run returned at once
