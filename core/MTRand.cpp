@@ -67,4 +67,10 @@ void SRand(uint32_t seed)
     GlobalRand().SRand(seed);
 }
 
+int PeekRand()
+{
+    MTRand copy = GlobalRand();
+    return static_cast<int>(copy.Next());
+}
+
 }  // namespace Kite

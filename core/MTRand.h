@@ -31,5 +31,8 @@ private:
 // need a value below n take Rand() % n.
 int Rand();
 void SRand(uint32_t seed);
+// The value the next Rand() will give, without drawing it: a check that two
+// runs reached the same point of the sequence leaves the sequence alone.
+int PeekRand();
 
 }  // namespace Kite

@@ -113,6 +113,7 @@ GameApp::~GameApp()
 void GameApp::Init()
 {
     mIsWindowed = true;
+    StartTestHooks();
     Initialize(true);
     mCustomCursors = mCustomCursorsEnabled;
 

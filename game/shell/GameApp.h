@@ -178,6 +178,20 @@ public:
     // block named by VELLAMOR_FIELD_STATE; nothing when it is not set.
     void PublishFieldState();
 
+    // ---- State digest and screen pictures (GameAppDigest.cpp) ----
+    // Reads VELLAMOR_DIGEST (a file) and VELLAMOR_PICTURES (a folder); both
+    // unset for a player, and then nothing below writes anything.
+    void StartTestHooks();
+    // After every update: the digest line every 100th update, a picture of a
+    // scene that stood a second (and every 20 seconds while it stays).
+    void RunTestHooks();
+    // The visible top-level widgets by class, bottom first, with a play
+    // board's phase ("BoardMenu+OptionsDialog", "BoardStory-0").
+    std::string DescribeScene();
+    // The written registry values go to the digest file, then to the registry.
+    bool WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length) override;
+    bool EraseRegistryValue(const std::string& valueName) override;
+
 public:
     // The one game application (the framework's application pointer, typed).
     static GameApp* Get();
@@ -259,6 +273,16 @@ protected:
     // the next update, never inside the call that opened them.
     std::vector<std::pair<int*, int>> mDeferredAnswers;
     void AnswerLater(int* target, int value) { mDeferredAnswers.emplace_back(target, value); }
+
+    // Test hooks (GameAppDigest.cpp).
+    void WriteDigestLine();
+    // Draws the whole screen now and saves it as the next numbered picture.
+    void SaveScenePicture(const std::string& scene);
+    std::string mDigestPath;          // empty: no digest
+    std::string mPictureFolder;       // empty: no pictures
+    std::string mPictureScene;        // the scene of the last update
+    int mPictureSceneSince = 0;       // the update it began at
+    int mPictureCount = 0;            // pictures saved so far
 };
 
 // Loading steps the menu's loader and a level's loader count.

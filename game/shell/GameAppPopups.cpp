@@ -55,6 +55,7 @@ bool GameApp::UpdateWidgets()
         *answer.first = answer.second;
     const bool updated = KiteAppBase::UpdateWidgets();
     PublishFieldState();
+    RunTestHooks();
     return updated;
 }
 

@@ -79,3 +79,17 @@ TEST(MTRand, GlobalGeneratorFollowsItsSeed)
     MTRand byDefault;
     EXPECT_EQ(static_cast<uint32_t>(Kite::Rand()), byDefault.Next());
 }
+
+TEST(MTRand, PeekShowsTheNextValueWithoutDrawingIt)
+{
+    // 700 draws cross the 624-word refill, where a peek must not refill the
+    // global state either.
+    Kite::SRand(77);
+    MTRand local(77);
+    for (int i = 0; i < 700; ++i) {
+        const int peeked = Kite::PeekRand();
+        ASSERT_EQ(peeked, Kite::PeekRand()) << i;
+        ASSERT_EQ(static_cast<uint32_t>(peeked), local.Next()) << i;
+        ASSERT_EQ(peeked, Kite::Rand()) << i;
+    }
+}

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The hour-long run: the game replays ordinary play (the recorded session
+# tests/replay/sessions/loop, its middle stretch repeated until it lasts
+# MINUTES) under Wine at normal speed, and every minute the game process's
+# private memory (the Linux process's private pages: Wine reports no private
+# bytes to Windows programs), resident memory, committed memory and working set
+# as Windows programs see them, and its handle count are sampled. Not part of
+# the test command.
+#
+#   tools/replay/long-run.sh [MINUTES]      (default 60)
+#
+# Writes build/long-run/samples.txt (one line a minute) and ends with a
+# summary: first and last sample, and the growth from minute 5 to the end.
+# Fails when the game ended early, or private memory grew by more than 8 MB
+# or the handle count by more than 50 after minute 5.
+set -euo pipefail
+. "$(dirname "$0")/../env.sh"
+minutes=${1:-60}
+session="$repo/tests/replay/sessions/loop"
+VELLAMOR_TARGETS="Vellamor demo_loop process_stats session_driver" build_project
+ensure_display
+null_audio
+# A prefix of its own: a test run ends its prefix's Wine server when it is done.
+"$repo/tools/wine-prefix.sh" "$build/long-run-prefix"
+export WINEPREFIX="$build/long-run-prefix" WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+wineserver -p 30 </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+run="$build/long-run"
+rm -rf "$run"
+mkdir -p "$run"
+for item in Vellamor.exe bass.dll fmod.dll images sound levels; do
+  cp -r "$build/game/$item" "$run/"
+done
+read -r from to <"$session/stretch.txt"
+# Enough repeats of the stretch (100 updates a second) for the minutes asked.
+count=$(((minutes * 6000) / (to - from) + 1))
+wine "$build/tests/replay/demo_loop.exe" "$session/session.dmo" "$run/long.dmo" "$from" "$to" "$count"
+
+win() { winepath -w "$1"; }
+cd "$run"
+VELLAMOR_MSGBOX_LOG="$(win "$run/boxes.log")" VELLAMOR_DIGEST="$(win "$run/digest.txt")" \
+  wine Vellamor.exe -play -demofile=long.dmo >game.out 2>&1 &
+game=$!
+samples="$run/samples.txt"
+echo "# minute private_kb rss_kb commit_kb working_kb handles scene" >"$samples"
+# The Linux process of the game: the one whose command line names its folder.
+unix_pid() {
+  local p
+  for p in $(pgrep -f 'Vellamor.exe' || true); do
+    if tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q 'Vellamor.exe -play' &&
+      [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$run" ]; then
+      echo "$p"
+      return
+    fi
+  done
+}
+minute=0
+ended_early=0
+while [ "$minute" -le "$minutes" ]; do
+  sleep 60
+  minute=$((minute + 1))
+  if ! kill -0 "$game" 2>/dev/null; then
+    [ "$minute" -le "$minutes" ] && ended_early=1
+    break
+  fi
+  stats=$(wine "$build/tests/replay/process_stats.exe" Vellamor.exe 2>/dev/null | tr -d '\r' || true)
+  pid=$(unix_pid)
+  rss=0 priv=0
+  if [ -n "$pid" ]; then
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+    priv=$(awk '/^Private_(Clean|Dirty)/ {s += $2} END {print s + 0}' "/proc/$pid/smaps_rollup")
+  fi
+  scene=$(grep '^digest' digest.txt | tail -1 | sed -n 's/.* scene=\([^ ]*\).*/\1/p')
+  line=$(echo "$stats" | sed -n 's/commit=\([0-9]*\) working=\([0-9]*\) handles=\([-0-9]*\)/\1 \2 \3/p')
+  echo "$minute $priv $rss ${line:-- - -} $scene" | tee -a "$samples"
+  [ "$minute" -ge "$minutes" ] && break
+done
+if kill -0 "$game" 2>/dev/null; then
+  # The run is long enough: close the game the way a player would.
+  wine "$build/tests/replay/session_driver.exe" "$(win "$session/close.txt")" "$(win "$run/digest.txt")" >/dev/null 2>&1 || true
+  wait "$game" || true
+fi
+
+awk -v early="$ended_early" '
+  /^#/ {next}
+  {n++; m[n]=$1; p[n]=$2; h[n]=$6; r[n]=$3}
+  END {
+    if (n < 2) {print "too few samples"; exit 1}
+    base = 1; for (i = 1; i <= n; i++) if (m[i] <= 5) base = i
+    printf "first: minute %d private %d KB handles %d\n", m[1], p[1], h[1]
+    printf "minute %d: private %d KB handles %d\n", m[base], p[base], h[base]
+    printf "last: minute %d private %d KB handles %d\n", m[n], p[n], h[n]
+    dp = p[n] - p[base]; dh = h[n] - h[base]; dr = r[n] - r[base]
+    printf "growth after minute %d: private %+d KB, resident %+d KB, handles %+d\n", m[base], dp, dr, dh
+    bad = early || dp > 8192 || dh > 50
+    if (early) print "the game ended before the time was up"
+    print bad ? "NOT FLAT" : "flat"
+    exit bad
+  }' "$samples"
