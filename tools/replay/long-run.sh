@@ -79,7 +79,7 @@ while [ "$minute" -le "$minutes" ]; do
 done
 if kill -0 "$game" 2>/dev/null; then
   # The run is long enough: close the game the way a player would.
-  wine "$build/tests/replay/session_driver.exe" "$(win "$session/close.txt")" "$(win "$run/digest.txt")" >/dev/null 2>&1 || true
+  wine "$build/tests/replay/session_driver.exe" "$(win "$repo/tests/replay/driver/close.txt")" "$(win "$run/digest.txt")" >/dev/null 2>&1 || true
   wait "$game" || true
 fi
 
