@@ -60,6 +60,7 @@ void KiteAppBase::ToggleDemoSound()
         mDemoSoundSfxVolume = GetSfxVolume();
         SetSfxVolume(0);
     }
+    mDemoSoundOff = !mDemoSoundOff;
 }
 
 }  // namespace Kite

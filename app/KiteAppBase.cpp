@@ -301,10 +301,10 @@ void KiteAppBase::Shutdown()
     mShutdown = true;
     ShutdownHook();
 
-    if (IsPlayingDemo()) {
-        SetMusicVolume(mSavedMusicVolume);
-        SetSfxVolume(mSavedSfxVolume);
-    }
+    // The user's volumes come back when the demo's sound switch has them off;
+    // otherwise the replayed volumes stay, as the recorded run had them.
+    if (IsPlayingDemo() && mDemoSoundOff)
+        ToggleDemoSound();
     while (mCursorThreadRunning)
         Sleep(10);
     if (mMusicInterface)

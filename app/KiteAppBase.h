@@ -580,10 +580,8 @@ public:
     std::string GetString(const std::string& id, const std::string& defaultValue = std::string());
     void SetString(const std::string& id, const std::string& value);
 
-    double mMusicVolume = 0.85;    // 0..1
-    double mSfxVolume = 0.85;      // 0..1
-    double mSavedMusicVolume = 0;  // the user's volumes, put back after a played demo
-    double mSavedSfxVolume = 0;
+    double mMusicVolume = 0.85;                            // 0..1
+    double mSfxVolume = 0.85;                              // 0..1
     bool mDrawInVideoMemory = false;                       // the widgets draw into video memory
     bool mNoSoundNeeded = false;                           // no sound window and a silent music interface
     bool mWantFMod = false;                                // the FMOD music interface
@@ -879,6 +877,7 @@ public:
 
     double mDemoSoundMusicVolume = 0;  // the volumes the sound switch turned off
     double mDemoSoundSfxVolume = 0;
+    bool mDemoSoundOff = false;  // the switch's last press turned the sound off
 };
 
 }  // namespace Kite

@@ -278,11 +278,11 @@ protected:
     void WriteDigestLine();
     // Draws the whole screen now and saves it as the next numbered picture.
     void SaveScenePicture(const std::string& scene);
-    std::string mDigestPath;          // empty: no digest
-    std::string mPictureFolder;       // empty: no pictures
-    std::string mPictureScene;        // the scene of the last update
-    int mPictureSceneSince = 0;       // the update it began at
-    int mPictureCount = 0;            // pictures saved so far
+    std::string mDigestPath;     // empty: no digest
+    std::string mPictureFolder;  // empty: no pictures
+    std::string mPictureScene;   // the scene of the last update
+    int mPictureSceneSince = 0;  // the update it began at
+    int mPictureCount = 0;       // pictures saved so far
 };
 
 // Loading steps the menu's loader and a level's loader count.

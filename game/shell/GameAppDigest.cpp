@@ -247,8 +247,9 @@ void GameApp::WriteDigestLine()
 bool GameApp::WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length)
 {
     if (!mDigestPath.empty())
-        AppendLine(mDigestPath, Kite::StrFormat("registry %d %s type=%u %s", mUpdateCount, valueName.c_str(),
-                                                unsigned(type), Hex(static_cast<const uint8_t*>(data), length).c_str()));
+        AppendLine(mDigestPath,
+                   Kite::StrFormat("registry %d %s type=%u %s", mUpdateCount, valueName.c_str(), unsigned(type),
+                                   Hex(static_cast<const uint8_t*>(data), length).c_str()));
     return KiteAppBase::WriteRegistryValue(valueName, type, data, length);
 }
 

@@ -378,3 +378,38 @@ TEST(App, ReplaySoundSwitch)
     EXPECT_EQ(app.GetMusicVolume(), 0.6);
     EXPECT_EQ(app.GetSfxVolume(), 0.3);
 }
+
+TEST(App, PlaybackShutdownKeepsTheReplayedVolumesUnlessTheSoundSwitchHasThemOff)
+{
+    // The replayed run ends with the volumes the recorded one ended with.
+    ProbeApp replay;
+    replay.mDemoStream.StartPlayback(nullptr, 0);
+    replay.SetMusicVolume(0.6);
+    replay.SetSfxVolume(0.3);
+    replay.Shutdown();
+    EXPECT_EQ(replay.GetMusicVolume(), 0.6);
+    EXPECT_EQ(replay.GetSfxVolume(), 0.3);
+
+    // The sound switched off with S comes back before the settings are saved.
+    ProbeApp switched;
+    switched.mDemoStream.StartPlayback(nullptr, 0);
+    switched.SetMusicVolume(0.6);
+    switched.SetSfxVolume(0.3);
+    EXPECT_TRUE(switched.HandlePlaybackKey('s'));
+    EXPECT_EQ(switched.GetMusicVolume(), 0);
+    switched.Shutdown();
+    EXPECT_EQ(switched.GetMusicVolume(), 0.6);
+    EXPECT_EQ(switched.GetSfxVolume(), 0.3);
+
+    // Switched off and on again: nothing more to put back.
+    ProbeApp twice;
+    twice.mDemoStream.StartPlayback(nullptr, 0);
+    twice.SetMusicVolume(0.6);
+    twice.SetSfxVolume(0.3);
+    twice.HandlePlaybackKey('s');
+    twice.HandlePlaybackKey('s');
+    twice.SetMusicVolume(0.2);
+    twice.Shutdown();
+    EXPECT_EQ(twice.GetMusicVolume(), 0.2);
+    EXPECT_EQ(twice.GetSfxVolume(), 0.3);
+}

@@ -62,7 +62,10 @@ std::string ReadText(const fs::path& path)
     return s.str();
 }
 
-// The lines a replay must give again: the digest and the registry writes.
+// The lines a replay must give again: the digest and the registry writes. The
+// window's place on the desktop ("PreferredX", "PreferredY") is the window
+// system's, not the run's: a replay neither moves its window nor follows the
+// recorded moves, so those two are left out.
 std::vector<std::string> CheckedLines(const fs::path& path)
 {
     std::vector<std::string> lines;
@@ -71,7 +74,9 @@ std::vector<std::string> CheckedLines(const fs::path& path)
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.compare(0, 7, "digest ") == 0 || line.compare(0, 9, "registry ") == 0)
+        const bool place =
+            line.find(" PreferredX ") != std::string::npos || line.find(" PreferredY ") != std::string::npos;
+        if (line.compare(0, 7, "digest ") == 0 || (line.compare(0, 9, "registry ") == 0 && !place))
             lines.push_back(line);
     }
     return lines;
@@ -143,7 +148,8 @@ public:
                 fs::copy(entry.path(), mRun / entry.path().filename());
         }
         if (fs::exists(mSession / "prepared"))
-            fs::copy(mSession / "prepared", mRun, fs::copy_options::recursive);
+            for (const auto& entry : fs::directory_iterator(mSession / "prepared"))
+                fs::copy(entry.path(), mRun / entry.path().filename(), fs::copy_options::recursive);
         fs::copy(mSession / "session.dmo", mRun / "session.dmo");
     }
 
