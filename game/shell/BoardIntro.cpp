@@ -125,7 +125,11 @@ void BoardIntro::MouseMove(int x, int y)
 
 void BoardIntro::MouseDown(int x, int y, int)
 {
-    if (!mAnim.AcceptsClick(mApp.mNumLoadingThreadTasks, mApp.mCompletedLoadingThreadTasks))
+    // The loader's own count may be complete a little before its completion
+    // is handled; only the handled completion falls on the same update in a
+    // recorded run and its replay, so the click waits for it as well.
+    if (!mApp.mLoadingCompletionHandled ||
+        !mAnim.AcceptsClick(mApp.mNumLoadingThreadTasks, mApp.mCompletedLoadingThreadTasks))
         return;
     mMouseX = x;
     mMouseY = y;

@@ -37,8 +37,9 @@ public:
     void LostFocus() override {}
     void KeyDown(int) override {}
     void MouseMove(int x, int y) override;
-    // A click on the bar (any button) once loading is complete and the logos
-    // had their time: the click sound, then the menu, which deletes this board.
+    // A click on the bar (any button) once loading is complete (its completion
+    // handled) and the logos had their time: the click sound, then the menu,
+    // which deletes this board.
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUpButton(int x, int y, int button, int clickCount) override;
 

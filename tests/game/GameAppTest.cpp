@@ -2,6 +2,7 @@
 // sound and music tables, the screen switch's unknown ids and the wait for the
 // menu's data. The error exit, the sleeps and the sound devices are replaced.
 #include "game/shell/GameApp.h"
+#include "game/shell/BoardIntro.h"
 
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
@@ -211,3 +212,23 @@ TEST(GameAppTest, TheMenuDataWaitSleepsAtLeastOnceAndAtMostSixTimes)
 }
 
 }  // namespace
+
+TEST(GameAppTest, TheIntroTakesTheClickOnlyOnceTheLoadingsCompletionWasHandled)
+{
+    // A replay reaches the click's update with the loader's count where the
+    // live run had it only once the completion was handled (the demo holds
+    // the updates for that, not for the count).
+    TestApp app;
+    BoardIntro intro(app);
+    intro.mAnim.seconds = 5;
+    intro.mAnim.logoPhaseOver = true;
+    app.mNumLoadingThreadTasks = 14;
+    app.mCompletedLoadingThreadTasks = 14;
+    app.mLoadingCompletionHandled = false;
+    intro.MouseDown(320, 445, 1);
+    EXPECT_TRUE(app.sleeps.empty()) << "the menu was entered before the completion was handled";
+
+    app.mLoadingCompletionHandled = true;
+    intro.MouseDown(320, 445, 1);
+    EXPECT_EQ(std::vector<int>({500}), app.sleeps);  // the menu's wait for its data
+}

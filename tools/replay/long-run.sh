@@ -49,7 +49,7 @@ echo "# minute private_kb rss_kb commit_kb working_kb handles scene" >"$samples"
 unix_pid() {
   local p
   for p in $(pgrep -f 'Vellamor.exe' || true); do
-    if tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q 'Vellamor.exe -play' &&
+    if tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q 'Vellamor.exe -play' &&
       [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$run" ]; then
       echo "$p"
       return
