@@ -228,8 +228,9 @@ public:
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(FilesBelow(reference), got);
         for (const std::string& file : got) {
-            if (fs::exists(reference / file))
+            if (fs::exists(reference / file)) {
                 EXPECT_EQ("", ComparePictures(mRun / "pics" / file, reference / file, 6)) << file;
+            }
         }
     }
 
