@@ -10,60 +10,63 @@
 
 namespace Kite {
 
-void TextureData::Blt(D3DInterface& renderer, float x, float y, const Rect& srcRect, uint32_t color)
+namespace {
+
+// Walks the texture pieces that srcRect covers, row by row, calling
+// visit(texture, ox, oy, w, h, u0, v0, u1, v1) with (ox, oy) the piece part's offset
+// from the rectangle's top-left corner. Stops at a part the image does not hold.
+template <typename Visit>
+void ForEachPiece(TextureData& data, const Rect& srcRect, Visit visit)
 {
     const int l = srcRect.mX, t = srcRect.mY;
     const int r = l + srcRect.mWidth, b = t + srcRect.mHeight;
     if (l >= r || t >= b)
-        return;
-    D3DDevice* device = renderer.GetDevice();
-    float py = y - 0.5f;
+        return;  // an empty row would never advance
     for (int sy = t; sy < b;) {
-        float px = x - 0.5f;
         int h = 0;
         for (int sx = l; sx < r;) {
             int w = r - sx;
             h = b - sy;
             float u0, v0, u1, v1;
-            LPDIRECTDRAWSURFACE7 texture = GetTexture(sx, sy, w, h, u0, v0, u1, v1);
+            LPDIRECTDRAWSURFACE7 texture = data.GetTexture(sx, sy, w, h, u0, v0, u1, v1);
             if (w <= 0 || h <= 0)
                 return;
-            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-            D3DVertex quad[4] = {MakeD3DVertex(px, py, color, u0, v0), MakeD3DVertex(px, py + fh, color, u0, v1),
-                                 MakeD3DVertex(px + fw, py, color, u1, v0),
-                                 MakeD3DVertex(px + fw, py + fh, color, u1, v1)};
-            renderer.CheckError(device->SetTexture(0, texture), "SetTexture gTexture");
-            renderer.CheckError(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, quad, 4), "DrawPrimitive (Tri) 1");
+            visit(texture, static_cast<float>(sx - l), static_cast<float>(sy - t), static_cast<float>(w),
+                  static_cast<float>(h), u0, v0, u1, v1);
             sx += w;
-            px += fw;
         }
         sy += h;
-        py += static_cast<float>(h);
     }
+}
+
+}  // namespace
+
+void TextureData::Blt(D3DInterface& renderer, float x, float y, const Rect& srcRect, uint32_t color)
+{
+    D3DDevice* device = renderer.GetDevice();
+    ForEachPiece(*this, srcRect,
+                 [&](LPDIRECTDRAWSURFACE7 texture, float ox, float oy, float fw, float fh, float u0, float v0, float u1,
+                     float v1) {
+                     const float px = x - 0.5f + ox, py = y - 0.5f + oy;
+                     D3DVertex quad[4] = {
+                         MakeD3DVertex(px, py, color, u0, v0), MakeD3DVertex(px, py + fh, color, u0, v1),
+                         MakeD3DVertex(px + fw, py, color, u1, v0), MakeD3DVertex(px + fw, py + fh, color, u1, v1)};
+                     renderer.CheckError(device->SetTexture(0, texture), "SetTexture gTexture");
+                     renderer.CheckError(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, quad, 4), "DrawPrimitive (Tri) 1");
+                 });
 }
 
 void TextureData::BltTransformed(D3DInterface& renderer, const Matrix3& matrix, const Rect& srcRect, uint32_t color,
                                  const Rect* clip, float x, float y, bool center)
 {
-    const int l = srcRect.mX, t = srcRect.mY;
-    const int r = l + srcRect.mWidth, b = t + srcRect.mHeight;
-    if (l >= r || t >= b)
-        return;
     D3DDevice* device = renderer.GetDevice();
     const float startX = center ? (1.0f - srcRect.mWidth) * 0.5f : 0.0f;
     const float startY = center ? (1.0f - srcRect.mHeight) * 0.5f : 0.0f;
-    float ly = startY;
-    for (int sy = t; sy < b;) {
-        float lx = startX;
-        int h = 0;
-        for (int sx = l; sx < r;) {
-            int w = r - sx;
-            h = b - sy;
-            float u0, v0, u1, v1;
-            LPDIRECTDRAWSURFACE7 texture = GetTexture(sx, sy, w, h, u0, v0, u1, v1);
-            if (w <= 0 || h <= 0)
-                return;
-            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    ForEachPiece(
+        *this, srcRect,
+        [&](LPDIRECTDRAWSURFACE7 texture, float ox, float oy, float fw, float fh, float u0, float v0, float u1,
+            float v1) {
+            const float lx = startX + ox, ly = startY + oy;
             const float corners[4][2] = {{lx, ly}, {lx, ly + fh}, {lx + fw, ly}, {lx + fw, ly + fh}};
             const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};
             D3DVertex quad[4];
@@ -89,12 +92,7 @@ void TextureData::BltTransformed(D3DInterface& renderer, const Matrix3& matrix, 
             } else {
                 renderer.CheckError(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, quad, 4), "DrawPrimitive (Tri) 3");
             }
-            sx += w;
-            lx += fw;
-        }
-        sy += h;
-        ly += static_cast<float>(h);
-    }
+        });
 }
 
 void TextureData::BltTriangles(D3DInterface& renderer, const TriVertex (*triangles)[3], int count, uint32_t color,
