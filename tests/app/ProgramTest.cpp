@@ -236,12 +236,17 @@ TEST(Program, ActivationAndMinimiseMoveFocusAndMute)
     ASSERT_TRUE(app.WaitForLine("lost focus mute=2", 5000));
     ShowWindow(main, SW_RESTORE);
     // The restored window gets its activation from the window manager when it
-    // gets to it: ask for the state until it arrives (or 10 s have gone by).
+    // gets to it: ask for the state until it arrives (or 10 s have gone by). The
+    // X server's late answer to the minimise can undo a restore that came first
+    // (other test programs' windows keep it busy): restore again when the window
+    // still says it is minimised.
     const std::string restored = "state focus=1 active=1 minimized=0 mute=0";
     bool found = false;
     for (int i = 0; i < 20 && !found; i++) {
         PostMessageA(main, WM_APP + 2, 0, 0);
         found = app.WaitForLine(restored, 500);
+        if (!found && IsIconic(main))
+            ShowWindow(main, SW_RESTORE);
     }
     std::vector<std::string> lines = app.Lines();
     EXPECT_TRUE(found) << (FindLine(lines, "state ") >= 0 ? lines[FindLine(lines, "state ")] : "no state line");
