@@ -30,10 +30,30 @@ bool FlushToDisk(FILE* file)
 #endif
 }
 
+#ifdef _WIN32
+// How long a rename waits for another program to let go of the target.
+const int kRenameTries = 20;
+const int kRenamePauseMs = 50;
+#endif
+
 bool RenameOver(const std::string& from, const std::string& to)
 {
 #ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A reader that holds the target open without delete sharing (a virus
+    // scanner, a backup, an indexer, another program looking at the file)
+    // makes the replace fail with a sharing or access error for as long as
+    // it reads. Such readers let go within moments, so the rename is tried
+    // again for about a second before the write counts as failed.
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt >= kRenameTries)
+            return false;
+        Sleep(kRenamePauseMs);
+    }
 #else
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif

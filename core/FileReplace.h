@@ -3,7 +3,8 @@
 // volume), are flushed to the disk, and the temporary is then renamed over the
 // target in one step. A crash, a kill or a full disk at any moment leaves
 // either the old file or the new one; at worst a stale temporary remains,
-// which the next write replaces.
+// which the next write replaces. When another program holds the target open
+// for reading, the rename is retried for about a second.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,9 @@ std::string ReplacementTempPath(const std::string& path);
 // Writes size bytes as the whole new content of path, through the temporary
 // file. True only when every byte reached the disk and the rename succeeded;
 // on failure the old file (if any) is untouched and the temporary is removed.
-// Safe on any thread; two writers of the same path must not run at once.
+// Blocks the calling thread for up to about a second while another program
+// holds the target open. Safe on any thread; two writers of the same path
+// must not run at once.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace Kite
