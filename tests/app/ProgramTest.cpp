@@ -239,17 +239,27 @@ TEST(Program, ActivationAndMinimiseMoveFocusAndMute)
     // gets to it: ask for the state until it arrives (or 10 s have gone by). The
     // X server's late answer to the minimise can undo a restore that came first
     // (other test programs' windows keep it busy): restore again when the window
-    // still says it is minimised.
+    // still says it is minimised. A window another program opened meanwhile can
+    // keep the foreground, and the restored window stays inactive: bring it to
+    // the front, as the player clicking it would.
     const std::string restored = "state focus=1 active=1 minimized=0 mute=0";
     bool found = false;
     for (int i = 0; i < 20 && !found; i++) {
         PostMessageA(main, WM_APP + 2, 0, 0);
         found = app.WaitForLine(restored, 500);
-        if (!found && IsIconic(main))
+        if (found)
+            break;
+        if (IsIconic(main))
             ShowWindow(main, SW_RESTORE);
+        else if (GetForegroundWindow() != main)
+            SetForegroundWindow(main);
     }
     std::vector<std::string> lines = app.Lines();
-    EXPECT_TRUE(found) << (FindLine(lines, "state ") >= 0 ? lines[FindLine(lines, "state ")] : "no state line");
+    std::string last = "no state line";
+    for (const std::string& line : lines)
+        if (line.compare(0, 6, "state ") == 0)
+            last = line;
+    EXPECT_TRUE(found) << last << " iconic=" << (IsIconic(main) ? 1 : 0);
     EXPECT_EQ(app.Close(), 0);
 }
 
