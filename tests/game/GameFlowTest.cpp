@@ -183,6 +183,21 @@ protected:
         Sleep(1500);
     }
 
+    // Waits until the game has handled the input posted to it. Its window
+    // thread answers a sent message only between the loop's steps, so a step
+    // that is busy with a click (the 3D test runs in the click's step) holds
+    // the answer back; a few rounds cover the steps before the click's own.
+    // Then a moment for the answer to be drawn.
+    void WaitUntilHandled()
+    {
+        for (int i = 0; i < 3; ++i) {
+            Sleep(200);
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(Window(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+        }
+        Sleep(500);
+    }
+
     // Waits for the main window after a change of screen mode: there, drawn
     // and not mostly black. False after the time is up.
     bool WaitForDrawnWindow()
@@ -337,14 +352,14 @@ TEST_F(GameFlow, OptionSwitchesTakeEffectInTheRunningGame)
     Shot("options");
     std::unique_ptr<Kite::ImageLib::Image> before = std::move(last);
     Click(185, 280);
-    Sleep(1000);
+    WaitUntilHandled();
     Shot("options_3d");
     if (ChangedShare(before.get(), last.get()) > 0.05) {
         Click(300, 402);
-        Sleep(700);
+        WaitUntilHandled();
     }
     Click(255, 340);
-    Sleep(500);
+    WaitUntilHandled();
     Shot("options_3d_answered");
     ASSERT_TRUE(ClickAndWaitForNewScreen(320, 405)) << ReadText(boxes);
     Sleep(1500);
