@@ -14,6 +14,7 @@
 
 #include "app/devtools/DemoJumpDialogs.h"
 #include "graphics/ImageLib.h"
+#include "tests/game/WindowCapture.h"
 
 using namespace Kite;
 
@@ -122,37 +123,15 @@ void ExpectRect(const RECT& got, const RECT& want, const char* what)
     EXPECT_EQ(got.bottom, want.bottom) << what;
 }
 
-// Keeps what the dialog shows on the screen as a PNG in the test's folder.
+// Keeps what the dialog shows as a PNG in the test's folder.
 void SavePicture(HWND dialog, const std::string& path)
 {
-    UpdateWindow(dialog);
-    RECT r;
-    GetWindowRect(dialog, &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ImageLib::Image image;
-    image.mWidth = w;
-    image.mHeight = h;
-    image.mBits = new uint32_t[w * h];
-    for (int i = 0; i < w * h; i++)
-        image.mBits[i] = static_cast<uint32_t*>(bits)[i] | 0xFF000000;
-    ImageLib::WritePng(path, &image);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    // The controls paint themselves too (an edit's new text would not show
+    // with the dialog's own paint alone).
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::unique_ptr<ImageLib::Image> picture = GameTest::CaptureWithFrame(dialog);
+    if (picture)
+        ImageLib::WritePng(path, picture.get());
 }
 
 // A double-click on the list's item, as the mouse gives it.

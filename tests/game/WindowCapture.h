@@ -1,4 +1,5 @@
-// The picture of a window's client area, read back through GDI.
+// Pictures of windows read back through GDI: a window's client area, or a
+// whole window with its frame (a dialog).
 #pragma once
 
 #include "graphics/ImageLib.h"
@@ -10,15 +11,13 @@
 
 namespace GameTest {
 
-// The window's client area as a picture (null when it cannot be read).
-inline std::unique_ptr<Kite::ImageLib::Image> Capture(HWND window)
+// The w x h area at (x, y) of what source shows, as an opaque picture (null
+// when it cannot be read).
+inline std::unique_ptr<Kite::ImageLib::Image> ReadBack(HDC source, int x, int y, int w, int h)
 {
-    RECT rc;
-    if (!GetClientRect(window, &rc) || rc.right <= 0 || rc.bottom <= 0)
+    if (w <= 0 || h <= 0)
         return nullptr;
-    const int w = rc.right, h = rc.bottom;
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
+    HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = w;
@@ -31,7 +30,7 @@ inline std::unique_ptr<Kite::ImageLib::Image> Capture(HWND window)
     std::unique_ptr<Kite::ImageLib::Image> image;
     if (bitmap) {
         HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        BitBlt(memory, 0, 0, w, h, source, x, y, SRCCOPY);
         GdiFlush();
         image.reset(new Kite::ImageLib::Image());
         image->Allocate(w, h);
@@ -43,7 +42,31 @@ inline std::unique_ptr<Kite::ImageLib::Image> Capture(HWND window)
         DeleteObject(bitmap);
     }
     DeleteDC(memory);
-    ReleaseDC(window, screen);
+    return image;
+}
+
+// The window's client area as a picture (null when it cannot be read).
+inline std::unique_ptr<Kite::ImageLib::Image> Capture(HWND window)
+{
+    RECT rc;
+    if (!GetClientRect(window, &rc))
+        return nullptr;
+    HDC dc = GetDC(window);
+    std::unique_ptr<Kite::ImageLib::Image> image = ReadBack(dc, 0, 0, rc.right, rc.bottom);
+    ReleaseDC(window, dc);
+    return image;
+}
+
+// The whole window, frame and caption included, as the window itself drew
+// it (what is in front of it does not show).
+inline std::unique_ptr<Kite::ImageLib::Image> CaptureWithFrame(HWND window)
+{
+    RECT rc;
+    if (!GetWindowRect(window, &rc))
+        return nullptr;
+    HDC dc = GetWindowDC(window);
+    std::unique_ptr<Kite::ImageLib::Image> image = ReadBack(dc, 0, 0, rc.right - rc.left, rc.bottom - rc.top);
+    ReleaseDC(window, dc);
     return image;
 }
 
