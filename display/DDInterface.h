@@ -165,8 +165,8 @@ public:
     CritSect mDisplayLock;
     // True while Redraw runs: the cursor thread leaves the cursor to it.
     std::atomic<bool> mPresenting{false};
-    LPDIRECTDRAW mDirectDraw = nullptr;      // the DirectDraw object; null when not started
-    LPDIRECTDRAW7 mDirectDraw7 = nullptr;    // its version 7 interface, when the system has it
+    LPDIRECTDRAW mDirectDraw = nullptr;           // the DirectDraw object; null when not started
+    LPDIRECTDRAW7 mDirectDraw7 = nullptr;         // its version 7 interface, when the system has it
     LPDIRECTDRAWSURFACE mFrontSurface = nullptr;  // the primary surface
     // Full screen: the flip chain's back buffer; windowed: the video-memory draw surface
     // when drawing in video memory. Null otherwise.
@@ -174,9 +174,9 @@ public:
     // The off-screen draw surface frames are drawn into (system memory in 2D, video
     // memory and a 3D device in 3D).
     LPDIRECTDRAWSURFACE mWorkSurface = nullptr;
-    int mScreenWidth = 0;   // client size from the host, taken at each start
+    int mScreenWidth = 0;  // client size from the host, taken at each start
     int mScreenHeight = 0;
-    int mScreenDepth = 0;   // colour depth asked for full screen
+    int mScreenDepth = 0;  // colour depth asked for full screen
     // Monitor refresh in Hz, 60..100 (other readings become 60 or 100 and give up
     // vertical-sync pacing), and its period in ms, read by the cursor thread.
     uint32_t mMonitorHz = 60;
@@ -191,8 +191,8 @@ public:
     // True between a start that succeeded and the next Cleanup; Redraw and the cursor do
     // nothing while false.
     bool mReady = false;
-    HWND mWindow = nullptr;  // the window of the last start
-    bool mWindowed = true;   // the mode of the last start
+    HWND mWindow = nullptr;             // the window of the last start
+    bool mWindowed = true;              // the mode of the last start
     DDImage* mScreenDDImage = nullptr;  // owned; see GetScreenImage
     std::set<DDImage*> mSurfaceImages;  // every live surface image; under mDisplayLock
     bool mDrawInVideoMemory = false;    // see SetDrawInVideoMemory

@@ -24,10 +24,10 @@ enum DrawMode {
 class GraphicsState
 {
 public:
-    Image* mDestImage = nullptr;  // drawn onto; never null in a Graphics (the shared empty image)
-    float mTransX = 0.0f;         // added to every x before drawing (truncated toward zero)
-    float mTransY = 0.0f;         // added to every y before drawing
-    Rect mClipRect;               // in destination pixels, after translation; empty clips all
+    Image* mDestImage = nullptr;         // drawn onto; never null in a Graphics (the shared empty image)
+    float mTransX = 0.0f;                // added to every x before drawing (truncated toward zero)
+    float mTransY = 0.0f;                // added to every y before drawing
+    Rect mClipRect;                      // in destination pixels, after translation; empty clips all
     Color mColor = Color(0, 0, 0, 255);  // fills, lines, text; tints images when colorizing
     Font* mFont = nullptr;               // used by the text calls; not owned
     int mDrawMode = DRAWMODE_NORMAL;     // DrawMode of every call

@@ -123,16 +123,16 @@ public:
     uint32_t* mBits = nullptr;
     // Number of MarkChanged calls; the 3D side compares it to know a texture is stale.
     int mChangeCount = 0;
-    void* mTextureData = nullptr;  // owned by the display's 3D side; null in every copy
-    int mD3DFlags = 0;             // resource options read by the 3D side (bits 0x01, 0x04, 0x08)
-    uint32_t* mColorTable = nullptr;   // palette form: 256 ARGB entries, or null
-    uint8_t* mColorIndices = nullptr;  // palette form: width x height table indices, or null
-    bool mForcedMode = false;          // the alpha flags were set by SetForcedMode: never rescanned
-    bool mHasTrans = false;            // some pixel has alpha 0
-    bool mHasAlpha = false;            // some pixel has alpha 1..254
-    bool mIsVolatile = false;          // SetVolatile's hint
-    bool mPurgeBits = false;           // the pixels may be released once a derived form exists
-    bool mWantPal = false;             // the image is, or is to be, held in palette form
+    void* mTextureData = nullptr;          // owned by the display's 3D side; null in every copy
+    int mD3DFlags = 0;                     // resource options read by the 3D side (bits 0x01, 0x04, 0x08)
+    uint32_t* mColorTable = nullptr;       // palette form: 256 ARGB entries, or null
+    uint8_t* mColorIndices = nullptr;      // palette form: width x height table indices, or null
+    bool mForcedMode = false;              // the alpha flags were set by SetForcedMode: never rescanned
+    bool mHasTrans = false;                // some pixel has alpha 0
+    bool mHasAlpha = false;                // some pixel has alpha 1..254
+    bool mIsVolatile = false;              // SetVolatile's hint
+    bool mPurgeBits = false;               // the pixels may be released once a derived form exists
+    bool mWantPal = false;                 // the image is, or is to be, held in palette form
     uint32_t* mNativeAlphaData = nullptr;  // premultiplied cache (GetNativeAlpha), or null
     uint8_t* mRLAlphaData = nullptr;       // alpha run lengths (GetRLAlpha), or null
     uint8_t* mRLAdditiveData = nullptr;    // additive run lengths (GetRLAdditive), or null
