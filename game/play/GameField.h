@@ -6,6 +6,11 @@
 // the statistics. Update and MouseDown are the only ways play advances; the
 // field is a pure function of its level, the player's easy byte, the seeded
 // global generator and that input.
+//
+// Contents: level art | requests | statistics | small records | GameField: construction
+// and reset, update and input, requests, level set-up, goals and statistics, level
+// filling, the read-only view, the gold counter; private: the steps of each pass and the
+// fields. Everything runs on the main thread (the board's update, input and draw).
 #pragma once
 
 #include "game/play/Bonus.h"
@@ -52,22 +57,27 @@ enum {
     STAT_CROW_HIT = 8,       // crow kind 0; kind 2 at 10, kind 1 at 12, kind 3 at 14
     STAT_COUNT = 16
 };
+// The counter index of a fruit kind 1..4 (picked / spawned) and of a crow kind 0..3
+// (hit / appeared).
 int StatPicked(int kind);
 int StatSpawned(int kind);
 int StatCrowHit(int crowKind);
 int StatCrowAppeared(int crowKind);
 
+// A timed bonus (double shot, time freeze, flash, spray).
 struct BonusSlot
 {
-    int seconds = 0;
-    bool on = false;
+    int seconds = 0;  // seconds left, counted down on the one-second step
+    bool on = false;  // in force
 };
 
+// A scrolling cloud layer of the sky.
 struct CloudLayer
 {
     int x = 0, y = 0;
 };
 
+// One timeline entry of the level file: fires code at the elapsed second.
 struct TimelineEvent
 {
     int second;
@@ -78,59 +88,94 @@ class GameField
 {
 public:
     static const int TICKS_PER_SECOND = 60;
-    static const int PANEL_Y = 420;
+    static const int PANEL_Y = 420;  // the panel below the garden starts at this y
 
+    // ---- Construction and reset ----
+    // An empty field (Reset's start values); host: sound, music and cursor (null: silent).
     explicit GameField(FieldHost* host = nullptr);
 
+    // Puts every field to its start value and empties every vector, for the next level.
+    // Draws from the global generator (the sky flyer's place).
     void Reset();
     void SetHost(FieldHost* host) { mHost = host; }
+    // Keeps the garden's art facts and starts the garden's ambient animation.
     void SetLevelArt(const FieldArt& art);
 
+    // ---- Update and input ----
+    // One step of play at the board's tick (60 to a second): the frozen step during a
+    // time freeze, else every record, then on each 60th tick the bonus timers, the
+    // clock and the timeline. Once the time is out or the level is over only the banner
+    // moves.
     void Update(int tick);
+    // A click at (x, y): the panel, a bonus, a fruit, a caterpillar or a shot.
     void MouseDown(int x, int y, int clickCount);
+    // The pointer moved (kept for the hover and cursor tests).
     void MouseMove(int x, int y);
 
-    // Request word and help id.
+    // ---- Requests ----
+    // The REQUEST_* word for the board; the board writes REQUEST_NONE back after acting.
     int GetRequest() const { return mRequest; }
     void SetRequest(int request) { mRequest = request; }
+    // The help text id that goes with REQUEST_HELP.
     int GetHelpId() const { return mHelpId; }
 
-    // Level set-up (the board and the level reader).
+    // ---- Level set-up (the board and the level reader) ----
     void SetLevel(int level) { mLevel = level; }
     int GetLevel() const { return mLevel; }
     void SetLevelTime(int seconds) { mSecondsLeft = seconds; }
     int GetSecondsLeft() const { return mSecondsLeft; }
+    // Survive mode on or off (on also parks the caterpillar-catcher slot).
     void SetSurviveMode(bool flag);
     bool IsSurviveMode() const { return mSurvive; }
     // Level over (time out, or timeline code 0), in both modes.
     bool IsSurviveOver() const { return mLevelOver; }
     bool IsLevelOver() const { return mLevelOver || mSecondsLeft <= 0; }
+    // The player's custom-cursor option: the field then picks the cursor over the garden.
     void SetCustomCursor(bool flag) { mCustomCursor = flag; }
+    // Day or night picture (the level's Day element).
     void SetDay(bool day) { mDay = day; }
     bool IsDay() const { return mDay; }
 
+    // ---- Goals and statistics ----
+    // The goal of fruit kind 1..4 (0: none); other kinds are ignored by the setter and
+    // answered -1 by the getter.
     void SetGoal(int kind, int count);
     int GetGoal(int kind) const;
+    // Complete when every kind with a goal has at least that many picked.
     void CheckGoals();
+    // Runs the goal check and returns its result. Asked at the level's end; the board
+    // keeps the answer it got then.
     bool IsLevelWon();
+    // Copies the 16 counters; in Survive the picked counters come from the fruit grown.
     void GetStats(int out[STAT_COUNT]) const;
+    // One counter as kept (no Survive substitution); index 0..STAT_COUNT-1, unchecked.
     int GetStat(int index) const { return mStats[index]; }
 
+    // ---- Level filling (the level reader) ----
     void AddTree(const Tree& tree);
     void AddFruitBox(const FruitBox& box);
     void AddTimelineEvent(int second, int code);
 
-    // Read-only view of the play state.
+    // ---- Read-only view of the play state (drawing, boards, tests) ----
+    // The level's money.
     int GetMoney() const { return mMoney; }
+    // Game seconds since the level began.
     int GetElapsed() const { return mElapsed; }
+    // The tick of the latest update.
     int GetCurrentTick() const { return mCurrentTick; }
+    // Survive wave number.
     int GetWave() const { return mWave; }
+    // Fruit spawned of kind 1..4 (0 for other kinds).
     int GetFruitsOfKind(int kind) const;
+    // Trees of kind 1..4 (0 for other kinds).
     int GetTreesOfKind(int kind) const;
     int GetTreeCount() const { return mTreeCount; }
     int GetFruitBoxCount() const { return mFruitBoxCount; }
+    // The sling can fire.
     bool IsSlingLoaded() const { return mSlingLoaded; }
+    // Stones fired since the last reload.
     int GetShotsSinceReload() const { return mShotsSinceReload; }
+    // The pointer is near a crow.
     bool IsCrowUnderPointer() const { return mCrowUnderPointer != 0; }
     int GetPointerX() const { return mPointerX; }
     int GetPointerY() const { return mPointerY; }
@@ -149,9 +194,12 @@ public:
     const LoopAnim& GetAmbientAnim() const { return mAmbientAnim; }
     const CloudLayer& GetCloudLayerA() const { return mCloudLayerA; }
     const CloudLayer& GetCloudLayerB() const { return mCloudLayerB; }
+    // The flash bonus's lightning shows.
     bool IsLightningOn() const { return mFlashOn; }
     int GetLightningFrame() const { return mFlashFrame; }
+    // Story bud picks towards the hint.
     int GetBudPicks() const { return mBudPicks; }
+    // The art facts given by SetLevelArt.
     const FieldArt& GetArt() const { return mArt; }
 
     const std::vector<Tree>& GetTrees() const { return mTrees; }
@@ -169,6 +217,7 @@ public:
     const std::vector<FrameAnim>& GetMagicEffects() const { return mMagicEffects; }
     const std::vector<TimelineEvent>& GetTimeline() const { return mTimeline; }
 
+    // ---- The gold counter ----
     // The gold-fruit roll counter is process-wide and survives levels.
     static int GetGoldRollCounter();
     static void SetGoldRollCounter(int value);
@@ -177,6 +226,7 @@ private:
     friend struct FieldProbe;  // white-box access for tests
 
     // Start values come from the member initialisers; Reset copies them in.
+    // The tag constructor builds that start state without resetting again.
     struct NoReset
     {};
     explicit GameField(NoReset) {}
@@ -201,7 +251,9 @@ private:
     bool IsEasyPlayer();
 
     void AddMoney(int amount);
+    // Takes money (never below 0) and shows the loss as a text at (textX, textY).
     void TakeMoney(int amount, int textX, int textY);
+    // Index in mFruits of the fruit with this id; -1 when there is none.
     int FruitIndex(int id) const;
 
     // Clock.
@@ -250,63 +302,68 @@ private:
     void EndFlash();
     void StartMagicEffect(int x, int y);
 
-    FieldHost* mHost = nullptr;
-    FieldArt mArt;
+    // ---- Fields (start values: the initialisers; Reset puts them back) ----
+    FieldHost* mHost = nullptr;  // sound, music, cursor, easy flag; null: silent
+    FieldArt mArt;               // the garden's art facts (SetLevelArt)
 
-    bool mDay = true;
-    int mHelpId = 0;
-    int mStats[STAT_COUNT] = {};
-    Banner mBanner;
-    ComboTracker mCombo;
-    bool mCustomCursor = false;
-    int mCrowUnderPointer = 0;
-    bool mSurvive = false;
-    int mShotsSinceReload = 0;
-    int mLastShotTick = 0;
-    bool mSlingLoaded = true;
-    BonusSlot mDoubleShot, mFreeze, mFlash, mSpray;
-    bool mLevelComplete = false;
-    int mRequest = REQUEST_NONE;
-    bool mLevelOver = false;
-    int mLevel = 0;
-    int mWave = 0;
-    int mTreesOfKind[4] = {};
-    int mTreeCount = 0;
-    int mFruitBoxCount = 0;
-    int mSecondsLeft = 0;
-    int mGoal[4] = {};
-    int mFruitsOfKind[4] = {};
-    int mElapsed = 0;
-    int mCurrentTick = 0;
-    int mMoney = 0;
+    bool mDay = true;                                // day picture; false: night (stars shown)
+    int mHelpId = 0;                                 // help text id that goes with REQUEST_HELP
+    int mStats[STAT_COUNT] = {};                     // the statistics counters (STAT_*)
+    Banner mBanner;                                  // "LEVEL n" / "WAVE n"
+    ComboTracker mCombo;                             // the run of ripe fruit picked
+    bool mCustomCursor = false;                      // the field chooses the cursor over the garden
+    int mCrowUnderPointer = 0;                       // 1 while the pointer is within 20 px of a crow's box
+    bool mSurvive = false;                           // Survive mode
+    int mShotsSinceReload = 0;                       // stones fired since the sling last reloaded
+    int mLastShotTick = 0;                           // tick of the last shot (reload waits 35 ticks after it)
+    bool mSlingLoaded = true;                        // the sling can fire
+    BonusSlot mDoubleShot, mFreeze, mFlash, mSpray;  // the timed bonuses
+    bool mLevelComplete = false;                     // result of the last goal check
+    int mRequest = REQUEST_NONE;                     // see GetRequest
+    bool mLevelOver = false;                         // the level has ended: nothing but the banner moves
+    int mLevel = 0;                                  // Story level number, or Survive garden 1..6
+    int mWave = 0;                                   // Survive wave number
+    int mTreesOfKind[4] = {};                        // trees per fruit kind 1..4
+    int mTreeCount = 0;                              // trees added
+    int mFruitBoxCount = 0;                          // fruit boxes added
+    int mSecondsLeft = 0;                            // the level's remaining time
+    int mGoal[4] = {};                               // goal per fruit kind 1..4 (0 none)
+    int mFruitsOfKind[4] = {};                       // fruit spawned per kind (Survive: less those lost)
+    int mElapsed = 0;                                // game seconds since the level began
+    int mCurrentTick = 0;                            // the tick of the latest update
+    int mMoney = 0;                                  // the level's money; never taken below 0
+    // The caterpillar-catcher animation slot: runs only with mode 1 and stage 1, which
+    // nothing sets; Survive parks it at mode 1, stage 2.
     int mCatcherMode = 0, mCatcherStage = 0;
-    int mFruitIdCounter = 0;
-    int mBudPicks = 0;
-    Broom mBroom;
-    AutoCater mAutoCater;
-    TimedAnim mCatcherAnim;
-    RainCloud mRainCloud;
-    CloudLayer mCloudLayerA;
-    int mCloudPeriod = 12;
-    CloudLayer mCloudLayerB;
-    DriftingSprite mSkyFlyer;
-    int mFlashPeriod = 6, mFlashFrame = 0;
-    bool mFlashOn = false;
-    int mPointerX = 0, mPointerY = 0;
+    int mFruitIdCounter = 0;                // last fruit id handed out (ids start at 1)
+    int mBudPicks = 0;                      // Story bud picks towards the hint
+    Broom mBroom;                           // the broom bonus sweeping the ground
+    AutoCater mAutoCater;                   // the auto-catcher bonus
+    TimedAnim mCatcherAnim;                 // see mCatcherMode
+    RainCloud mRainCloud;                   // the rain cloud crossing the sky
+    CloudLayer mCloudLayerA;                // first scrolling cloud layer (starts at x 0)
+    int mCloudPeriod = 12;                  // ticks per cloud step
+    CloudLayer mCloudLayerB;                // second scrolling cloud layer (starts at x 640)
+    DriftingSprite mSkyFlyer;               // the sun by day, the moon at night
+    int mFlashPeriod = 6, mFlashFrame = 0;  // the sky's lightning during the flash bonus
+    bool mFlashOn = false;                  // the lightning picture shows
+    int mPointerX = 0, mPointerY = 0;       // last pointer position given to the field
 
-    std::vector<Tree> mTrees;
-    std::vector<Fruit> mFruits;  // drawing order
-    std::vector<FruitBox> mFruitBoxes;
+    // The level's records, owned by value. Passes remove finished records in place,
+    // keeping the order of the rest.
+    std::vector<Tree> mTrees;           // in level-file order
+    std::vector<Fruit> mFruits;         // drawing order
+    std::vector<FruitBox> mFruitBoxes;  // where picked fruit goes, one per kind
     std::vector<Caterpillar> mCaterpillars;
     std::vector<Crow> mCrows;
     std::vector<SlingStone> mStones;
     std::vector<Hedgehog> mHedgehogs;
-    std::vector<FloatingText> mMoneyTexts, mComboTexts;
-    std::vector<BonusItem> mBonusItems;
-    std::vector<TimedAnim> mSprayClouds;
-    std::vector<FrameAnim> mHitEffects, mMagicEffects;
-    std::vector<TimelineEvent> mTimeline;
-    LoopAnim mAmbientAnim, mStarsAnim;
+    std::vector<FloatingText> mMoneyTexts, mComboTexts;  // rising "+n" and combo texts
+    std::vector<BonusItem> mBonusItems;                  // bonuses falling to be caught
+    std::vector<TimedAnim> mSprayClouds;                 // the spray bonus's clouds
+    std::vector<FrameAnim> mHitEffects, mMagicEffects;   // stone hits; bonus catches
+    std::vector<TimelineEvent> mTimeline;                // sorted as the level file gives it
+    LoopAnim mAmbientAnim, mStarsAnim;                   // garden ambient picture; night stars
 };
 
 }  // namespace Garden
