@@ -114,3 +114,11 @@ def loudness_db(x, rate, window=0.05):
     w = max(1, min(len(y), int(window * rate)))
     energy = np.convolve(y * y, np.ones(w) / w, 'valid')
     return 10.0 * np.log10(max(float(energy.max()), 1e-20))
+
+
+def a_weighted_rms_db(x, rate=RATE):
+    """Loudness of a whole track: the A-weighted RMS of its mono mix, in dB."""
+    mono = x.mean(axis=1) if x.ndim == 2 else x
+    spectrum = np.fft.rfft(mono) * a_weight(np.fft.rfftfreq(len(mono), 1.0 / rate))
+    y = np.fft.irfft(spectrum, len(mono))
+    return 10.0 * np.log10(max(np.mean(y * y), 1e-20))

@@ -17,6 +17,11 @@ What is checked:
   identification header with 44.1 kHz stereo, a full decode (oggdec) to the
   length the stream announces; looping tracks join at the loop point without a
   jump, once-only tracks end in silence; levels and no clipping;
+- a busy moment of a level (burst.txt: shots, crow hits, a combo, a bonus,
+  fruit dropping), mixed as the sound manager plays the effects at full
+  sound-effect volume, stays at or below full scale;
+- at the game's default volumes (music 0.75, effects 0.7) the effects stand
+  above the level music by a margin, neither drowned nor drowning it;
 - the whole set stays under 12 MB.
 The game's own integer Vorbis decoder is not used here; the sound subsystem's
 tests decode these files through it.
@@ -33,7 +38,7 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from audio import read_wav, WavError, write_wav, loudness_db, RATE  # noqa: E402
+from audio import read_wav, WavError, write_wav, loudness_db, a_weighted_rms_db, RATE  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -53,6 +58,14 @@ TRACKS = {
 
 SIZE_BUDGET = 12 * 1024 * 1024
 FS = 32768.0
+BURST = os.path.join(HERE, 'burst.txt')
+# The game's default volumes (used when the registry holds none).
+MUSIC_VOLUME = 0.75
+EFFECT_VOLUME = 0.7
+# The music the effects sound over, and how far above its level the effects'
+# loudest moments may stand at the default volumes (dB).
+LEVEL_MUSIC = ('menu', 'granny', 'harmonic', 'forest', 'statistic')
+EFFECTS_OVER_MUSIC_DB = (4.0, 12.0)
 
 
 class Problems:
@@ -86,8 +99,8 @@ def check_effect(path, name, problems):
         return None
     peak = np.max(np.abs(x))
     peak_db = 20 * np.log10(max(peak, 1e-9))
-    if not -14.0 <= peak_db <= -0.9:
-        problems.add(name, 'peak %.1f dBFS, expected -14 to -0.9 dBFS' % peak_db)
+    if not -22.0 <= peak_db <= -0.9:
+        problems.add(name, 'peak %.1f dBFS, expected -22 to -0.9 dBFS' % peak_db)
         return None
     # no click: both ends start and finish at silence and ramp
     head = np.max(np.abs(x[:max(1, int(0.001 * rate))]))
@@ -201,6 +214,90 @@ def check_distinct(features, problems):
                 problems.add(a, 'sounds almost the same as %s (distance %.3f)' % (b, d))
 
 
+# ---------------------------------------------------------------- the mix
+
+def volume_to_db(v):
+    """The sound manager's volume to DirectSound attenuation (hundredths of a
+    decibel): the whole of a channel's volume product goes through it."""
+    a = int((np.log10(9.0 * v + 1.0) - 1.0) * 2333.0)
+    return -10000 if a < -2000 else a
+
+
+def read_burst(path=BURST):
+    """[(ms, sound id, file name)] of the busy moment."""
+    starts = []
+    with open(path) as f:
+        for line in f:
+            fields = line.split('#', 1)[0].split()
+            if fields:
+                starts.append((int(fields[0]), int(fields[1]), fields[2]))
+    return starts
+
+
+def burst_timing(starts, k):
+    """Timing k of the burst: start i moved by ((17 k + 29 i) mod 61) - 30 ms."""
+    if k == 0:
+        return [ms for ms, _sid, _name in starts]
+    return [max(0, ms + (17 * k + 29 * i) % 61 - 30) for i, (ms, _sid, _name) in enumerate(starts)]
+
+
+def burst_peak(folder, starts, volume, timings=16):
+    """Mixes the burst from the effect files as the game plays them (pan 0,
+    channel and base volume 1, the sound-effect volume given): each channel's
+    samples scaled by its attenuation, summed. Returns (peak of full scale,
+    timing that reached it, samples above full scale over all timings)."""
+    gain = 10.0 ** (volume_to_db(volume) / 2000.0)
+    sounds = {}
+    for _ms, sid, name in starts:
+        rate, _channels, _bits, pcm = read_wav(os.path.join(folder, name + '.wav'))
+        sounds[sid] = (rate, pcm.astype(np.float64))
+    best, best_k, over = 0.0, 0, 0
+    for k in range(timings):
+        times = burst_timing(starts, k)
+        ends = [t * sounds[sid][0] // 1000 + len(sounds[sid][1]) for t, (_ms, sid, _n) in zip(times, starts)]
+        mix = np.zeros((max(ends), 2))
+        for t, (_ms, sid, _name) in zip(times, starts):
+            rate, pcm = sounds[sid]
+            at = t * rate // 1000
+            mix[at:at + len(pcm)] += pcm[:, [0, -1]] * gain
+        level = np.abs(mix) / FS
+        over += int(np.sum(level > 1.0))
+        if level.max() > best:
+            best, best_k = float(level.max()), k
+    return best, best_k, over
+
+
+def check_burst(folder, problems, starts=None):
+    """The busy moment stays at or below full scale at full sound volume.
+    Returns its peak (None when an effect is missing or unreadable)."""
+    starts = read_burst() if starts is None else starts
+    try:
+        peak, k, over = burst_peak(folder, starts, 1.0)
+    except (OSError, WavError) as e:
+        problems.add('burst', 'cannot mix (%s)' % e)
+        return None
+    if peak > 1.0:
+        problems.add('burst', 'peaks at %.2f times full scale at full sound volume (timing %d, %d samples over)'
+                     % (peak, k, over))
+    return peak
+
+
+def check_balance(effect_levels, music_levels, problems):
+    """At the default volumes the effects' loudest moments (the median of the
+    set, without the interface's soft clicks) stand above the level music by
+    EFFECTS_OVER_MUSIC_DB. Levels are in dB at full volume."""
+    loud = [v for n, v in effect_levels.items() if n not in SOFT]
+    if not loud or not music_levels:
+        return None
+    effects = np.median(loud) + volume_to_db(EFFECT_VOLUME) / 100.0
+    music = np.mean(list(music_levels.values())) + 20.0 * np.log10(MUSIC_VOLUME)
+    lo, hi = EFFECTS_OVER_MUSIC_DB
+    if not lo <= effects - music <= hi:
+        problems.add('balance', 'effects %.1f dB above the level music at the default volumes, expected %.0f to %.0f'
+                     % (effects - music, lo, hi))
+    return effects - music
+
+
 # ---------------------------------------------------------------- Ogg
 
 def _crc_table():
@@ -303,7 +400,8 @@ def seam_problems(x):
     return None
 
 
-def check_track(path, name, loops, problems, tmp):
+def check_track(path, name, loops, problems, tmp, levels=None):
+    levels = {} if levels is None else levels
     try:
         channels, rate, total = ogg_info(path)
     except (OSError, ValueError) as e:
@@ -322,11 +420,12 @@ def check_track(path, name, loops, problems, tmp):
         return
     seconds = len(x) / rate
     rms_db = 10 * np.log10(max(np.mean(x * x), 1e-20))
+    levels[name] = a_weighted_rms_db(x, rate)
     clipped = int(np.sum(np.abs(x) >= 32767 / FS))
     if clipped > 0:
         problems.add(name, '%d clipped samples' % clipped)
-    if not -32.0 <= rms_db <= -14.0:
-        problems.add(name, 'level %.1f dBFS RMS, expected -32 to -14' % rms_db)
+    if not -40.0 <= rms_db <= -18.0:
+        problems.add(name, 'level %.1f dBFS RMS, expected -40 to -18' % rms_db)
     if loops:
         if seconds < 4.0:
             problems.add(name, 'a %.2f s loop is too short' % seconds)
@@ -369,13 +468,21 @@ def check_dir(folder):
         check_distinct(features, problems)
         check_combo_sizes({n: np.exp2(f[0]) for n, f in features.items()}, problems)
         check_loudness({n: f[1] for n, f in features.items()}, problems)
+        peak = check_burst(folder, problems)
+        if peak is not None:
+            print('effects burst: peak %.3f of full scale at full sound volume' % peak)
+        levels = {}
         for tid, (name, loops) in sorted(TRACKS.items()):
             path = os.path.join(folder, name + '.ogg')
             if not os.path.isfile(path):
                 problems.add(name, 'track %d: %s is missing' % (tid, path))
                 continue
             total += os.path.getsize(path)
-            check_track(path, name, loops, problems, tmp)
+            check_track(path, name, loops, problems, tmp, levels)
+        over = check_balance({n: f[1] for n, f in features.items()},
+                             {n: v for n, v in levels.items() if n in LEVEL_MUSIC}, problems)
+        if over is not None:
+            print('effects %.1f dB above the level music at the default volumes' % over)
     if total > SIZE_BUDGET:
         problems.add('set', '%.1f MB, over the %.0f MB budget' % (total / 1048576.0, SIZE_BUDGET / 1048576.0))
     return problems, total
@@ -446,6 +553,33 @@ def self_test():
         check_loudness({'crow': -13.0, 'frog': -12.0, 'gold': -14.0, 'pclick': -20.0}, p)
         expect('a soft click among equally loud effects', p, False)
 
+        # the sound manager's volume curve, at the values the sound manager's own tests use
+        for v, db in ((1.0, 0), (0.7, -318), (0.5, -605), (0.1, -1682), (0.044, -1994), (0.043, -10000), (0.0, -10000)):
+            done.append('volume %.3f' % v)
+            if volume_to_db(v) != db:
+                failures.append('volume %.3f: attenuation %d, expected %d' % (v, volume_to_db(v), db))
+
+        # a burst of effects: loud ones overlapping pass full scale, soft ones do not
+        starts = [(0, 7, 'shot'), (20, 6, 'crow'), (40, 7, 'shot'), (40, 9, 'drop')]
+        for label, amp, bad in (('loud effects overlapping', 0.45, True), ('soft effects overlapping', 0.2, False)):
+            folder = os.path.join(tmp, 'burst-%d' % bad)
+            os.makedirs(folder)
+            for name in ('shot', 'crow', 'drop'):
+                write_wav(os.path.join(folder, name + '.wav'), amp * np.sin(2 * np.pi * 220 * t) * ramp)
+            p = Problems()
+            check_burst(folder, p, starts)
+            expect(label, p, bad, 'full scale')
+        p = Problems()
+        check_burst(os.path.join(tmp, 'nothing-here'), p, starts)
+        expect('burst without its effects', p, True, 'cannot mix')
+
+        # effects against the music at the default volumes
+        for label, music, bad in (('music drowning the effects', -16.0, True), ('music under the effects', -24.0, False),
+                                  ('music far under the effects', -40.0, True)):
+            p = Problems()
+            check_balance({'crow': -13.0, 'shot': -13.0, 'pclick': -18.0}, {'granny': music}, p)
+            expect(label, p, bad, 'level music')
+
         p = Problems()
         a = np.array([0.0, 5.0, 1.0, 2.0, 3.0])
         check_distinct({'a': a, 'b': a + 0.01, 'c': a + 1.0}, p)
@@ -455,8 +589,8 @@ def self_test():
         def music(seconds, cycles_hz):
             n = int(seconds * RATE)
             tt = np.arange(n) / RATE
-            x = sum(0.15 * np.sin(2 * np.pi * f * tt) for f in cycles_hz)
-            x = x + 0.004 * rng.standard_normal(n)
+            x = sum(0.07 * np.sin(2 * np.pi * f * tt) for f in cycles_hz)
+            x = x + 0.002 * rng.standard_normal(n)
             return np.stack([x, x], axis=1)
 
         def encode(x, name):

@@ -15,7 +15,7 @@ import tempfile
 import mido
 import numpy as np
 
-from audio import RATE, a_weight, db_to_gain, fade, write_wav
+from audio import RATE, a_weighted_rms_db, db_to_gain, fade, write_wav
 
 SOUND_FONT = '/usr/share/sounds/sf2/FluidR3_GM.sf2'
 TICKS = 480
@@ -219,14 +219,6 @@ def render_midi(mid, gain=0.35):
 def loop_from_passes(audio, loop_samples):
     """The middle of three passes: it starts with the tail of the first."""
     return audio[loop_samples:2 * loop_samples].copy()
-
-
-def a_weighted_rms_db(x):
-    """Loudness of a whole track: the A-weighted RMS of its mono mix, in dB."""
-    mono = x.mean(axis=1) if x.ndim == 2 else x
-    spectrum = np.fft.rfft(mono) * a_weight(np.fft.rfftfreq(len(mono), 1.0 / RATE))
-    y = np.fft.irfft(spectrum, len(mono))
-    return 10.0 * np.log10(max(np.mean(y * y), 1e-20))
 
 
 def level(x, loudness_db, peak_limit_db=-1.0):

@@ -1,18 +1,21 @@
 """The game's sound effects, synthesised with numpy.
 
 Each effect is a function returning mono float samples at RATE; `render_all`
-shapes them (fades so that nothing clicks at either end) and peak-normalises
-them to one common level. Every random choice comes from a generator seeded
+shapes them (fades so that nothing clicks at either end) and scales
+them to one common loudness. Every random choice comes from a generator seeded
 with the effect's own fixed seed, so the output is the same on every run.
 """
 import numpy as np
 
 from audio import RATE, fade, db_to_gain, loudness_db
 
-LOUDNESS_DB = -13.0     # every effect's loudest moment, A-weighted (see loudness_db) ...
+# Levels leave 7 dB of headroom: in a busy moment of a level several effects
+# overlap (the check's burst.txt), and their sum must stay under full scale at
+# full sound-effect volume.
+LOUDNESS_DB = -20.0     # every effect's loudest moment, A-weighted (see loudness_db) ...
 SOFT_DB = -5.0          # ... less this for the interface's small clicks and taps
 SOFT = ('pclick', 'checkbox', 'key')
-PEAK_LIMIT_DB = -1.0    # ... unless that would peak above this
+PEAK_LIMIT_DB = -8.0    # ... unless that would peak above this
 FADE_IN = 0.002         # seconds
 FADE_OUT = 0.012
 

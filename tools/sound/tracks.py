@@ -15,10 +15,11 @@ from music import (Song, build, level, voicing, bass_note, each_chord, pattern, 
                    TRIANGLE, TRIANGLE_MUTE, CABASA, MARACAS, HI_WOOD, LO_WOOD, HI_BONGO,
                    LO_BONGO, BRUSH_SLAP, BRUSH_SWIRL)
 
-# Loudness of the tracks, A-weighted (music.level)
-LOOP_RMS = -21.5      # level music, menu, statistics
-OVERLAY_RMS = -28.0   # time freeze, broom, rain: they sound over the level music
-STINGER_RMS = -20.5
+# Loudness of the tracks, A-weighted (music.level): as far under the effects'
+# loudest moments (sfx.LOUDNESS_DB) as the game's default volumes want them
+LOOP_RMS = -28.5      # level music, menu, statistics
+OVERLAY_RMS = -35.0   # time freeze, broom, rain: they sound over the level music
+STINGER_RMS = -27.5
 
 
 # ---------------------------------------------------------------- accompaniment
