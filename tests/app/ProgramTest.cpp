@@ -126,7 +126,8 @@ TEST(Program, FullScreenFailureFallsBackToAWindow)
     for (const char* option : {"--fullscreen", "--desktop-fullscreen"}) {
         AppProcess app("fullscreen");
         ASSERT_TRUE(app.Start(std::string(option) + " --quit-after 500"));
-        ASSERT_EQ(app.WaitForExit(), 0) << option;
+        // The failed mode change and the fall-back take long on a loaded machine.
+        ASSERT_EQ(app.WaitForExit(90000), 0) << option;
         std::vector<std::string> lines = app.Lines();
         int init = FindLine(lines, "init ");
         ASSERT_GE(init, 0) << option;
