@@ -34,16 +34,16 @@ for mode in "${modes[@]}"; do
   "$repo/tools/wine-prefix.sh" --play "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+  # The Wine server of this prefix, started here so that its processor time can be read.
+  wineserver -f -p 30 </dev/null >/dev/null 2>&1 &
+  server_pid=$!
+  sleep 1
   wine reg add 'HKLM\Software\Kestrovan\Vellamor' /v Is3D /t REG_DWORD /d "$([ "$mode" = 3d ] && echo 1 || echo 0)" \
     /f >/dev/null 2>&1
   # A fresh copy of the game: program, libraries and content, no player files.
   mkdir -p "$folder"
   cp "$build"/game/*.exe "$build"/game/*.dll "$folder"/
   cp -r "$build"/game/images "$build"/game/sound "$build"/game/levels "$folder"/
-  # The Wine server of this prefix, started here so that its processor time can be read.
-  wineserver -f -p 30 </dev/null >/dev/null 2>&1 &
-  server_pid=$!
-  sleep 1
   echo "== $mode (Is3D $([ "$mode" = 3d ] && echo 1 || echo 0)), Wine's Direct3D renderer:" \
     "$(cat "$prefix/.vellamor-renderer" 2>/dev/null || echo unknown)"
   status=0

@@ -29,18 +29,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned long long Ticks(const FILETIME& f)
+// The Linux process id of the program started from folder (Wine does not tell
+// the processor time of another process): the /proc entry whose command line
+// names the program in that folder; 0 when there is none.
+int FindLinuxPid(const std::string& folder)
 {
-    return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
-}
-
-// Processor time of a process of this Wine session so far, in ms.
-double ProcessCpuMs(HANDLE process)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+    std::string tail = folder.substr(folder.find_last_of("\\/") + 1) + "\\Vellamor.exe";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
         return 0;
-    return (Ticks(kernel) + Ticks(user)) / 10000.0;
+    int pid = 0;
+    do {
+        const int candidate = std::atoi(found.cFileName);
+        if (candidate <= 0)
+            continue;
+        std::string line = ReadText("Z:\\proc\\" + std::string(found.cFileName) + "\\cmdline");
+        for (char& c : line)
+            if (c == '/')
+                c = '\\';
+        if (line.find(tail) != std::string::npos && line.find("game_bench") == std::string::npos)
+            pid = candidate;
+    } while (!pid && FindNextFileA(search, &found));
+    FindClose(search);
+    return pid;
 }
 
 // Processor time of a Linux process so far, in ms (fields 14 and 15 of its
@@ -179,7 +191,9 @@ public:
         POINT origin = {0, 0};
         ClientToScreen(Window(), &origin);
         const long updates0 = Counter(0), draws0 = Counter(1);
-        const double game0 = ProcessCpuMs(mGame.mProcess);
+        if (mGamePid <= 0)
+            mGamePid = FindLinuxPid(mFolder);
+        const double game0 = LinuxCpuMs(mGamePid);
         const double x0 = LinuxCpuMs(mXPid), server0 = LinuxCpuMs(mServerPid);
         const DWORD wall0 = GetTickCount();
         int step = 0;
@@ -194,11 +208,11 @@ public:
             }
         }
         const DWORD wall = GetTickCount() - wall0;
-        const double game = ProcessCpuMs(mGame.mProcess) - game0;
+        const double game = LinuxCpuMs(mGamePid) - game0;
         const double x = LinuxCpuMs(mXPid) - x0, server = LinuxCpuMs(mServerPid) - server0;
         const long updates = Counter(0) - updates0, draws = Counter(1) - draws0;
         auto share = [wall](double ms) { return 100.0 * ms / wall; };
-        std::printf("%-22s %7.1f %%", name, share(game));
+        std::printf("%-22s %7.1f %%", name, game0 < 0 ? -1.0 : share(game));
         if (mXPid > 0)
             std::printf(" %7.1f %%", x0 < 0 ? -1.0 : share(x));
         if (mServerPid > 0)
@@ -292,6 +306,7 @@ private:
     int mSeconds;
     int mXPid;
     int mServerPid;
+    int mGamePid = 0;
     UINT mCounters = 0;
     GameProcess mGame;
     HWND mWindow = nullptr;
