@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Common.h"
+#include "display/DDInterface.h"
 
 namespace Kite {
 
@@ -84,6 +85,9 @@ LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         if (mInitialized && !mCrashed) {
             PAINTSTRUCT ps;
             BeginPaint(hWnd, &ps);
+            // The window lost (part of) its picture: the next present copies all of it.
+            if (mDDInterface)
+                mDDInterface->ForgetPresentedPicture();
             if (mRunning)
                 PresentScreen(nullptr);
             EndPaint(hWnd, &ps);

@@ -79,8 +79,14 @@ public:
     void FlipToGDISurface();
     void RestoreDisplayMode();
 
-    // Presentation and the software cursor.
+    // Presentation and the software cursor. A windowed present of the whole screen from
+    // system memory without vertical sync copies to the window only the part that differs
+    // from what the window shows since the last present (nothing when the frame and the
+    // cursor are unchanged): the screen shows the same picture either way.
     bool Redraw(const Rect* rect = nullptr);
+    // The window no longer shows the last presented picture (it was painted over or
+    // shown again): the next present copies the whole picture. Main thread.
+    void ForgetPresentedPicture();
     bool SetCursorImage(Image* image);
     void SetCursorPos(int x, int y);
     // Cursor thread: the pointer is at (x, y). When the loop has not presented for
@@ -154,8 +160,25 @@ private:
     DirectDrawCreateFunc mDirectDrawCreate = nullptr;
     DirectDrawCreateExFunc mDirectDrawCreateEx = nullptr;
 
+    // What the window shows since the last windowed present from system memory: the
+    // draw surface's rows as they were copied (cursor included, packed rows), the client
+    // origin they went to and the cursor area in them. Under Wine every copy to the
+    // window is a trip through its drawing however little changed, so a present copies
+    // only what differs from this.
+    std::vector<uint8_t> mPresented;
+    bool mPresentedValid = false;
+    POINT mPresentedOrigin = {0, 0};
+    Rect mPresentedCursor;
+
     bool ReadPixelFormat();
     HRESULT SplitBlit(const RECT& dest, const RECT& src);
+    // The windowed present from system memory: copies to the window the bounds of what
+    // differs between the draw surface and mPresented, and of the cursor where the window
+    // shows it (shownCursor: its area, empty when the window shows none); DD_OK when
+    // nothing differs.
+    HRESULT PresentChanged(const POINT& origin, const Rect& shownCursor);
+    // The visible part of the cursor area at (x, y), in client coordinates.
+    Rect CursorBounds(int x, int y) const;
     HRESULT Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src, const RECT& srcRect);
     POINT ClientOrigin(bool screen) const;
     bool PrimarySize(int& width, int& height);
