@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "core/Common.h"
+#include "display/DDInterface.h"
 
 namespace Kite {
 
 const char* const KiteAppBase::kMainWindowClass = "MainWindow";
 const char* const KiteAppBase::kHiddenWindowClass = "InvisWindow";
+const char* const KiteAppBase::kLoopCountersMessage = "KiteLoopCounters";
 
 void KiteAppBase::RegisterWindowClasses()
 {
@@ -27,6 +29,7 @@ void KiteAppBase::RegisterWindowClasses()
     wc.hInstance = gHInstance;
     wc.lpszClassName = kHiddenWindowClass;
     RegisterClassA(&wc);
+    mLoopCountersMessage = RegisterWindowMessageA(kLoopCountersMessage);
 }
 
 LRESULT CALLBACK KiteAppBase::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -82,6 +85,9 @@ LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         if (mInitialized && !mCrashed) {
             PAINTSTRUCT ps;
             BeginPaint(hWnd, &ps);
+            // The window lost (part of) its picture: the next present copies all of it.
+            if (mDDInterface)
+                mDDInterface->ForgetPresentedPicture();
             if (mRunning)
                 PresentScreen(nullptr);
             EndPaint(hWnd, &ps);
@@ -127,6 +133,20 @@ LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
             ShowWindow(mHWnd, SW_RESTORE);
         SetForegroundWindow(mHWnd);
         return 0;
+    }
+    if (mLoopCountersMessage != 0 && msg == mLoopCountersMessage) {
+        switch (wParam) {
+        case 0:
+            return mUpdateCount;
+        case 1:
+            return mDrawCount;
+        case 2:
+            return mPresentCount;
+        case 3:
+            return Is3DAccelerated() ? 1 : 0;
+        default:
+            return 0;
+        }
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }

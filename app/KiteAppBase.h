@@ -488,6 +488,13 @@ public:
     // The window class names of the main and the hidden window.
     static const char* const kMainWindowClass;
     static const char* const kHiddenWindowClass;
+    // The registered window message through which a program outside (a benchmark)
+    // reads the loop's counters from the main window: wParam 0 the updates run, 1 the
+    // frames drawn, 2 the presents that succeeded, 3 whether the display draws through
+    // Direct3D (1) or not (0); any other wParam answers 0. Answered
+    // on the main thread between loop steps; costs one comparison per message.
+    static const char* const kLoopCountersMessage;
+    UINT mLoopCountersMessage = 0;  // its id, registered with the window classes
 
 protected:
     void RegisterWindowClasses();

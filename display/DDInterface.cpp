@@ -390,6 +390,7 @@ void DDInterface::Cleanup()
 {
     AutoCrit hold(mDisplayLock);
     mReady = false;
+    mPresentedValid = false;
     if (mRenderer)
         mRenderer->Cleanup();
     delete mUnderPointerImage;
@@ -510,6 +511,8 @@ bool DDInterface::Redraw(const Rect* rect)
                      srcRect.bottom + origin.y};
     HRESULT result;
 
+    if (!mWindowed || mDrawInVideoMemory)
+        mPresentedValid = false;
     if (!mWindowed) {
         bool popup = mHost && mHost->IsPopupOpen();
         bool pageFlip = !mHost || mHost->UsePageFlip();
@@ -540,15 +543,22 @@ bool DDInterface::Redraw(const Rect* rect)
         return !CheckResult(result, "Redraw Windowed");
     }
 
+    // Where the window shows the cursor now: the cursor thread may have moved it
+    // there since the last present.
+    const Rect shownCursor = mPointerDrawn ? CursorBounds(mDrawnPointerX, mDrawnPointerY) : Rect();
     mDrawnPointerX = mPointerX.load();
     mDrawnPointerY = mPointerY.load();
     DrawCursor(mWorkSurface, false);
     if (waitVSync && mBeamWaitFailures < 3) {
+        mPresentedValid = false;
         result = SplitBlit(destRect, srcRect);
-    } else {
+    } else if (waitVSync || rect) {
+        mPresentedValid = false;
         if (waitVSync)
             mDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
         result = Blit(mFrontSurface, destRect, mWorkSurface, srcRect);
+    } else {
+        result = PresentChanged(origin, shownCursor);
     }
     if (mPointerDrawn) {
         RestoreCursorArea(mWorkSurface, false);
@@ -556,6 +566,87 @@ bool DDInterface::Redraw(const Rect* rect)
     }
     mPresenting = false;
     return !CheckResult(result, "Redraw Windowed");
+}
+
+void DDInterface::ForgetPresentedPicture()
+{
+    AutoCrit hold(mDisplayLock);
+    mPresentedValid = false;
+}
+
+Rect DDInterface::CursorBounds(int x, int y) const
+{
+    Rect visible, area;
+    if (!CursorArea(x, y, visible, area))
+        return Rect();
+    return visible;
+}
+
+HRESULT DDInterface::PresentChanged(const POINT& origin, const Rect& shownCursor)
+{
+    const Rect whole(0, 0, mScreenWidth, mScreenHeight);
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    if (FAILED(mWorkSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) {
+        mPresentedValid = false;
+        RECT src = {0, 0, whole.mWidth, whole.mHeight};
+        RECT dest = {origin.x, origin.y, origin.x + whole.mWidth, origin.y + whole.mHeight};
+        return Blit(mFrontSurface, dest, mWorkSurface, src);
+    }
+    const int bytesPerPixel = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    const int width = std::min<int>(whole.mWidth, desc.dwWidth);
+    const int height = std::min<int>(whole.mHeight, desc.dwHeight);
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    const uint8_t* rows = static_cast<const uint8_t*>(desc.lpSurface);
+    Rect changed;
+    if (!mPresentedValid || mPresentedOrigin.x != origin.x || mPresentedOrigin.y != origin.y ||
+        mPresented.size() != rowBytes * height || bytesPerPixel < 1) {
+        mPresented.resize(rowBytes * height);
+        for (int y = 0; y < height; y++)
+            std::memcpy(&mPresented[y * rowBytes], rows + static_cast<size_t>(y) * desc.lPitch, rowBytes);
+        changed = Rect(0, 0, width, height);
+    } else {
+        // Rows that differ, and in them the first and last byte that differs; the
+        // copy is brought up to date on the way.
+        int top = height, bottom = -1, left = width, right = -1;
+        for (int y = 0; y < height; y++) {
+            const uint8_t* now = rows + static_cast<size_t>(y) * desc.lPitch;
+            uint8_t* shown = &mPresented[y * rowBytes];
+            if (std::memcmp(now, shown, rowBytes) == 0)
+                continue;
+            size_t first = 0;
+            while (now[first] == shown[first])
+                first++;
+            size_t last = rowBytes - 1;
+            while (now[last] == shown[last])
+                last--;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, static_cast<int>(first) / bytesPerPixel);
+            right = std::max(right, static_cast<int>(last) / bytesPerPixel);
+            std::memcpy(shown, now, rowBytes);
+        }
+        if (bottom >= 0)
+            changed = Rect(left, top, right - left + 1, bottom - top + 1);
+        // The window may show the cursor elsewhere than the copy does (the cursor
+        // thread moved it): both places are put right.
+        changed = changed.Union(shownCursor).Union(mPresentedCursor);
+    }
+    mWorkSurface->Unlock(nullptr);
+    mPresentedCursor = mPointerDrawn ? CursorBounds(mDrawnPointerX, mDrawnPointerY) : Rect();
+    changed = changed.Intersection(Rect(0, 0, width, height));
+    if (changed.mWidth <= 0 || changed.mHeight <= 0) {
+        mPresentedValid = true;
+        mPresentedOrigin = origin;
+        return DD_OK;
+    }
+    RECT src = {changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
+    RECT dest = {src.left + origin.x, src.top + origin.y, src.right + origin.x, src.bottom + origin.y};
+    const HRESULT result = Blit(mFrontSurface, dest, mWorkSurface, src);
+    mPresentedValid = SUCCEEDED(result);
+    mPresentedOrigin = origin;
+    return result;
 }
 
 // Presents the window's picture in two halves behind the monitor's beam, so

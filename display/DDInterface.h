@@ -115,10 +115,17 @@ public:
     // ---- Presentation and the software cursor ----
     // Presents the draw surface (or the part rect of it; null: all) with the cursor drawn
     // over it: a flip in full screen, else a blit to the window, paced by the vertical
-    // sync when the host asks. False when the display is not ready, when a recorded
-    // Direct3D failure drops 3D (the owner starts the display again in 2D), or when the
-    // final blit or flip fails (treated as a lost display). Main thread.
+    // sync when the host asks. A windowed present of the whole screen from system memory
+    // without vertical sync copies to the window only the part that differs from what the
+    // window shows since the last present (nothing when the frame and the cursor are
+    // unchanged): the screen shows the same picture either way. False when the display is
+    // not ready, when a recorded Direct3D failure drops 3D (the owner starts the display
+    // again in 2D), or when the final blit or flip fails (treated as a lost display).
+    // Main thread.
     bool Redraw(const Rect* rect = nullptr);
+    // The window no longer shows the last presented picture (it was painted over or
+    // shown again): the next present copies the whole picture. Main thread.
+    void ForgetPresentedPicture();
     // Sets the software cursor's picture (null: no cursor). True when it changed.
     bool SetCursorImage(Image* image);
     // Moves the software cursor on the screen at once (unless a present is running, which
@@ -224,11 +231,28 @@ private:
     DirectDrawCreateFunc mDirectDrawCreate = nullptr;
     DirectDrawCreateExFunc mDirectDrawCreateEx = nullptr;
 
+    // What the window shows since the last windowed present from system memory: the
+    // draw surface's rows as they were copied (cursor included, packed rows), the client
+    // origin they went to and the cursor area in them. Under Wine every copy to the
+    // window is a trip through its drawing however little changed, so a present copies
+    // only what differs from this.
+    std::vector<uint8_t> mPresented;
+    bool mPresentedValid = false;
+    POINT mPresentedOrigin = {0, 0};
+    Rect mPresentedCursor;
+
     // Reads the primary's masks, bits and shifts and builds the saturation tables; false
     // for a format other than 16 or 32 bits.
     bool ReadPixelFormat();
     // Windowed present in two halves behind the monitor's beam, so no tear shows.
     HRESULT SplitBlit(const RECT& dest, const RECT& src);
+    // The windowed present from system memory: copies to the window the bounds of what
+    // differs between the draw surface and mPresented, and of the cursor where the window
+    // shows it (shownCursor: its area, empty when the window shows none); DD_OK when
+    // nothing differs.
+    HRESULT PresentChanged(const POINT& origin, const Rect& shownCursor);
+    // The visible part of the cursor area at (x, y), in client coordinates.
+    Rect CursorBounds(int x, int y) const;
     // One DirectDraw blit (waiting while the blitter is busy); DDERR_INVALIDOBJECT when
     // either surface is missing.
     HRESULT Blit(LPDIRECTDRAWSURFACE dest, const RECT& destRect, LPDIRECTDRAWSURFACE src, const RECT& srcRect);

@@ -252,6 +252,72 @@ TEST_F(DisplayTest, BeamTimedPresentShowsTheWholeFrame)
     }
 }
 
+// A present copies to the window only what differs from what the window shows:
+// a mark made on the window beside the change stays until the window is said to
+// have lost its picture. The cursor is put right where the window shows it, also
+// after the cursor thread moved it between two presents.
+TEST_F(DisplayTest, PresentCopiesOnlyWhatChanged)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(mWindow, &origin);
+    // Reads (or, with a colour, paints) a pixel of the window on the front surface.
+    auto windowPixel = [&](int x, int y, uint32_t paint = 0) {
+        DDSURFACEDESC desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        if (FAILED(mDisplay->mFrontSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
+            return 0xDEADu;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + (origin.y + y) * desc.lPitch);
+        if (paint)
+            row[origin.x + x] = paint;
+        const uint32_t value = row[origin.x + x] & 0xFFFFFF;
+        mDisplay->mFrontSurface->Unlock(nullptr);
+        return value;
+    };
+    DDImage* screen = mDisplay->GetScreenImage();
+    std::vector<uint32_t> frame(640 * 480, 0xFF204060);
+    screen->SetBits(frame.data(), 640, 480);
+    ASSERT_TRUE(mDisplay->Redraw());
+    ASSERT_EQ(windowPixel(505, 405), 0x204060u);
+
+    windowPixel(505, 405, 0xFF00FF00);
+    for (int y = 50; y < 70; y++)
+        for (int x = 50; x < 70; x++)
+            frame[y * 640 + x] = 0xFFC00000;
+    screen->SetBits(frame.data(), 640, 480);
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(windowPixel(55, 55), 0xC00000u);
+    EXPECT_EQ(windowPixel(505, 405), 0x00FF00u);
+    ASSERT_TRUE(mDisplay->Redraw());  // nothing changed: nothing copied
+    EXPECT_EQ(windowPixel(505, 405), 0x00FF00u);
+    mDisplay->ForgetPresentedPicture();
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(windowPixel(505, 405), 0x204060u);
+
+    DDImage* cursor = MakeImage(std::vector<uint32_t>(16 * 16, 0xFFFF00FF), 16);
+    mDisplay->SetCursorImage(cursor);
+    mDisplay->mPointerX = 100;
+    mDisplay->mPointerY = 120;
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(windowPixel(100, 120), 0xFF00FFu);
+    // The cursor thread moves the cursor on the window; the next present, with the
+    // pointer back where the last present drew it, takes it away there.
+    mDisplay->SetCursorPos(300, 300);
+    EXPECT_EQ(windowPixel(300, 300), 0xFF00FFu);
+    EXPECT_EQ(windowPixel(100, 120), 0x204060u);
+    mDisplay->mPointerX = 100;
+    mDisplay->mPointerY = 120;
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(windowPixel(300, 300), 0x204060u);
+    EXPECT_EQ(windowPixel(100, 120), 0xFF00FFu);
+    // Without a cursor image the cursor leaves the window.
+    mDisplay->SetCursorImage(nullptr);
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(windowPixel(100, 120), 0x204060u);
+    delete cursor;
+}
+
 // Every changed 640 x 480 frame reaches the draw surface (the time it takes is
 // a figure of tools/bench/loop-rate.sh, not a test).
 TEST_F(DisplayTest, ChangedFullFramesReachTheDrawSurface)

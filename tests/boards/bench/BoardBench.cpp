@@ -96,19 +96,30 @@ int main(int argc, char** argv)
             std::printf("the display did not start: %s\n", display.mInitErrorText.c_str());
             return 1;
         }
-        Kite::Graphics sg(display.GetScreenImage());
+        Kite::DDImage* screen = display.GetScreenImage();
+        Kite::Graphics sg(screen);
         board.Draw(&sg);  // warm the caches and the textures
         display.Redraw();
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) {
-            board.Draw(&sg);
-            display.Redraw();
+        // Drawn as the application's draw pass draws (the screen image locked once for
+        // the whole frame), then with each drawing call taking the lock by itself.
+        for (const bool lockedFrame : {true, false}) {
+            const auto begin = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; ++i) {
+                const bool locked = lockedFrame && screen->LockSurface();
+                board.Draw(&sg);
+                if (locked)
+                    screen->UnlockSurface();
+                // A busy frame changes everywhere: the whole picture goes to the window.
+                display.ForgetPresentedPicture();
+                display.Redraw();
+            }
+            const double perFrame =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / frames;
+            std::printf("busy Story frame, drawn in %s (%s) and presented: %.3f ms per frame over %d frames%s\n",
+                        mode.c_str(), lockedFrame ? "one lock a frame" : "one lock a call", perFrame, frames,
+                        Kite::gD3DErrorText.empty() ? "" : " (3D failed)");
         }
-        const double perFrame =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / frames;
         SaveDrawSurface(display, BoardTest::OutputFolder() + "/bench_frame_" + mode + ".png");
-        std::printf("busy Story frame, drawn in %s and presented: %.3f ms per frame over %d frames%s\n", mode.c_str(),
-                    perFrame, frames, Kite::gD3DErrorText.empty() ? "" : " (3D failed)");
         return 0;
     }
 
