@@ -8,5 +8,5 @@ build_project
 ensure_display
 prefix=${VELLAMOR_WINEPREFIX:-$build/wineprefix}
 "$repo/tools/wine-prefix.sh" "$prefix"
-cd "$build/game"
+cd "$build/Vellamor"
 WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} wine ./Vellamor.exe "$@"
