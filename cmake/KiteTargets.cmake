@@ -16,14 +16,19 @@ function(kite_library name)
   endif()
 endfunction()
 
-# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s] [SPLIT suite ...])
+# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s] [SPLIT suite ...] [BASS target])
 #   One GoogleTest executable from every .cpp in DIR (default: the calling
 #   folder), run by CTest under Wine. The test's working folder is
 #   <build>/tests/<NAME>; KITE_SOURCE_DIR names the repository as Wine sees it.
 #   SPLIT names slow test suites that CTest runs as tests of their own
 #   (NAME.suite), in parallel with NAME, which runs all the other suites.
+#   BASS names the form of bass.dll put beside the program (default: bass,
+#   the one the game ships).
 function(kite_test name)
-  cmake_parse_arguments(K "" "DIR;TIMEOUT" "LIBS;SPLIT" ${ARGN})
+  cmake_parse_arguments(K "" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
+  if(NOT K_BASS)
+    set(K_BASS bass)
+  endif()
   if(NOT K_DIR)
     set(K_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -39,9 +44,9 @@ function(kite_test name)
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
   target_compile_definitions(${name} PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   # Programs on the framework load our bass.dll from their own folder.
-  add_dependencies(${name} bass)
+  add_dependencies(${name} ${K_BASS})
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:bass> $<TARGET_FILE_DIR:${name}>)
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${K_BASS}> $<TARGET_FILE_DIR:${name}>)
   set(work ${CMAKE_BINARY_DIR}/tests/${name})
   file(MAKE_DIRECTORY ${work})
   set(rest "")
@@ -64,4 +69,23 @@ endfunction()
 #   reporter turns code addresses into function names with it.
 function(kite_link_map target)
   target_link_options(${target} PRIVATE "-Wl,-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map")
+endfunction()
+
+# kite_split_debug(TARGET)
+#   After each link, TARGET's debug information and symbol table move to
+#   VELLAMOR_DEBUG_DIR/<name>.debug and the program or library itself keeps only
+#   a link to that file (its name and checksum): what ships carries no debug
+#   information (the crash report names functions from the linker map), while
+#   gdb and addr2line still find it
+#   (gdb: "symbol-file build/debug/<name>.debug"; addr2line -e build/debug/<name>.debug).
+function(kite_split_debug target)
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "kite_split_debug: no objcopy for this toolchain")
+  endif()
+  file(MAKE_DIRECTORY ${VELLAMOR_DEBUG_DIR})
+  set(debug_file ${VELLAMOR_DEBUG_DIR}/$<TARGET_FILE_BASE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()

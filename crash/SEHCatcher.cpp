@@ -20,6 +20,10 @@ SEHCatcher gSEHCatcher;
 // thread meanwhile) goes straight on to the system.
 std::atomic<bool> gHandlingFault{false};
 
+// Set (to anything) by the crash tests: the application's report server counts
+// in a build that names none.
+const char* const kTestHostVariable = "VELLAMOR_CRASH_TEST_HOST";
+
 [[noreturn]] void UncaughtException()
 {
     RaiseException(kUncaughtCppException, EXCEPTION_NONCONTINUABLE, 0, nullptr);
@@ -169,10 +173,8 @@ void SEHCatcher::DoHandleDebugEvent(EXCEPTION_POINTERS* info)
             state.demoFileName = upload;
             state.demoPresent = true;
         }
-        state.submitHost = host->GetCrashSubmitHost(DefaultSubmitHost());
-    } else {
-        state.submitHost = DefaultSubmitHost();
     }
+    state.submitHost = ChooseSubmitHost(host);
     if (state.showWindow)
         ShowErrorDialog(title, report);
 }
@@ -184,6 +186,20 @@ std::string SEHCatcher::DefaultSubmitHost()
 #else
     return std::string();
 #endif
+}
+
+std::string SEHCatcher::ChooseSubmitHost(CrashHost* host)
+{
+    const std::string build = DefaultSubmitHost();
+    if (!host)
+        return build;
+    // A build without a report server sends nothing, whatever the application
+    // names (a registry value is enough to send the player's words and demo
+    // elsewhere), unless a test asks for its own server.
+    char allow[8] = "";
+    if (build.empty() && GetEnvironmentVariableA(kTestHostVariable, allow, sizeof(allow)) == 0)
+        return std::string();
+    return host->GetCrashSubmitHost(build);
 }
 
 bool SEHCatcher::GetLogicalAddress(const void* address, char* moduleName, DWORD length, int& section, uint32_t& offset)

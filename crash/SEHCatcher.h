@@ -17,6 +17,12 @@
 // the retry box "Retry" or "Cancel". Missing entries close, abort or cancel.
 // Each scripted window appends a line "[<title>] <class>: <button> x,y,w,h ..."
 // and the retry box its "[title] text" line to the file VELLAMOR_MSGBOX_LOG names.
+//
+// The report server is the build's (VELLAMOR_CRASH_SUBMIT_HOST at configure
+// time); the application may name another (CrashHost::GetCrashSubmitHost, the
+// registry value "CrashReportHost") only in a build that names one, or when
+// the environment variable VELLAMOR_CRASH_TEST_HOST is set (the crash tests'
+// own servers). Without a server the error window offers no "Send Report".
 #include <cstdint>
 #include <string>
 
@@ -81,6 +87,10 @@ public:
     static unsigned __stdcall SubmitReportThread(void* arg);
     // The report server of this build ("" when none was configured).
     static std::string DefaultSubmitHost();
+    // The server a report of this fault may go to ("" offers no sending): the
+    // build's, or the one host names where the build names one or
+    // VELLAMOR_CRASH_TEST_HOST is set. Faulting thread.
+    static std::string ChooseSubmitHost(CrashHost* host);
 };
 
 }  // namespace Kite

@@ -7,7 +7,7 @@
 #   VELLAMOR_PLAY_PREFIX   another prefix for playing (default build/play-prefix)
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
-game_dir=$build/game  # the folder the game runs from
+game_dir=$build/Vellamor  # the folder the game runs from (what the package holds)
 install_packages
 build_project
 ensure_display

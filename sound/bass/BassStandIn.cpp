@@ -10,9 +10,12 @@
 // the game's loading thread while its main thread plays and fades music and the
 // mixer thread reads them.
 //
-// Built in three forms: the default one with the 2.x entry points, one with the
+// Built in several forms: the default one with the 2.x entry points, one with the
 // 1.x entry points (BASS_STANDIN_V1), and test forms that leave an entry point
-// out (BASS_STANDIN_NO_CHANNELSTOP, BASS_STANDIN_NO_VOLUME).
+// out (BASS_STANDIN_NO_CHANNELSTOP, BASS_STANDIN_NO_VOLUME). Test forms built
+// with BASS_STANDIN_CALL_LOG also note every call (up to 1 MB of text) and
+// export BASS_StandInCallLog to read the notes; the form the game ships keeps no
+// log and has no such export.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -56,7 +59,9 @@ std::map<DWORD, std::unique_ptr<Stream>> gStreams;
 DWORD gNextHandle = 1;
 int gStreamVolume = 100;                  // global stream volume, 0..100
 [[maybe_unused]] int gMusicVolume = 100;  // global module volume, 0..100 (no modules are read)
-std::string gLog;                         // the calls made, one a line, for tests
+#ifdef BASS_STANDIN_CALL_LOG
+std::string gLog;  // the calls made, one a line, for tests
+#endif
 
 // The output.
 HWAVEOUT gWaveOut = nullptr;
@@ -69,6 +74,7 @@ std::atomic<bool> gOutputStarted{false};
 WAVEHDR gHeaders[kBlocks];
 std::vector<short> gBlockData[kBlocks];
 
+#ifdef BASS_STANDIN_CALL_LOG
 void Log(const char* format, ...)
 {
     char line[512];
@@ -82,6 +88,11 @@ void Log(const char* format, ...)
         gLog += '\n';
     }
 }
+#else
+// The shipped form notes nothing.
+void Log(const char*, ...)
+{}
+#endif
 
 Stream* Find(DWORD handle)
 {
@@ -452,6 +463,7 @@ BASS_EXPORT BOOL BASS_StreamPlay(DWORD handle, BOOL restart, DWORD flags)
     return TRUE;
 }
 
+#ifdef BASS_STANDIN_CALL_LOG
 // Not part of the library's interface: the calls made since the last ask, one
 // a line, for tests. Copies up to size - 1 bytes and a zero; returns the length
 // of the whole text and forgets it.
@@ -467,3 +479,4 @@ BASS_EXPORT DWORD BASS_StandInCallLog(char* out, DWORD size)
     gLog.clear();
     return length;
 }
+#endif

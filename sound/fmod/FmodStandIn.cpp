@@ -6,8 +6,11 @@
 // never runs in FMOD mode, and a channel's playing state follows only the calls
 // made on it. Tracker modules, MP3 files and streams do not load.
 //
-// Built in two forms: the default one and a test form that leaves
-// _FSOUND_Sample_Lock@28 out (FMOD_STANDIN_NO_SAMPLE_LOCK).
+// Built in several forms: the default one and a test form that leaves
+// _FSOUND_Sample_Lock@28 out (FMOD_STANDIN_NO_SAMPLE_LOCK). Test forms built
+// with FMOD_STANDIN_CALL_LOG also note every call (up to 1 MB of text) and
+// export FSOUND_StandInCallLog to read the notes; the form the game ships keeps
+// no log and has no such export.
 #include <windows.h>
 
 #include <cstdarg>
@@ -55,7 +58,8 @@ struct Channel
 std::mutex gLock;
 std::set<Sample*> gSamples;
 std::map<int, Channel> gChannels;
-std::string gLog;
+#ifdef FMOD_STANDIN_CALL_LOG
+std::string gLog;  // the calls made, one a line, for tests
 
 void Log(const char* format, ...)
 {
@@ -70,6 +74,11 @@ void Log(const char* format, ...)
         gLog += '\n';
     }
 }
+#else
+// The shipped form notes nothing.
+void Log(const char*, ...)
+{}
+#endif
 
 uint32_t Le32(const unsigned char* p)
 {
@@ -464,6 +473,7 @@ signed char FMUSIC_IsPlaying(void*)
     return 0;
 }
 
+#ifdef FMOD_STANDIN_CALL_LOG
 // Not part of the library's interface: the calls made since the last ask, one
 // a line, for tests (see the bass stand-in).
 extern "C" __declspec(dllexport) DWORD FSOUND_StandInCallLog(char* out, DWORD size)
@@ -478,3 +488,4 @@ extern "C" __declspec(dllexport) DWORD FSOUND_StandInCallLog(char* out, DWORD si
     gLog.clear();
     return length;
 }
+#endif

@@ -67,8 +67,9 @@ TEST(Program, CrashSwitchReportsAndSends)
     DeleteFileA((folder + "\\crashrec.dmo").c_str());
 
     AppProcess app("crash");
-    ASSERT_TRUE(app.Start("--regkey Kestrovan\\CrashProgramTest -record -demofile=crashrec.dmo -crash", folder,
-                          {"VELLAMOR_CRASH_CLICKS=Send Report|Continue=crashed on purpose|Wait"}));
+    ASSERT_TRUE(app.Start(
+        "--regkey Kestrovan\\CrashProgramTest -record -demofile=crashrec.dmo -crash", folder,
+        {"VELLAMOR_CRASH_CLICKS=Send Report|Continue=crashed on purpose|Wait", "VELLAMOR_CRASH_TEST_HOST=1"}));
     int code = app.WaitForExit(120000);
     closesocket(listener);
     server.join();

@@ -39,6 +39,9 @@ struct CrashRun
     std::string crashLog;   // crash.txt
     std::string clipboard;  // what the program put on the clipboard
     std::string windowLog;  // the windows' and boxes' lines
+    // Lets the program's own report server count (the tests' loopback server)
+    // in this build, which names none.
+    bool testHost = true;
 
     CrashRun(const std::string& name, const std::string& args, const std::string& script)
     {
@@ -59,6 +62,7 @@ struct CrashRun
         std::string command = "\"" + exe + "\" " + args;
         SetEnvironmentVariableA("VELLAMOR_CRASH_CLICKS", script.c_str());
         SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", (folder + "\\windows.log").c_str());
+        SetEnvironmentVariableA("VELLAMOR_CRASH_TEST_HOST", testHost ? "1" : nullptr);
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
@@ -66,6 +70,7 @@ struct CrashRun
                                       &startup, &process);
         SetEnvironmentVariableA("VELLAMOR_CRASH_CLICKS", nullptr);
         SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", nullptr);
+        SetEnvironmentVariableA("VELLAMOR_CRASH_TEST_HOST", nullptr);
         ASSERT_TRUE(started) << command;
         // A guard against a window left waiting, not a measurement.
         if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
@@ -199,6 +204,21 @@ TEST(CrashCatcher, SendsReport)
     EXPECT_TRUE(Contains(body, "name=\"demofile\"; filename=\"marbelo.dmo\"\r\nContent-Type: "
                                "application/octet-stream\r\n\r\n" +
                                    demo + "\r\n" + delimiter + "--\r\n"));
+}
+
+// A build without a report server sends nowhere, whatever server the program
+// names (as the game's registry value "CrashReportHost" would): no "Send
+// Report", nothing reaches the server.
+TEST(CrashCatcher, ProgramsServerNeedsTheBuildsOrATest)
+{
+    LoopbackServer server;
+    server.Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+    CrashRun run("player_host", "", "");
+    run.testHost = false;
+    run.Run("-crash -host=127.0.0.1:" + std::to_string(server.GetPort()), "Send Report|Continue=secret|Wait");
+    EXPECT_EQ(run.windowLog, "[Fatal Error!] SEHWindow: Close Now 8,268,384,24;\n");
+    EXPECT_EQ(server.GetConnections(), 0);
+    EXPECT_TRUE(Contains(run.crashLog, "Exception: Access Violation")) << run.crashLog;
 }
 
 // A failed upload asks whether to retry; a retry sends the whole request again

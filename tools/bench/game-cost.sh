@@ -42,8 +42,8 @@ for mode in "${modes[@]}"; do
     /f >/dev/null 2>&1
   # A fresh copy of the game: program, libraries and content, no player files.
   mkdir -p "$folder"
-  cp "$build"/game/*.exe "$build"/game/*.dll "$folder"/
-  cp -r "$build"/game/images "$build"/game/sound "$build"/game/levels "$folder"/
+  cp -r "$build"/Vellamor/. "$folder"/
+  rm -rf "$folder"/data "$folder"/cached "$folder"/crash.txt "$folder"/*.dmo
   echo "== $mode (Is3D $([ "$mode" = 3d ] && echo 1 || echo 0)), Wine's Direct3D renderer:" \
     "$(cat "$prefix/.vellamor-renderer" 2>/dev/null || echo unknown)"
   status=0

@@ -31,7 +31,7 @@ run="$build/long-run"
 rm -rf "$run"
 mkdir -p "$run"
 for item in Vellamor.exe bass.dll fmod.dll images sound levels; do
-  cp -r "$build/game/$item" "$run/"
+  cp -r "$build/Vellamor/$item" "$run/"
 done
 read -r from to <"$session/stretch.txt"
 # Enough repeats of the stretch (100 updates a second) for the minutes asked.

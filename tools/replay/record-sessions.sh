@@ -38,7 +38,7 @@ for name in "${sessions[@]}"; do
   echo "== recording $name"
   rm -rf "$run"
   mkdir -p "$run/pics"
-  for item in Vellamor.exe bass.dll fmod.dll images sound levels; do cp -r "$build/game/$item" "$run/"; done
+  for item in Vellamor.exe bass.dll fmod.dll images sound levels; do cp -r "$build/Vellamor/$item" "$run/"; done
   [ -d "$fixture/prepared" ] && cp -r "$fixture/prepared/." "$run/"
   wine reg delete "$key" /f >/dev/null 2>&1 || true
   wine reg add "$key" /v ScreenMode /t REG_DWORD /d 0 /f >/dev/null 2>&1

@@ -1,0 +1,158 @@
+// The players' package played from the folder it unzips to (made and unzipped
+// by check_archive.py, the package_archive test): the game starts from there,
+// shows its logos and its title screen, and goes on to the menu, which has
+// loaded every sound and music track by then. A file missing from the package
+// ends the game with its message instead. The title picture is kept as
+// package_title.png in the test's folder. Then a crash of the packaged program
+// ("-crash"): its report names the functions from the linker map shipped
+// beside it, though the program carries no symbols of its own.
+#include "tests/game/GameProcess.h"
+#include "tests/game/WindowCapture.h"
+
+#include "graphics/ImageLib.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace GameTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WorkFolder()
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(cwd), cwd);
+    return cwd;
+}
+
+// Share of pixels for which test holds.
+template <typename Test>
+double Share(Kite::ImageLib::Image* image, Test test)
+{
+    const uint32_t* p = image->GetBits();
+    const int n = image->mWidth * image->mHeight;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (test(p[i]))
+            ++count;
+    return double(count) / n;
+}
+
+double WhiteShare(Kite::ImageLib::Image* image)
+{
+    return Share(image, [](uint32_t p) { return (p & 0xF0F0F0) == 0xF0F0F0; });
+}
+
+double BlackShare(Kite::ImageLib::Image* image)
+{
+    return Share(image, [](uint32_t p) { return (p & 0xE0E0E0) == 0; });
+}
+
+// The "ProductVersion" string of a program's version resource ("" when none).
+std::string ProductVersion(const std::string& exe)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &handle);
+    if (size == 0)
+        return "";
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(exe.c_str(), 0, size, data.data()))
+        return "";
+    char* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(data.data(), "\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<void**>(&value),
+                        &length) ||
+        length == 0)
+        return "";
+    return std::string(value);
+}
+
+TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
+{
+    const std::string dir = WinPath(PACKAGE_FOLDER);
+    const std::string exe = dir + "\\Vellamor.exe";
+    ASSERT_TRUE(fs::exists(exe)) << "the package_archive test unzips the package into " << dir;
+    ASSERT_FALSE(fs::exists(dir + "\\data")) << "not a clean folder";
+    EXPECT_EQ(ProductVersion(exe), VELLAMOR_VERSION);
+
+    const std::string boxes = WorkFolder() + "\\package_boxes.log";
+    DeleteFileA(boxes.c_str());
+    GameProcess game;
+    ASSERT_TRUE(game.Start(exe, "", dir, boxes));
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window && game.Running(); ++i) {
+        Sleep(100);
+        window = game.FindWindowOf("MainWindow");
+    }
+    ASSERT_TRUE(window != nullptr) << "the game did not open its window: " << ReadText(boxes);
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    EXPECT_EQ(std::string(title), std::string("Vellamor ") + VELLAMOR_VERSION);
+
+    // The logos on white, then the title picture with its loading bar.
+    bool sawLogos = false, sawTitle = false;
+    std::unique_ptr<Kite::ImageLib::Image> picture;
+    for (int i = 0; i < 300 && !sawTitle && game.Running(); ++i) {
+        Sleep(100);
+        if (!IsWindow(window))
+            window = game.FindWindowOf("MainWindow");
+        picture = Capture(window);
+        if (!picture)
+            continue;
+        if (WhiteShare(picture.get()) > 0.9)
+            sawLogos = true;
+        else if (sawLogos && BlackShare(picture.get()) < 0.5)
+            sawTitle = true;
+    }
+    EXPECT_TRUE(sawLogos) << ReadText(boxes);
+    ASSERT_TRUE(sawTitle) << "no title screen: " << ReadText(boxes);
+    Sleep(1000);
+    picture = Capture(window);
+    ASSERT_TRUE(picture != nullptr);
+    Kite::ImageLib::WritePng(WorkFolder() + "\\package_title.png", picture.get());
+
+    // A click on the bar counts once the menu's data (every sound and track)
+    // has loaded; the menu then makes the first player.
+    const std::string profiles = dir + "\\data\\profile.dat";
+    for (int i = 0; i < 240 && !fs::exists(profiles) && game.Running(); ++i) {
+        const LPARAM at = MAKELPARAM(320, 445);
+        PostMessageA(window, WM_MOUSEMOVE, 0, at);
+        Sleep(50);
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Sleep(50);
+        PostMessageA(window, WM_LBUTTONUP, 0, at);
+        Sleep(400);
+    }
+    EXPECT_TRUE(fs::exists(profiles)) << "the menu did not come up: " << ReadText(boxes);
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(game.WaitForExit(20000), 0);
+    EXPECT_EQ(ReadText(boxes), "");
+}
+
+TEST(Package, CrashReportNamesFunctionsFromTheShippedMap)
+{
+    const std::string dir = WinPath(PACKAGE_FOLDER);
+    const std::string report = dir + "\\crash.txt";
+    DeleteFileA(report.c_str());
+    const std::string boxes = WorkFolder() + "\\package_crash_boxes.log";
+    DeleteFileA(boxes.c_str());
+    GameProcess game;
+    // With the box log set, the report windows close by themselves.
+    ASSERT_TRUE(game.Start(dir + "\\Vellamor.exe", "-crash", dir, boxes));
+    EXPECT_EQ(static_cast<DWORD>(game.WaitForExit(120000)), 0xC0000005u);
+    const std::string text = ReadText(report);
+    EXPECT_EQ(text.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nModule: Vellamor.exe\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nLogical Address: Kite::SEHCatcher::ProvokeCrash()"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kite::KiteAppBase::Initialize"), std::string::npos) << text;
+    // No report server in this build: closing is the only way out.
+    EXPECT_EQ(ReadText(boxes), "[Fatal Error!] SEHWindow: Close Now 8,268,384,24;\n");
+}
+
+}  // namespace
