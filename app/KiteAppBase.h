@@ -306,6 +306,8 @@ public:
     std::string GetCrashProductVersion() override { return mProductVersion; }
     bool ReadCrashUploadBytes(const std::string& path, std::string& bytes) override;
     // The registry value "CrashReportHost" under the application's key, else defaultHost.
+    // The crash catcher asks only when the build names a report server or a test set
+    // VELLAMOR_CRASH_TEST_HOST (crash/SEHCatcher.h); faulting thread.
     std::string GetCrashSubmitHost(const std::string& defaultHost) override;
 
     // ---- What the display needs of its host (display/DisplayHost.h) ----

@@ -15,6 +15,7 @@
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 #include "widgets/WidgetManager.h"
+#include "VellamorVersion.h"
 
 #include <atomic>
 
@@ -57,7 +58,7 @@ GameApp* GameApp::Get()
 GameApp::GameApp()
 {
     mProdName = "Vellamor ";
-    mProductVersion = "1.1";
+    mProductVersion = VELLAMOR_VERSION_TEXT;  // the project's version, as in the version resource
     mTitle = mProdName + mProductVersion;
     mRegKey = "Kestrovan\\Vellamor";
     mNumLoadingThreadTasks = 0;
