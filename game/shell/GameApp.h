@@ -179,8 +179,9 @@ public:
     void OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* dialogImage,
                         Kite::Image* buttonImage, Kite::Font* font) override;
 
-    // ---- Test hooks (GameProbe.h) ----
-    // The written registry values go to the probe's digest, then to the registry.
+    // ---- Registry writes (GameApp.cpp) ----
+    // Each written or erased value goes to the probe's digest (GameProbe.h)
+    // when there is a probe, then to the registry.
     bool WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length) override;
     bool EraseRegistryValue(const std::string& valueName) override;
 
