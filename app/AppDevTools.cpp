@@ -12,6 +12,7 @@
 #include "core/CritSect.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/DrawSurfaceCapture.h"
 #include "display/TextureData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -31,32 +32,10 @@ bool KiteAppBase::GetImageTexture(MemoryImage* image, int& bytes, int& formatCod
 
 void KiteAppBase::SaveScreenshot()
 {
-    DDInterface* display = mDDInterface.get();
-    if (!display || !display->mWorkSurface)
+    CapturedPicture picture;
+    if (!mDDInterface || !CaptureDrawSurface(*mDDInterface, picture))
         return;
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    {
-        // The draw surface is the display's: nothing draws into it or presents
-        // it while it is read back here.
-        AutoCrit hold(display->mDisplayLock);
-        if (DDImage* screen = display->GetScreenImage())
-            screen->CommitBits();
-        DDImage capture(display);
-        capture.SetSurface(display->mWorkSurface);
-        if (uint32_t* bits = capture.GetBits()) {
-            width = capture.mWidth;
-            height = capture.mHeight;
-            pixels.assign(bits, bits + width * height);
-            for (uint32_t& p : pixels)
-                p |= 0xFF000000;
-        }
-        capture.DeleteSurface();
-    }
-    if (pixels.empty())
-        return;
-    WriteScreenshot("_screenshots", width, height, pixels.data());
+    WriteScreenshot("_screenshots", picture.width, picture.height, picture.pixels.data());
     ResetTiming(false);
 }
 

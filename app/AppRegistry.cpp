@@ -1,6 +1,7 @@
 // KiteAppBase: values under HKEY_LOCAL_MACHINE\SOFTWARE\<registry key>, and the
 // settings kept there. Reads and writes go through the demo (app/AppDemoSync.cpp).
 #include "app/KiteAppBase.h"
+#include "app/UpdateSpeed.h"
 
 #include <cmath>
 #include <cstring>
@@ -161,6 +162,9 @@ bool KiteAppBase::EraseRegistryValue(const std::string& valueName)
 void KiteAppBase::LoadSettings()
 {
     mSettingsLoaded = true;
+    // The loop's test speed comes from the environment, not the registry.
+    if (const int speed = UpdateSpeedFromEnvironment())
+        mUpdateMultiplier = speed;
     mRegKey = GetString("RegistryKey", mRegKey);
     if (mRegKey.empty())
         return;

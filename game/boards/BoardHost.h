@@ -50,14 +50,6 @@ enum {
     MAP_MESSAGE_OFFER_EASY = 333  // a level was lost outside easy mode
 };
 
-// Music tracks the boards play.
-enum {
-    MUSIC_GAME_OVER = 2,
-    MUSIC_COMPLETED = 3,
-    MUSIC_LEVEL_FIRST = 4,  // level music: 4, 5 or 6
-    MUSIC_STATISTICS = 7
-};
-
 class BoardHost : public FieldHost
 {
 public:

@@ -1,45 +1,13 @@
 #include "game/play/FieldSnapshot.h"
 
 #include "game/play/GameField.h"
+#include "game/play/RecordFields.h"
 
 #include <sstream>
 
 namespace Garden {
 
 namespace {
-
-// One list of fields per record, shared by the writer and the reader so
-// that the two cannot drift apart.
-template <class V>
-void Visit(Fruit& f, V& v)
-{
-    v(f.kind), v(f.stage), v(f.x), v(f.y), v(f.secondsLeft), v(f.held), v(f.falling), v(f.gold), v(f.id);
-}
-
-template <class V>
-void Visit(Crow& c, V& v)
-{
-    v(c.state), v(c.kind), v(c.x), v(c.y), v(c.stunned), v(c.stunCount), v(c.scared), v(c.held), v(c.holding);
-    v(c.targetFruit), v(c.approachX), v(c.approachY);
-}
-
-template <class V>
-void Visit(Caterpillar& c, V& v)
-{
-    v(c.state), v(c.x), v(c.y), v(c.marked);
-}
-
-template <class V>
-void Visit(Hedgehog& h, V& v)
-{
-    v(h.state), v(h.x), v(h.y), v(h.carrying), v(h.scared);
-}
-
-template <class V>
-void Visit(BonusItem& b, V& v)
-{
-    v(b.active), v(b.x), v(b.y), v(b.type), v(b.direction), v(b.lifetime), v(b.age);
-}
 
 template <class V>
 void VisitScalars(FieldSnapshot& s, V& v)
@@ -52,11 +20,19 @@ void VisitScalars(FieldSnapshot& s, V& v)
         v(s.picked[k]);
 }
 
+// The writer and the reader both walk the records' field lists
+// (RecordFields.h) and take the snapshot fields; the scalars they take all.
 struct Writer
 {
     std::ostringstream& out;
     void operator()(int& value) { out << ' ' << value; }
     void operator()(bool& value) { out << ' ' << (value ? 1 : 0); }
+    template <class T>
+    void operator()(const char*, T& value, FieldUse use)
+    {
+        if (use & FIELD_SNAPSHOT)
+            (*this)(value);
+    }
 };
 
 struct Reader
@@ -75,6 +51,12 @@ struct Reader
             ok = false;
         value = n != 0;
     }
+    template <class T>
+    void operator()(const char*, T& value, FieldUse use)
+    {
+        if (use & FIELD_SNAPSHOT)
+            (*this)(value);
+    }
 };
 
 template <class T>
@@ -83,7 +65,7 @@ void WriteAll(std::ostringstream& out, const char* name, const std::vector<T>& i
     Writer w{out};
     for (T item : items) {
         out << name;
-        Visit(item, w);
+        VisitRecordFields(item, w);
         out << '\n';
     }
 }
@@ -93,7 +75,7 @@ bool ReadOne(std::istringstream& in, std::vector<T>& items)
 {
     T item;
     Reader r{in};
-    Visit(item, r);
+    VisitRecordFields(item, r);
     if (!r.ok)
         return false;
     items.push_back(item);

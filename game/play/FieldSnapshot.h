@@ -30,8 +30,9 @@ struct FieldSnapshot
     int goal[5] = {};    // by fruit kind 1..4
     int picked[5] = {};  // picked by kind (Survive: still on the trees)
 
-    // Only the fields a player can read off the screen are kept; the others
-    // keep their defaults.
+    // Whole records; the text form carries only their snapshot fields
+    // (FIELD_SNAPSHOT in RecordFields.h), so after Decode the others keep
+    // their defaults.
     std::vector<Fruit> fruits;
     std::vector<Crow> crows;
     std::vector<Caterpillar> caterpillars;
@@ -44,7 +45,8 @@ struct FieldSnapshot
     // looks at every tick).
     void Fill(const GameField& field);
 
-    // Text form: one "name values..." line per item, the scalars first.
+    // Text form: one "name values..." line per item, the scalars first; a
+    // record's values in the order of its field list.
     std::string Encode() const;
     // Reads Encode's text; false (and the snapshot as far as it got) on a
     // line it does not know or a line with missing numbers.

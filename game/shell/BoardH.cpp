@@ -2,6 +2,7 @@
 
 #include "core/Color.h"
 #include "game/play/FieldHost.h"
+#include "game/play/SoundIds.h"
 #include "graphics/Graphics.h"
 #include "widgets/WidgetManager.h"
 
@@ -10,7 +11,6 @@ namespace Garden {
 namespace {
 
 const int kTickUpdates = 70;
-const int kClickSound = 2;
 
 struct HelpText
 {
@@ -109,7 +109,7 @@ void BoardH::Draw(Kite::Graphics* g)
 
 void BoardH::Close()
 {
-    mSounds.PlaySample(kClickSound);
+    mSounds.PlaySample(SOUND_PANEL_CLICK);
     if (mParent != nullptr)
         mParent->RemoveWidget(this);
     if (mPhase != nullptr)

@@ -1,5 +1,6 @@
 #include "game/shell/BoardIntro.h"
 
+#include "game/play/SoundIds.h"
 #include "game/shell/GameApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -11,8 +12,6 @@ namespace Garden {
 namespace {
 
 const char kFontPath[] = "images/fonts/MainMenu16Bold.txt";
-const int kIntroMusic = 13;
-const int kMenuMusic = 1;
 const int kBarX = 206, kBarY = 428;
 const int kMakerLogoX = 150, kMakerLogoY = 180;
 
@@ -72,10 +71,10 @@ void BoardIntro::Update()
     Widget::Update();
     if (!mMusicStarted) {
         mMusicStarted = true;
-        mApp.PlayMusic(kIntroMusic, 0, false);
+        mApp.PlayMusic(MUSIC_INTRO, 0, false);
     }
     if (mAnim.Step(mUpdateCnt))
-        mApp.PlayMusic(kMenuMusic, 0, true);
+        mApp.PlayMusic(MUSIC_MENU, 0, true);
     MarkDirty();
 }
 
@@ -135,7 +134,7 @@ void BoardIntro::MouseDown(int x, int y, int)
     mMouseY = y;
     if (!OnLink(x, y))
         return;
-    mApp.PlaySample(2);
+    mApp.PlaySample(SOUND_PANEL_CLICK);
     // This board is gone from the screen after this call: nothing of it is
     // touched again.
     mApp.EnterMenu();

@@ -1,6 +1,7 @@
 #include "game/shell/BoardScores.h"
 
 #include "core/Color.h"
+#include "game/play/SoundIds.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/ScoreTable.h"
 #include "game/shell/ScreenHost.h"
@@ -22,7 +23,6 @@ const int kMenuX = 115, kSwitchX = 420;
 const int kHeadingX = 210, kHeadingY = 110;
 const int kRowY = 160, kRowStep = 40;
 const int kNameX = 120, kLevelX = 270, kMoneyX = 380;
-const int kClickSound = 2;
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void BoardScores::Draw(Kite::Graphics* g)
 
 void BoardScores::ButtonClicked(int id)
 {
-    mOwner.GetHost().PlaySample(kClickSound);
+    mOwner.GetHost().PlaySample(SOUND_PANEL_CLICK);
     if (id == ID_MENU) {
         if (mParent != nullptr)
             mParent->RemoveWidget(this);

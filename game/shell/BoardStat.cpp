@@ -5,6 +5,7 @@
 #include "game/boards/LevelArt.h"
 #include "game/boards/PlayBoard.h"
 #include "game/play/ProfileRecord.h"
+#include "game/play/SoundIds.h"
 #include "game/shell/ScoreTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -17,7 +18,6 @@ namespace Garden {
 
 namespace {
 
-const int kClickSound = 2;
 const Kite::Color kYellow(255, 255, 0);
 const Kite::Color kBlack(0, 0, 0);
 const Kite::Color kButtonText(248, 255, 68);
@@ -145,7 +145,7 @@ void BoardStat::ButtonClicked(int id)
 {
     BoardHost* host = mBoard.GetHost();
     if (host != nullptr)
-        host->PlaySample(kClickSound);
+        host->PlaySample(SOUND_PANEL_CLICK);
     if (id != ID_OK)
         return;
     if (mParent != nullptr)

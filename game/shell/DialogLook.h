@@ -3,6 +3,8 @@
 // the three-cell button strip (normal, highlighted, pressed).
 #pragma once
 
+#include "game/play/SoundIds.h"
+
 #include <memory>
 #include <string>
 
@@ -19,7 +21,7 @@ namespace Garden {
 // Width of every button of the game's dialogs.
 const int kDialogButtonWidth = 110;
 // The click every dialog button plays.
-const int kDialogClickSound = 2;
+const int kDialogClickSound = SOUND_PANEL_CLICK;
 
 // Insets left 23, top 30, right 23, bottom 20; the given space after the
 // header; font (may be null) for header, text and buttons; colours 0 and 1

@@ -1,21 +1,15 @@
-// The shared memory block through which the game's test hook tells a
-// scripted player in another process what is on the screen. The game writes
-// it on every update while the environment variable VELLAMOR_FIELD_STATE
-// names the block (a player never sets it); a reader copies the text and
-// keeps the copy only when the sequence number was even and the same before
-// and after.
+// The shared memory block through which the game's probe tells a scripted
+// player in another process what is on the screen. The game writes it after
+// every update while the environment variable VELLAMOR_FIELD_STATE
+// (ProbeSwitches::kFieldStateVariable, GameProbe.h) names the block; a player
+// never sets it. A reader copies the text and keeps the copy only when the
+// sequence number was even and the same before and after.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 namespace Garden {
-
-// The environment variable naming the block (a file mapping name).
-constexpr const char* kFieldStateVariable = "VELLAMOR_FIELD_STATE";
-// With the block: updates per 10 ms of real time (1 to 10) for tests that
-// play whole levels faster than real time.
-constexpr const char* kUpdateSpeedVariable = "VELLAMOR_UPDATE_SPEED";
 
 struct FieldStateBlock
 {

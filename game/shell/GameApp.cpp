@@ -1,5 +1,5 @@
-// GameApp: construction, start-up, the first screen, focus, the error exit and
-// teardown.
+// GameApp: construction, start-up, the first screen, the per-update work,
+// focus, the error exit and teardown.
 #include "game/shell/GameApp.h"
 
 #include "app/MessageBoxRoute.h"
@@ -10,6 +10,7 @@
 #include "game/shell/BoardMenu.h"
 #include "game/shell/BoardStat.h"
 #include "game/shell/BoardTitres.h"
+#include "game/shell/GameProbe.h"
 #include "game/boards/PlayBoard.h"
 #include "graphics/Image.h"
 #include "sound/MusicInterface.h"
@@ -114,7 +115,7 @@ GameApp::~GameApp()
 void GameApp::Init()
 {
     mIsWindowed = true;
-    StartTestHooks();
+    mProbe = GameProbe::Start(*this, ProbeSwitches::FromEnvironment());
     Initialize(true);
     mCustomCursors = mCustomCursorsEnabled;
 
@@ -127,12 +128,7 @@ void GameApp::Init()
          {Kite::CURSOR_POINTER, Kite::CURSOR_DRAGGING, Kite::CURSOR_HAND, Kite::CURSOR_CIRCLE_SLASH, Kite::CURSOR_TEXT})
         KiteAppBase::SetCursorImage(cursor, mCursorImage);
 
-    if (mMusicInterface) {
-        mMusicInterface->LoadMusic(1, "sound/menu.ogg");
-        mMusicInterface->LoadMusic(13, "sound/intro.ogg");
-    }
-    if (mSoundManager)
-        mSoundManager->LoadSound(2, "sound/pclick");
+    LoadStartSounds();
     ShowFirstScreen();
 }
 
@@ -188,6 +184,37 @@ void GameApp::LostFocus()
 bool GameApp::DebugKeyDown(int)
 {
     return false;
+}
+
+bool GameApp::UpdateWidgets()
+{
+    // A statistics screen that closed itself in the last update goes now.
+    if (mBoardStat != nullptr && mBoardStat->mWidgetManager == nullptr) {
+        delete mBoardStat;
+        mBoardStat = nullptr;
+    }
+    std::vector<std::pair<int*, int>> due;
+    due.swap(mDeferredAnswers);
+    for (auto& answer : due)
+        *answer.first = answer.second;
+    const bool updated = KiteAppBase::UpdateWidgets();
+    if (mProbe)
+        mProbe->AfterUpdate();
+    return updated;
+}
+
+bool GameApp::WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length)
+{
+    if (mProbe)
+        mProbe->NoteRegistryWrite(valueName, type, data, length);
+    return KiteAppBase::WriteRegistryValue(valueName, type, data, length);
+}
+
+bool GameApp::EraseRegistryValue(const std::string& valueName)
+{
+    if (mProbe)
+        mProbe->NoteRegistryErase(valueName);
+    return KiteAppBase::EraseRegistryValue(valueName);
 }
 
 }  // namespace Garden

@@ -4,10 +4,11 @@
 // the boards reach it through (ScreenHost for the menu and the map, BoardHost
 // for the play boards and their field).
 //
-// One class over several files, one job each: start-up, teardown, focus and
-// the error exit in GameApp.cpp; the sound tables in GameAppSounds.cpp; the
-// screen machine in GameAppScreens.cpp; the host services in
-// GameAppHosts.cpp; the popups the screens open in GameAppPopups.cpp.
+// One class over several files, one job each: start-up, teardown, the
+// per-update work, focus and the error exit in GameApp.cpp; the sound tables
+// in GameAppSounds.cpp; the screen machine in GameAppScreens.cpp; the host
+// services in GameAppHosts.cpp; the popups the screens open in
+// GameAppPopups.cpp. The test hooks are a GameProbe of their own.
 // Everything runs on the main thread unless its note says otherwise.
 #pragma once
 
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,7 @@ class BoardStat;
 class BoardStory;
 class BoardTitres;
 class BoardSurvive;
+class GameProbe;
 
 // Shows text in a stop box titled "Error" (no owner window). With exitAfter a
 // second box "Please reinstall or download game again" ("Information", OK)
@@ -72,12 +75,17 @@ public:
     void LostFocus() override;
     // The framework's developer keys are off in the game.
     bool DebugKeyDown(int key) override;
+    // One update: drops a statistics screen that closed itself, writes the
+    // answers given for later, runs the widgets' update, then the probe.
+    bool UpdateWidgets() override;
 
     // ---- Sounds and music (GameAppSounds.cpp) ----
     // Loading thread, called by the menu's loader: the 24 sound effects and the
     // remaining music tracks, the first time only. A missing effect raises the
     // shutdown request and ends the program with its error.
     void LoadSounds() override;
+    // Main thread, from Init: the menu and intro music and the click sound.
+    void LoadStartSounds();
 
     // ---- Screen machine (GameAppScreens.cpp) ----
     // Screen ids, as the boards write them into mPrevScreen / mNextScreen.
@@ -170,25 +178,10 @@ public:
     void OpenStatistics(PlayBoard& board, int* phase) override;
     void OpenExitDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* dialogImage,
                         Kite::Image* buttonImage, Kite::Font* font) override;
-    // Writes the answers given for later, then runs the update itself.
-    bool UpdateWidgets() override;
 
-    // ---- Test hook for a scripted player (GameAppFieldState.cpp) ----
-    // After every update: the screen and the field in play into the shared
-    // block named by VELLAMOR_FIELD_STATE; nothing when it is not set.
-    void PublishFieldState();
-
-    // ---- State digest and screen pictures (GameAppDigest.cpp) ----
-    // Reads VELLAMOR_DIGEST (a file) and VELLAMOR_PICTURES (a folder); both
-    // unset for a player, and then nothing below writes anything.
-    void StartTestHooks();
-    // After every update: the digest line every 100th update, a picture of a
-    // scene that stood a second (and every 20 seconds while it stays).
-    void RunTestHooks();
-    // The visible top-level widgets by class, bottom first, with a play
-    // board's phase ("BoardMenu+OptionsDialog", "BoardStory-0").
-    std::string DescribeScene();
-    // The written registry values go to the digest file, then to the registry.
+    // ---- Registry writes (GameApp.cpp) ----
+    // Each written or erased value goes to the probe's digest (GameProbe.h)
+    // when there is a probe, then to the registry.
     bool WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length) override;
     bool EraseRegistryValue(const std::string& valueName) override;
 
@@ -274,15 +267,9 @@ protected:
     std::vector<std::pair<int*, int>> mDeferredAnswers;
     void AnswerLater(int* target, int value) { mDeferredAnswers.emplace_back(target, value); }
 
-    // Test hooks (GameAppDigest.cpp).
-    void WriteDigestLine();
-    // Draws the whole screen now and saves it as the next numbered picture.
-    void SaveScenePicture(const std::string& scene);
-    std::string mDigestPath;     // empty: no digest
-    std::string mPictureFolder;  // empty: no pictures
-    std::string mPictureScene;   // the scene of the last update
-    int mPictureSceneSince = 0;  // the update it began at
-    int mPictureCount = 0;       // pictures saved so far
+    // The test hooks; null unless a probe switch is set (GameProbe.h).
+    std::unique_ptr<GameProbe> mProbe;
+    friend class GameProbe;
 };
 
 // Loading steps the menu's loader and a level's loader count.

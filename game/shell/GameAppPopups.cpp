@@ -42,23 +42,6 @@ void GameApp::AskQuestion(BoardMenu& owner, const std::string& header, const std
     AddDialog(kMessageDialogId, dialog);
 }
 
-bool GameApp::UpdateWidgets()
-{
-    // A statistics screen that closed itself in the last update goes now.
-    if (mBoardStat != nullptr && mBoardStat->mWidgetManager == nullptr) {
-        delete mBoardStat;
-        mBoardStat = nullptr;
-    }
-    std::vector<std::pair<int*, int>> due;
-    due.swap(mDeferredAnswers);
-    for (auto& answer : due)
-        *answer.first = answer.second;
-    const bool updated = KiteAppBase::UpdateWidgets();
-    PublishFieldState();
-    RunTestHooks();
-    return updated;
-}
-
 void GameApp::OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer)
 {
     SimpleDialog* dialog = new SimpleDialog(owner, header, text, mode, answer);

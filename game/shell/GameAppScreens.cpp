@@ -4,12 +4,13 @@
 #include "game/shell/GameApp.h"
 
 #include "core/MTRand.h"
+#include "game/boards/PlayBoard.h"
+#include "game/play/SoundIds.h"
 #include "game/shell/BoardIntro.h"
 #include "game/shell/BoardLoading.h"
 #include "game/shell/BoardMap.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/BoardTitres.h"
-#include "game/boards/PlayBoard.h"
 #include "sound/MusicInterface.h"
 #include "widgets/WidgetManager.h"
 
@@ -17,8 +18,6 @@ namespace Garden {
 
 namespace {
 
-const int kMenuMusic = 1;
-const int kFirstLevelMusic = 4;  // level music: 4, 5 or 6
 const int kMenuWaitMs = 500;
 const int kMenuWaits = 6;
 
@@ -85,11 +84,11 @@ void GameApp::WaitForMenuData()
 
 void GameApp::StartMenuMusic(bool stopFirst)
 {
-    if (!mMusicInterface || mMusicInterface->IsPlaying(kMenuMusic))
+    if (!mMusicInterface || mMusicInterface->IsPlaying(MUSIC_MENU))
         return;
     if (stopFirst)
         mMusicInterface->StopAllMusic();
-    mMusicInterface->PlayMusic(kMenuMusic, 0, false);
+    mMusicInterface->PlayMusic(MUSIC_MENU, 0, false);
 }
 
 bool GameApp::IsPlayBoardCurrent() const
@@ -316,7 +315,7 @@ void GameApp::EnterPlay(bool survive)
     DropBoard(mBoardMenu);
     DropBoard(mOldMenu);
     StopAllMusic();
-    PlayMusic(kFirstLevelMusic + Kite::Rand() % 3, 0, true);
+    PlayMusic(MUSIC_LEVEL_FIRST + Kite::Rand() % MUSIC_LEVEL_COUNT, 0, true);
 }
 
 // ---- Map ----
@@ -435,7 +434,7 @@ void GameApp::EnterCreditsAfterStory()
     DropBoard(mOldMenu);
     if (mMusicInterface) {
         mMusicInterface->StopAllMusic();
-        mMusicInterface->PlayMusic(kMenuMusic, 0, false);
+        mMusicInterface->PlayMusic(MUSIC_MENU, 0, false);
     }
 }
 

@@ -1,6 +1,8 @@
-// GameApp: the game's sound effects and music tracks.
+// GameApp: the game's sound effects and music tracks, each id (SoundIds.h)
+// with its file.
 #include "game/shell/GameApp.h"
 
+#include "game/play/SoundIds.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
 
@@ -14,23 +16,56 @@ struct SoundFile
     const char* name;  // under "sound/", without extension
 };
 
-// In load order. Sound 2 ("pclick") comes with the start-up; ids 0, 11, 18
-// and 25 hold nothing.
+// Loaded by LoadSounds, in this order.
 const SoundFile kSounds[] = {
-    {1, "error"},   {3, "checkbox"}, {4, "key"},        {5, "cashreg"},  {6, "crow"},       {7, "shot"},
-    {8, "ready"},   {9, "drop"},     {10, "rot"},       {12, "thunder"}, {13, "take"},      {14, "take2"},
-    {15, "gold"},   {16, "combo"},   {26, "combo2"},    {27, "combo3"},  {17, "nbeep"},     {19, "siren"},
-    {20, "reload"}, {21, "spray"},   {22, "moneyback"}, {23, "popup"},   {24, "magicshot"}, {28, "frog"},
+    {SOUND_ERROR, "error"},         {SOUND_CHECKBOX, "checkbox"},  {SOUND_KEY, "key"},
+    {SOUND_MONEY_BONUS, "cashreg"}, {SOUND_CROW_HIT, "crow"},      {SOUND_SHOT, "shot"},
+    {SOUND_FRUIT_RIPE, "ready"},    {SOUND_FRUIT_DROPPED, "drop"}, {SOUND_FRUIT_ROTTED, "rot"},
+    {SOUND_FLASH, "thunder"},       {SOUND_FRUIT_TAKEN, "take"},   {SOUND_BONUS_CAUGHT, "take2"},
+    {SOUND_GOLD_RIPE, "gold"},      {SOUND_COMBO, "combo"},        {SOUND_COMBO_FIVE, "combo2"},
+    {SOUND_COMBO_TEN, "combo3"},    {SOUND_POINT_BEEP, "nbeep"},   {SOUND_SIREN, "siren"},
+    {SOUND_DOUBLE_SHOT, "reload"},  {SOUND_SPRAY, "spray"},        {SOUND_MONEY_LOST, "moneyback"},
+    {SOUND_POPUP, "popup"},         {SOUND_HELPER, "magicshot"},   {SOUND_FROG, "frog"},
 };
 
-// Tracks 1 (menu) and 13 (intro) come with the start-up.
-const SoundFile kMusic[] = {
-    {10, "sound/clock.ogg"},   {11, "sound/broom.ogg"},    {12, "sound/rain.ogg"},
-    {2, "sound/gameover.ogg"}, {3, "sound/completed.ogg"}, {4, "sound/granny.ogg"},
-    {5, "sound/harmonic.ogg"}, {6, "sound/forest.ogg"},    {7, "sound/statistic.ogg"},
+struct MusicFile
+{
+    int id;
+    const char* path;
 };
+
+// Loaded by LoadSounds, in this order.
+const MusicFile kMusic[] = {
+    {MUSIC_FREEZE, "sound/clock.ogg"},
+    {MUSIC_BROOM, "sound/broom.ogg"},
+    {MUSIC_RAIN, "sound/rain.ogg"},
+    {MUSIC_GAME_OVER, "sound/gameover.ogg"},
+    {MUSIC_COMPLETED, "sound/completed.ogg"},
+    {MUSIC_LEVEL_FIRST, "sound/granny.ogg"},
+    {MUSIC_LEVEL_FIRST + 1, "sound/harmonic.ogg"},
+    {MUSIC_LEVEL_FIRST + 2, "sound/forest.ogg"},
+    {MUSIC_STATISTICS, "sound/statistic.ogg"},
+};
+
+// What the intro needs, loaded by the start-up: its music, the menu's and
+// the click.
+const MusicFile kStartMusic[] = {
+    {MUSIC_MENU, "sound/menu.ogg"},
+    {MUSIC_INTRO, "sound/intro.ogg"},
+};
+const SoundFile kStartSound = {SOUND_PANEL_CLICK, "pclick"};
 
 }  // namespace
+
+void GameApp::LoadStartSounds()
+{
+    if (mMusicInterface) {
+        for (const MusicFile& track : kStartMusic)
+            mMusicInterface->LoadMusic(track.id, track.path);
+    }
+    if (mSoundManager)
+        mSoundManager->LoadSound(kStartSound.id, std::string("sound/") + kStartSound.name);
+}
 
 void GameApp::LoadSounds()
 {
@@ -44,8 +79,8 @@ void GameApp::LoadSounds()
         }
     }
     if (mMusicInterface) {
-        for (const SoundFile& track : kMusic)
-            mMusicInterface->LoadMusic(track.id, track.name);
+        for (const MusicFile& track : kMusic)
+            mMusicInterface->LoadMusic(track.id, track.path);
     }
     mSoundsLoaded = true;
 }

@@ -1,6 +1,7 @@
 #include "game/shell/OptionsDialog.h"
 
 #include "core/Color.h"
+#include "game/play/SoundIds.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/DialogLook.h"
 #include "game/shell/OptionsHost.h"
@@ -21,8 +22,6 @@ const int kX = 145, kY = 50, kWidth = 364, kHeight = 409;
 const int kCloseX = 275, kCloseY = 390;
 const int kSliderY = 160, kSliderHeight = 31, kSliderGap = 40;
 const int k3DX = 175, k3DY = 270, kFullScreenX = 325, kFullScreenY = 270, kCursorX = 245, kCursorY = 330;
-const int kErrorSound = 1;
-const int kCheckSound = 3;
 const Kite::Color kText(248, 255, 68);
 
 }  // namespace
@@ -161,12 +160,12 @@ void OptionsDialog::Draw(Kite::Graphics* g)
 void OptionsDialog::ShowMessage(const std::string& header, const std::string& text, int height)
 {
     mOwner.GetHost().ShowMessage(mOwner, header, text, height, &mMessageAnswer);
-    mOwner.GetHost().PlaySample(kErrorSound);
+    mOwner.GetHost().PlaySample(SOUND_ERROR);
 }
 
 void OptionsDialog::CheckboxChecked(int id, bool checked)
 {
-    mOwner.GetHost().PlaySample(kCheckSound);
+    mOwner.GetHost().PlaySample(SOUND_CHECKBOX);
     if (id == ID_3D && checked) {
         if (!mOptions.Is3DSupported()) {
             m3DBox->SetChecked(false, true);

@@ -19,7 +19,7 @@ const int kX = 180, kY = 50, kWidth = 300, kHeight = 390;
 const int kNewX = 210, kDeleteX = 340, kRowY = 320, kOkX = 275, kOkY = 370;
 const int kListDx = 30, kListDy = 60, kListWidth = 240, kListHeight = 200, kScrollbarWidth = 17;
 const int kMessageHeight = 160;
-const int kErrorSound = 1;
+const int kErrorSound = SOUND_ERROR;
 
 const int kListColors[6][3] = {
     {198, 149, 61},   // background

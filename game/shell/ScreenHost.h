@@ -11,6 +11,8 @@
 // GetFontHost, AddLoadingStep, Popup and LoadSounds.
 #pragma once
 
+#include "game/play/SoundIds.h"
+
 #include <string>
 
 namespace Kite {
@@ -46,14 +48,15 @@ enum {
 };
 }  // namespace MapModes
 
-// Sounds the menu and the map play.
+// The menu's and the map's names for the sounds they play (the ids are
+// game/play/SoundIds.h's).
 namespace Sounds {
 enum {
-    Error = 1,
-    Click = 2,
-    CashRegister = 5,
-    PointBeep = 17,
-    PopUp = 23
+    Error = SOUND_ERROR,
+    Click = SOUND_PANEL_CLICK,
+    CashRegister = SOUND_MONEY_BONUS,
+    PointBeep = SOUND_POINT_BEEP,
+    PopUp = SOUND_POPUP
 };
 }  // namespace Sounds
 

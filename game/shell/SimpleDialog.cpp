@@ -1,6 +1,7 @@
 #include "game/shell/SimpleDialog.h"
 
 #include "core/Color.h"
+#include "game/play/SoundIds.h"
 #include "game/shell/BoardMenu.h"
 #include "game/shell/DialogLook.h"
 #include "game/shell/ScreenHost.h"
@@ -16,7 +17,6 @@ namespace {
 const int kX = 120, kY = 150, kWidth = 400, kHeight = 180;
 const int kOkX = 200, kCancelX = 330, kButtonsY = 260;
 const int kFieldDx = 100, kFieldDy = 60, kFieldWidth = 200, kFieldHeight = 30;
-const int kKeySound = 4;
 const int kKeyBackspace = 8, kKeyEnter = 13;
 // A key or character holds back the next for this many updates after its own.
 const int kPacing = 8;
@@ -176,7 +176,7 @@ bool SimpleDialog::AllowKey(int, int keyCode)
         return false;
     if (!Paced(sKeyPace, sKeyPaceStarted))
         return false;
-    mOwner.GetHost().PlaySample(kKeySound);
+    mOwner.GetHost().PlaySample(SOUND_KEY);
     return true;
 }
 
@@ -193,7 +193,7 @@ bool SimpleDialog::AllowChar(int, char c)
         return false;
     if (IsRefusedChar(c))
         return false;
-    mOwner.GetHost().PlaySample(kKeySound);
+    mOwner.GetHost().PlaySample(SOUND_KEY);
     return true;
 }
 

@@ -53,6 +53,7 @@ struct FieldProbe
     static std::vector<Tree>& Trees(GameField& f) { return f.mTrees; }
     static Broom& BroomOf(GameField& f) { return f.mBroom; }
     static AutoCater& Catcher(GameField& f) { return f.mAutoCater; }
+    static std::vector<FruitBox>& FruitBoxes(GameField& f) { return f.mFruitBoxes; }
     static BonusSlot& DoubleShot(GameField& f) { return f.mDoubleShot; }
     static BonusSlot& Freeze(GameField& f) { return f.mFreeze; }
     static int& Money(GameField& f) { return f.mMoney; }

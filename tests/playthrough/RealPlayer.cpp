@@ -1,6 +1,8 @@
 #include "tests/playthrough/RealPlayer.h"
 
+#include "app/UpdateSpeed.h"
 #include "game/shell/FieldStateBlock.h"
+#include "game/shell/GameProbe.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
 #include "graphics/ImageLib.h"
@@ -471,11 +473,11 @@ RunResult RealPlayer::Run()
     }
     const std::string boxes = mSettings.folder + "_boxes.log";
     DeleteFileA(boxes.c_str());
-    SetEnvironmentVariableA(kFieldStateVariable, mBlockName.c_str());
-    SetEnvironmentVariableA(kUpdateSpeedVariable, std::to_string(mSettings.loopSpeed).c_str());
+    SetEnvironmentVariableA(ProbeSwitches::kFieldStateVariable, mBlockName.c_str());
+    SetEnvironmentVariableA(Kite::kUpdateSpeedVariable, std::to_string(mSettings.loopSpeed).c_str());
     result.started = mGame.Start(mSettings.folder + "\\Vellamor.exe", "", mSettings.folder, boxes);
-    SetEnvironmentVariableA(kFieldStateVariable, nullptr);
-    SetEnvironmentVariableA(kUpdateSpeedVariable, nullptr);
+    SetEnvironmentVariableA(ProbeSwitches::kFieldStateVariable, nullptr);
+    SetEnvironmentVariableA(Kite::kUpdateSpeedVariable, nullptr);
     if (!result.started) {
         result.failure = "the game did not start";
         return result;
