@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (name != "Ann")
             Fuzz::RemoveScratch(name + ".pf");
     Fuzz::RemoveScratch("Ann.pf");
+    // A list that names nobody loadable saves the default record under its name.
+    Fuzz::RemoveScratch("Player.pf");
     Fuzz::RemoveScratch("profile.dat");
     Fuzz::RemoveScratch("profile.dat.tmp");
     return 0;

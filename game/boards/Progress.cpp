@@ -3,6 +3,7 @@
 #include "game/boards/BoardHost.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Garden {
 
@@ -10,8 +11,9 @@ namespace {
 
 void AddMoney(ProfileRecord& record, int levelMoney)
 {
+    // Summed wide: a file may hold money near the int32 limit.
     if (levelMoney > 0)
-        record.money = std::min(record.money + levelMoney, MONEY_LIMIT);
+        record.money = std::int32_t(std::min<std::int64_t>(std::int64_t(record.money) + levelMoney, MONEY_LIMIT));
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ void StoryCeilings(const ProfileRecord& record, int& highestCeiling, int& curren
 // and the current level too while it is below its own ceiling.
 void AdvanceGardenLevel(ProfileRecord& record);
 
-// A won Story level: money (held at MONEY_LIMIT), then the levels.
+// A won Story level: money (held at MONEY_LIMIT, whatever the record held
+// before), then the levels.
 ProgressOutcome ApplyStoryWin(ProfileRecord& record, int levelMoney);
 
 // A won Survive garden: money, then the gardens, with the map message.

@@ -119,6 +119,20 @@ void ProfileRecord::SetGardenBought(int garden, bool bought)
         *flags[garden] = bought ? 1 : 0;
 }
 
+void ProfileRecord::ClampPlaces()
+{
+    const auto hold = [](std::int32_t& value, std::int32_t high) {
+        if (value < 0)
+            value = 0;
+        else if (value > high)
+            value = high;
+    };
+    hold(storyLevel, STORY_LEVEL_COUNT - 1);
+    hold(storyReached, STORY_LEVEL_COUNT - 1);
+    hold(surviveGarden, GARDEN_COUNT - 1);
+    hold(surviveReached, GARDEN_COUNT - 1);
+}
+
 ProfileRecord::Bytes ProfileRecord::Encode() const
 {
     Bytes out{};
@@ -159,6 +173,7 @@ bool ProfileRecord::Decode(const std::uint8_t* data, std::size_t size)
     read.storyReached = GetInt32(data + 28);
     read.surviveReached = GetInt32(data + 32);
     read.easyMode = size >= kSize ? data[36] : 0;
+    read.ClampPlaces();
     *this = read;
     return true;
 }

@@ -84,12 +84,20 @@ struct ProfileRecord
     // Sets or clears the flag of garden 1..5; other gardens are ignored.
     void SetGardenBought(int garden, bool bought);
 
+    // Holds storyLevel and storyReached in 0..42, surviveGarden and
+    // surviveReached in 0..5. Money and the order of level and reached level
+    // are left alone (the map keeps the level at or below the reached one).
+    void ClampPlaces();
+
     // The 40 bytes of the file, padding written as zeros.
     Bytes Encode() const;
     // Reads a record from the bytes of a file: 40 or more bytes are the
     // current form (anything past 40 is ignored), 36 to 39 the older form with
     // easyMode 0. The name is cut to 7 characters, the rest of its field
-    // zeroed. Fewer than 36 bytes: false and the record is unchanged.
+    // zeroed. The Story level and reached level are held in 0..42 and the
+    // Survive garden and reached garden in 0..5 (ClampPlaces), so a damaged
+    // or edited file can never name a level that does not exist. Fewer than
+    // 36 bytes: false and the record is unchanged.
     bool Decode(const std::uint8_t* data, std::size_t size);
 
     // Writes the 40 bytes to path through a temporary file that replaces the

@@ -137,6 +137,8 @@ void BoardMap::Init(bool storyMode)
             mPoints[i] = MapPoint{kSurvivePoints[i].x, kSurvivePoints[i].y, MapPoint::LOCKED};
 
     mHost.GetRecord(mRecord);
+    // Levels and gardens below 0 have no point (and no level file) either.
+    mRecord.ClampPlaces();
     int selected;
     if (mStoryMap) {
         mRecord.storyReached = std::min(mRecord.storyReached, 42);

@@ -75,7 +75,10 @@ BoardStat::BoardStat(PlayBoard& board, bool story, int* phase, ScoreTable& score
         mCrows[i].SetHeld(true);
     }
     field.GetStats(mStats);
-    if (!field.IsLevelWon())
+    // The result the board fixed when the level ended: a Survive field runs on
+    // through the fade, and new fruit may meet the goals after the run was lost.
+    mLevelWon = board.IsLevelWon();
+    if (!mLevelWon)
         return;
     ScoreEntry entry;
     entry.SetName(record.GetName());
@@ -191,7 +194,7 @@ void BoardStat::Draw(Kite::Graphics* g)
         DrawCount(g, mStats[STAT_CROW_HIT + 2 * i], mStats[STAT_CROW_HIT + 2 * i + 1], kCrowRowX, kRowY[i]);
     g->SetColor(kYellow);
     char text[64];
-    std::snprintf(text, sizeof text, "Level Money : %d", mBoard.GetField().IsLevelWon() ? mLevelMoney : 0);
+    std::snprintf(text, sizeof text, "Level Money : %d", GetShownLevelMoney());
     g->DrawString(text, 210, 320);
     std::snprintf(text, sizeof text, "Total Money : %d", mTotalMoney);
     g->DrawString(text, 210, 350);

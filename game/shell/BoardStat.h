@@ -1,7 +1,8 @@
 // The level statistics screen a play board puts up once its level has ended
 // and its curtains have closed: fruits picked and crows hit of each kind out
 // of those that appeared, the level's money (0 when the level was lost) and
-// the player's total money, over the closed curtains. A won level adds one
+// the player's total money, over the closed curtains. Won or lost is the
+// result the board fixed when the level ended. A won level adds one
 // entry to the Story or the Survive score table (the field's mode decides)
 // and saves the score file. Its "OK" button takes the screen out of the
 // manager, gives the focus back to the board and writes 100 into the board's
@@ -36,9 +37,9 @@ public:
     static constexpr int ID_OK = 1;
     static constexpr int kAnswerClosed = 100;
 
-    // Copies the field's statistics, the level money and the player's money;
-    // on a won level adds the score entry to scores and saves them. phase may
-    // be null.
+    // Copies the field's statistics, the level money, the player's money and
+    // the board's result; on a level the board has won adds the score entry
+    // to scores and saves them. phase may be null.
     BoardStat(BoardStory& board, int* phase, ScoreTable& scores);
     BoardStat(BoardSurvive& board, int* phase, ScoreTable& scores);
     // Takes the OK button out of its manager and deletes it.
@@ -62,6 +63,10 @@ public:
     bool IsStory() const { return mStory; }
     int GetStat(int index) const { return mStats[index]; }
     int GetLevelMoney() const { return mLevelMoney; }
+    // Whether the board had the level won when it ended (taken at construction).
+    bool IsLevelWon() const { return mLevelWon; }
+    // The "Level Money" line: the level's money when won, else 0.
+    int GetShownLevelMoney() const { return mLevelWon ? mLevelMoney : 0; }
     int GetTotalMoney() const { return mTotalMoney; }
     const Crow& GetCrow(int index) const { return mCrows[index]; }
     Kite::ButtonWidget* GetOkButton() const { return mOkButton.get(); }
@@ -78,6 +83,7 @@ private:
     int mStats[STAT_COUNT] = {};
     int mLevelMoney = 0;
     int mTotalMoney = 0;
+    bool mLevelWon = false;
 };
 
 }  // namespace Garden

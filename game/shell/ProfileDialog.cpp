@@ -184,8 +184,10 @@ void ProfileDialog::ButtonClicked(int id)
         host.PlaySample(kDialogClickSound);
         if (mSelection >= 0 && mSelection < LineCount()) {
             const std::string name = mList->LineAt(mSelection);
+            // A player whose file cannot be read leaves the list without a
+            // word; the file itself goes only when the player asks (DELETE).
             if (!mProfiles.SelectUser(name))
-                mProfiles.RemoveUser(name);
+                mProfiles.DropUser(name);
         }
         mProfiles.SaveList();
         if (Kite::WidgetHost* widgetHost = Kite::HostOf(this))

@@ -1,7 +1,8 @@
 // The user manager over the main menu: the player list with "NEW", "DELETE"
 // and "OK". NEW asks for a name (at most six players), DELETE asks before it
 // deletes the selected player, OK makes the selected player the current one
-// and saves the list. The questions and messages are the game's message
+// and saves the list (a player whose file cannot be read is taken off the
+// list instead; the file stays). The questions and messages are the game's message
 // dialogs, opened through the menu's host; they answer into this dialog's
 // answer field, which Update acts on.
 #pragma once

@@ -57,6 +57,9 @@ TEST(StoryProgress, MoneyStopsAtTheLimit)
         {{1000, 250}, {1250, 0}},
         {{999990, 50}, {999999, 0}},
         {{500, 0}, {500, 0}},
+        // A file holding money near the int32 limit: capped, not wrapped round.
+        {{2147483647 - 10, 50}, {999999, 0}},
+        {{2147483647, 999999}, {999999, 0}},
     };
     for (const auto& c : cases) {
         ProfileRecord r = Record(0, 0, 0);

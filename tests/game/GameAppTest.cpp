@@ -3,6 +3,8 @@
 // menu's data. The error exit, the sleeps and the sound devices are replaced.
 #include "game/shell/GameApp.h"
 #include "game/shell/BoardIntro.h"
+#include "game/shell/BoardMenu.h"
+#include "game/shell/BoardTitres.h"
 
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <list>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,12 +80,30 @@ public:
         if (onSleep)
             onSleep(int(sleeps.size()));
     }
+    using GameApp::mOldMenu;
     using GameApp::WaitForMenuData;
+    void SafeDeleteWidget(Kite::Widget* widget) override
+    {
+        deleted.push_back(widget);
+        GameApp::SafeDeleteWidget(widget);
+    }
+    // Runs a screen switch's loading in the game's content folder (the
+    // pictures are read from there), then its enter step here.
+    void Switch(int previousScreen, int nextScreen)
+    {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(std::string(KITE_SOURCE_DIR) + "/assets");
+        BeginScreenTransition(previousScreen, nextScreen);
+        WaitForLoadingThread();
+        std::filesystem::current_path(here);
+        LoadingThreadCompleted();
+    }
 
     RecordingSounds* sounds;
     RecordingMusic* music;
     std::vector<std::string> popups;
     std::vector<int> sleeps;
+    std::vector<Kite::Widget*> deleted;  // handed over for deletion, in order
     void (*onSleep)(int) = nullptr;
 };
 
@@ -231,4 +253,34 @@ TEST(GameAppTest, TheIntroTakesTheClickOnlyOnceTheLoadingsCompletionWasHandled)
     app.mLoadingCompletionHandled = true;
     intro.MouseDown(320, 445, 1);
     EXPECT_EQ(std::vector<int>({500}), app.sleeps);  // the menu's wait for its data
+}
+
+TEST(GameAppTest, TheCreditsRollEndingAtTheMenuFreesTheCreditsAndTheMenuBeneathThem)
+{
+    TestApp app;
+    // The last Story level won: the ending page and the credits over a new menu.
+    app.Switch(GameApp::SCREEN_STORY_LEVEL, GameApp::SCREEN_CREDITS_AFTER_STORY);
+    ASSERT_TRUE(app.popups.empty()) << app.popups[0];
+    Kite::Widget* credits = static_cast<Kite::Widget*>(app.mBoardTitres);
+    Kite::Widget* creditsMenu = static_cast<Kite::Widget*>(app.mBoardMenu);
+    ASSERT_NE(nullptr, credits);
+    ASSERT_NE(nullptr, creditsMenu);
+    EXPECT_EQ((std::list<Kite::Widget*>{creditsMenu, credits}), app.mWidgetManager->mWidgets);
+
+    // The roll has ended: the credits board asks for the menu.
+    app.Switch(GameApp::SCREEN_OPENING_PAGE, GameApp::SCREEN_MENU);
+    ASSERT_TRUE(app.popups.empty()) << app.popups[0];
+    Kite::Widget* menu = static_cast<Kite::Widget*>(app.mBoardMenu);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_NE(creditsMenu, menu);
+    EXPECT_EQ(nullptr, app.mBoardTitres);
+    EXPECT_EQ(nullptr, app.mOldMenu);
+    EXPECT_EQ(std::list<Kite::Widget*>{menu}, app.mWidgetManager->mWidgets);
+    EXPECT_EQ(menu, app.mCurrentBoard);
+    // Both are deleted, the credits board before the menu whose pictures it drew with.
+    const auto credited = std::find(app.deleted.begin(), app.deleted.end(), credits);
+    const auto menued = std::find(app.deleted.begin(), app.deleted.end(), creditsMenu);
+    ASSERT_NE(app.deleted.end(), credited);
+    ASSERT_NE(app.deleted.end(), menued);
+    EXPECT_LT(credited, menued);
 }

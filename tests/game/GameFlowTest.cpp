@@ -6,12 +6,15 @@
 #include "GameProcess.h"
 #include "WindowCapture.h"
 
+#include "game/shell/ProfileManager.h"
 #include "graphics/ImageLib.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -406,6 +409,58 @@ TEST_F(GameFlow, OptionSwitchesTakeEffectInTheRunningGame)
     SetGameSetting("ScreenMode", 0);
     SetGameSetting("Is3D", 0);
     SetGameSetting("CustomCursors", 1);
+}
+
+// Players Player and Mira (1,900 money, four levels won), and the player list
+// cut short to 5 bytes: the game comes up with both players, Mira (first by
+// name) current, the list written whole again and neither player's file changed.
+TEST_F(GameFlow, ACutPlayerListBringsBackEveryPlayerWithAnIntactFile)
+{
+    fs::create_directories(dir + "\\data");
+    Garden::ProfileRecord mira;
+    mira.SetName("Mira");
+    mira.money = 1900;
+    mira.storyLevel = 4;
+    mira.storyReached = 4;
+    ASSERT_TRUE(mira.Save(Data("Mira.pf")));
+    ASSERT_TRUE(Garden::ProfileRecord().Save(Data("Player.pf")));
+    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player", "Mira"});
+    {
+        std::ofstream out(Data("profile.dat"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(list.data()), 5);
+    }
+    const std::string miraBefore = ReadText(Data("Mira.pf"));
+    const std::string playerBefore = ReadText(Data("Player.pf"));
+
+    ASSERT_TRUE(game.Start(Exe(), "", dir, boxes));
+    for (int i = 0; i < 300 && !window; ++i) {
+        Sleep(100);
+        window = game.FindWindowOf("MainWindow");
+    }
+    ASSERT_TRUE(window != nullptr) << ReadText(boxes);
+    // The menu reads the list when it comes up.
+    const std::vector<uint8_t> repaired = Garden::ProfileManager::EncodeList({"Mira", "Player"});
+    const std::string want(repaired.begin(), repaired.end());
+    for (int i = 0; i < 300 && ReadText(Data("profile.dat")) != want; ++i) {
+        Click(320, 445);
+        Sleep(500);
+    }
+    EXPECT_EQ(want, ReadText(Data("profile.dat"))) << ReadText(boxes);
+    Sleep(1500);
+    Shot("menu_list_repaired");
+    EXPECT_EQ(miraBefore, ReadText(Data("Mira.pf")));
+    EXPECT_EQ(playerBefore, ReadText(Data("Player.pf")));
+    EXPECT_EQ(std::vector<std::string>({"Mira.pf", "Player.pf", "profile.dat", "scores.dat"}), [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir + "\\data"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }());
+
+    PostMessageA(Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, game.WaitForExit(20000));
+    EXPECT_EQ("", ReadText(boxes));
 }
 
 TEST_F(GameFlow, SurviveOnTheCommandLineOnlyOpensThePage)

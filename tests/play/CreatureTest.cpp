@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace Garden;
 
 namespace {
@@ -383,6 +385,45 @@ TEST_F(CreatureTest, HedgehogStopsUnderTreesAtMostEveryTenSeconds)
     }
     ASSERT_EQ(1u, stops.size()) << "the second tree comes within 10 s of walking on";
     EXPECT_EQ(470, stops[0]);
+}
+
+TEST_F(CreatureTest, AHedgehogThatWalkedOffIsRemoved)
+{
+    struct Case
+    {
+        const char* what;
+        int x, targetX;
+        bool leavesWithFruit;
+    };
+    const Case cases[] = {
+        {"walking right", 610, 640, false},
+        {"walking left", 10, -50, false},
+        {"leaving left with a fruit", 40, -60, true},
+    };
+    for (const Case& c : cases) {
+        field.Reset();
+        field.SetLevel(5);
+        field.SetLevelTime(500);
+        Hedgehog h;
+        h.Init(c.x, 373, c.targetX, 373);
+        h.countdown = 100;  // no tree here, and no stop either
+        if (c.leavesWithFruit) {
+            // As the fruit pass has it take a fruit: leave, then carry.
+            h.Leave();
+            h.SetFruit(c.x, GROUND_Y, 31, STAGE_GROUND, KIND_APPLE, 2);
+        }
+        FieldProbe::Hedgehogs(field).assign(1, h);
+        // One pixel every 3 ticks: it stands at its target after 3 * distance
+        // ticks and is gone from the field on the next step.
+        const int steps = 3 * std::abs(c.targetX - c.x);
+        int tick = 1;
+        for (; tick < steps; ++tick)
+            field.Update(tick);
+        ASSERT_EQ(1u, field.GetHedgehogs().size()) << c.what;
+        for (; tick <= steps + 3 && !field.GetHedgehogs().empty(); ++tick)
+            field.Update(tick);
+        EXPECT_TRUE(field.GetHedgehogs().empty()) << c.what << ": still there at x " << field.GetHedgehogs()[0].x;
+    }
 }
 
 TEST_F(CreatureTest, CaterpillarReachingItsTreeCostsThree)

@@ -177,6 +177,38 @@ TEST_F(ProfileRecordFiles, FileLengthPicksTheForm)
     }
 }
 
+// Levels and gardens out of range (a damaged or edited file) are held on load
+// inside the range that has level files: 0..42 and 0..5. Money is kept.
+TEST_F(ProfileRecordFiles, PlacesOutOfRangeAreHeldOnLoad)
+{
+    struct Case
+    {
+        std::int32_t in[4], out[4];  // storyLevel, surviveGarden, storyReached, surviveReached
+    } cases[] = {
+        {{-1, -1, -1, -1}, {0, 0, 0, 0}},
+        {{-2147483647 - 1, -7, -3, -2147483647 - 1}, {0, 0, 0, 0}},
+        {{43, 6, 50, 2147483647}, {42, 5, 42, 5}},
+        {{42, 5, 42, 5}, {42, 5, 42, 5}},
+        {{7, 2, 3, 1}, {7, 2, 3, 1}},  // the order of level and reached is the map's to mend
+    };
+    for (const Case& c : cases) {
+        for (std::size_t length : {std::size_t(40), std::size_t(36)}) {
+            ByteVec file = HandMadeFile();
+            PutLE(file, 8, 2147483647);
+            for (int i = 0; i < 4; ++i)
+                PutLE(file, 20 + 4 * i, std::uint32_t(c.in[i]));
+            file.resize(length);
+            WriteAll(path, file);
+            ProfileRecord r;
+            ASSERT_TRUE(r.Load(path));
+            const std::int32_t got[4] = {r.storyLevel, r.surviveGarden, r.storyReached, r.surviveReached};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(c.out[i], got[i]) << c.in[i] << " field " << i << " length " << length;
+            EXPECT_EQ(2147483647, r.money);
+        }
+    }
+}
+
 TEST_F(ProfileRecordFiles, OldFormatReaderTakesOnlyTheFirst36Bytes)
 {
     WriteAll(path, HandMadeFile());

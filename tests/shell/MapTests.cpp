@@ -127,6 +127,26 @@ TEST(MapSetUp, PointsAndOpenGardensFollowTheRecord)
     MapScreen s(r);
     EXPECT_EQ(s.map->mRecord.storyReached, 42);
     EXPECT_EQ(s.map->mRecord.storyLevel, 42);
+    // Negative places (a damaged or edited record) count as the first level
+    // and garden: the first point is selected and PLAY starts level 1 (file
+    // level1.xml), never a level 0 or below.
+    for (bool story : {true, false}) {
+        SCOPED_TRACE(story ? "negative story" : "negative survive");
+        Garden::ProfileRecord negative = Player(0, 0, 5);
+        negative.storyLevel = -7;
+        negative.storyReached = -1;
+        negative.surviveGarden = -2147483647 - 1;
+        negative.surviveReached = -3;
+        MapScreen n(negative, story);
+        EXPECT_EQ(n.States(), ExpectedStates(story ? 43 : 6, 0, 0));
+        n.screen.Click(570, 455);
+        ASSERT_EQ(n.app.mSaved.size(), 1u);
+        EXPECT_EQ(n.app.mSaved[0].storyLevel, 0);
+        EXPECT_EQ(n.app.mSaved[0].storyReached, 0);
+        EXPECT_EQ(n.app.mSaved[0].surviveGarden, 0);
+        EXPECT_EQ(n.app.mSaved[0].surviveReached, 0);
+        EXPECT_EQ(n.app.mTransitions, (std::vector<std::pair<int, int>>{{5, story ? 2 : 3}}));
+    }
     // The Story points' places.
     EXPECT_EQ(s.map->mPoints[0].x, 120);
     EXPECT_EQ(s.map->mPoints[0].y, 400);

@@ -224,7 +224,7 @@ TEST_F(UserManager, OkMakesTheSelectedPlayerCurrentAndSavesTheList)
     EXPECT_EQ(reread.GetNames(), (std::vector<std::string>{"Cy", "Ann", "Bo"}));
 }
 
-TEST_F(UserManager, OkOnAPlayerWhoseFileIsBrokenRemovesThatPlayer)
+TEST_F(UserManager, OkOnAPlayerWhoseFileIsBrokenRemovesThatPlayerButNotTheFile)
 {
     AddPlayers({"Ann", "Bo"});
     PlayerFileTest::WriteAll(folder + "Bo.pf", PlayerFileTest::Bytes(10, 0));
@@ -232,10 +232,63 @@ TEST_F(UserManager, OkOnAPlayerWhoseFileIsBrokenRemovesThatPlayer)
     ClickLine(1);
     Press(ProfileDialog::ID_OK);
     EXPECT_EQ(profiles->GetRecord().GetName(), "Ann");
-    EXPECT_FALSE(Exists("Bo.pf"));
+    EXPECT_TRUE(app.mOpened.empty());  // without a word
+    EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Bo.pf"), PlayerFileTest::Bytes(10, 0));
     ProfileManager reread(folder);
     EXPECT_TRUE(reread.LoadList());
     EXPECT_EQ(reread.GetNames(), std::vector<std::string>{"Ann"});
+}
+
+// Create "Bo", click another line, click "Bo", DELETE, OK: Bo goes, the
+// plate keeps the first listed player, the line above Bo is selected and OK
+// makes it current. No player's file changes on the way, even after the
+// menu saves the current record.
+TEST_F(UserManager, DeletingANewCurrentPlayerWritesNoRecordIntoAnotherPlayersFile)
+{
+    for (const std::vector<std::string>& players :
+         {std::vector<std::string>{"Mira", "Player"}, std::vector<std::string>{"Player", "Mira"}}) {
+        SCOPED_TRACE(players[0] + " first");
+        TearDown();
+        SetUp();
+        AddPlayers(players);
+        // Mira with 1,900 money and four levels won.
+        Garden::ProfileRecord mira;
+        mira.SetName("Mira");
+        mira.money = 1900;
+        mira.storyLevel = 4;
+        mira.storyReached = 4;
+        ASSERT_TRUE(mira.Save(folder + "Mira.pf"));
+        ASSERT_TRUE(profiles->LoadFirstRecord());
+        const PlayerFileTest::Bytes miraBefore = PlayerFileTest::ReadAll(folder + "Mira.pf");
+        const PlayerFileTest::Bytes playerBefore = PlayerFileTest::ReadAll(folder + "Player.pf");
+
+        Open();
+        Press(ProfileDialog::ID_NEW);
+        Answer(1, "Bo");
+        ASSERT_EQ(Lines(), (std::vector<std::string>{players[0], players[1], "Bo"}));
+        EXPECT_EQ(profiles->GetRecord().GetName(), "Bo");
+        ClickLine(1);
+        ClickLine(2);
+        Press(ProfileDialog::ID_DELETE);
+        EXPECT_EQ(*app.LastOpened().textTarget, "Bo");
+        Answer(3);
+        EXPECT_EQ(Lines(), players);
+        EXPECT_FALSE(Exists("Bo.pf"));
+        // The line above Bo is selected; the current player is the first
+        // listed one again, with their own record.
+        EXPECT_EQ(dialog->GetSelection(), 1);
+        EXPECT_EQ(profiles->GetRecord().GetName(), players[0]);
+        EXPECT_EQ(profiles->GetRecord().money, players[0] == "Mira" ? 1900 : 0);
+        Press(ProfileDialog::ID_OK);
+        EXPECT_EQ(profiles->GetNames(), (std::vector<std::string>{players[1], players[0]}));
+        EXPECT_EQ(profiles->GetRecord().GetName(), players[1]);
+        EXPECT_EQ(profiles->GetRecord().money, players[1] == "Mira" ? 1900 : 0);
+        // The menu saves the current record when it comes back.
+        EXPECT_TRUE(profiles->SaveCurrent());
+        EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), miraBefore);
+        EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Player.pf"), playerBefore);
+        EXPECT_FALSE(Exists("Bo.pf"));
+    }
 }
 
 }  // namespace

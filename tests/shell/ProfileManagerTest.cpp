@@ -2,6 +2,8 @@
 
 #include "game/shell/ProfileManager.h"
 
+#include <map>
+
 using namespace Garden;
 using namespace PlayerFileTest;
 
@@ -91,6 +93,7 @@ TEST_F(ProfileManagerTest, DamagedListFiles)
         Bytes bytes;
         bool loads;
         Names names;
+        bool whole;  // the list file as such is readable
     };
     Bytes cutShort;
     AppendLE(cutShort, 2);
@@ -108,17 +111,324 @@ TEST_F(ProfileManagerTest, DamagedListFiles)
     AppendLE(longer, 1);
     AppendName(longer, "A", 7);
     AppendName(longer, "Ghost", 7);
+    Bytes onlyGhost;  // lists nobody whose file loads
+    AppendLE(onlyGhost, 1);
+    AppendName(onlyGhost, "Ghost", 7);
+    // However the list is damaged, A's intact file brings A back.
     const Case cases[] = {
-        {"empty file", Bytes(), false, {}},      {"count cut", Bytes{1, 0}, false, {}},
-        {"name cut short", cutShort, false, {}}, {"empty name skipped", withEmpty, true, {"A"}},
-        {"negative count", negative, false, {}}, {"trailing bytes", longer, true, {"A"}},
+        {"empty file", Bytes(), true, {"A"}, false},       {"count cut", Bytes{1, 0}, true, {"A"}, false},
+        {"name cut short", cutShort, true, {"A"}, false},  {"empty name skipped", withEmpty, true, {"A"}, true},
+        {"negative count", negative, true, {"A"}, false},  {"trailing bytes", longer, true, {"A"}, true},
+        {"nobody loadable", onlyGhost, true, {"A"}, true},
     };
     for (const Case& c : cases) {
         WriteAll(folder + "profile.dat", c.bytes);
         ProfileManager pm(folder);
         EXPECT_EQ(c.loads, pm.LoadList()) << c.what;
         EXPECT_EQ(c.names, pm.GetNames()) << c.what;
+        EXPECT_EQ(5, pm.GetRecord().money) << c.what;
     }
+    // Without any loadable player file nobody comes. A damaged list writes
+    // nothing (the menu then makes Player as on a first start); a whole one
+    // saves the default record under its own name, Player, as before.
+    std::filesystem::remove(folder + "A.pf");
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder + "Player.pf");
+        WriteAll(folder + "profile.dat", c.bytes);
+        ProfileManager pm(folder);
+        EXPECT_FALSE(pm.LoadList()) << c.what;
+        EXPECT_TRUE(pm.GetNames().empty()) << c.what;
+        EXPECT_EQ(c.bytes, ReadAll(folder + "profile.dat")) << c.what;
+        EXPECT_EQ(c.whole, Exists("Player.pf")) << c.what;
+    }
+}
+
+// A damaged "data\" folder at the next start. Players Player (a new one) and
+// Mira (1,900 money, four levels won), then one file damaged. Each case runs
+// the menu's start, then the user manager's re-creation of Mira, then the
+// deletion of Player, and checks the list, the current player and the bytes
+// of every file after each step.
+TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
+{
+    ProfileRecord mira;
+    mira.SetName("Mira");
+    mira.money = 1900;
+    mira.storyLevel = 4;
+    mira.storyReached = 4;
+    const ProfileRecord::Bytes miraEncoded = mira.Encode();
+    const Bytes miraFile(miraEncoded.begin(), miraEncoded.end());
+    const ProfileRecord::Bytes playerEncoded = ProfileRecord().Encode();
+    const Bytes playerFile(playerEncoded.begin(), playerEncoded.end());
+    ProfileRecord blank;
+    blank.SetName("Mira");
+    const ProfileRecord::Bytes blankEncoded = blank.Encode();
+    const Bytes blankMira(blankEncoded.begin(), blankEncoded.end());
+    const Bytes bothListed = ProfileManager::EncodeList({"Player", "Mira"});
+
+    Bytes negativeMira = miraFile;  // every place below 0
+    for (std::size_t at : {20u, 24u, 28u, 32u}) {
+        negativeMira[at] = 0xF6;
+        negativeMira[at + 1] = negativeMira[at + 2] = negativeMira[at + 3] = 0xFF;
+    }
+    Bytes negativeMiraClamped = miraFile;
+    for (std::size_t at : {20u, 24u, 28u, 32u})
+        negativeMiraClamped[at] = 0;
+    Bytes richMira = miraFile;  // money at the int32 limit
+    richMira[8] = richMira[9] = richMira[10] = 0xFF;
+    richMira[11] = 0x7F;
+    Bytes tooMany = bothListed;  // a count of 9 over two names
+    tooMany[0] = 9;
+    const Bytes shortMira(miraFile.begin(), miraFile.begin() + 20);
+    const Bytes none = {'n', 'o', ' ', 'f', 'i', 'l', 'e'};  // stands for "no such file"
+
+    using Files = std::map<std::string, Bytes>;
+    struct Step
+    {
+        Names names;
+        std::string current;
+        int money;
+        Files files;
+    };
+    struct Case
+    {
+        const char* what;
+        Files damaged;  // the folder at the start ("none": no such file)
+        Step start, recreate, remove;
+    };
+    const Case cases[] = {
+        {"list cut to 5 bytes",
+         {{"profile.dat", Bytes(bothListed.begin(), bothListed.begin() + 5)},
+          {"Player.pf", playerFile},
+          {"Mira.pf", miraFile}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+        {"list empty",
+         {{"profile.dat", Bytes()}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+        {"list missing",
+         {{"profile.dat", none}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+        {"count too big: the names read keep their order",
+         {{"profile.dat", tooMany}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
+         {{"Player", "Mira"},
+          "Player",
+          0,
+          {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Player", "Mira"},
+          "Player",
+          0,
+          {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Mira"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+        {"Mira fell off the list: adding her again gives her progress back",
+         {{"profile.dat", ProfileManager::EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
+         {{"Player"},
+          "Player",
+          0,
+          {{"profile.dat", ProfileManager::EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", miraFile}}},
+         {{"Mira"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+        {"Mira's file short and the list cut: her file stays until a new Mira replaces it",
+         {{"profile.dat", Bytes(bothListed.begin(), bothListed.begin() + 5)},
+          {"Player.pf", playerFile},
+          {"Mira.pf", shortMira}},
+         {{"Player"},
+          "Player",
+          0,
+          {{"profile.dat", ProfileManager::EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
+         {{"Mira", "Player"},
+          "Mira",
+          0,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", blankMira}}},
+         {{"Mira"},
+          "Mira",
+          0,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", blankMira}}}},
+        {"Mira's file short behind Player: listed, not touched",
+         {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}},
+         {{"Player", "Mira"},
+          "Player",
+          0,
+          {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
+         {{"Player", "Mira"},
+          "Player",
+          0,
+          {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
+         // Nobody left who loads: the deleted player's record stays in memory
+         // (until a new player is named) and is written nowhere.
+         {{},
+          "Player",
+          0,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", shortMira}}}},
+        {"Mira's levels and gardens negative: held at the first on load",
+         {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+          {"Player.pf", playerFile},
+          {"Mira.pf", negativeMira}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", negativeMiraClamped}}},
+         {{"Mira", "Player"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", negativeMiraClamped}}},
+         {{"Mira"},
+          "Mira",
+          1900,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})},
+           {"Player.pf", none},
+           {"Mira.pf", negativeMiraClamped}}}},
+        {"Mira's money at the int32 limit: kept as it is",
+         {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+          {"Player.pf", playerFile},
+          {"Mira.pf", richMira}},
+         {{"Mira", "Player"},
+          "Mira",
+          2147483647,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", richMira}}},
+         {{"Mira", "Player"},
+          "Mira",
+          2147483647,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+           {"Player.pf", playerFile},
+           {"Mira.pf", richMira}}},
+         {{"Mira"},
+          "Mira",
+          2147483647,
+          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", richMira}}}},
+    };
+
+    const auto check = [&](const ProfileManager& pm, const Step& want, const std::string& step) {
+        EXPECT_EQ(want.names, pm.GetNames()) << step;
+        EXPECT_EQ(want.current, pm.GetRecord().GetName()) << step;
+        EXPECT_EQ(want.money, pm.GetRecord().money) << step;
+        for (const auto& file : want.files) {
+            EXPECT_EQ(file.second != none, Exists(file.first)) << step << ": " << file.first;
+            if (file.second != none)
+                EXPECT_EQ(file.second, ReadAll(folder + file.first)) << step << ": " << file.first;
+        }
+        // Nothing else appears in the folder.
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            (void)entry;
+            ++count;
+        }
+        std::size_t present = 0;
+        for (const auto& file : want.files)
+            present += file.second == none ? 0 : 1;
+        EXPECT_EQ(present, count) << step;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        for (const auto& file : c.damaged)
+            if (file.second != none)
+                WriteAll(folder + file.first, file.second);
+
+        // The start, as the main menu makes it.
+        ProfileManager pm(folder);
+        if (!pm.LoadList()) {
+            ASSERT_TRUE(pm.AddUser("Player"));
+            pm.SelectUser("Player");
+            pm.SaveCurrent();
+            pm.SaveList();
+        }
+        check(pm, c.start, "start");
+        // The user manager: NEW "Mira" (then current at once), OK on her, and
+        // the menu saving the current record.
+        if (pm.AddUser("Mira"))
+            pm.SelectUser("Mira");
+        pm.SaveList();
+        pm.SaveCurrent();
+        check(pm, c.recreate, "re-create");
+        // DELETE "Player", then the current record reloaded and saved.
+        pm.DeleteUser("Player");
+        pm.LoadFirstRecord();
+        pm.SaveCurrent();
+        check(pm, c.remove, "delete");
+    }
+}
+
+// At most six players come back, the first six in the order of their names;
+// files that are no player's (other names, other endings, too long a name,
+// too short a record) stay where they are and out of the list.
+TEST_F(ProfileManagerTest, AListRebuiltFromTheFilesTakesSixInNameOrder)
+{
+    for (const char* name : {"zoe", "Bea", "al", "Cid", "dan", "Eve", "Fay", "Gus"})
+        MakePlayer(name, 10);
+    MakePlayer("Eleanor", 10);
+    WriteAll(folder + "Ab.pf", Bytes(12, 1));
+    WriteAll(folder + "Aa.txt", Bytes(40, 0));
+    WriteAll(folder + "Alexandra.pf", Bytes(40, 0));
+    ProfileManager pm(folder);
+    ASSERT_TRUE(pm.LoadList());
+    EXPECT_EQ(Names({"al", "Bea", "Cid", "dan", "Eleanor", "Eve"}), pm.GetNames());
+    EXPECT_EQ(pm.GetNames(), ListOnDisk());
+    EXPECT_EQ("al", pm.GetRecord().GetName());
+    EXPECT_EQ(Bytes(12, 1), ReadAll(folder + "Ab.pf"));
 }
 
 TEST_F(ProfileManagerTest, AddUserRefusals)
@@ -239,10 +549,38 @@ TEST_F(ProfileManagerTest, SaveCurrentWritesTheListedPlayersFileWhateverTheRecor
     ASSERT_TRUE(b.Load(folder + "B.pf"));
     EXPECT_EQ(99, b.money);
 
-    // With nobody listed, the record's own name picks the file.
+    // With nobody listed the record's own name picks the file, but B's record
+    // never goes into another player's file: nothing is written.
     pm.ClearList();
+    EXPECT_FALSE(pm.SaveCurrent());
+    EXPECT_FALSE(Exists("Other.pf"));
+    // Under its own player's name it is.
+    r.SetName("B");
+    r.money = 98;
+    pm.SetRecord(r);
     ASSERT_TRUE(pm.SaveCurrent());
-    EXPECT_TRUE(Exists("Other.pf"));
+    ASSERT_TRUE(b.Load(folder + "B.pf"));
+    EXPECT_EQ(98, b.money);
+}
+
+// A new player whose name cannot reach the list: the current player keeps
+// their record, and the next save writes only that record into their file.
+TEST_F(ProfileManagerTest, AnAddThatCannotSaveTheListLeavesTheCurrentPlayer)
+{
+    MakePlayer("B", 20);
+    MakeList({"B"});
+    ProfileManager pm(folder);
+    ASSERT_TRUE(pm.LoadList());
+    const Bytes before = ReadAll(folder + "B.pf");
+    // The list file cannot be replaced while a folder stands in its place.
+    std::filesystem::remove(folder + "profile.dat");
+    std::filesystem::create_directory(folder + "profile.dat");
+    EXPECT_FALSE(pm.AddUser("New"));
+    EXPECT_EQ(Names({"B"}), pm.GetNames());
+    EXPECT_EQ("B", pm.GetRecord().GetName());
+    EXPECT_EQ(20, pm.GetRecord().money);
+    EXPECT_TRUE(pm.SaveCurrent());
+    EXPECT_EQ(before, ReadAll(folder + "B.pf"));
 }
 
 TEST_F(ProfileManagerTest, EveryPlayerBrokenFallsBackToTheRecordsOwnFile)

@@ -78,7 +78,10 @@ struct StatScreen
     // Plays for the given seconds picking every ripe fruit it sees, then lets
     // the clock run out with the goals met (won) or out of reach (lost), and
     // runs the board until it asks for its statistics.
-    void PlayToStatistics(int seconds, bool win)
+    // With turnAfterEnd the goals are turned round once the board has fixed
+    // its result, as new fruit can do on a Survive field that runs on through
+    // the fade: the field then says the opposite of the board.
+    void PlayToStatistics(int seconds, bool win, bool turnAfterEnd = false)
     {
         GameField& field = board->GetField();
         for (int i = 0; i < seconds * GameField::TICKS_PER_SECOND; i++) {
@@ -92,11 +95,19 @@ struct StatScreen
         for (int kind = 1; kind <= 4; kind++)
             field.SetGoal(kind, win ? 0 : 1000);
         field.SetLevelTime(1);
-        for (int i = 0; i < 20000 && shell.statisticsOpened == 0; i++)
+        bool turned = false;
+        for (int i = 0; i < 20000 && shell.statisticsOpened == 0; i++) {
             board->Update();
+            if (turnAfterEnd && !turned && board->IsLevelEnded()) {
+                for (int kind = 1; kind <= 4; kind++)
+                    field.SetGoal(kind, win ? 1000 : 0);
+                turned = true;
+            }
+        }
         ASSERT_EQ(shell.statisticsOpened, 1);
         ASSERT_TRUE(stat != nullptr);
         ASSERT_EQ(board->IsLevelWon(), win);
+        ASSERT_EQ(field.IsLevelWon(), turnAfterEnd ? !win : win);
     }
 
     // The screen as the game opens it: sized, added and given the focus.
@@ -214,6 +225,24 @@ TEST(Statistics, AWonSurviveGardenGoesToTheSurviveTable)
     ASSERT_EQ(s.scores.GetCount(false), 1);
     EXPECT_EQ(EntryAt(s.scores, 0, false).money, s.board->GetField().GetMoney());
     EXPECT_EQ(EntryAt(s.scores, 0, false).level, s.board->GetField().GetLevel());
+}
+
+TEST(Statistics, TheScreenTakesTheResultTheBoardFixedNotTheFieldsLaterOne)
+{
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "board won, field lost since" : "board lost, field won since");
+        StatScreen s(true, 0);
+        s.PlayToStatistics(60, won, true);
+        const int money = s.board->GetField().GetMoney();
+        ASSERT_GT(money, 0);
+        EXPECT_EQ(s.stat->IsLevelWon(), won);
+        EXPECT_EQ(s.stat->GetShownLevelMoney(), won ? money : 0);
+        EXPECT_EQ(s.scores.GetCount(false), won ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(s.scorePath), won);
+        // The player's record moved on only for a won run, and the screen
+        // shows the money it holds.
+        EXPECT_EQ(s.stat->GetTotalMoney(), won ? 5000 + money : 5000);
+    }
 }
 
 TEST(Statistics, TheCrowsFlapInPlaceOnlyWhileTheGameHasTheFocus)
