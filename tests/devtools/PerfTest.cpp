@@ -42,8 +42,7 @@ TEST(Perf, OnAndOff)
     EXPECT_TRUE(Perf::IsPerfOn());
     Perf::EndPerf();
     EXPECT_FALSE(Perf::IsPerfOn());
-    EXPECT_TRUE(std::regex_match(Perf::GetResults(), std::regex("Total Time: -?\\d+\\.\\d\\d\n")))
-        << Perf::GetResults();
+    EXPECT_TRUE(std::regex_match(Perf::GetResults(), std::regex("Total Time: \\d+\\.\\d\\d\n"))) << Perf::GetResults();
 
     // Kept off: markers add nothing.
     Perf::BeginPerf(true);
@@ -84,7 +83,7 @@ TEST(Perf, RecordsFromEvents)
 
     std::string text = Perf::GetResults();
     std::smatch m;
-    std::regex lines("Total Time: (-?\\d+\\.\\d\\d)\n"
+    std::regex lines("Total Time: (\\d+\\.\\d\\d)\n"
                      "Draw \\(3 calls, %(\\S+) time\\): 40\\.00 \\(13\\.33 avg, 30\\.00 longest\\)\n"
                      "Update \\(2 calls, %(\\S+) time\\): 4\\.00 \\(2\\.00 avg, 4\\.00 longest\\)\n");
     ASSERT_TRUE(std::regex_match(text, m, lines)) << text;
@@ -111,4 +110,29 @@ TEST(Perf, SectionMarkers)
     std::string text = Perf::GetResults();
     EXPECT_NE(text.find("\nBlit (3 calls, %"), std::string::npos) << text;
     EXPECT_NE(text.find("\nFrame (3 calls, %"), std::string::npos) << text;
+}
+
+// The time EndPerf spends on its events comes after the span it measures: however long
+// that takes, the total is the span from BeginPerf to EndPerf, never less than 0 and
+// never more than the time that really passed.
+TEST(Perf, TheTotalIsTheProfiledSpan)
+{
+    static const char* const names[] = {"Draw", "Update", "Blit", "Sound", "Input", "Text"};
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
+    Perf::BeginPerf(false);
+    // Cheap to queue, dear to sort into records.
+    for (int i = 0; i < 200000; i++)
+        Perf::AddEvent(names[i % 6], i, (i / 6) % 2 == 0);
+    Perf::EndPerf();
+    QueryPerformanceCounter(&after);
+    const double wallMs = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart;
+    std::smatch m;
+    const std::string text = Perf::GetResults();
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("^Total Time: (-?\\d+\\.\\d\\d)\n"))) << text;
+    const double total = std::stod(m[1]);
+    EXPECT_GE(total, 0.0) << text;
+    // The processor rate is an estimate: allow it a quarter either way.
+    EXPECT_LE(total, wallMs * 1.25 + 0.5) << "wall " << wallMs;
 }
