@@ -3,6 +3,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -117,22 +118,26 @@ TEST(Perf, SectionMarkers)
 // never more than the time that really passed.
 TEST(Perf, TheTotalIsTheProfiledSpan)
 {
-    static const char* const names[] = {"Draw", "Update", "Blit", "Sound", "Input", "Text"};
+    // Many sections: cheap to queue, dear to sort into records.
+    std::vector<std::string> names;
+    for (int i = 0; i < 60000; i++)
+        names.push_back("Section " + std::to_string(i));
     LARGE_INTEGER frequency, before, after;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&before);
     Perf::BeginPerf(false);
-    // Cheap to queue, dear to sort into records.
-    for (int i = 0; i < 200000; i++)
-        Perf::AddEvent(names[i % 6], i, (i / 6) % 2 == 0);
+    for (int i = 0; i < 60000; i++) {
+        Perf::AddEvent(names[i].c_str(), 2 * i, true);
+        Perf::AddEvent(names[i].c_str(), 2 * i + 1, false);
+    }
     Perf::EndPerf();
     QueryPerformanceCounter(&after);
     const double wallMs = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart;
     std::smatch m;
     const std::string text = Perf::GetResults();
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("^Total Time: (-?\\d+\\.\\d\\d)\n"))) << text;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("^Total Time: (-?\\d+\\.\\d\\d)\n")));
     const double total = std::stod(m[1]);
-    EXPECT_GE(total, 0.0) << text;
+    EXPECT_GE(total, 0.0);
     // The processor rate is an estimate: allow it a quarter either way.
     EXPECT_LE(total, wallMs * 1.25 + 0.5) << "wall " << wallMs;
 }
