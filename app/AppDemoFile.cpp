@@ -27,7 +27,7 @@ bool KiteAppBase::LoadDemoFile(std::string& error)
         return false;
     mDemoMarkers = file.mMarkers;
     mDemoTotalUpdates = file.mTotalUpdates;
-    mDemoStream.StartPlayback(file.mStream.data(), static_cast<int>(file.mStream.size()));
+    mDemoStream.StartPlayback(file.mStream.data(), static_cast<int>(file.mStream.size()), file.mVersion);
     return true;
 }
 

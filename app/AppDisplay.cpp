@@ -7,6 +7,7 @@
 
 #include "app/MessageBoxRoute.h"
 #include "core/Rect.h"
+#include "display/D3DInterface.h"
 #include "display/D3DTester.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
@@ -248,6 +249,9 @@ void KiteAppBase::PresentScreen(const RECT* rect)
         return;
     }
 
+    // Whatever the renderer met before, the display is now lost and started again: the
+    // question about keeping 3D at exit is not for that.
+    gD3DRenderTargetFailed = false;
     mDisplayLost = true;
     WINDOWPLACEMENT placement;
     std::memset(&placement, 0, sizeof(placement));

@@ -19,7 +19,7 @@ bool KiteAppBase::OpenURL(const std::string& url, bool shutdownAfter)
     mOpeningURL = true;
     mShutdownAfterURL = shutdownAfter;
     mOpeningURLText = url;
-    mOpeningURLTime = GetTickCount();
+    mOpeningURLTime = GetTimeMs();
     if (!OpenURLThroughDemo(url)) {
         URLOpenFailed(url);
         return false;

@@ -37,17 +37,22 @@ void KiteAppBase::Popup(const std::string& text)
 
 void KiteAppBase::BeginPopup()
 {
-    if (!mIsPhysWindowed && mDDInterface)
+    // Over a full-screen display the box needs the system's surface in front, and the
+    // window's input waits for the box. A windowed box leaves the input running, so
+    // that activation changes meanwhile still reach the application.
+    if (!mIsPhysWindowed && mDDInterface) {
         mDDInterface->FlipToGDISurface();
-    if (!mIsPhysWindowed)
         mPopupOpen = true;
-    mSysPopupOpen = true;
+        mSysPopupOpen = true;
+    }
 }
 
 void KiteAppBase::EndPopup()
 {
-    mPopupOpen = false;
-    mSysPopupOpen = false;
+    if (!mIsPhysWindowed) {
+        mPopupOpen = false;
+        mSysPopupOpen = false;
+    }
     ResetTiming(false);
     // The box ate the key releases of the keys held when it came up.
     if (mWidgetManager)

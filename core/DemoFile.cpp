@@ -1,6 +1,7 @@
 #include "core/DemoFile.h"
 
 #include "core/Buffer.h"
+#include "core/DemoStream.h"
 
 namespace Kite {
 
@@ -69,6 +70,9 @@ bool ReadMarkers(const uint8_t* data, size_t size, std::vector<DemoMarker>& mark
 }
 
 }  // namespace
+
+// The stream written today is the stream of the version written.
+static_assert(DemoFile::kVersion >= DemoStream::kWholeHttpContentVersion, "demo file version behind its stream");
 
 std::vector<uint8_t> EncodeDemoFile(const DemoFile& file)
 {

@@ -21,8 +21,10 @@ struct DemoMarker
 struct DemoFile
 {
     static const uint32_t kMagic = 0x42BEEF78;
-    // The version written; 0 and 1 mean a file without marker block.
-    static const uint32_t kVersion = 2;
+    // The version written; 0 and 1 mean a file without marker block; up to 2 the
+    // stream holds the HTTP result's content with a 16-bit length
+    // (DemoStream::kWholeHttpContentVersion).
+    static const uint32_t kVersion = 3;
     // The reader takes at most this many bytes of the product version.
     static const int kMaxProductVersion = 255;
 
@@ -34,7 +36,7 @@ struct DemoFile
     std::vector<uint8_t> mStream;
 };
 
-// The file's bytes (always written as version 2, with a marker block).
+// The file's bytes (always written as version kVersion, with a marker block).
 std::vector<uint8_t> EncodeDemoFile(const DemoFile& file);
 
 // Reads the file's bytes. On failure returns false with the text shown to the

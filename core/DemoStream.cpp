@@ -13,14 +13,16 @@ void DemoStream::StartRecording()
     mCommandCount = -1;
     mCommandStart = 0;
     mBroken = false;
+    mFileVersion = kWholeHttpContentVersion;
     mLastMouseX = 0;
     mLastMouseY = 0;
 }
 
-void DemoStream::StartPlayback(const uint8_t* data, int count)
+void DemoStream::StartPlayback(const uint8_t* data, int count, uint32_t fileVersion)
 {
     StartRecording();
     mMode = DEMO_PLAY;
+    mFileVersion = fileVersion;
     mBuffer.SetData(data, count);
     mBuffer.SeekFront();
 }
@@ -99,7 +101,8 @@ void DemoStream::WriteCommand(int updateCount, const DemoCommand& c)
     case DEMO_HTTP_RESULT:
         mBuffer.WriteLong(c.mValue);
         mBuffer.WriteByte(static_cast<uint8_t>(c.mValue2));
-        mBuffer.WriteString(c.mBytes);
+        mBuffer.WriteLong(static_cast<int32_t>(c.mBytes.size()));
+        mBuffer.WriteBytes(c.mBytes.data(), static_cast<int>(c.mBytes.size()));
         break;
     case DEMO_BLOCK:
         mBuffer.WriteLong(static_cast<int32_t>(c.mBytes.size()));
@@ -237,6 +240,8 @@ bool DemoStream::ReadCommand(DemoCommand& c)
     case DEMO_HTTP_RESULT:
         c.mValue = mBuffer.ReadLong();
         c.mValue2 = mBuffer.ReadByte();
+        if (mFileVersion >= kWholeHttpContentVersion)
+            return ReadBlock(c.mBytes);
         c.mBytes = mBuffer.ReadString();
         break;
     case DEMO_BLOCK:

@@ -43,7 +43,7 @@ enum DemoLongCode {
     DEMO_REGISTRY_READ = 11,     // ok 1; when ok: type 32, length 32, bytes
     DEMO_REGISTRY_WRITE = 12,    // ok 1
     DEMO_FILE = 15,              // ok 1; when ok: length 32, bytes
-    DEMO_HTTP_RESULT = 17,       // transfer id 32, result 8, the content as a Buffer string
+    DEMO_HTTP_RESULT = 17,       // transfer id 32, result 8, content length 32, bytes (see kWholeHttpContentVersion)
     DEMO_BLOCK = 18,             // length 32, bytes
     DEMO_WHEEL = 21,             // wheel steps, one signed byte
     DEMO_DISPLAY_START = 23,     // windowed, one byte 0 or 1; refresh in Hz, one byte
@@ -72,6 +72,10 @@ public:
     // The shortest command (a header of a long command without payload) in bits:
     // fewer bits left than this are the padding at the end of the last byte.
     static const int kShortestCommandBits = 10;
+    // The demo file version from which the HTTP result's content is recorded whole (a
+    // 32-bit length and the bytes). Streams of earlier files hold it as a Buffer string
+    // (a 16-bit length), which cut replies of more than 32,767 bytes.
+    static const uint32_t kWholeHttpContentVersion = 3;
 
     // The mode may be read from any thread (the cursor thread asks for playback).
     DemoMode GetMode() const { return mMode; }
@@ -80,8 +84,9 @@ public:
 
     // Starts an empty recording.
     void StartRecording();
-    // Starts playing the stream bytes from their first bit.
-    void StartPlayback(const uint8_t* data, int count);
+    // Starts playing the stream bytes from their first bit. fileVersion is the version
+    // of the demo file that holds them: it tells how the HTTP result is laid out.
+    void StartPlayback(const uint8_t* data, int count, uint32_t fileVersion = kWholeHttpContentVersion);
     // Back to off; the stream is kept (a recording can still be saved).
     void Stop() { mMode = DEMO_OFF; }
 
@@ -144,6 +149,7 @@ private:
     int mCommandCount = -1;
     int mCommandStart = 0;
     bool mBroken = false;
+    uint32_t mFileVersion = kWholeHttpContentVersion;
 };
 
 }  // namespace Kite

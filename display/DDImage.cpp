@@ -386,8 +386,11 @@ void DDImage::Create(int width, int height)
 {
     delete[] mBits;
     mBits = nullptr;
-    mWidth = width;
-    mHeight = height;
+    // The palette form belongs to the old size: kept, GetBits would expand the old
+    // index bytes into the new size.
+    FreePaletteForm();
+    mWidth = std::max(0, width);
+    mHeight = std::max(0, height);
     MarkChanged();
 }
 

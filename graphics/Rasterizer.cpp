@@ -1,6 +1,8 @@
 #include "graphics/Rasterizer.h"
 
+#include "graphics/ImageServices.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/PixelBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +108,7 @@ struct Texture
 {
     const uint32_t* bits;
     int width, height;
+    bool hasAlpha;  // the source's HasAlpha flag: whether additive drawing consults alpha
 
     // A texel outside the image is transparent.
     uint32_t At(int64_t col, int64_t row) const
@@ -138,7 +141,78 @@ struct Texture
              8;
         sb = ((p00 & 0xFF) * w00 + (p10 & 0xFF) * w10 + (p01 & 0xFF) * w01 + (p11 & 0xFF) * w11) >> 8;
     }
+
+    // The sample of additive drawing at (u, v): the same cell and fractions, but the four
+    // weights add up to exactly 65536 (the top-left one takes the rest), so a sample at a
+    // texel centre is that texel unchanged and additive drawing at the identity adds what
+    // the plain blit adds. Without alpha the channels are the filtered colour; with alpha,
+    // sa is the filtered alpha and the channels are the alpha-weighted mean colour (a
+    // transparent neighbour lends no colour). Channels and sa are 0..255.
+    void SampleAdditive(int64_t u, int64_t v, uint32_t& sa, uint32_t& sr, uint32_t& sg, uint32_t& sb) const
+    {
+        const int64_t uu = u - 0x8000, vv = v - 0x8000;
+        const int64_t col = uu >> 16, row = vv >> 16;
+        const uint64_t fx = (static_cast<uint64_t>(uu) & 0xFFFE) + 1;
+        const uint64_t fy = (static_cast<uint64_t>(vv) & 0xFFFE) + 1;
+        const uint32_t p[4] = {At(col, row), At(col + 1, row), At(col, row + 1), At(col + 1, row + 1)};
+        uint64_t w[4];
+        w[1] = (fx * (0x10000 - fy)) >> 16;
+        w[2] = ((0x10000 - fx) * fy) >> 16;
+        w[3] = (fx * fy) >> 16;
+        w[0] = 0x10000 - w[1] - w[2] - w[3];
+        uint64_t r = 0, g = 0, b = 0;
+        if (!hasAlpha) {
+            for (int i = 0; i < 4; ++i) {
+                r += w[i] * ((p[i] >> 16) & 0xFF);
+                g += w[i] * ((p[i] >> 8) & 0xFF);
+                b += w[i] * (p[i] & 0xFF);
+            }
+            sa = 255;
+            sr = static_cast<uint32_t>(r >> 16);
+            sg = static_cast<uint32_t>(g >> 16);
+            sb = static_cast<uint32_t>(b >> 16);
+            return;
+        }
+        uint64_t a = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint64_t wa = w[i] * (p[i] >> 24);
+            a += wa;
+            r += wa * ((p[i] >> 16) & 0xFF);
+            g += wa * ((p[i] >> 8) & 0xFF);
+            b += wa * (p[i] & 0xFF);
+        }
+        sa = static_cast<uint32_t>(a >> 16);
+        sr = a ? static_cast<uint32_t>(r / a) : 0;
+        sg = a ? static_cast<uint32_t>(g / a) : 0;
+        sb = a ? static_cast<uint32_t>(b / a) : 0;
+    }
 };
+
+// Additive drawing of one sample: the rule of the plain additive blit, with the
+// interpolated vertex colour (cr, cg, cb, ca) as the blit colour. Per channel the
+// destination becomes sat[d + t]; its alpha is kept.
+uint32_t AddSample(uint32_t d, bool hasAlpha, uint32_t sa, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t cr,
+                   uint32_t cg, uint32_t cb, uint32_t ca, const uint8_t* sat)
+{
+    uint32_t tr, tg, tb;
+    if (cr == 255 && cg == 255 && cb == 255 && ca == 255) {
+        tr = hasAlpha ? (sr * sa) >> 8 : sr;
+        tg = hasAlpha ? (sg * sa) >> 8 : sg;
+        tb = hasAlpha ? (sb * sa) >> 8 : sb;
+    } else {
+        const uint32_t r2 = cr * ca / 255, g2 = cg * ca / 255, b2 = cb * ca / 255;
+        if (hasAlpha) {
+            tr = (sr * r2 * sa) >> 16;
+            tg = (sg * g2 * sa) >> 16;
+            tb = (((sb * b2) >> 8) * sa) >> 8;
+        } else {
+            tr = (sr * r2) >> 8;
+            tg = (sg * g2) >> 8;
+            tb = (sb * b2) >> 8;
+        }
+    }
+    return Blend::Add(d, tr, tg, tb, sat);
+}
 
 inline int64_t ToFixed(double v)
 {
@@ -146,8 +220,9 @@ inline int64_t ToFixed(double v)
 }
 
 // Fills one triangle (clipped already). Attributes are stepped in 16.16 along each span.
+// sat is the saturation table for additive drawing, null for normal drawing.
 void FillTriangle(const PolyVertex& p0, const PolyVertex& p1, const PolyVertex& p2, const Texture& tex, const Dest& dst,
-                  bool blend, const Rect& clip)
+                  bool blend, const Rect& clip, const uint8_t* sat)
 {
     const PolyVertex* v[3] = {&p0, &p1, &p2};
     std::sort(v, v + 3, [](const PolyVertex* a, const PolyVertex* b) { return a->y < b->y; });
@@ -197,10 +272,17 @@ void FillTriangle(const PolyVertex& p0, const PolyVertex& p1, const PolyVertex& 
         for (int x = xStart; x < xEnd;
              ++x, u += stepU, vv += stepV, ca += stepA, cr += stepR, cg += stepG, cb += stepB) {
             uint32_t sa, sr, sg, sb;
+            auto factor = [](int64_t c) { return static_cast<uint32_t>(std::clamp<int64_t>(c >> 16, 0, 255)); };
+            if (sat) {
+                tex.SampleAdditive(u, vv, sa, sr, sg, sb);
+                dst.Write(x, y,
+                          AddSample(dst.Read(x, y), tex.hasAlpha, sa, sr, sg, sb, factor(cr), factor(cg), factor(cb),
+                                    factor(ca), sat));
+                continue;
+            }
             tex.Sample(u, vv, sa, sr, sg, sb);
             if (sa <= 8)
                 continue;
-            auto factor = [](int64_t c) { return static_cast<uint32_t>(std::clamp<int64_t>(c >> 16, 0, 255)); };
             const uint32_t t_r = std::min(factor(cr) * sr / 256, 255u);
             const uint32_t t_g = std::min(factor(cg) * sg / 256, 255u);
             const uint32_t t_b = std::min(factor(cb) * sb / 256, 255u);
@@ -223,7 +305,8 @@ void FillTriangle(const PolyVertex& p0, const PolyVertex& p1, const PolyVertex& 
     }
 }
 
-void DrawPolygon(const PolyVertex* verts, int n, const Rect& clip, const Texture& tex, const Dest& dst, bool blend)
+void DrawPolygon(const PolyVertex* verts, int n, const Rect& clip, const Texture& tex, const Dest& dst, bool blend,
+                 const uint8_t* sat)
 {
     if (n < 3 || n > kPoolSize)
         return;
@@ -237,7 +320,7 @@ void DrawPolygon(const PolyVertex* verts, int n, const Rect& clip, const Texture
     if (n < 3)
         return;
     for (int i = 1; i + 1 < n; ++i)
-        FillTriangle(gPoolA[0], gPoolA[i], gPoolA[i + 1], tex, dst, blend, clip);
+        FillTriangle(gPoolA[0], gPoolA[i], gPoolA[i + 1], tex, dst, blend, clip, sat);
 }
 
 bool IsWhite(const Color& c)
@@ -258,6 +341,7 @@ bool Prepare(Image* srcImage, const Rect& clip, void* buffer, int pitch, int for
     tex.bits = src->GetBits();
     tex.width = src->mWidth;
     tex.height = src->mHeight;
+    tex.hasAlpha = src->mHasAlpha;
     if (!tex.bits || tex.width <= 0 || tex.height <= 0)
         return false;
     dst.base = static_cast<uint8_t*>(buffer);
@@ -287,7 +371,7 @@ void BltTransformedToBuffer(Image* src, float x, float y, const Matrix3& m, cons
 {
     Texture tex;
     Dest dst;
-    if (drawMode != 0 || !Prepare(src, clip, buffer, pitch, format, blend, tex, dst))
+    if ((drawMode != 0 && drawMode != 1) || !Prepare(src, clip, buffer, pitch, format, blend, tex, dst))
         return;
     (void)IsWhite;
     const float hw = srcRect.mWidth / 2.0f, hh = srcRect.mHeight / 2.0f;
@@ -304,7 +388,7 @@ void BltTransformedToBuffer(Image* src, float x, float y, const Matrix3& m, cons
         quad[i].v = cv[i];
         SetColour(quad[i], col);
     }
-    DrawPolygon(quad, 4, clip, tex, dst, blend);
+    DrawPolygon(quad, 4, clip, tex, dst, blend, drawMode == 1 ? SaturationTable() : nullptr);
 }
 
 void BltTrianglesToBuffer(Image* src, const TriVertex (*vertices)[3], int triCount, const Rect& clip,
@@ -313,8 +397,9 @@ void BltTrianglesToBuffer(Image* src, const TriVertex (*vertices)[3], int triCou
 {
     Texture tex;
     Dest dst;
-    if (drawMode != 0 || !vertices || !Prepare(src, clip, buffer, pitch, format, blend, tex, dst))
+    if ((drawMode != 0 && drawMode != 1) || !vertices || !Prepare(src, clip, buffer, pitch, format, blend, tex, dst))
         return;
+    const uint8_t* sat = drawMode == 1 ? SaturationTable() : nullptr;
     const uint32_t col = PackColor(color);
     for (int t = 0; t < triCount; ++t) {
         PolyVertex tri[3];
@@ -326,7 +411,7 @@ void BltTrianglesToBuffer(Image* src, const TriVertex (*vertices)[3], int triCou
             tri[i].v = tv.v;
             SetColour(tri[i], tv.color ? tv.color : col);
         }
-        DrawPolygon(tri, 3, clip, tex, dst, blend);
+        DrawPolygon(tri, 3, clip, tex, dst, blend, sat);
     }
 }
 

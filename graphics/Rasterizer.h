@@ -16,6 +16,11 @@ enum PixelFormatCode {
     kFormat555 = 0x555,
 };
 
+// Draw modes of both routines: 0 normal (the alpha-over of the tinted, filtered sample),
+// 1 additive (the plain additive blit's rule per pixel, the destination's alpha kept;
+// at the identity it adds exactly what MemoryImage::Blt adds); others draw nothing.
+// A source that is not a MemoryImage draws nothing. Main thread only (static clip pool).
+
 // Draws srcRect of src through the matrix, centred on (x, y).
 void BltTransformedToBuffer(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
                             int drawMode, const Rect& srcRect, void* buffer, int pitch, int format, bool blend);

@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-WidgetContainer::WidgetContainer() : mUpdateIterator(mWidgets.end())
+WidgetContainer::WidgetContainer()
 {}
 
 WidgetContainer::~WidgetContainer()
@@ -69,11 +69,27 @@ bool WidgetContainer::HasWidget(Widget* widget) const
 
 void WidgetContainer::Unlink(WidgetList::iterator it)
 {
-    if (it == mUpdateIterator) {
-        ++mUpdateIterator;
-        mUpdateIteratorModified = true;
-    }
+    for (UpdatePosition* p = mUpdatePositions; p != nullptr; p = p->mOuter)
+        if (p->mAt == it) {
+            ++p->mAt;
+            p->mListChanged = true;
+        }
     mWidgets.erase(it);
+}
+
+void WidgetContainer::WalkChildrenForUpdate(const std::function<void(Widget*)>& visit)
+{
+    UpdatePosition position;
+    position.mAt = mWidgets.begin();
+    position.mOuter = mUpdatePositions;
+    mUpdatePositions = &position;
+    while (position.mAt != mWidgets.end()) {
+        position.mListChanged = false;
+        visit(*position.mAt);
+        if (!position.mListChanged)
+            ++position.mAt;
+    }
+    mUpdatePositions = position.mOuter;
 }
 
 void WidgetContainer::AddWidget(Widget* widget)
@@ -332,17 +348,11 @@ void WidgetContainer::UpdateAll(ModalFlags* flags)
         Update();
     }
 
-    mUpdateIterator = mWidgets.begin();
-    while (mUpdateIterator != mWidgets.end()) {
-        mUpdateIteratorModified = false;
-        Widget* child = *mUpdateIterator;
+    WalkChildrenForUpdate([&](Widget* child) {
         if (child == manager->mBaseModalWidget)
             flags->mIsOver = true;
         child->UpdateAll(flags);
-        if (!mUpdateIteratorModified)
-            ++mUpdateIterator;
-    }
-    mUpdateIteratorModified = false;
+    });
 }
 
 void WidgetContainer::UpdateF(double fraction)
@@ -360,17 +370,11 @@ void WidgetContainer::UpdateFAll(ModalFlags* flags, double fraction)
     WidgetManager* manager = mWidgetManager;
     if (manager == nullptr)
         return;
-    mUpdateIterator = mWidgets.begin();
-    while (mUpdateIterator != mWidgets.end()) {
-        mUpdateIteratorModified = false;
-        Widget* child = *mUpdateIterator;
+    WalkChildrenForUpdate([&](Widget* child) {
         if (child == manager->mBaseModalWidget)
             flags->mIsOver = true;
         child->UpdateFAll(flags, fraction);
-        if (!mUpdateIteratorModified)
-            ++mUpdateIterator;
-    }
-    mUpdateIteratorModified = false;
+    });
 }
 
 void WidgetContainer::Draw(Graphics* g)

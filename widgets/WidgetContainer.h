@@ -5,6 +5,7 @@
 
 #include "core/Rect.h"
 
+#include <functional>
 #include <list>
 
 namespace Kite {
@@ -86,12 +87,26 @@ public:
     // Moves widget to directly above refWidget, or to the top when refWidget is not a child.
     void PutInFront(Widget* widget, Widget* refWidget);
     bool HasWidget(Widget* widget) const;
+    // Calls visit for each child in list order, safe against children being added and
+    // removed meanwhile, also by nested passes: each child still in the list is
+    // visited once, a child removed before its turn is not, one added is visited at
+    // the end.
+    void WalkChildrenForUpdate(const std::function<void(Widget*)>& visit);
 
     WidgetList mWidgets;
     WidgetManager* mWidgetManager = nullptr;
     WidgetContainer* mParent = nullptr;
-    bool mUpdateIteratorModified = false;
-    WidgetList::iterator mUpdateIterator;
+    // A running walk of the child list by an update or smooth-update pass. Passes nest
+    // (a child's update can run a modal loop, WaitForResult, that updates the tree
+    // again), so each pass keeps its own position on the stack; removing a child moves
+    // every position that stands on it to the next child.
+    struct UpdatePosition
+    {
+        WidgetList::iterator mAt;
+        bool mListChanged = false;  // a removal has already moved mAt on
+        UpdatePosition* mOuter = nullptr;
+    };
+    UpdatePosition* mUpdatePositions = nullptr;  // the innermost running pass; null when none
     int mLastWMUpdateCount = 0;
     int mUpdateCnt = 0;
     bool mDirty = false;

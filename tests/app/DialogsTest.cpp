@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "display/DDInterface.h"
 #include "graphics/Font.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -248,12 +249,35 @@ TEST_F(DialogsTest, BoxesGoThroughTheTestSwitchAndClearTheHeldKeys)
     EXPECT_EQ("[Question] Keep it?\n[Note] Done.\n[FATAL ERROR] It broke.\n", ReadFile(kBoxLog));
     EXPECT_FALSE(app.mSysPopupOpen);
 
+    // A windowed box holds no input back: an activation change meanwhile is queued.
     app.mWidgetManager->KeyDown(VK_CONTROL);
     app.BeginPopup();
-    EXPECT_TRUE(app.mSysPopupOpen);
+    EXPECT_FALSE(app.mSysPopupOpen);
+    EXPECT_FALSE(app.IsPopupOpen());
+    const size_t queued = app.mQueue.Size();
+    app.HandleWindowMessage(app.mHWnd, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(app.mQueue.Size(), queued + 1);
     app.EndPopup();
     EXPECT_FALSE(app.mSysPopupOpen);
     EXPECT_FALSE(app.mWidgetManager->IsKeyDown(VK_CONTROL));
+    while (app.HandleQueuedMessage(true)) {
+    }
+
+    // Over a full-screen display the input waits for the box.
+    app.mIsPhysWindowed = false;
+    app.mDDInterface.reset(new DDInterface(&app));
+    app.mWidgetManager->KeyDown(VK_CONTROL);
+    app.BeginPopup();
+    EXPECT_TRUE(app.mSysPopupOpen);
+    EXPECT_TRUE(app.IsPopupOpen());
+    app.HandleWindowMessage(app.mHWnd, WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(app.mQueue.IsEmpty());
+    app.EndPopup();
+    EXPECT_FALSE(app.mSysPopupOpen);
+    EXPECT_FALSE(app.IsPopupOpen());
+    EXPECT_FALSE(app.mWidgetManager->IsKeyDown(VK_CONTROL));
+    app.mDDInterface.reset();
+    app.mIsPhysWindowed = true;
 
     // After shutdown a popup shows no box.
     app.Shutdown();

@@ -299,7 +299,8 @@ TEST(Loop, ShutdownFromAnotherThreadOnlyAsks)
     EXPECT_FALSE(app.LoopStep());
 }
 
-// A present that fails marks the display lost; it is started again at most
+// A present that fails marks the display lost and clears the renderer's trouble flag
+// (the exit question about 3D is not asked for a lost display); it is started again at most
 // once a second while the window is inactive, on every try while active, and
 // never while minimised.
 TEST(Loop, LostDisplayRecoveryRate)
@@ -327,6 +328,8 @@ TEST(Loop, LostDisplayRecoveryRate)
         RecoverApp app;
         app.mHWnd = window;
         app.mMinimized = c.minimized;
+        // Trouble the renderer met before is forgotten by the failed present.
+        gD3DRenderTargetFailed = true;
         app.mDDInterface.reset(new DDInterface(&app));
         app.mWidth = 0;  // every start fails: no draw surface can be made
         app.mActive = c.active;
@@ -337,6 +340,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         }
         EXPECT_EQ(app.mRestarts, c.restarts) << c.name;
         EXPECT_TRUE(app.mDisplayLost) << c.name;
+        EXPECT_FALSE(gD3DRenderTargetFailed) << c.name;
         EXPECT_FALSE(app.mDDInterface->mReady) << c.name;
         app.mDDInterface.reset();
     }

@@ -1,6 +1,7 @@
 // The framework test program run as a real process under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "AppProcess.h"
@@ -357,4 +358,37 @@ TEST(Program, MissingDirectXIsReportedThroughTheBoxLog)
     EXPECT_EQ(boxes.find("[You need DirectX] This application requires DirectX to run.  You can get DirectX at "), 0u)
         << boxes;
     EXPECT_EQ(FindLine(app.Lines(), "init "), -1);
+}
+
+// A program whose path is longer than 256 characters (258 here: Wine starts nothing
+// from a path of MAX_PATH or more) still finds its own folder and works in it: a file
+// beside it is read by its bare name although the program was started elsewhere.
+TEST(Program, APathLongerThan256CharactersStillGivesTheWorkingFolder)
+{
+    const std::string name = "\\deep_app.exe";
+    const size_t length = 258;
+    std::string folder = WorkFolder() + "\\long path";
+    ASSERT_LT(folder.size() + 4 + name.size(), length);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    while (folder.size() + name.size() < length) {
+        const size_t room = length - name.size() - folder.size() - 1;
+        folder += "\\" + std::string(std::min<size_t>(40, std::max<size_t>(room, 1)), 'p');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) << folder;
+    }
+    const std::string exe = folder + name;
+    ASSERT_EQ(exe.size(), length);
+    const std::string exeFolder = AppExePath().substr(0, AppExePath().find_last_of('\\'));
+    ASSERT_TRUE(CopyFileA(AppExePath().c_str(), exe.c_str(), FALSE)) << GetLastError();
+    ASSERT_TRUE(CopyFileA((exeFolder + "\\bass.dll").c_str(), (folder + "\\bass.dll").c_str(), FALSE));
+    HANDLE file = CreateFileA((folder + "\\beside.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "deep", 4, &written, nullptr);
+    CloseHandle(file);
+
+    AppProcess app("deep");
+    app.mExePath = exe;
+    ASSERT_TRUE(app.Start("--read-file beside.txt --quit-after 1500", WorkFolder())) << GetLastError();
+    EXPECT_EQ(app.WaitForExit(), 0) << app.Boxes();
+    EXPECT_GE(FindLine(app.Lines(), "file ok=1 size=4 first=100"), 0) << app.Boxes();
 }

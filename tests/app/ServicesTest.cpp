@@ -186,6 +186,53 @@ TEST(Services, ALinkBeingOpenedIsNotOpenedTwiceAndTheFocusDecidesIt)
     EXPECT_EQ(other.mShellCalls.size(), 2u);
 }
 
+// The window timer judges a link by the application's clock: the time the link was
+// opened is taken from the same clock, so a link in an active window fails after
+// 12 seconds of it, not at the first look.
+TEST(Services, ALinkIsJudgedOnTheClockItWasOpenedOn)
+{
+    struct ClockedApp : ServiceApp
+    {
+        uint32_t mNow = 0x7FFF0000;  // far from the system's counters
+        uint32_t GetTimeMs() override { return mNow; }
+    };
+    ClockedApp app;
+    app.mRunning = true;
+    app.mActive = true;
+    const uint32_t start = app.mNow;
+    EXPECT_TRUE(app.OpenURL("https://example.org/a"));
+    auto tick = [&](uint32_t at) {
+        app.mNow = start + at;
+        app.HandleWindowMessage(app.mHWnd, WM_TIMER, 1, 0);
+        app.HandleQueuedMessage(false);
+    };
+    for (uint32_t at = 0; at <= 12000; at += 400) {
+        tick(at);
+        ASSERT_TRUE(app.mOpeningURL) << "at " << at << " ms";
+    }
+    tick(12400);
+    EXPECT_FALSE(app.mOpeningURL);
+    EXPECT_FALSE(app.mShutdown);
+
+    // Inactive, it is taken as opened after 8 seconds.
+    ClockedApp away;
+    away.mRunning = true;
+    away.mActive = false;
+    EXPECT_TRUE(away.OpenURL("https://example.org/b", true));
+    for (uint32_t at = 0; at <= 8000; at += 400) {
+        away.mNow = start + at;
+        away.HandleWindowMessage(away.mHWnd, WM_TIMER, 1, 0);
+        away.HandleQueuedMessage(false);
+        ASSERT_TRUE(away.mOpeningURL) << "at " << at << " ms";
+    }
+    away.mNow = start + 8400;
+    away.HandleWindowMessage(away.mHWnd, WM_TIMER, 1, 0);
+    away.HandleQueuedMessage(false);
+    EXPECT_FALSE(away.mOpeningURL);
+    EXPECT_TRUE(away.mShutdown);
+    app.mRunning = away.mRunning = false;
+}
+
 TEST(Services, APlayedLinkTakesTheRecordedAnswerWithoutTheShell)
 {
     std::vector<uint8_t> stream;

@@ -142,6 +142,32 @@ TEST_F(Registry, TypedValuesRoundTripAndOtherTypesReadAsAbsent)
     EXPECT_FALSE(app.EraseRegistryValue("Number"));
 }
 
+// A write the system refuses after the key opened reports false, and a recording keeps
+// that failure for the replay.
+TEST_F(Registry, AWriteTheSystemRefusesIsAFailure)
+{
+    SettingsApp app;
+    app.mRegKey = mSub;
+    ASSERT_TRUE(app.WriteRegistryInteger("Number", 1));  // the key exists from here on
+    app.mDemoStream.StartRecording();
+    // Value names are limited to 16383 characters.
+    const std::string tooLong(20000, 'v');
+    EXPECT_FALSE(app.WriteRegistryInteger(tooLong, 2));
+    EXPECT_FALSE(app.WriteRegistryString(tooLong, "text"));
+    EXPECT_TRUE(app.WriteRegistryInteger("Number", 3));
+    EXPECT_EQ(RawNumber(mPath, "Number"), 3);
+
+    std::vector<uint8_t> stream(app.mDemoStream.GetBuffer().GetDataPtr(),
+                                app.mDemoStream.GetBuffer().GetDataPtr() + app.mDemoStream.GetBuffer().GetDataLen());
+    app.mDemoStream.Stop();
+    SettingsApp played;
+    played.mRegKey = mSub;
+    played.mDemoStream.StartPlayback(stream.data(), static_cast<int>(stream.size()));
+    EXPECT_FALSE(played.WriteRegistryInteger(tooLong, 2));
+    EXPECT_FALSE(played.WriteRegistryString(tooLong, "text"));
+    EXPECT_TRUE(played.WriteRegistryInteger("Number", 3));
+}
+
 TEST_F(Registry, WithoutAKeyNothingIsReadOrWritten)
 {
     SettingsApp app;

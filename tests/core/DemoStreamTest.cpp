@@ -244,8 +244,8 @@ TEST(DemoFile, WritesTheLayoutAndReadsItBack)
     file.mTotalUpdates = 4321;
     file.mStream = {0x12, 0x34, 0x56};
     std::vector<uint8_t> bytes = EncodeDemoFile(file);
-    // magic, version 2, seed, 2 + 3 version bytes, block size 4, block (count 0), total, stream.
-    const std::vector<uint8_t> want = {0x78, 0xEF, 0xBE, 0x42, 2, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1, 3, 0,    '1',  '.',
+    // magic, version 3, seed, 2 + 3 version bytes, block size 4, block (count 0), total, stream.
+    const std::vector<uint8_t> want = {0x78, 0xEF, 0xBE, 0x42, 3, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1, 3, 0,    '1',  '.',
                                        '1',  4,    0,    0,    0, 0, 0, 0, 0,    0xE1, 0x10, 0,    0, 0x12, 0x34, 0x56};
     EXPECT_EQ(bytes, want);
 
@@ -254,7 +254,7 @@ TEST(DemoFile, WritesTheLayoutAndReadsItBack)
     DemoFile back;
     std::string error;
     ASSERT_TRUE(DecodeDemoFile(bytes.data(), bytes.size(), "1.1", back, error)) << error;
-    EXPECT_EQ(back.mVersion, 2u);
+    EXPECT_EQ(back.mVersion, 3u);
     EXPECT_EQ(back.mSeed, 0xA1B2C3D4u);
     EXPECT_EQ(back.mTotalUpdates, 4321u);
     EXPECT_EQ(back.mStream, file.mStream);
@@ -324,4 +324,79 @@ TEST(DemoFile, BadFilesAreRefusedWithTheirMessage)
             EXPECT_EQ(out.mSeed, 7u);
         }
     }
+}
+
+// An HTTP reply is recorded whole, however long, and replays whole through the demo
+// file. A file of version 2 holds the reply with a 16-bit length and still replays.
+TEST(DemoFile, HttpRepliesReplayWholeAndOldFilesStillLoad)
+{
+    std::string reply(40000, '\0');
+    for (size_t i = 0; i < reply.size(); i++)
+        reply[i] = static_cast<char>('a' + i % 23);
+    DemoStream rec;
+    rec.StartRecording();
+    rec.WriteCommand(2, Cmd(false, DEMO_HTTP_RESULT, 0, 0, 31, 0, true, reply));
+    rec.WriteCommand(2, Cmd(false, DEMO_HTTP_RESULT, 0, 0, 32, 4, true, std::string()));
+    rec.WriteCommand(5, Cmd(false, DEMO_CLOSE));
+
+    // Through the file, as a recording is saved and a playback loads it.
+    auto throughFile = [](const Buffer& stream, uint32_t version) {
+        DemoFile file;
+        file.mProductVersion = "1.1";
+        file.mStream.assign(stream.GetDataPtr(), stream.GetDataPtr() + stream.GetDataLen());
+        std::vector<uint8_t> bytes = EncodeDemoFile(file);
+        bytes[4] = static_cast<uint8_t>(version);
+        DemoFile back;
+        std::string error;
+        EXPECT_TRUE(DecodeDemoFile(bytes.data(), bytes.size(), "1.1", back, error)) << error;
+        return back;
+    };
+    auto readAll = [](DemoStream& play, std::vector<DemoCommand>& out) {
+        for (int update = 0; update <= 5 && !play.AtEnd(); update++)
+            while (!play.AtEnd() && play.ReadHeader(update)) {
+                DemoCommand c;
+                ASSERT_TRUE(play.ReadCommand(c));
+                out.push_back(c);
+            }
+    };
+
+    const DemoFile file = throughFile(rec.GetBuffer(), DemoFile::kVersion);
+    DemoStream play;
+    play.StartPlayback(file.mStream.data(), static_cast<int>(file.mStream.size()), file.mVersion);
+    std::vector<DemoCommand> got;
+    readAll(play, got);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].mValue, 31);
+    EXPECT_EQ(got[0].mBytes.size(), reply.size());
+    EXPECT_TRUE(got[0].mBytes == reply);
+    EXPECT_EQ(got[1].mValue, 32);
+    EXPECT_EQ(got[1].mValue2, 4);
+    EXPECT_TRUE(got[1].mBytes.empty());
+    EXPECT_EQ(got[2].mCode, DEMO_CLOSE);
+    EXPECT_EQ(got[2].mUpdate, 5);
+    EXPECT_FALSE(play.IsBroken());
+
+    // The earlier layout: id 32, result 8, a Buffer string.
+    Buffer old;
+    old.WriteNumBits(2, 4);
+    old.WriteNumBits(0, 1);
+    old.WriteNumBits(DEMO_HTTP_RESULT, 5);
+    old.WriteLong(31);
+    old.WriteByte(0);
+    old.WriteString("old reply");
+    old.WriteNumBits(3, 4);
+    old.WriteNumBits(0, 1);
+    old.WriteNumBits(DEMO_CLOSE, 5);
+    const DemoFile oldFile = throughFile(old, 2);
+    EXPECT_EQ(oldFile.mVersion, 2u);
+    DemoStream oldPlay;
+    oldPlay.StartPlayback(oldFile.mStream.data(), static_cast<int>(oldFile.mStream.size()), oldFile.mVersion);
+    got.clear();
+    readAll(oldPlay, got);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].mValue, 31);
+    EXPECT_EQ(got[0].mBytes, "old reply");
+    EXPECT_EQ(got[1].mCode, DEMO_CLOSE);
+    EXPECT_EQ(got[1].mUpdate, 5);
+    EXPECT_FALSE(oldPlay.IsBroken());
 }

@@ -3,6 +3,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -42,8 +43,7 @@ TEST(Perf, OnAndOff)
     EXPECT_TRUE(Perf::IsPerfOn());
     Perf::EndPerf();
     EXPECT_FALSE(Perf::IsPerfOn());
-    EXPECT_TRUE(std::regex_match(Perf::GetResults(), std::regex("Total Time: -?\\d+\\.\\d\\d\n")))
-        << Perf::GetResults();
+    EXPECT_TRUE(std::regex_match(Perf::GetResults(), std::regex("Total Time: \\d+\\.\\d\\d\n"))) << Perf::GetResults();
 
     // Kept off: markers add nothing.
     Perf::BeginPerf(true);
@@ -84,7 +84,7 @@ TEST(Perf, RecordsFromEvents)
 
     std::string text = Perf::GetResults();
     std::smatch m;
-    std::regex lines("Total Time: (-?\\d+\\.\\d\\d)\n"
+    std::regex lines("Total Time: (\\d+\\.\\d\\d)\n"
                      "Draw \\(3 calls, %(\\S+) time\\): 40\\.00 \\(13\\.33 avg, 30\\.00 longest\\)\n"
                      "Update \\(2 calls, %(\\S+) time\\): 4\\.00 \\(2\\.00 avg, 4\\.00 longest\\)\n");
     ASSERT_TRUE(std::regex_match(text, m, lines)) << text;
@@ -111,4 +111,33 @@ TEST(Perf, SectionMarkers)
     std::string text = Perf::GetResults();
     EXPECT_NE(text.find("\nBlit (3 calls, %"), std::string::npos) << text;
     EXPECT_NE(text.find("\nFrame (3 calls, %"), std::string::npos) << text;
+}
+
+// The time EndPerf spends on its events comes after the span it measures: however long
+// that takes, the total is the span from BeginPerf to EndPerf, never less than 0 and
+// never more than the time that really passed.
+TEST(Perf, TheTotalIsTheProfiledSpan)
+{
+    // Many sections: cheap to queue, dear to sort into records.
+    std::vector<std::string> names;
+    for (int i = 0; i < 60000; i++)
+        names.push_back("Section " + std::to_string(i));
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
+    Perf::BeginPerf(false);
+    for (int i = 0; i < 60000; i++) {
+        Perf::AddEvent(names[i].c_str(), 2 * i, true);
+        Perf::AddEvent(names[i].c_str(), 2 * i + 1, false);
+    }
+    Perf::EndPerf();
+    QueryPerformanceCounter(&after);
+    const double wallMs = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart;
+    std::smatch m;
+    const std::string text = Perf::GetResults();
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("^Total Time: (-?\\d+\\.\\d\\d)\n")));
+    const double total = std::stod(m[1]);
+    EXPECT_GE(total, 0.0);
+    // The processor rate is an estimate: allow it a quarter either way.
+    EXPECT_LE(total, wallMs * 1.25 + 0.5) << "wall " << wallMs;
 }

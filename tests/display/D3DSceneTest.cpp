@@ -195,6 +195,156 @@ TEST_F(D3DScene, StartsAndRoundTripsTextures)
     EXPECT_EQ(renderer->GetTexturedImageCount(), 0u);
 }
 
+// Wine's device makes no managed 8-bit palette textures. This DirectDraw object passes
+// every call to the display's own, except that it makes such a texture in system memory,
+// where Wine keeps its palette.
+class PaletteTextureDirectDraw : public IDirectDraw7
+{
+public:
+    explicit PaletteTextureDirectDraw(IDirectDraw7* real) : mReal(real) {}
+    STDMETHOD_(HRESULT, QueryInterface)(REFIID riid, void** object) override
+    {
+        return mReal->QueryInterface(riid, object);
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 2; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+    STDMETHOD(Compact)() override { return mReal->Compact(); }
+    STDMETHOD(CreateClipper)(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) override
+    {
+        return mReal->CreateClipper(flags, clipper, outer);
+    }
+    STDMETHOD(CreatePalette)(DWORD flags, LPPALETTEENTRY table, LPDIRECTDRAWPALETTE* palette, IUnknown* outer) override
+    {
+        return mReal->CreatePalette(flags, table, palette, outer);
+    }
+    STDMETHOD(CreateSurface)(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* surface, IUnknown* outer) override
+    {
+        if ((desc->ddsCaps.dwCaps & DDSCAPS_TEXTURE) && (desc->ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8)) {
+            DDSURFACEDESC2 plain = *desc;
+            plain.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+            plain.ddsCaps.dwCaps2 = 0;
+            mPaletteTextures++;
+            return mReal->CreateSurface(&plain, surface, outer);
+        }
+        return mReal->CreateSurface(desc, surface, outer);
+    }
+    STDMETHOD(DuplicateSurface)(LPDIRECTDRAWSURFACE7 surface, LPDIRECTDRAWSURFACE7* copy) override
+    {
+        return mReal->DuplicateSurface(surface, copy);
+    }
+    STDMETHOD(EnumDisplayModes)
+    (DWORD flags, LPDDSURFACEDESC2 desc, LPVOID context, LPDDENUMMODESCALLBACK2 callback) override
+    {
+        return mReal->EnumDisplayModes(flags, desc, context, callback);
+    }
+    STDMETHOD(EnumSurfaces)
+    (DWORD flags, LPDDSURFACEDESC2 desc, LPVOID context, LPDDENUMSURFACESCALLBACK7 callback) override
+    {
+        return mReal->EnumSurfaces(flags, desc, context, callback);
+    }
+    STDMETHOD(FlipToGDISurface)() override { return mReal->FlipToGDISurface(); }
+    STDMETHOD(GetCaps)(LPDDCAPS driver, LPDDCAPS hel) override { return mReal->GetCaps(driver, hel); }
+    STDMETHOD(GetDisplayMode)(LPDDSURFACEDESC2 desc) override { return mReal->GetDisplayMode(desc); }
+    STDMETHOD(GetFourCCCodes)(LPDWORD count, LPDWORD codes) override { return mReal->GetFourCCCodes(count, codes); }
+    STDMETHOD(GetGDISurface)(LPDIRECTDRAWSURFACE7* surface) override { return mReal->GetGDISurface(surface); }
+    STDMETHOD(GetMonitorFrequency)(LPDWORD hz) override { return mReal->GetMonitorFrequency(hz); }
+    STDMETHOD(GetScanLine)(LPDWORD line) override { return mReal->GetScanLine(line); }
+    STDMETHOD(GetVerticalBlankStatus)(WINBOOL* inBlank) override { return mReal->GetVerticalBlankStatus(inBlank); }
+    STDMETHOD(Initialize)(GUID* guid) override { return mReal->Initialize(guid); }
+    STDMETHOD(RestoreDisplayMode)() override { return mReal->RestoreDisplayMode(); }
+    STDMETHOD(SetCooperativeLevel)(HWND window, DWORD flags) override
+    {
+        return mReal->SetCooperativeLevel(window, flags);
+    }
+    STDMETHOD(SetDisplayMode)(DWORD w, DWORD h, DWORD bpp, DWORD hz, DWORD flags) override
+    {
+        return mReal->SetDisplayMode(w, h, bpp, hz, flags);
+    }
+    STDMETHOD(WaitForVerticalBlank)(DWORD flags, HANDLE event) override
+    {
+        return mReal->WaitForVerticalBlank(flags, event);
+    }
+    STDMETHOD(GetAvailableVidMem)(LPDDSCAPS2 caps, LPDWORD total, LPDWORD free) override
+    {
+        return mReal->GetAvailableVidMem(caps, total, free);
+    }
+    STDMETHOD(GetSurfaceFromDC)(HDC dc, LPDIRECTDRAWSURFACE7* surface) override
+    {
+        return mReal->GetSurfaceFromDC(dc, surface);
+    }
+    STDMETHOD(RestoreAllSurfaces)() override { return mReal->RestoreAllSurfaces(); }
+    STDMETHOD(TestCooperativeLevel)() override { return mReal->TestCooperativeLevel(); }
+    STDMETHOD(GetDeviceIdentifier)(LPDDDEVICEIDENTIFIER2 id, DWORD flags) override
+    {
+        return mReal->GetDeviceIdentifier(id, flags);
+    }
+    STDMETHOD(StartModeTest)(LPSIZE modes, DWORD count, DWORD flags) override
+    {
+        return mReal->StartModeTest(modes, count, flags);
+    }
+    STDMETHOD(EvaluateMode)(DWORD flags, DWORD* timeout) override { return mReal->EvaluateMode(flags, timeout); }
+
+    IDirectDraw7* mReal;
+    int mPaletteTextures = 0;
+};
+
+// A palettised image in 8-bit textures: when its colours change and its pieces are kept,
+// every kept piece takes the new palette, so no piece shows the old colours.
+TEST_F(D3DScene, KeptTexturePiecesTakeTheNewPalette)
+{
+    ASSERT_EQ(Start(true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+    D3DInterface* renderer = mDisplay->mRenderer.get();
+    struct Offer
+    {
+        uint32_t mOffered = gSupportedPixelFormats;
+        Offer() { gSupportedPixelFormats |= kTexturePalette8; }
+        ~Offer() { gSupportedPixelFormats = mOffered; }
+    } offer;
+    PaletteTextureDirectDraw paletteTextures(renderer->mDirectDraw7);
+    struct Lend
+    {
+        D3DInterface* mRenderer;
+        IDirectDraw7* mOwn;
+        Lend(D3DInterface* r, IDirectDraw7* lent) : mRenderer(r), mOwn(r->mDirectDraw7) { r->mDirectDraw7 = lent; }
+        ~Lend() { mRenderer->mDirectDraw7 = mOwn; }
+    } lend(renderer, &paletteTextures);
+    MemoryImage* image =
+        Memory(640, 480, [](int x, int y) -> uint32_t { return (x / 8 + y / 8) % 2 ? 0xFF204060 : 0xFFC08040; });
+    ASSERT_TRUE(image->Palletize());
+    const bool made = renderer->CreateImageTexture(image);
+    TextureData* data = static_cast<TextureData*>(image->mTextureData);
+    auto palettesOfPieces = [&]() {
+        std::vector<LPDIRECTDRAWPALETTE> out;
+        for (TextureDataPiece& piece : data->mPieces) {
+            LPDIRECTDRAWPALETTE palette = nullptr;
+            if (piece.mTexture && SUCCEEDED(piece.mTexture->GetPalette(&palette)) && palette)
+                palette->Release();  // only the identity is compared
+            out.push_back(palette);
+        }
+        return out;
+    };
+    ASSERT_TRUE(made) << gD3DErrorText;
+    ASSERT_EQ(data->mPixelFormat, kTexturePalette8);
+    EXPECT_EQ(paletteTextures.mPaletteTextures, 2);
+    ASSERT_EQ(data->mPieces.size(), 2u);
+    ASSERT_NE(data->mPalette, nullptr);
+    EXPECT_EQ(palettesOfPieces(), std::vector<LPDIRECTDRAWPALETTE>(2, data->mPalette));
+
+    // New colours, same size and format: the pieces stay, the palette is new.
+    const std::vector<LPDIRECTDRAWSURFACE7> kept = {data->mPieces[0].mTexture, data->mPieces[1].mTexture};
+    const int index = image->mColorIndices[0];
+    image->mColorTable[index] = 0xFF10E010;
+    image->MarkChanged();
+    ASSERT_TRUE(renderer->CreateImageTexture(image));
+    EXPECT_EQ(data->mPieces[0].mTexture, kept[0]);
+    EXPECT_EQ(data->mPieces[1].mTexture, kept[1]);
+    ASSERT_NE(data->mPalette, nullptr);
+    EXPECT_EQ(palettesOfPieces(), std::vector<LPDIRECTDRAWPALETTE>(2, data->mPalette));
+    PALETTEENTRY entry;
+    ASSERT_TRUE(SUCCEEDED(data->mPalette->GetEntries(0, index, 1, &entry)));
+    EXPECT_EQ(entry.peGreen, 0xE0);
+}
+
 // 16-bit formats: an opaque image goes to R5G6B5 and reads back opaque; with only
 // A4R4G4B4 for alpha, a purged image gets its transparency back with its bits.
 TEST_F(D3DScene, SixteenBitTexturesReadBack)

@@ -515,6 +515,44 @@ TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
     delete image;
 }
 
+// Create on a surface image in palette form drops the palette with the old size: the
+// new pixels are all 0 (not the old index bytes read past their end), and a negative
+// size becomes 0.
+TEST_F(DisplayTest, CreateDropsThePaletteFormOfTheOldSize)
+{
+    DDImage* image = MakeImage({0xFF102030, 0xFF405060, 0xFF102030, 0x00000000}, 2);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    ASSERT_TRUE(image->Palletize());
+    ASSERT_TRUE(image->IsPalettized());
+    EXPECT_EQ(image->mSurface, nullptr);
+
+    image->Create(48, 40);
+    EXPECT_FALSE(image->IsPalettized());
+    EXPECT_EQ(image->mColorIndices, nullptr);
+    uint32_t* bits = image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + 48 * 40), std::vector<uint32_t>(48 * 40, 0u));
+    // The surface is built at the new size from those bits.
+    LPDIRECTDRAWSURFACE surface = image->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    ASSERT_TRUE(SUCCEEDED(surface->GetSurfaceDesc(&desc)));
+    EXPECT_EQ(desc.dwWidth, 48u);
+    EXPECT_EQ(desc.dwHeight, 40u);
+
+    ASSERT_TRUE(image->Palletize());
+    image->Create(-5, 3);
+    EXPECT_EQ(image->mWidth, 0);
+    EXPECT_EQ(image->mHeight, 3);
+    EXPECT_FALSE(image->IsPalettized());
+    image->Create(4, -1);
+    EXPECT_EQ(image->mWidth, 4);
+    EXPECT_EQ(image->mHeight, 0);
+    delete image;
+}
+
 // Pixel conversions for a 565 screen.
 TEST(DisplayFormat, SixteenBitConversions)
 {

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Kite;
 using KiteTest::MakeImage;
@@ -151,4 +155,135 @@ TEST(Rasterizer, SixteenBitBuffers)
                 EXPECT_EQ(buf[y * 4 + x], (x >= 1 && x < 3 && y >= 1 && y < 3) ? c.expected : 0)
                     << std::hex << c.format;
     }
+}
+
+namespace {
+
+// w x h pixels from the generator, alpha flags scanned.
+template <typename Gen>
+MemoryImage* MakeFrom(int w, int h, Gen gen)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[static_cast<size_t>(y) * w + x] = gen(x, y);
+    return MakeImage(w, h, px);
+}
+
+Matrix3 Rotation(double radians)
+{
+    Matrix3 m;
+    m.m[0][0] = static_cast<float>(std::cos(radians));
+    m.m[0][1] = static_cast<float>(-std::sin(radians));
+    m.m[1][0] = static_cast<float>(std::sin(radians));
+    m.m[1][1] = static_cast<float>(std::cos(radians));
+    return m;
+}
+
+}  // namespace
+
+// Additive drawing through the rasteriser at the identity adds exactly what the plain
+// additive blit adds, for every kind of source and blit colour: the quad centred on
+// (x + w/2, y + h/2) samples each texel at its centre.
+TEST(Rasterizer, AdditiveAtTheIdentityEqualsThePlainAdditiveBlit)
+{
+    std::mt19937 rng(28);
+    auto random = [&rng](uint32_t alphaMask, uint32_t alphaOr) {
+        return [&rng, alphaMask, alphaOr](int, int) { return (uint32_t(rng()) & (alphaMask | 0xFFFFFF)) | alphaOr; };
+    };
+    struct Source
+    {
+        const char* name;
+        std::function<MemoryImage*()> make;
+    } sources[] = {
+        {"opaque", [&] { return MakeFrom(10, 8, random(0, 0xFF000000)); }},
+        {"partial alpha", [&] { return MakeFrom(10, 8, random(0xFF000000, 0)); }},
+        // Alpha 0 and 255 only: no HasAlpha, so the transparent pixels add their colour.
+        {"transparent holes",
+         [&] {
+             return MakeFrom(10, 8, [&rng](int x, int y) {
+                 return (uint32_t(rng()) & 0xFFFFFF) | ((x + y) % 3 ? 0xFF000000u : 0u);
+             });
+         }},
+        {"palette",
+         [&] {
+             const uint32_t colours[4] = {0xFF2060A0, 0x80FF8040, 0x00FFFFFF, 0xC010F020};
+             MemoryImage* img = MakeFrom(10, 8, [&](int x, int y) { return colours[(x * 3 + y) % 4]; });
+             img->Palletize();
+             return img;
+         }},
+    };
+    const Color colours[] = {kWhite, Color(200, 100, 50, 255), Color(255, 255, 255, 128), Color(90, 180, 255, 200)};
+    const Rect srcRects[] = {Rect(0, 0, 10, 8), Rect(1, 2, 7, 5)};
+    for (const Source& s : sources) {
+        std::unique_ptr<MemoryImage> src(s.make());
+        for (const Color& colour : colours)
+            for (const Rect& sr : srcRects) {
+                SCOPED_TRACE(std::string(s.name) + " colour " + std::to_string(colour.GetRed()) + "," +
+                             std::to_string(colour.GetAlpha()) + " rect " + std::to_string(sr.mWidth));
+                std::mt19937 drng(7);
+                std::unique_ptr<MemoryImage> plain(
+                    MakeFrom(24, 20, [&drng](int, int) { return uint32_t(drng()) & 0xFF7F7F7F; }));
+                std::unique_ptr<MemoryImage> turned(MakeImage(24, 20, Pixels(plain.get())));
+                const std::vector<uint32_t> before = Pixels(plain.get());
+                const int x = 5, y = 6;
+                plain->Blt(src.get(), x, y, sr, colour, 1);
+                turned->BltTransformed(src.get(), x + sr.mWidth / 2.0f, y + sr.mHeight / 2.0f, Matrix3(),
+                                       Rect(0, 0, 24, 20), colour, 1, sr, false);
+                ASSERT_NE(Pixels(plain.get()), before);
+                for (int py = 0; py < 20; ++py)
+                    for (int px = 0; px < 24; ++px)
+                        ASSERT_EQ(Px(turned.get(), px, py), Px(plain.get(), px, py)) << px << "," << py;
+            }
+    }
+
+    // The triangle list draws additively too, and other draw modes draw nothing.
+    std::unique_ptr<MemoryImage> src(MakeImage(8, 8, 0xFF404040));
+    TriVertex tri[1][3] = {{{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}}};
+    std::unique_ptr<MemoryImage> dst(MakeImage(8, 8, 0x80303030));
+    dst->BltTriangles(src.get(), tri, 1, Rect(0, 0, 8, 8), kWhite, 2, 0, 0, false);
+    EXPECT_EQ(Pixels(dst.get()), std::vector<uint32_t>(64, 0x80303030));
+    dst->BltTriangles(src.get(), tri, 1, Rect(0, 0, 8, 8), kWhite, 1, 0, 0, false);
+    EXPECT_EQ(Px(dst.get(), 1, 1), 0x80707070u);
+    EXPECT_EQ(Px(dst.get(), 7, 7), 0x80303030u);
+}
+
+// A glowing bar turned by 30 degrees and added twice onto a dark scene: it only brightens,
+// keeps the destination's alpha, stays inside its turned rectangle and saturates in the
+// middle.
+TEST(Rasterizer, AdditiveRotatedGlow)
+{
+    std::unique_ptr<MemoryImage> glow(MakeFrom(40, 12, [](int x, int y) {
+        const double d = std::max(std::fabs(x - 19.5) / 20.0, std::fabs(y - 5.5) / 6.0);
+        const uint32_t a = d >= 1 ? 0 : static_cast<uint32_t>(255 * (1 - d * d));
+        return (a << 24) | (x < 20 ? 0xFFA040u : 0x40C0FFu);
+    }));
+    std::unique_ptr<MemoryImage> scene(MakeFrom(
+        64, 64, [](int x, int y) { return 0xFF000000u | (uint32_t((x * 2) & 0x3F) << 8) | uint32_t((y * 2) & 0x3F); }));
+    const std::vector<uint32_t> before = Pixels(scene.get());
+    const double angle = 3.14159265358979 / 6;
+    for (int i = 0; i < 2; ++i)
+        scene->BltTransformed(glow.get(), 32, 32, Rotation(angle), Rect(0, 0, 64, 64), kWhite, 1, Rect(0, 0, 40, 12),
+                              false);
+    KiteTest::SaveForViewing(scene.get(), "additive_rotated.png", 4);
+    int changed = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t d = before[y * 64 + x], p = Px(scene.get(), x, y);
+            EXPECT_EQ(p >> 24, 0xFFu);
+            for (int shift = 0; shift < 24; shift += 8)
+                ASSERT_GE((p >> shift) & 0xFF, (d >> shift) & 0xFF) << x << "," << y;
+            if (p != d) {
+                ++changed;
+                // Inside the turned bar (half sizes 20 and 6), give or take the filter's pixel.
+                const double dx = x + 0.5 - 32, dy = y + 0.5 - 32;
+                const double along = dx * std::cos(angle) + dy * std::sin(angle);
+                const double across = -dx * std::sin(angle) + dy * std::cos(angle);
+                EXPECT_LT(std::fabs(along), 21.0) << x << "," << y;
+                EXPECT_LT(std::fabs(across), 7.0) << x << "," << y;
+            }
+        }
+    EXPECT_GT(changed, 400);  // the bar covers 480 pixels
+    EXPECT_EQ((Px(scene.get(), 30, 31) >> 16) & 0xFF, 0xFFu);
+    EXPECT_EQ(Px(scene.get(), 33, 32) & 0xFF, 0xFFu);
 }

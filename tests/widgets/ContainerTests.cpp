@@ -100,6 +100,79 @@ TEST(ContainerTest, RemovingDuringTheUpdatePassNeitherSkipsNorRepeats)
     }
 }
 
+// A child's update may run a whole nested update pass of the same tree (a modal loop,
+// as in WaitForResult) that removes children. The outer pass then carries on from where
+// it stood: each child still in the list is walked once more at most, none twice.
+TEST(ContainerTest, ANestedPassThatRemovesChildrenLeavesTheOuterPassInStep)
+{
+    struct Walked : RecWidget
+    {
+        Walked(EventLog* log, const std::string& name) : RecWidget(log, name) {}
+        void UpdateAll(ModalFlags* flags) override
+        {
+            mWalks++;
+            RecWidget::UpdateAll(flags);
+        }
+        int mWalks = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        // What c does in its update of the nested pass.
+        std::function<void(WidgetManager&, Walked& b, Walked& c, Walked& d)> action;
+        std::vector<int> walks;  // a, b, c, d in the outer frame (nested pass included)
+    };
+    const Case cases[] = {
+        {"c removes the one after it",
+         [](WidgetManager& m, Walked&, Walked&, Walked& d) { m.RemoveWidget(&d); },
+         {2, 2, 2, 0}},
+        {"c removes b, where the outer pass stands",
+         [](WidgetManager& m, Walked& b, Walked&, Walked&) { m.RemoveWidget(&b); },
+         {2, 2, 2, 2}},
+        {"c removes itself and d",
+         [](WidgetManager& m, Walked&, Walked& c, Walked& d) {
+             m.RemoveWidget(&c);
+             m.RemoveWidget(&d);
+         },
+         {2, 2, 1, 0}},
+        {"c removes everything",
+         [](WidgetManager& m, Walked&, Walked&, Walked&) { m.RemoveAllWidgets(); },
+         {2, 2, 1, 0}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        FakeHost host;
+        WidgetManager manager(&host);
+        EventLog log;
+        Walked a(&log, "a"), b(&log, "b"), c(&log, "c"), d(&log, "d");
+        for (Walked* w : {&a, &b, &c, &d})
+            manager.AddWidget(w);
+        bool nested = false, acted = false;
+        b.mOnUpdate = [&](RecWidget*) {
+            if (!nested) {
+                nested = true;
+                manager.UpdateFrame();
+            }
+        };
+        c.mOnUpdate = [&](RecWidget*) {
+            if (nested && !acted) {
+                acted = true;
+                tc.action(manager, b, c, d);
+            }
+        };
+        manager.UpdateFrame();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(tc.walks, (std::vector<int>{a.mWalks, b.mWalks, c.mWalks, d.mWalks}));
+        // The next frame walks what is left once each.
+        for (Walked* w : {&a, &b, &c, &d})
+            w->mWalks = 0;
+        manager.UpdateFrame();
+        for (Walked* w : {&a, &b, &c, &d})
+            EXPECT_EQ(w->mWalks, manager.HasWidget(w) ? 1 : 0) << w->mName;
+        manager.RemoveAllWidgets();
+    }
+}
+
 // The tree of the hit tests (root coordinates):
 //   board (0,0,100,100) with children lower (5,5,20,20) and knob (10,10,20,20) on top of it;
 //   top (50,50,30,30) above the board.
