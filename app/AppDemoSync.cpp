@@ -42,11 +42,17 @@ bool KiteAppBase::TakeDemoCommand(int code, DemoCommand& command)
         // Fillers, and display starts that the recording met before this read,
         // stand in front of it.
         if (!isShort && got == DEMO_FILLER && code != DEMO_FILLER) {
-            mDemoStream.ReadCommand(command);
+            if (!mDemoStream.ReadCommand(command)) {
+                FailDemo();
+                return false;
+            }
             continue;
         }
         if (!isShort && got == DEMO_DISPLAY_START && code != DEMO_DISPLAY_START) {
-            mDemoStream.ReadCommand(command);
+            if (!mDemoStream.ReadCommand(command)) {
+                FailDemo();
+                return false;
+            }
             ApplyDemoDisplayStart(command);
             continue;
         }
@@ -247,7 +253,11 @@ bool KiteAppBase::ReplayHttpResult(int transferId, int& result, std::string& con
     while (!mDemoStream.AtEnd() && mDemoStream.ReadHeader(mUpdateCount) && !mDemoStream.PendingShort() &&
            mDemoStream.PendingCode() == DEMO_HTTP_RESULT) {
         DemoCommand c;
-        mDemoStream.ReadCommand(c);
+        // A reply cut short by the file's end is a broken demo, not a shorter reply.
+        if (!mDemoStream.ReadCommand(c)) {
+            FailDemo();
+            return false;
+        }
         if (c.mValue == transferId) {
             result = c.mValue2;
             content = c.mBytes;
@@ -284,7 +294,10 @@ void KiteAppBase::SyncDisplayStartWithDemo()
         mDemoStream.PendingCode() != DEMO_DISPLAY_START)
         return;
     DemoCommand c;
-    mDemoStream.ReadCommand(c);
+    if (!mDemoStream.ReadCommand(c)) {
+        FailDemo();
+        return;
+    }
     ApplyDemoDisplayStart(c);
 }
 

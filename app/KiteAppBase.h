@@ -832,7 +832,7 @@ public:
     bool mOpeningURL = false;        // a link is being opened
     bool mShutdownAfterURL = false;  // shut down once it opened
     std::string mOpeningURLText;     // the link being opened
-    uint32_t mOpeningURLTime = 0;    // tick count when it was opened
+    uint32_t mOpeningURLTime = 0;    // GetTimeMs() when it was opened
 
     // ==== app/AppDemoInput.cpp: input into and out of the demo stream ====
 public:

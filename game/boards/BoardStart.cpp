@@ -109,7 +109,7 @@ bool PlayBoard::StartNextLevel()
     mPhase = PHASE_PLAY;
     if (mHost) {
         mHost->StopAllMusic();
-        mHost->PlayMusic(MUSIC_LEVEL_FIRST + Kite::Rand() % 3, 0, true);
+        mHost->PlayMusic(MUSIC_LEVEL_FIRST + Kite::Rand() % MUSIC_LEVEL_COUNT, 0, true);
     }
     return true;
 }

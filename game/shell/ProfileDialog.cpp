@@ -165,7 +165,7 @@ void ProfileDialog::ButtonClicked(int id)
     ScreenHost& host = mOwner.GetHost();
     switch (id) {
     case ID_NEW:
-        if (mProfiles.GetUserCount() >= kMaxUsers) {
+        if (mProfiles.GetUserCount() >= ProfileManager::kMaxPlayers) {
             ShowError("Only 6 Users Allowed");
             host.PlaySample(kErrorSound);
         } else {

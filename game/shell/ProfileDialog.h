@@ -28,7 +28,6 @@ class ProfileDialog : public Kite::Dialog, public Kite::ListListener
 public:
     // The dialog id the application keeps it under.
     static const int kDialogId = 7;
-    static const int kMaxUsers = 6;
     enum {
         ID_LIST = 1,
         ID_NEW = 8,

@@ -326,6 +326,28 @@ TEST(Services, PlayedHttpResultsReachTheirOwnTransfer)
     EXPECT_TRUE(app.mDemoStream.AtEnd());
 }
 
+// A reply cut short by the end of the file is a broken demo: the replay stops
+// rather than handing the transfer a shorter reply than the recorded run had.
+TEST(Services, AReplyCutShortEndsThePlayback)
+{
+    std::vector<uint8_t> stream;
+    {
+        ServiceApp app;
+        app.mDemoStream.StartRecording();
+        app.RecordHttpResult(5, 0, std::string(200, 'r'));
+        stream = StreamBytes(app.mDemoStream);
+    }
+    stream.resize(stream.size() - 40);
+    ServiceApp app;
+    app.mDemoStream.StartPlayback(stream.data(), static_cast<int>(stream.size()));
+    int result = -1;
+    std::string content = "untouched";
+    EXPECT_FALSE(app.ReplayHttpResult(5, result, content));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(content, "untouched");
+    EXPECT_FALSE(app.IsPlayingDemo());
+}
+
 TEST(Services, ACrashEndsTheRecordingWithAMarkAndSavesIt)
 {
     char cwd[MAX_PATH];
