@@ -16,7 +16,20 @@ function(kite_library name)
   endif()
 endfunction()
 
-# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s] [SPLIT suite ...] [BASS target])
+# kite_own_screen(TEST ...)
+#   Each TEST runs on a screen and in a Wine prefix of its own (a private Xvfb
+#   and a fresh copy of a clean prefix, with its own Wine server: see
+#   tools/wine-run.sh), so that it can show windows, read pictures from the
+#   screen, take the foreground and change the registry while other tests run
+#   beside it. For tests whose command goes through tools/wine-run.sh (a
+#   Windows program run by CTest, or a script that calls wine-run.sh).
+function(kite_own_screen)
+  foreach(test ${ARGN})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VELLAMOR_OWN_SCREEN=${test})
+  endforeach()
+endfunction()
+
+# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s] [SPLIT suite ...] [BASS target] [OWN_SCREEN])
 #   One GoogleTest executable from every .cpp in DIR (default: the calling
 #   folder), run by CTest under Wine. The test's working folder is
 #   <build>/tests/<NAME>; KITE_SOURCE_DIR names the repository as Wine sees it.
@@ -24,8 +37,10 @@ endfunction()
 #   (NAME.suite), in parallel with NAME, which runs all the other suites.
 #   BASS names the form of bass.dll put beside the program (default: bass,
 #   the one the game ships).
+#   OWN_SCREEN gives each of these tests a screen and a prefix of its own
+#   (kite_own_screen): for programs that show windows or start programs that do.
 function(kite_test name)
-  cmake_parse_arguments(K "" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
+  cmake_parse_arguments(K "OWN_SCREEN" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
   if(NOT K_BASS)
     set(K_BASS bass)
   endif()
@@ -50,10 +65,12 @@ function(kite_test name)
   set(work ${CMAKE_BINARY_DIR}/tests/${name})
   file(MAKE_DIRECTORY ${work})
   set(rest "")
+  set(tests ${name})
   foreach(suite ${K_SPLIT})
     add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${suite}.* WORKING_DIRECTORY ${work})
     set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT ${K_TIMEOUT})
     string(APPEND rest ":${suite}.*")
+    list(APPEND tests ${name}.${suite})
   endforeach()
   if(rest)
     string(SUBSTRING "${rest}" 1 -1 rest)
@@ -62,6 +79,9 @@ function(kite_test name)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${K_TIMEOUT})
+  if(K_OWN_SCREEN)
+    kite_own_screen(${tests})
+  endif()
 endfunction()
 
 # kite_link_map(TARGET)

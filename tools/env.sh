@@ -33,18 +33,28 @@ build_project() {
   cmake --build "$build" -j "$jobs" "${targets[@]}" -- --no-print-directory
 }
 
-# Starts Xvfb (1024 x 768 x 24) when there is no display; stopped on exit.
+# Starts a private Xvfb (1024 x 768 x 24) on the first free display number:
+# sets DISPLAY and xvfb_pid (the caller stops it). Its output goes nowhere, so
+# that it holds no test runner's pipe.
+start_xvfb() {
+  local fifo num
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r num <"$fifo" || num=
+  rm -f "$fifo"
+  if [ -z "$num" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$num"
+}
+
+# Starts Xvfb when there is no display; stopped on exit.
 ensure_display() {
   if [ -z "${DISPLAY:-}" ]; then
-    local fifo
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local num
-    read -r num <"$fifo"
-    rm -f "$fifo"
-    export DISPLAY=":$num"
+    start_xvfb
     trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   fi
 }

@@ -7,7 +7,11 @@ install_packages
 build_project
 ensure_display
 null_audio
-"$repo/tools/wine-prefix.sh" "$build/wineprefix"
+# The shared prefix, and the clean one that the tests with screens of their own
+# copy (tools/wine-run.sh), made side by side before the tests start.
+"$repo/tools/wine-prefix.sh" "$build/wineprefix" &
+"$repo/tools/wine-prefix.sh" "$build/wineprefix.clean"
+wait $!
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
 # One Wine server and its system processes for the whole run, started here with
 # their output detached, so that no test's output pipe is held open by them.

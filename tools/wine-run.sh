@@ -2,13 +2,68 @@
 # Runs a Windows program under Wine in the private prefix PREFIX:
 #   tools/wine-run.sh PREFIX program.exe [args...]
 # WINEDEBUG defaults to -all; set it yourself to see Wine's channels.
+#
+# With VELLAMOR_OWN_SCREEN=NAME (CTest sets it for the tests that show windows:
+# kite_own_screen in cmake/KiteTargets.cmake) the program gets a screen and a
+# prefix of its own: a private Xvfb, and a fresh copy (PREFIX.own/NAME) of a
+# clean prefix made once at PREFIX.clean, so with a Wine server and a desktop of
+# its own. No other program's window can then cover its windows, take the
+# foreground or move the pointer, and no other test's registry values reach it.
+# The copy, whatever still runs in it and the Xvfb go when it ends.
 set -euo pipefail
 prefix=$(realpath -m "$1"); shift
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/wine-prefix.sh" "$prefix"
-export WINEPREFIX=$prefix
+own=${VELLAMOR_OWN_SCREEN:-}
+unset VELLAMOR_OWN_SCREEN
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+out=
+copy=
+xvfb_pid=
+
+finish() {
+  set +e
+  [ -n "$out" ] && rm -f "$out"
+  if [ -n "$copy" ]; then
+    # Ends every Wine process of the copy (a program the test left running, the
+    # desktop) and its server, then the screen; the copy and the server's socket
+    # folder go too.
+    WINEPREFIX=$copy wineserver -k >/dev/null 2>&1
+    WINEPREFIX=$copy wineserver -w >/dev/null 2>&1
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    local socket
+    socket=server-$(stat -c %D "$copy")-$(printf %x "$(stat -c %i "$copy")")
+    rm -rf "/tmp/.wine-$(id -u)/$socket" /tmp/wine-*/"$socket" "$copy"
+  fi
+  return 0
+}
+trap finish EXIT
+trap 'exit 143' TERM INT
+
+if [ -n "$own" ]; then
+  . "$here/env.sh"
+  "$here/wine-prefix.sh" "$prefix.clean"
+  copy=$prefix.own/${own//\//_}
+  if [ -d "$copy" ]; then   # left by a run that was killed
+    WINEPREFIX=$copy wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$copy"
+  fi
+  mkdir -p "$prefix.own"
+  # Wine's programs, libraries and language tables (almost all of its 700 MB)
+  # are never written: the copy links to them. Every other file (the registry,
+  # the settings files, the users' folders) is a copy of its own, so that
+  # nothing written in the copy reaches the clean prefix.
+  cp -al "$prefix.clean" "$copy"
+  (cd "$prefix.clean" && find . -type f ! \( -name '*.dll' -o -name '*.exe' -o -name '*.drv' -o -name '*.sys' \
+    -o -name '*.ocx' -o -name '*.cpl' -o -name '*.acm' -o -name '*.ax' -o -name '*.tlb' -o -name '*.nls' \
+    -o -name '*.msstyles' -o -name '*.ds' -o -name '*.com' \) -print0 |
+    xargs -0 cp -p --parents --remove-destination -t "$copy")
+  prefix=$copy
+  start_xvfb
+else
+  "$here/wine-prefix.sh" "$prefix"
+fi
+export WINEPREFIX=$prefix
 # Keep one server with its system processes running, started with detached output:
 # a test runner waits for every holder of its output pipe to exit.
 wineserver -p 30 </dev/null >/dev/null 2>&1 || true
@@ -17,7 +72,6 @@ wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # process, started by the first window) inherits the program's output handles and
 # may outlive it, and a test runner waits for every holder of its pipe to exit.
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
 set +e
 wine "$@" </dev/null >"$out" 2>&1
 status=$?

@@ -435,10 +435,20 @@ void CountBox(const std::string& png, int top, int& black, int& light)
         }
 }
 
-std::string ExeFolder()
+// A copy of the program with its sound library in a folder of this suite's own:
+// the program writes its screenshots beside itself, and the developer-key tests
+// (another suite, which may run at the same time) empty and fill the
+// "_screenshots" folder beside the built program.
+std::string OwnProgramCopy()
 {
-    std::string exe = AppExePath();
-    return exe.substr(0, exe.find_last_of('\\'));
+    const std::string exe = AppExePath();
+    const std::string from = exe.substr(0, exe.find_last_of('\\'));
+    const std::string folder = WorkFolder() + "\\demo_program";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string copy = folder + exe.substr(exe.find_last_of('\\'));
+    EXPECT_TRUE(CopyFileA(exe.c_str(), copy.c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA((from + "\\bass.dll").c_str(), (folder + "\\bass.dll").c_str(), FALSE));
+    return copy;
 }
 
 }  // namespace
@@ -453,8 +463,10 @@ TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
     const std::string demo = WorkFolder() + "\\jump.dmo";
     DeleteFileA(demo.c_str());
     const std::string options = " --regkey KiteJumpProgram";
+    const std::string program = OwnProgramCopy();
 
     AppProcess rec("jumprec");
+    rec.mExePath = program;
     ASSERT_TRUE(rec.Start(kName + "-record -demofile=" + demo + options));
     ASSERT_TRUE(rec.WaitForLine("digest 100 "));
     HWND main = rec.MainWindow();
@@ -485,9 +497,10 @@ TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
     file.mMarkers = {{"start", 50}, {"here", total - 500}, {"middle", total - 300}, {"late", total - 100}};
     WriteBytes(demo, EncodeDemoFile(file));
 
-    const std::string shots = ExeFolder() + "\\_screenshots";
+    const std::string shots = program.substr(0, program.find_last_of('\\')) + "\\_screenshots";
     Deltree(shots);
     AppProcess play("jumpplay");
+    play.mExePath = program;
     ASSERT_TRUE(play.Start(kName + "-play -demofile=" + demo + options));
     ASSERT_TRUE(play.WaitForLine("digest 100 "));
     main = play.MainWindow();

@@ -380,6 +380,10 @@ TEST_F(GameFlow, OptionSwitchesTakeEffectInTheRunningGame)
     Shot("options_full_screen");
     ASSERT_TRUE(ClickAndWaitForNewScreen(320, 405)) << ReadText(boxes);
     Sleep(3000);
+    // On a busy machine the switch may still be under way: the new window
+    // stands before the mode is saved.
+    for (int i = 0; i < 200 && !ModeMatchesWindow(); ++i)
+        Sleep(100);
     Shot("options_after_full_screen");
     EXPECT_TRUE(ModeMatchesWindow()) << "ScreenMode " << GameSetting("ScreenMode");
     ASSERT_TRUE(IsWindow(Window())) << ReadText(boxes);
