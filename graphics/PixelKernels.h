@@ -15,9 +15,67 @@
 namespace Kite {
 namespace Vec {
 
-// Whether the vector paths run (default on). Tests and benchmarks switch them.
+// Instruction-set levels of the vector paths, each a superset of the one before. SSE2
+// is part of x86-64; the others run only where the processor reports them.
+enum class Level {
+    Scalar,
+    Sse2,
+    Ssse3,
+    Sse41,
+    Avx2
+};
+
+// The best level this processor runs (checked once, any thread).
+Level BestLevel();
+// The level the blitters use: the best level, capped by SetLevel (default: no cap).
+Level ActiveLevel();
+// Caps the level (Scalar switches every vector path off). Tests and benchmarks use it to
+// run each path in turn; the blitters read it at the start of each call.
+void SetLevel(Level cap);
+// Short name of a level, for test and benchmark output ("scalar", "sse2", ...).
+const char* LevelName(Level level);
+
+// Whether the vector paths run (ActiveLevel above Scalar); SetEnabled(false) caps at
+// Scalar, SetEnabled(true) lifts the cap.
 bool Enabled();
 void SetEnabled(bool on);
+
+// Row kernels of the vector paths for one level: each gives exactly the scalar rule's
+// pixels (PixelBlend.h, PackedPixel.h) for any count n, the vector body over groups of
+// 4 or 8 pixels and the scalar rule for the rest.
+struct RowKernels
+{
+    Level level;
+    // Memory images (0xAARRGGBB). The alpha-over of s onto d for any destination alpha.
+    void (*over)(uint32_t* d, const uint32_t* s, int n);
+    // The same with the source pixel of column i at row[columns[i]] (nearest stretch).
+    void (*overGather)(uint32_t* d, const uint32_t* row, const int* columns, int n);
+    // Partial pixels onto opaque ones: weight sa, alpha 255.
+    void (*overOpaque)(uint32_t* d, const uint32_t* s, int n);
+    // The tinted alpha-over with colour (cr, cg, cb, ca), any destination alpha.
+    void (*overTinted)(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca);
+    // Additive onto d with the plain clamp, alpha kept: t = s, or (s x sa) >> 8.
+    void (*add)(uint32_t* d, const uint32_t* s, int n, bool scaleByAlpha);
+    // Filtered enlarging stretch, across: out gets 4 16-bit channels per column i,
+    // row[first[i]] (256 - f[i]) + row[second[i]] f[i], 4 n values in an order of the
+    // kernel's own that only lerpDownOver of the same table reads.
+    void (*lerpAcross)(uint16_t* out, const uint32_t* row, const int* first, const int* second, const int* f, int n);
+    // Filtered enlarging stretch, down and onto d: channel (a (256 - g) + b g) >> 16 of two
+    // rows made by lerpAcross, then the alpha-over with every channel's two terms rounded
+    // down each.
+    void (*lerpDownOver)(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t g, int n);
+    // 32-bit 0x00RRGGBB surfaces from native words: d = s & 0xFFFFFF.
+    void (*copyColor)(uint32_t* d, const uint32_t* s, int n);
+    // d = Σ ((field(d) (256 - sa)) >> 8) + (s & 0xFFFFFF).
+    void (*darkenAdd)(uint32_t* d, const uint32_t* s, int n);
+    // d = min(d + s, 255) per colour channel, top byte 0.
+    void (*addColor)(uint32_t* d, const uint32_t* s, int n);
+};
+
+// The kernels of the active level, or null when it is Scalar.
+const RowKernels* ActiveKernels();
+// The kernels of one level (null for Scalar or a level this processor lacks).
+const RowKernels* KernelsFor(Level level);
 
 inline __m128i Load(const uint32_t* p)
 {

@@ -1,0 +1,285 @@
+// The row kernels of RowKernels (PixelKernels.h), written once over the vector
+// operations of one level (struct Ops, SimdOps128.inl or SimdOps256.inl). Included
+// inside an unnamed namespace after Ops by each level's file, so every function here is
+// compiled for that level and stays private to the file.
+
+using R = Ops::R;
+constexpr int N = Ops::N;
+
+inline R ColorMask()
+{
+    return Ops::Set32(0x00FFFFFF);
+}
+
+// One 32-bit weight per pixel (each below 0x8000) spread over the pixel's four 16-bit
+// lanes: lo for the pixels that UnpackLo8 widens, hi for UnpackHi8's.
+inline void Spread(R w32, R& lo, R& hi)
+{
+    const R w16 = Ops::Packs32(w32, w32);
+    const R pairs = Ops::UnpackLo16(w16, w16);
+    lo = Ops::UnpackLo32(pairs, pairs);
+    hi = Ops::UnpackHi32(pairs, pairs);
+}
+
+// x / 255 rounded down for 0 <= x < 65535 in 32-bit lanes.
+inline R Div255(R x)
+{
+    return Ops::Srl32<8>(Ops::Add32(Ops::Add32(x, Ops::Set32(1)), Ops::Srl32<8>(x)));
+}
+
+// newA = da + (255 - da) sa / 255 and w = 255 sa / newA (0 where newA is 0), 32-bit lanes.
+inline void OverAlpha(R da, R sa, R& newA, R& w)
+{
+    if (Ops::AllSet(Ops::CmpEq32(da, Ops::Set32(255)))) {
+        newA = Ops::Set32(255);
+        w = sa;
+        return;
+    }
+    // Both factors sit in the low half of each 32-bit lane: the 16-bit product is exact.
+    newA = Ops::Add32(da, Div255(Ops::Mullo16(Ops::Sub32(Ops::Set32(255), da), sa)));
+    const R den = Ops::Or(newA, Ops::And(Ops::CmpEq32(newA, Ops::Zero()), Ops::Set32(1)));
+    w = Ops::DivTrunc(Ops::Mullo16(sa, Ops::Set32(255)), den);
+}
+
+// Per channel d (256 - w) / 256 and s w / 256 added: red and green rounded once after the
+// sum (unless SplitAll), blue and with SplitAll every channel rounded down term by term.
+// The alpha byte becomes alpha32.
+template <bool SplitAll>
+inline R Mix(R d, R s, R w32, R alpha32)
+{
+    R wlo, whi, iwlo, iwhi;
+    Spread(w32, wlo, whi);
+    Spread(Ops::Sub32(Ops::Set32(256), w32), iwlo, iwhi);
+    const R blue = Ops::Pattern16(-1, 0, 0, 0);
+    auto half = [&](R d16, R s16, R iw, R w) {
+        const R dp = Ops::Mullo16(d16, iw), sp = Ops::Mullo16(s16, w);
+        const R split = Ops::Add16(Ops::Srl16<8>(dp), Ops::Srl16<8>(sp));
+        if (SplitAll)
+            return split;
+        return Ops::Select(blue, split, Ops::Srl16<8>(Ops::Add16(dp, sp)));
+    };
+    const R lo = half(Ops::UnpackLo8(d), Ops::UnpackLo8(s), iwlo, wlo);
+    const R hi = half(Ops::UnpackHi8(d), Ops::UnpackHi8(s), iwhi, whi);
+    return Ops::Or(Ops::And(Ops::PackUs16(lo, hi), ColorMask()), Ops::Sll32<24>(alpha32));
+}
+
+inline R Over(R d, R s)
+{
+    R newA, w;
+    OverAlpha(Ops::Srl32<24>(d), Ops::Srl32<24>(s), newA, w);
+    return Mix<false>(d, s, w, newA);
+}
+
+void OverRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N)
+        Ops::Store(d + i, Over(Ops::Load(d + i), Ops::Load(s + i)));
+    for (; i < n; ++i)
+        d[i] = Blend::Over(d[i], s[i]);
+}
+
+void OverGatherRow(uint32_t* d, const uint32_t* row, const int* columns, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N)
+        Ops::Store(d + i, Over(Ops::Load(d + i), Ops::Gather(row, columns + i)));
+    for (; i < n; ++i)
+        d[i] = Blend::Over(d[i], row[columns[i]]);
+}
+
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R sv = Ops::Load(s + i);
+        Ops::Store(d + i, Mix<false>(Ops::Load(d + i), sv, Ops::Srl32<24>(sv), Ops::Set32(255)));
+    }
+    for (; i < n; ++i)
+        d[i] = Blend::OverOpaque(d[i], s[i]);
+}
+
+void OverTintedRow(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca)
+{
+    const R factors = Ops::Pattern16(int(cb), int(cg), int(cr), 0);
+    const R redGreen = Ops::Pattern16(0, -1, -1, 0);
+    const R bias = Ops::Set16(0x8000);
+    const R colorAlpha = Ops::Set32(int(ca));
+    // Per channel: red and green (s w c + d (256 - w) 256) >> 16, blue (s w c) >> 16 +
+    // (d (256 - w)) >> 8. With A = s w c = hi 2^16 + lo and B = d (256 - w), the first is
+    // hi + (B >> 8) + the carry of lo + (B << 8) out of 16 bits, the second hi + (B >> 8).
+    auto half = [&](R d16, R s16, R iw, R w) {
+        const R sw = Ops::Mullo16(s16, w);
+        const R lo = Ops::Mullo16(sw, factors), hi = Ops::Mulhi16(sw, factors);
+        const R b = Ops::Mullo16(d16, iw);
+        const R sum = Ops::Add16(lo, Ops::Sll16<8>(b));
+        const R carry = Ops::And(Ops::CmpGt16(Ops::Xor(lo, bias), Ops::Xor(sum, bias)), redGreen);
+        return Ops::Sub16(Ops::Add16(hi, Ops::Srl16<8>(b)), carry);
+    };
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R dv = Ops::Load(d + i), sv = Ops::Load(s + i);
+        const R sa = Div255(Ops::Mullo16(Ops::Srl32<24>(sv), colorAlpha));
+        R newA, w;
+        OverAlpha(Ops::Srl32<24>(dv), sa, newA, w);
+        R wlo, whi, iwlo, iwhi;
+        Spread(w, wlo, whi);
+        Spread(Ops::Sub32(Ops::Set32(256), w), iwlo, iwhi);
+        const R lo = half(Ops::UnpackLo8(dv), Ops::UnpackLo8(sv), iwlo, wlo);
+        const R hi = half(Ops::UnpackHi8(dv), Ops::UnpackHi8(sv), iwhi, whi);
+        Ops::Store(d + i, Ops::Or(Ops::And(Ops::PackUs16(lo, hi), ColorMask()), Ops::Sll32<24>(newA)));
+    }
+    for (; i < n; ++i)
+        d[i] = Blend::OverTintedAlpha(d[i], s[i], (s[i] >> 24) * ca / 255, cr, cg, cb);
+}
+
+// Per channel (c sa) >> 8 (the alpha byte's own lane is cleared by the caller's mask).
+inline R ScaleByOwnAlpha(R s)
+{
+    const R lo = Ops::UnpackLo8(s), hi = Ops::UnpackHi8(s);
+    return Ops::PackUs16(Ops::Srl16<8>(Ops::Mullo16(lo, Ops::SpreadAlpha16(lo))),
+                         Ops::Srl16<8>(Ops::Mullo16(hi, Ops::SpreadAlpha16(hi))));
+}
+
+void AddRow(uint32_t* d, const uint32_t* s, int n, bool scaleByAlpha)
+{
+    int i = 0;
+    if (scaleByAlpha) {
+        for (; i + N <= n; i += N)
+            Ops::Store(d + i, Ops::AddsU8(Ops::Load(d + i), Ops::And(ScaleByOwnAlpha(Ops::Load(s + i)), ColorMask())));
+    } else {
+        for (; i + N <= n; i += N)
+            Ops::Store(d + i, Ops::AddsU8(Ops::Load(d + i), Ops::And(Ops::Load(s + i), ColorMask())));
+    }
+    for (; i < n; ++i) {
+        const uint32_t p = s[i], a = scaleByAlpha ? p >> 24 : 256, q = d[i];
+        uint32_t out = q & 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sum = ((q >> shift) & 0xFF) + ((((p >> shift) & 0xFF) * a) >> 8);
+            out |= (sum > 255 ? 255 : sum) << shift;
+        }
+        d[i] = out;
+    }
+}
+
+void LerpAcrossRow(uint16_t* out, const uint32_t* row, const int* first, const int* second, const int* f, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R p0 = Ops::Gather(row, first + i), p1 = Ops::Gather(row, second + i);
+        const R w32 = Ops::Load(f + i);
+        R wlo, whi, iwlo, iwhi;
+        Spread(w32, wlo, whi);
+        Spread(Ops::Sub32(Ops::Set32(256), w32), iwlo, iwhi);
+        Ops::Store(out + 4 * i,
+                   Ops::Add16(Ops::Mullo16(Ops::UnpackLo8(p0), iwlo), Ops::Mullo16(Ops::UnpackLo8(p1), wlo)));
+        Ops::Store(out + 4 * i + 2 * N,
+                   Ops::Add16(Ops::Mullo16(Ops::UnpackHi8(p0), iwhi), Ops::Mullo16(Ops::UnpackHi8(p1), whi)));
+    }
+    for (; i < n; ++i) {
+        const uint32_t p0 = row[first[i]], p1 = row[second[i]], w = uint32_t(f[i]);
+        for (int k = 0; k < 4; ++k)
+            out[4 * i + k] = static_cast<uint16_t>(((p0 >> (8 * k)) & 0xFF) * (256 - w) + ((p1 >> (8 * k)) & 0xFF) * w);
+    }
+}
+
+void LerpDownOverRow(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t g, int n)
+{
+    const R gw = Ops::Set16(int(g)), giw = Ops::Set16(int(256 - g));
+    const R bias = Ops::Set16(0x8000);
+    // (x (256 - g) + y g) >> 16 of 16-bit x and y: the high halves of the two products
+    // plus the carry out of the sum of the low halves.
+    auto down = [&](R x, R y) {
+        const R lx = Ops::Mullo16(x, giw), ly = Ops::Mullo16(y, gw);
+        const R sum = Ops::Add16(lx, ly);
+        const R carry = Ops::CmpGt16(Ops::Xor(lx, bias), Ops::Xor(sum, bias));
+        return Ops::Sub16(Ops::Add16(Ops::Mulhi16(x, giw), Ops::Mulhi16(y, gw)), carry);
+    };
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R lo = down(Ops::Load(a + 4 * i), Ops::Load(b + 4 * i));
+        const R hi = down(Ops::Load(a + 4 * i + 2 * N), Ops::Load(b + 4 * i + 2 * N));
+        const R s = Ops::PackUs16(lo, hi);
+        const R dv = Ops::Load(d + i);
+        R newA, w;
+        OverAlpha(Ops::Srl32<24>(dv), Ops::Srl32<24>(s), newA, w);
+        Ops::Store(d + i, Mix<true>(dv, s, w, newA));
+    }
+    for (; i < n; ++i) {
+        uint32_t c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = (uint32_t(a[4 * i + k]) * (256 - g) + uint32_t(b[4 * i + k]) * g) >> 16;
+        const uint32_t sa = c[3];
+        if (sa == 0)
+            continue;
+        const uint32_t q = d[i];
+        uint32_t newA, w;
+        Blend::OverAlpha(q >> 24, sa, newA, w);
+        uint32_t out = newA << 24;
+        for (int k = 0; k < 3; ++k)
+            out |= (((((q >> (8 * k)) & 0xFF) * (256 - w)) >> 8) + ((c[k] * w) >> 8)) << (8 * k);
+        d[i] = out;
+    }
+}
+
+void CopyColorRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        const R a = Ops::Load(s + i), b = Ops::Load(s + i + N);
+        Ops::Store(d + i, Ops::And(a, ColorMask()));
+        Ops::Store(d + i + N, Ops::And(b, ColorMask()));
+    }
+    for (; i < n; ++i)
+        d[i] = s[i] & 0xFFFFFF;
+}
+
+void DarkenAddRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R sv = Ops::Load(s + i), dv = Ops::Load(d + i);
+        const R lo = Ops::UnpackLo8(dv), hi = Ops::UnpackHi8(dv);
+        const R inv = Ops::Sub16(Ops::Set16(256), Ops::SpreadAlpha16(Ops::UnpackLo8(sv)));
+        const R invHi = Ops::Sub16(Ops::Set16(256), Ops::SpreadAlpha16(Ops::UnpackHi8(sv)));
+        const R dark = Ops::PackUs16(Ops::Srl16<8>(Ops::Mullo16(lo, inv)), Ops::Srl16<8>(Ops::Mullo16(hi, invHi)));
+        Ops::Store(d + i, Ops::Add32(Ops::And(dark, ColorMask()), Ops::And(sv, ColorMask())));
+    }
+    for (; i < n; ++i) {
+        const uint32_t q = d[i], inv = 256 - (s[i] >> 24);
+        d[i] = ((((q & 0xFF0000) * inv) >> 8) & 0xFF0000) + ((((q & 0xFF00) * inv) >> 8) & 0xFF00) +
+               ((((q & 0xFF) * inv) >> 8) & 0xFF) + (s[i] & 0xFFFFFF);
+    }
+}
+
+void AddColorRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N)
+        Ops::Store(d + i, Ops::And(Ops::AddsU8(Ops::Load(d + i), Ops::Load(s + i)), ColorMask()));
+    for (; i < n; ++i) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sum = ((d[i] >> shift) & 0xFF) + ((s[i] >> shift) & 0xFF);
+            out |= (sum > 255 ? 255 : sum) << shift;
+        }
+        d[i] = out;
+    }
+}
+
+RowKernels MakeKernels(Vec::Level level)
+{
+    RowKernels k;
+    k.level = level;
+    k.over = OverRow;
+    k.overGather = OverGatherRow;
+    k.overOpaque = OverOpaqueRow;
+    k.overTinted = OverTintedRow;
+    k.add = AddRow;
+    k.lerpAcross = LerpAcrossRow;
+    k.lerpDownOver = LerpDownOverRow;
+    k.copyColor = CopyColorRow;
+    k.darkenAdd = DarkenAddRow;
+    k.addColor = AddColorRow;
+    return k;
+}
