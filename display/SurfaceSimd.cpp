@@ -7,6 +7,8 @@
 #include "graphics/PackedPixel.h"
 #include "graphics/PixelKernels.h"
 
+#include <vector>
+
 namespace Kite {
 namespace SurfaceSimd {
 
@@ -15,6 +17,50 @@ namespace {
 bool Handles(const SurfaceView& v)
 {
     return Vec::Enabled() && v.bitsPerPixel == 32 && v.IsXRGB8888();
+}
+
+// A 16-bit surface whose fields are contiguous masks of at most 6 bits, with the row
+// kernels of the active level; false otherwise.
+const Vec::RowKernels* Handles16(const SurfaceView& v, Vec::Format16& f)
+{
+    if (v.bitsPerPixel != 16)
+        return nullptr;
+    const PackedChannel* channels[3] = {&v.red, &v.green, &v.blue};
+    for (int c = 0; c < 3; ++c) {
+        const PackedChannel& ch = *channels[c];
+        if (ch.bits < 1 || ch.bits > 6 || ch.mask != ((1u << ch.bits) - 1) << ch.shift || ch.shift + ch.bits > 16)
+            return nullptr;
+        f.shift[c] = ch.shift;
+        f.max[c] = (1 << ch.bits) - 1;
+    }
+    f.colorMask = v.ColorMask();
+    return Vec::ActiveKernels();
+}
+
+// The saturation tables are the plain clamp min(i, max).
+bool PlainSaturation16(const SurfaceView& v)
+{
+    for (const PackedChannel* ch : {&v.red, &v.green, &v.blue}) {
+        const int max = (1 << ch->bits) - 1;
+        if (!ch->saturate || ch->saturate[max] != max || ch->saturate[max + 1] != max || ch->saturate[2 * max] != max ||
+            ch->saturate[max / 2] != max / 2)
+            return false;
+    }
+    return true;
+}
+
+// Runs fn(row kernels, format, destination row, source row) for each row of a forward
+// 16-bit blit; false when the vector paths do not take it.
+template <typename Fn>
+bool Rows16(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, Fn fn)
+{
+    Vec::Format16 f;
+    const Vec::RowKernels* k = src.indices ? nullptr : Handles16(v, f);
+    if (!k)
+        return false;
+    for (int j = 0; j < sr.mHeight; ++j)
+        fn(*k, f, v.Row<uint16_t>(y + j) + x, src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX);
+    return true;
 }
 
 // Applies op to n pixels: source words s[0..n) onto d[0], d[step], ... (step 1 or -1).
@@ -109,6 +155,12 @@ bool PlainSaturation(const SurfaceView& v)
 
 bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inverse)
 {
+    Vec::Format16 f;
+    if (const Vec::RowKernels* k = Handles16(v, f)) {
+        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            k->fill16(v.Row<uint16_t>(y) + r.mX, r.mWidth, f, word, inverse);
+        return true;
+    }
     if (!Handles(v))
         return false;
     const __m128i w = _mm_set1_epi32(int(inverse));
@@ -127,11 +179,29 @@ bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inv
 bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
               bool mirrored)
 {
+    // Forward blits pixel by pixel, each of its alpha class: the same pixels as run by run.
+    if (!mirrored && v.bitsPerPixel == 16)
+        return Rows16(v, src, x, y, sr,
+                      [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
+                          if (c.white)
+                              k.sprite16(d, s, sr.mWidth, f);
+                          else
+                              k.tintOver16(d, s, sr.mWidth, f, c.fr, c.fg, c.fb, c.a);
+                      });
     if (!Handles(v) || src.indices)
         return false;
+    if (!mirrored && c.white) {
+        const Vec::RowKernels* k = Vec::ActiveKernels();
+        for (int j = 0; j < sr.mHeight; ++j)
+            k->spriteDarken(v.Row<uint32_t>(y + j) + x, src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX,
+                            sr.mWidth);
+        return true;
+    }
     const int step = mirrored ? -1 : 1;
     const int w = sr.mWidth;
     const Blend blend{v};
+    // Forward uncoloured runs go through the row kernels of the best level.
+    const Vec::RowKernels* k = mirrored || !c.white ? nullptr : Vec::ActiveKernels();
     const Tint tint{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
     const TintOver over{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb), _mm_set1_epi32(int(c.a))};
     for (int j = 0; j < sr.mHeight; ++j) {
@@ -147,7 +217,12 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
             const uint32_t first = s[i] >> 24;
             if (first != 0) {
                 uint32_t* d = dest + i * step;
-                if (c.white) {
+                if (k) {
+                    if (first == 255)
+                        k->copyColor(d, s + i, run);
+                    else
+                        k->darkenAdd(d, s + i, run);
+                } else if (c.white) {
                     if (first == 255)
                         Span(d, step, s + i, run, Copy());
                     else
@@ -166,12 +241,22 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
 
 bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool keyed)
 {
+    if (v.bitsPerPixel == 16)
+        return Rows16(v, src, x, y, sr,
+                      [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
+                          k.copy16(d, s, sr.mWidth, f, keyed);
+                      });
     if (!Handles(v) || src.indices)
         return false;
     const __m128i zero = _mm_setzero_si128();
+    const Vec::RowKernels* k = keyed ? nullptr : Vec::ActiveKernels();
     for (int j = 0; j < sr.mHeight; ++j) {
         const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
         uint32_t* d = v.Row<uint32_t>(y + j) + x;
+        if (k) {
+            k->copyColor(d, s, sr.mWidth);
+            continue;
+        }
         int i = 0;
         for (; i + 4 <= sr.mWidth; i += 4) {
             const __m128i n = Vec::Load(s + i);
@@ -192,11 +277,20 @@ bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, cons
 bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
                  bool mirrored)
 {
+    if (v.bitsPerPixel == 16) {
+        if (mirrored || !c.white || !PlainSaturation16(v))
+            return false;
+        return Rows16(v, src, x, y, sr,
+                      [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
+                          k.add16(d, s, sr.mWidth, f);
+                      });
+    }
     if (!Handles(v) || src.indices || !PlainSaturation(v))
         return false;
     const int step = mirrored ? -1 : 1;
     const int w = sr.mWidth;
     const Add add{v};
+    const Vec::RowKernels* k = mirrored || !c.white ? nullptr : Vec::ActiveKernels();
     const AddTinted tinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
     for (int j = 0; j < sr.mHeight; ++j) {
         const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
@@ -209,7 +303,9 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
             if (run > w - i)
                 run = w - i;
             if ((s[i] & 0xFFFFFF) != 0) {
-                if (c.white)
+                if (k)
+                    k->addColor(dest + i, s + i, run);
+                else if (c.white)
                     Span(dest + i * step, step, s + i, run, add);
                 else
                     Span(dest + i * step, step, s + i, run, tinted);
@@ -259,6 +355,30 @@ void StretchRows(const SurfaceView& v, const NativeSource& src, const Rect& dest
 bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& dest, const int* columns,
                     const int* rows, const BlitColor& c, int drawMode, bool mirrored)
 {
+    // Forward, uncoloured, normal mode: each source row gathered once for the destination
+    // rows that take it, then blended as a blit (alpha 0 leaves the pixel).
+    if (!mirrored && c.white && drawMode == 0 && !src.indices && Vec::Enabled()) {
+        Vec::Format16 f;
+        const Vec::RowKernels* k16 = Handles16(v, f);
+        const Vec::RowKernels* k32 = Handles(v) ? Vec::ActiveKernels() : nullptr;
+        if (k16 || k32) {
+            static thread_local std::vector<uint32_t> stretched;
+            stretched.resize(dest.mWidth);
+            int gathered = -1;
+            for (int j = 0; j < dest.mHeight; ++j) {
+                const Vec::RowKernels& k = k16 ? *k16 : *k32;
+                if (rows[j] != gathered)
+                    k.gather(stretched.data(), src.native + static_cast<size_t>(rows[j]) * src.width, columns,
+                             dest.mWidth);
+                gathered = rows[j];
+                if (k16)
+                    k16->sprite16(v.Row<uint16_t>(dest.mY + j) + dest.mX, stretched.data(), dest.mWidth, f);
+                else
+                    k32->spriteDarken(v.Row<uint32_t>(dest.mY + j) + dest.mX, stretched.data(), dest.mWidth);
+            }
+            return true;
+        }
+    }
     if (!Handles(v) || src.indices || (drawMode == 1 && !PlainSaturation(v)))
         return false;
     const __m128i zero = _mm_setzero_si128();

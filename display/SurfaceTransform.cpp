@@ -156,7 +156,7 @@ void Stretch(const SurfaceView& v, const NativeSource& src, const Rect& dest, co
     const int64_t dv = static_cast<int64_t>(area.mHeight * 65536 / dest.mHeight);
     const int64_t u0 = static_cast<int64_t>(area.mX * 65536);
     int64_t vpos = static_cast<int64_t>(area.mY * 65536);
-    if (sizeof(P) == 4 && v.IsXRGB8888()) {
+    if ((sizeof(P) == 4 && v.IsXRGB8888()) || sizeof(P) == 2) {
         // The vector path takes the sample positions worked out once.
         std::vector<int> columns(dest.mWidth), rows(dest.mHeight);
         for (int i = 0; i < dest.mWidth; ++i)

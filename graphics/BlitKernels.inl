@@ -267,6 +267,248 @@ void AddColorRow(uint32_t* d, const uint32_t* s, int n)
     }
 }
 
+void SpriteOverRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R sv = Ops::Load(s + i);
+        const R a = Ops::Srl32<24>(sv);
+        const R clear = Ops::CmpEq32(a, Ops::Zero());
+        if (Ops::AllSet(clear))
+            continue;
+        const R full = Ops::CmpEq32(a, Ops::Set32(255));
+        if (Ops::AllSet(full)) {
+            Ops::Store(d + i, sv);
+            continue;
+        }
+        const R dv = Ops::Load(d + i);
+        const R mixed = Mix<false>(dv, sv, a, Ops::Set32(255));
+        Ops::Store(d + i, Ops::Select(clear, dv, Ops::Select(full, sv, mixed)));
+    }
+    for (; i < n; ++i) {
+        const uint32_t a = s[i] >> 24;
+        if (a == 255)
+            d[i] = s[i];
+        else if (a != 0)
+            d[i] = Blend::OverOpaque(d[i], s[i]);
+    }
+}
+
+void GatherRow(uint32_t* out, const uint32_t* row, const int* columns, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N)
+        Ops::Store(out + i, Ops::Gather(row, columns + i));
+    for (; i < n; ++i)
+        out[i] = row[columns[i]];
+}
+
+inline R DarkenAdd(R dv, R sv)
+{
+    const R inv = Ops::Sub16(Ops::Set16(256), Ops::SpreadAlpha16(Ops::UnpackLo8(sv)));
+    const R invHi = Ops::Sub16(Ops::Set16(256), Ops::SpreadAlpha16(Ops::UnpackHi8(sv)));
+    const R dark = Ops::PackUs16(Ops::Srl16<8>(Ops::Mullo16(Ops::UnpackLo8(dv), inv)),
+                                 Ops::Srl16<8>(Ops::Mullo16(Ops::UnpackHi8(dv), invHi)));
+    return Ops::Add32(Ops::And(dark, ColorMask()), Ops::And(sv, ColorMask()));
+}
+
+void SpriteDarkenRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R sv = Ops::Load(s + i);
+        const R a = Ops::Srl32<24>(sv);
+        const R clear = Ops::CmpEq32(a, Ops::Zero());
+        if (Ops::AllSet(clear))
+            continue;
+        if (Ops::AllSet(Ops::CmpEq32(a, Ops::Set32(255)))) {
+            Ops::Store(d + i, Ops::And(sv, ColorMask()));
+            continue;
+        }
+        const R dv = Ops::Load(d + i);
+        Ops::Store(d + i, Ops::Select(clear, dv, DarkenAdd(dv, sv)));
+    }
+    for (; i < n; ++i) {
+        const uint32_t q = d[i], inv = 256 - (s[i] >> 24);
+        if (inv == 256)
+            continue;
+        d[i] = ((((q & 0xFF0000) * inv) >> 8) & 0xFF0000) + ((((q & 0xFF00) * inv) >> 8) & 0xFF00) +
+               ((((q & 0xFF) * inv) >> 8) & 0xFF) + (s[i] & 0xFFFFFF);
+    }
+}
+
+// 16-bit surfaces: 2N pixels a step, one 16-bit lane each. Field values are at most 63,
+// so value x (weight up to 256) + value x (factor up to 255) stays below 2^15, and
+// ((field x w) >> 8) & M is ((value x w) >> 8) & max moved to the field.
+
+// The low halves and the alpha bytes of 2N native words, in pixel order.
+inline void Natives16(const uint32_t* s, R& low, R& alpha)
+{
+    const R a = Ops::Load(s), b = Ops::Load(s + N);
+    low = Ops::PackOrder(Ops::Packs32(Ops::Sra32<16>(Ops::Sll32<16>(a)), Ops::Sra32<16>(Ops::Sll32<16>(b))));
+    alpha = Ops::PackOrder(Ops::Packs32(Ops::Srl32<24>(a), Ops::Srl32<24>(b)));
+}
+
+inline R Value16(R p, const Format16& f, int c)
+{
+    return Ops::And(Ops::SrlN16(p, f.shift[c]), Ops::Set16(f.max[c]));
+}
+
+// Σ ((value(d) w + add) >> 8) & max, moved back to the fields.
+inline R Darken16(R d, R w, R add, const Format16& f)
+{
+    R out = Ops::Zero();
+    for (int c = 0; c < 3; ++c) {
+        const R v = Ops::Srl16<8>(Ops::Add16(Ops::Mullo16(Value16(d, f, c), w), add));
+        out = Ops::Or(out, Ops::SllN16(Ops::And(v, Ops::Set16(f.max[c])), f.shift[c]));
+    }
+    return out;
+}
+
+inline uint32_t Darken16One(uint32_t d, uint32_t w, uint32_t add, const Format16& f)
+{
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c)
+        out |= ((((((d >> f.shift[c]) & f.max[c]) * w) + add) >> 8) & f.max[c]) << f.shift[c];
+    return out;
+}
+
+void Copy16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f, bool keyed)
+{
+    const R mask = Ops::Set16(int(f.colorMask));
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        R low, alpha;
+        Natives16(s + i, low, alpha);
+        R out = Ops::And(low, mask);
+        if (keyed)
+            out = Ops::Select(Ops::CmpEq16(alpha, Ops::Zero()), Ops::Load(d + i), out);
+        Ops::Store(d + i, out);
+    }
+    for (; i < n; ++i)
+        if (!keyed || (s[i] >> 24) != 0)
+            d[i] = static_cast<uint16_t>(s[i] & f.colorMask);
+}
+
+void Sprite16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f)
+{
+    const R mask = Ops::Set16(int(f.colorMask));
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        R low, alpha;
+        Natives16(s + i, low, alpha);
+        const R clear = Ops::CmpEq16(alpha, Ops::Zero());
+        if (Ops::AllSet(clear))
+            continue;
+        if (Ops::AllSet(Ops::CmpEq16(alpha, Ops::Set16(255)))) {
+            Ops::Store(d + i, Ops::And(low, mask));
+            continue;
+        }
+        const R dv = Ops::Load(d + i);
+        const R out = Ops::Add16(Darken16(dv, Ops::Sub16(Ops::Set16(256), alpha), Ops::Zero(), f), Ops::And(low, mask));
+        Ops::Store(d + i, Ops::Select(clear, dv, out));
+    }
+    for (; i < n; ++i) {
+        const uint32_t a = s[i] >> 24;
+        if (a != 0)
+            d[i] = static_cast<uint16_t>(Darken16One(d[i], 256 - a, 0, f) + (s[i] & f.colorMask));
+    }
+}
+
+void TintOver16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f, uint32_t fr, uint32_t fg, uint32_t fb,
+                   uint32_t ca)
+{
+    const uint32_t factor[3] = {fr, fg, fb};
+    auto one = [&](uint32_t q, uint32_t p) {
+        const uint32_t a = p >> 24;
+        const uint32_t k = (a == 255 && ca == 255) ? 0 : 256 - a * ca / 255;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t x = ((q >> f.shift[c]) & f.max[c]) * k + ((p >> f.shift[c]) & f.max[c]) * factor[c];
+            out |= ((x >> 8) & f.max[c]) << f.shift[c];
+        }
+        return out;
+    };
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        R low, alpha;
+        Natives16(s + i, low, alpha);
+        const R clear = Ops::CmpEq16(alpha, Ops::Zero());
+        if (Ops::AllSet(clear))
+            continue;
+        const R dv = Ops::Load(d + i);
+        // k = 256 - a ca / 255, and 0 (no destination share) for alpha 255 at colour alpha 255.
+        const R x = Ops::Mullo16(alpha, Ops::Set16(int(ca)));
+        R k = Ops::Sub16(Ops::Set16(256), Ops::Srl16<8>(Ops::Add16(Ops::Add16(x, Ops::Set16(1)), Ops::Srl16<8>(x))));
+        if (ca == 255)
+            k = Ops::AndNot(Ops::CmpEq16(alpha, Ops::Set16(255)), k);
+        R out = Ops::Zero();
+        for (int c = 0; c < 3; ++c) {
+            const R v = Ops::Add16(Ops::Mullo16(Value16(dv, f, c), k),
+                                   Ops::Mullo16(Value16(low, f, c), Ops::Set16(int(factor[c]))));
+            out = Ops::Or(out, Ops::SllN16(Ops::And(Ops::Srl16<8>(v), Ops::Set16(f.max[c])), f.shift[c]));
+        }
+        Ops::Store(d + i, Ops::Select(clear, dv, out));
+    }
+    for (; i < n; ++i)
+        if ((s[i] >> 24) != 0)
+            d[i] = static_cast<uint16_t>(one(d[i], s[i]));
+}
+
+void Add16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f)
+{
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        R low, alpha;
+        Natives16(s + i, low, alpha);
+        // The colour is zero where the low 24 bits are: the 16 bits and the byte above them.
+        const R a = Ops::Load(s + i), b = Ops::Load(s + i + N);
+        const R above = Ops::PackOrder(
+            Ops::Packs32(Ops::And(Ops::Srl32<16>(a), Ops::Set32(0xFF)), Ops::And(Ops::Srl32<16>(b), Ops::Set32(0xFF))));
+        const R zero = Ops::And(Ops::CmpEq16(low, Ops::Zero()), Ops::CmpEq16(above, Ops::Zero()));
+        if (Ops::AllSet(zero))
+            continue;
+        const R dv = Ops::Load(d + i);
+        R out = Ops::Zero();
+        for (int c = 0; c < 3; ++c) {
+            const R v = Ops::Min16(Ops::Add16(Value16(dv, f, c), Value16(low, f, c)), Ops::Set16(f.max[c]));
+            out = Ops::Or(out, Ops::SllN16(v, f.shift[c]));
+        }
+        Ops::Store(d + i, Ops::Select(zero, dv, out));
+    }
+    for (; i < n; ++i) {
+        if ((s[i] & 0xFFFFFF) == 0)
+            continue;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t v = ((d[i] >> f.shift[c]) & f.max[c]) + ((s[i] >> f.shift[c]) & f.max[c]);
+            out |= (v < uint32_t(f.max[c]) ? v : uint32_t(f.max[c])) << f.shift[c];
+        }
+        d[i] = static_cast<uint16_t>(out);
+    }
+}
+
+void Fill16Row(uint16_t* d, int n, const Format16& f, uint32_t word, uint32_t inverse)
+{
+    const R w = Ops::Set16(int(inverse)), add = Ops::Set16(int(word));
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        R out = Ops::Zero();
+        const R dv = Ops::Load(d + i);
+        for (int c = 0; c < 3; ++c) {
+            const R v = Ops::Srl16<8>(Ops::Add16(Ops::Mullo16(Value16(dv, f, c), w), Ops::Set16(f.max[c])));
+            out = Ops::Or(out, Ops::SllN16(Ops::And(v, Ops::Set16(f.max[c])), f.shift[c]));
+        }
+        Ops::Store(d + i, Ops::Add16(out, add));
+    }
+    for (; i < n; ++i) {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+            out |= (((((d[i] >> f.shift[c]) & f.max[c]) * inverse + f.max[c]) >> 8) & f.max[c]) << f.shift[c];
+        d[i] = static_cast<uint16_t>(out + word);
+    }
+}
+
 RowKernels MakeKernels(Vec::Level level)
 {
     RowKernels k;
@@ -281,5 +523,13 @@ RowKernels MakeKernels(Vec::Level level)
     k.copyColor = CopyColorRow;
     k.darkenAdd = DarkenAddRow;
     k.addColor = AddColorRow;
+    k.spriteOver = SpriteOverRow;
+    k.gather = GatherRow;
+    k.spriteDarken = SpriteDarkenRow;
+    k.copy16 = Copy16Row;
+    k.sprite16 = Sprite16Row;
+    k.tintOver16 = TintOver16Row;
+    k.add16 = Add16Row;
+    k.fill16 = Fill16Row;
     return k;
 }

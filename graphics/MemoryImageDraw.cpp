@@ -330,6 +330,18 @@ void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, 
                          int sy, int w, int h)
 {
     const Vec::RowKernels* k = Vec::ActiveKernels();
+    // An image drawn onto itself keeps the run-by-run copy, which moves overlapping rows.
+    const uintptr_t dstBegin = reinterpret_cast<uintptr_t>(dstRow),
+                    dstEnd = reinterpret_cast<uintptr_t>(dstRow + static_cast<size_t>(h) * dstPitch);
+    const uintptr_t srcBegin = reinterpret_cast<uintptr_t>(src.bits),
+                    srcEnd = reinterpret_cast<uintptr_t>(src.bits + static_cast<size_t>(sy + h) * srcPitch);
+    const bool overlap = dstBegin < srcEnd && srcBegin < dstEnd;
+    if (k && !overlap) {
+        // Pixel by pixel, each of its class: the same as run by run, without a call per run.
+        for (int j = 0; j < h; ++j, dstRow += dstPitch)
+            k->spriteOver(dstRow, src.bits + static_cast<size_t>(sy + j) * srcPitch + sx, w);
+        return;
+    }
     for (int j = 0; j < h; ++j, dstRow += dstPitch) {
         const uint32_t* s = src.bits + static_cast<size_t>(sy + j) * srcPitch + sx;
         const uint8_t* r = rl + static_cast<size_t>(sy + j) * srcPitch + sx;
@@ -405,7 +417,9 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
     const bool white = IsOpaqueWhite(color);
     const uint32_t cr = Channel(color.GetRed()), cg = Channel(color.GetGreen()), cb = Channel(color.GetBlue());
     const uint32_t ca = Channel(color.GetAlpha());
-    const Vec::RowKernels* k = Vec::ActiveKernels();
+    // The row kernels read a group of pixels before writing it: not for an image drawn
+    // onto itself.
+    const Vec::RowKernels* k = src == this ? nullptr : Vec::ActiveKernels();
 
     if (drawMode == 0) {
         if (white && !mHasAlpha && !mHasTrans) {
@@ -744,14 +758,21 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
         std::vector<int> cols(clipped.mWidth);
         for (int i = 0; i < clipped.mWidth; ++i)
             cols[i] = std::clamp(static_cast<int>(area.x + i * stepX), 0, src->mWidth - 1);
-        const Vec::RowKernels* k = src->IsPalettized() ? nullptr : Vec::ActiveKernels();
+        const Vec::RowKernels* k = src->IsPalettized() || src == this ? nullptr : Vec::ActiveKernels();
+        // Destination rows that take the same source row share one gathered copy of it.
+        static thread_local std::vector<uint32_t> stretched;
+        stretched.resize(clipped.mWidth);
+        int gathered = -1;
         WithSource(src, [&](const auto& s) {
             for (int j = 0; j < clipped.mHeight; ++j) {
                 const int sy = std::clamp(static_cast<int>(area.y + j * stepY), 0, src->mHeight - 1);
                 uint32_t* d = bits + static_cast<size_t>(clipped.mY + j) * mWidth + clipped.mX;
                 if (k) {
-                    k->overGather(d, src->GetBits() + static_cast<size_t>(sy) * src->mWidth, cols.data(),
+                    if (sy != gathered)
+                        k->gather(stretched.data(), src->GetBits() + static_cast<size_t>(sy) * src->mWidth, cols.data(),
                                   clipped.mWidth);
+                    gathered = sy;
+                    k->over(d, stretched.data(), clipped.mWidth);
                     continue;
                 }
                 const auto srow = s.Row(sy);
@@ -779,7 +800,7 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
     static thread_local std::vector<uint32_t> acc;
     BuildTaps(area.x, area.w, cw, x0, x1, hTaps);
     BuildTaps(area.y, area.h, ch, y0, y1, vTaps);
-    const Vec::RowKernels* k = Vec::ActiveKernels();
+    const Vec::RowKernels* k = src == this ? nullptr : Vec::ActiveKernels();
     if (k && !src->IsPalettized() && src->GetBits() && area.w / cw <= 1.0 && area.h / ch <= 1.0) {
         StretchEnlargeVector(*k, bits + static_cast<size_t>(clipped.mY) * mWidth + clipped.mX, mWidth, src->GetBits(),
                              src->mWidth, hTaps, vTaps, cw, ch);

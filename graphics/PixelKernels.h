@@ -40,6 +40,15 @@ const char* LevelName(Level level);
 bool Enabled();
 void SetEnabled(bool on);
 
+// A 16-bit display format: shift and largest value of the red, green and blue fields,
+// and the three masks together.
+struct Format16
+{
+    int shift[3] = {11, 5, 0};
+    int max[3] = {31, 63, 31};
+    uint32_t colorMask = 0xFFFF;
+};
+
 // Row kernels of the vector paths for one level: each gives exactly the scalar rule's
 // pixels (PixelBlend.h, PackedPixel.h) for any count n, the vector body over groups of
 // 4 or 8 pixels and the scalar rule for the rest.
@@ -52,6 +61,11 @@ struct RowKernels
     void (*overGather)(uint32_t* d, const uint32_t* row, const int* columns, int n);
     // Partial pixels onto opaque ones: weight sa, alpha 255.
     void (*overOpaque)(uint32_t* d, const uint32_t* s, int n);
+    // The run-length fast path pixel by pixel: alpha 0 leaves d, 255 copies, the rest as
+    // overOpaque.
+    void (*spriteOver)(uint32_t* d, const uint32_t* s, int n);
+    // out[i] = row[columns[i]].
+    void (*gather)(uint32_t* out, const uint32_t* row, const int* columns, int n);
     // The tinted alpha-over with colour (cr, cg, cb, ca), any destination alpha.
     void (*overTinted)(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca);
     // Additive onto d with the plain clamp, alpha kept: t = s, or (s x sa) >> 8.
@@ -70,6 +84,23 @@ struct RowKernels
     void (*darkenAdd)(uint32_t* d, const uint32_t* s, int n);
     // d = min(d + s, 255) per colour channel, top byte 0.
     void (*addColor)(uint32_t* d, const uint32_t* s, int n);
+    // darkenAdd where the native word's alpha is not 0; d left alone where it is.
+    void (*spriteDarken)(uint32_t* d, const uint32_t* s, int n);
+    // 16-bit surfaces from native words (f the format). d = s & colour mask, or with keyed
+    // only where the native word's alpha is not 0.
+    void (*copy16)(uint16_t* d, const uint32_t* s, int n, const Format16& f, bool keyed);
+    // Alpha 0: d left alone; else Σ ((field(d) (256 - a)) >> 8) & M + (s & colour mask).
+    void (*sprite16)(uint16_t* d, const uint32_t* s, int n, const Format16& f);
+    // Coloured, factors c' and colour alpha ca: alpha 0 leaves d; alpha 255 with ca 255
+    // gives Σ ((field(s) c') >> 8) & M; else Σ ((field(d) k + field(s) c') >> 8) & M,
+    // k = 256 - a ca / 255.
+    void (*tintOver16)(uint16_t* d, const uint32_t* s, int n, const Format16& f, uint32_t fr, uint32_t fg, uint32_t fb,
+                       uint32_t ca);
+    // Additive with the plain clamp: a native word whose low 24 bits are 0 leaves d;
+    // else per field min(value(d) + value(s), max).
+    void (*add16)(uint16_t* d, const uint32_t* s, int n, const Format16& f);
+    // Rectangle fill row: Σ ((field(d) inverse + M) >> 8) & M + word.
+    void (*fill16)(uint16_t* d, int n, const Format16& f, uint32_t word, uint32_t inverse);
 };
 
 // The kernels of the active level, or null when it is Scalar.

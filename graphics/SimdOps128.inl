@@ -43,6 +43,15 @@ struct Ops
         return _mm_srli_epi32(a, n);
     }
     template <int n>
+    static R Sra32(R a)
+    {
+        return _mm_srai_epi32(a, n);
+    }
+    static R SrlN16(R a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R SllN16(R a, int n) { return _mm_sll_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R Min16(R a, R b) { return _mm_min_epi16(a, b); }
+    static R CmpEq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    template <int n>
     static R Sll32(R a)
     {
         return _mm_slli_epi32(a, n);
@@ -66,6 +75,11 @@ struct Ops
     static R Packs32(R a, R b)
     {
         return _mm_packs_epi32(a, b);
+    }
+    // Puts the lanes of Packs32 of two registers into pixel order (a no-op at 128 bits).
+    static R PackOrder(R a)
+    {
+        return a;
     }
     static R UnpackLo16(R a, R b)
     {

@@ -44,6 +44,15 @@ struct Ops
         return _mm256_srli_epi32(a, n);
     }
     template <int n>
+    static R Sra32(R a)
+    {
+        return _mm256_srai_epi32(a, n);
+    }
+    static R SrlN16(R a, int n) { return _mm256_srl_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R SllN16(R a, int n) { return _mm256_sll_epi16(a, _mm_cvtsi32_si128(n)); }
+    static R Min16(R a, R b) { return _mm256_min_epi16(a, b); }
+    static R CmpEq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    template <int n>
     static R Sll32(R a)
     {
         return _mm256_slli_epi32(a, n);
@@ -52,6 +61,8 @@ struct Ops
     static R UnpackHi8(R a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
     static R PackUs16(R a, R b) { return _mm256_packus_epi16(a, b); }
     static R Packs32(R a, R b) { return _mm256_packs_epi32(a, b); }
+    // Puts the lanes of Packs32 of two registers into pixel order.
+    static R PackOrder(R a) { return _mm256_permute4x64_epi64(a, 0xD8); }
     static R UnpackLo16(R a, R b) { return _mm256_unpacklo_epi16(a, b); }
     static R UnpackLo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
     static R UnpackHi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
