@@ -49,17 +49,60 @@ bool PlainSaturation16(const SurfaceView& v)
     return true;
 }
 
-// Runs fn(row kernels, format, destination row, source row) for each row of a forward
-// 16-bit blit; false when the vector paths do not take it.
+// out[i] = in[n - 1 - i].
+void Reverse(uint32_t* out, const uint32_t* in, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Vec::Store(out + i, Vec::Reverse(Vec::Load(in + n - 4 - i)));
+    for (; i < n; ++i)
+        out[i] = in[n - 1 - i];
+}
+
+void Reverse(uint16_t* out, const uint16_t* in, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 8 - i));
+        v = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+    for (; i < n; ++i)
+        out[i] = in[n - 1 - i];
+}
+
+// Runs fn(destination row, source row) for each row of a blit; a mirrored blit hands fn
+// the destination row reversed in a scratch row (and puts it back), so that the forward
+// row kernels serve it.
+template <typename P, typename Fn>
+void Rows(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool mirrored, Fn fn)
+{
+    static thread_local std::vector<P> scratch;
+    if (mirrored)
+        scratch.resize(sr.mWidth);
+    for (int j = 0; j < sr.mHeight; ++j) {
+        P* d = v.Row<P>(y + j) + x;
+        const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
+        if (mirrored) {
+            Reverse(scratch.data(), d, sr.mWidth);
+            fn(scratch.data(), s);
+            Reverse(d, scratch.data(), sr.mWidth);
+        } else {
+            fn(d, s);
+        }
+    }
+}
+
+// Rows of a 16-bit blit with the row kernels and the format; false when the vector paths
+// do not take it.
 template <typename Fn>
-bool Rows16(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, Fn fn)
+bool Rows16(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool mirrored, Fn fn)
 {
     Vec::Format16 f;
     const Vec::RowKernels* k = src.indices ? nullptr : Handles16(v, f);
     if (!k)
         return false;
-    for (int j = 0; j < sr.mHeight; ++j)
-        fn(*k, f, v.Row<uint16_t>(y + j) + x, src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX);
+    Rows<uint16_t>(v, src, x, y, sr, mirrored, [&](uint16_t* d, const uint32_t* s) { fn(*k, f, d, s); });
     return true;
 }
 
@@ -179,9 +222,9 @@ bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inv
 bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
               bool mirrored)
 {
-    // Forward blits pixel by pixel, each of its alpha class: the same pixels as run by run.
-    if (!mirrored && v.bitsPerPixel == 16)
-        return Rows16(v, src, x, y, sr,
+    // Pixel by pixel, each of its alpha class: the same pixels as run by run.
+    if (v.bitsPerPixel == 16)
+        return Rows16(v, src, x, y, sr, mirrored,
                       [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
                           if (c.white)
                               k.sprite16(d, s, sr.mWidth, f);
@@ -190,11 +233,10 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
                       });
     if (!Handles(v) || src.indices)
         return false;
-    if (!mirrored && c.white) {
+    if (c.white) {
         const Vec::RowKernels* k = Vec::ActiveKernels();
-        for (int j = 0; j < sr.mHeight; ++j)
-            k->spriteDarken(v.Row<uint32_t>(y + j) + x, src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX,
-                            sr.mWidth);
+        Rows<uint32_t>(v, src, x, y, sr, mirrored,
+                       [&](uint32_t* d, const uint32_t* s) { k->spriteDarken(d, s, sr.mWidth); });
         return true;
     }
     const int step = mirrored ? -1 : 1;
@@ -242,7 +284,7 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
 bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool keyed)
 {
     if (v.bitsPerPixel == 16)
-        return Rows16(v, src, x, y, sr,
+        return Rows16(v, src, x, y, sr, false,
                       [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
                           k.copy16(d, s, sr.mWidth, f, keyed);
                       });
@@ -278,9 +320,9 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
                  bool mirrored)
 {
     if (v.bitsPerPixel == 16) {
-        if (mirrored || !c.white || !PlainSaturation16(v))
+        if (!c.white || !PlainSaturation16(v))
             return false;
-        return Rows16(v, src, x, y, sr,
+        return Rows16(v, src, x, y, sr, mirrored,
                       [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
                           k.add16(d, s, sr.mWidth, f);
                       });

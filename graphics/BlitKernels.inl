@@ -457,7 +457,20 @@ void TintOver16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f, uin
 
 void Add16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f)
 {
+    // With every bit in a field, adding a black pixel changes nothing: no test for one.
+    const bool allFields = f.colorMask == 0xFFFF;
     int i = 0;
+    for (; allFields && i + 2 * N <= n; i += 2 * N) {
+        R low, alpha;
+        Natives16(s + i, low, alpha);
+        const R dv = Ops::Load(d + i);
+        R out = Ops::Zero();
+        for (int c = 0; c < 3; ++c) {
+            const R v = Ops::Min16(Ops::Add16(Value16(dv, f, c), Value16(low, f, c)), Ops::Set16(f.max[c]));
+            out = Ops::Or(out, Ops::SllN16(v, f.shift[c]));
+        }
+        Ops::Store(d + i, out);
+    }
     for (; i + 2 * N <= n; i += 2 * N) {
         R low, alpha;
         Natives16(s + i, low, alpha);

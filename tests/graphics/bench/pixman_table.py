@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Reads the output of ../shared/bench/with-pixman.sh around graphics_bench (pixman, ours,
-pixman again, one run) and prints each of our rows as time / pixman's time for the
-nearest pixman operation (pixman's figure: the mean of its two runs), per level column.
+"""Reads the output of one or more runs of ../shared/bench/with-pixman.sh around
+graphics_bench (pixman, ours, pixman again) and prints each of our rows as time /
+pixman's time for the nearest pixman operation, per level column. Each figure, ours and
+pixman's, is the best of all its runs, so that the other work of a loaded machine shows
+less.
 The 16-bit rows also get their time as a multiple of the 32-bit row's, and the surface
 opaque copy its time as a multiple of memcpy's."""
 import re
@@ -33,8 +35,11 @@ for line in sys.stdin:
         continue
     m = re.match(r"(.+), Mpx/s \(time / memcpy\):$", line)
     if m:
-        current = [m.group(1), [], {}]
-        sections.append(current)
+        title = m.group(1)
+        current = next((x for x in sections if x[0] == title), None)
+        if current is None:
+            current = [title, [], {}]
+            sections.append(current)
         continue
     if current is not None and line.startswith("| operation |"):
         current[1] = [c.strip() for c in line.strip("|").split("|")[1:]]
@@ -42,15 +47,17 @@ for line in sys.stdin:
     cells = re.findall(r"(\d+) \(([\d.]+)\)", line)
     if current is not None and cells and line.startswith("| "):
         name = line[2:line.index(" |")]
-        current[2][name] = [(float(a), float(b)) for a, b in cells]
+        new = [(float(a), float(b)) for a, b in cells]
+        old = current[2].get(name)
+        current[2][name] = new if old is None else [max(o, n) if n[0] > o[0] else o for o, n in zip(old, new)]
         continue
     if current is not None and not line.startswith("|"):
         current = None if not line.strip() or line.startswith("|") else current
         if line.startswith("whole frame") or line.startswith("| pixman"):
             current = None
 
-def mean(v):
-    return sum(v) / len(v)
+def best(v):
+    return max(v)
 
 by_title = {s[0]: s for s in sections}
 for title, levels, rows in sections:
@@ -61,7 +68,7 @@ for title, levels, rows in sections:
         ref = PIXMAN.get(name)
         if not ref or ref not in pixman:
             continue
-        p = mean(pixman[ref])
+        p = best(pixman[ref])
         print(f"| {name} | " + " | ".join(f"{p / mpx:.2f} ({mpx:.0f})" for mpx, _ in cells) + " |")
     if title.startswith("surface 32"):
         copy = rows.get("Blt opaque")
