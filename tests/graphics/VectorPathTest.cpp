@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelKernels.h"
+
+#include "GraphicsTestUtil.h"
 
 using namespace Kite;
 
@@ -182,3 +186,65 @@ INSTANTIATE_TEST_SUITE_P(Levels, VectorPaths,
                              name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
                              return name;
                          });
+
+namespace {
+
+// A soft-edged disc of the given colour on a clear square: opaque middle, a ring of
+// partial alpha, clear corners.
+std::unique_ptr<MemoryImage> Disc(int size, uint32_t rgb)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(size) * size);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+            const uint32_t a = d >= 1.0 ? 0 : d > 0.7 ? static_cast<uint32_t>((1.0 - d) / 0.3 * 255.0) : 255;
+            const uint32_t shade = static_cast<uint32_t>(x * 2 + y) & 0x1F;
+            px[static_cast<size_t>(y) * size + x] = (a << 24) | ((rgb - shade * 0x010101) & 0xFFFFFF);
+        }
+    return MakeImage(px, size);
+}
+
+// A picture with one blit of each kind: sprites through the run-length path, onto a
+// translucent area, tinted, added, stretched nearest and filtered, turned, a fill.
+void DrawScene(MemoryImage* dst)
+{
+    auto disc = Disc(40, 0xD04020);
+    auto small = Disc(12, 0x3060E0);
+    const Rect all(0, 0, dst->mWidth, dst->mHeight);
+    for (int i = 0; i < 6; ++i)
+        dst->Blt(disc.get(), 10 + i * 45, 10, Rect(0, 0, 40, 40), Color::White, 0);
+    dst->Blt(disc.get(), 20, 60, Rect(0, 0, 40, 40), Color(60, 200, 255, 200), 0);
+    dst->Blt(disc.get(), 70, 60, Rect(0, 0, 40, 40), Color::White, 1);
+    dst->Blt(disc.get(), 90, 70, Rect(0, 0, 40, 40), Color(255, 255, 255, 140), 1);
+    dst->StretchBlt(small.get(), Rect(140, 60, 48, 48), Rect(0, 0, 12, 12), all, Color::White, 0, true);
+    dst->StretchBlt(small.get(), Rect(200, 60, 48, 48), Rect(0, 0, 12, 12), all, Color::White, 0, false);
+    dst->BltRotated(disc.get(), 260, 60, Rect(0, 0, 40, 40), all, Color::White, 0, 0.5, 20, 20);
+    dst->FillRect(Rect(10, 115, 280, 20), Color(40, 80, 200, 128), 0);
+}
+
+}  // namespace
+
+// The picture of DrawScene comes out the same at every level (onto an opaque picture, the
+// sprite path, and onto one with a translucent band, the alpha-over); both are saved for
+// viewing as blits_<level>.png.
+TEST_P(VectorPaths, ScenePictureMatchesScalar)
+{
+    std::vector<uint32_t> bg(320 * 140);
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 320; ++x)
+            bg[y * 320 + x] = ((y >= 100 && y < 125) ? 0x90000000u : 0xFF000000u) | (uint32_t(60 + y / 2) << 16) |
+                              (uint32_t(90 + x / 4) << 8) | 120;
+    for (bool opaque : {true, false}) {
+        ExpectSame(bg, 320, opaque, DrawScene, opaque);
+        if (!opaque) {
+            LevelGuard guard;
+            for (Vec::Level level : {Vec::Level::Scalar, GetParam()}) {
+                Vec::SetLevel(level);
+                auto picture = MakeImage(bg, 320);
+                DrawScene(picture.get());
+                KiteTest::SaveForViewing(picture.get(), std::string("blits_") + Vec::LevelName(level) + ".png", 2);
+            }
+        }
+    }
+}
