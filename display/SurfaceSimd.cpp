@@ -444,5 +444,21 @@ bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& d
     return true;
 }
 
+bool RotatedSpan(const SurfaceView& v, uint8_t* row, int n, int32_t U, int32_t V, int32_t du, int32_t dv,
+                 const uint32_t* src, int width)
+{
+    if (width >= 32768)
+        return false;
+    Vec::Format16 f;
+    if (const Vec::RowKernels* k = Handles16(v, f)) {
+        k->rotated16(reinterpret_cast<uint16_t*>(row), n, U, V, du, dv, src, width, f);
+        return true;
+    }
+    if (!Handles(v))
+        return false;
+    Vec::ActiveKernels()->rotated32(reinterpret_cast<uint32_t*>(row), n, U, V, du, dv, src, width);
+    return true;
+}
+
 }  // namespace SurfaceSimd
 }  // namespace Kite

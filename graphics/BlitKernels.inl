@@ -49,7 +49,8 @@ inline R Mix(R d, R s, R w32, R alpha32)
 {
     R wlo, whi, iwlo, iwhi;
     Spread(w32, wlo, whi);
-    Spread(Ops::Sub32(Ops::Set32(256), w32), iwlo, iwhi);
+    iwlo = Ops::Sub16(Ops::Set16(256), wlo);
+    iwhi = Ops::Sub16(Ops::Set16(256), whi);
     const R blue = Ops::Pattern16(-1, 0, 0, 0);
     auto half = [&](R d16, R s16, R iw, R w) {
         const R dp = Ops::Mullo16(d16, iw), sp = Ops::Mullo16(s16, w);
@@ -124,7 +125,8 @@ void OverTintedRow(uint32_t* d, const uint32_t* s, int n, uint32_t cr, uint32_t 
         OverAlpha(Ops::Srl32<24>(dv), sa, newA, w);
         R wlo, whi, iwlo, iwhi;
         Spread(w, wlo, whi);
-        Spread(Ops::Sub32(Ops::Set32(256), w), iwlo, iwhi);
+        iwlo = Ops::Sub16(Ops::Set16(256), wlo);
+        iwhi = Ops::Sub16(Ops::Set16(256), whi);
         const R lo = half(Ops::UnpackLo8(dv), Ops::UnpackLo8(sv), iwlo, wlo);
         const R hi = half(Ops::UnpackHi8(dv), Ops::UnpackHi8(sv), iwhi, whi);
         Ops::Store(d + i, Ops::Or(Ops::And(Ops::PackUs16(lo, hi), ColorMask()), Ops::Sll32<24>(newA)));
@@ -170,7 +172,8 @@ void LerpAcrossRow(uint16_t* out, const uint32_t* row, const int* first, const i
         const R w32 = Ops::Load(f + i);
         R wlo, whi, iwlo, iwhi;
         Spread(w32, wlo, whi);
-        Spread(Ops::Sub32(Ops::Set32(256), w32), iwlo, iwhi);
+        iwlo = Ops::Sub16(Ops::Set16(256), wlo);
+        iwhi = Ops::Sub16(Ops::Set16(256), whi);
         Ops::Store(out + 4 * i,
                    Ops::Add16(Ops::Mullo16(Ops::UnpackLo8(p0), iwlo), Ops::Mullo16(Ops::UnpackLo8(p1), wlo)));
         Ops::Store(out + 4 * i + 2 * N,
@@ -272,15 +275,16 @@ void SpriteOverRow(uint32_t* d, const uint32_t* s, int n)
     int i = 0;
     for (; i + N <= n; i += N) {
         const R sv = Ops::Load(s + i);
-        const R a = Ops::Srl32<24>(sv);
-        const R clear = Ops::CmpEq32(a, Ops::Zero());
-        if (Ops::AllSet(clear))
-            continue;
-        const R full = Ops::CmpEq32(a, Ops::Set32(255));
+        // Alpha 255 is a word with every bit of its top byte set.
+        const R full = Ops::CmpEq32(Ops::Or(sv, ColorMask()), Ops::Set32(-1));
         if (Ops::AllSet(full)) {
             Ops::Store(d + i, sv);
             continue;
         }
+        const R a = Ops::Srl32<24>(sv);
+        const R clear = Ops::CmpEq32(a, Ops::Zero());
+        if (Ops::AllSet(clear))
+            continue;
         const R dv = Ops::Load(d + i);
         const R mixed = Mix<false>(dv, sv, a, Ops::Set32(255));
         Ops::Store(d + i, Ops::Select(clear, dv, Ops::Select(full, sv, mixed)));
@@ -354,14 +358,13 @@ inline R Value16(R p, const Format16& f, int c)
     return Ops::And(Ops::SrlN16(p, f.shift[c]), Ops::Set16(f.max[c]));
 }
 
-// Σ ((value(d) w + add) >> 8) & max, moved back to the fields.
-inline R Darken16(R d, R w, R add, const Format16& f)
+// Σ ((value(d) w) >> 8) & max, moved back to the fields (the result never exceeds the
+// value, so the mask is not needed).
+inline R Darken16(R d, R w, const Format16& f)
 {
     R out = Ops::Zero();
-    for (int c = 0; c < 3; ++c) {
-        const R v = Ops::Srl16<8>(Ops::Add16(Ops::Mullo16(Value16(d, f, c), w), add));
-        out = Ops::Or(out, Ops::SllN16(Ops::And(v, Ops::Set16(f.max[c])), f.shift[c]));
-    }
+    for (int c = 0; c < 3; ++c)
+        out = Ops::Or(out, Ops::SllN16(Ops::Srl16<8>(Ops::Mullo16(Value16(d, f, c), w)), f.shift[c]));
     return out;
 }
 
@@ -405,7 +408,7 @@ void Sprite16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f)
             continue;
         }
         const R dv = Ops::Load(d + i);
-        const R out = Ops::Add16(Darken16(dv, Ops::Sub16(Ops::Set16(256), alpha), Ops::Zero(), f), Ops::And(low, mask));
+        const R out = Ops::Add16(Darken16(dv, Ops::Sub16(Ops::Set16(256), alpha), f), Ops::And(low, mask));
         Ops::Store(d + i, Ops::Select(clear, dv, out));
     }
     for (; i < n; ++i) {
@@ -509,8 +512,9 @@ void Fill16Row(uint16_t* d, int n, const Format16& f, uint32_t word, uint32_t in
         R out = Ops::Zero();
         const R dv = Ops::Load(d + i);
         for (int c = 0; c < 3; ++c) {
+            // (value inverse + max) >> 8 stays at most max: no mask.
             const R v = Ops::Srl16<8>(Ops::Add16(Ops::Mullo16(Value16(dv, f, c), w), Ops::Set16(f.max[c])));
-            out = Ops::Or(out, Ops::SllN16(Ops::And(v, Ops::Set16(f.max[c])), f.shift[c]));
+            out = Ops::Or(out, Ops::SllN16(v, f.shift[c]));
         }
         Ops::Store(d + i, Ops::Add16(out, add));
     }
@@ -519,6 +523,134 @@ void Fill16Row(uint16_t* d, int n, const Format16& f, uint32_t word, uint32_t in
         for (int c = 0; c < 3; ++c)
             out |= (((((d[i] >> f.shift[c]) & f.max[c]) * inverse + f.max[c]) >> 8) & f.max[c]) << f.shift[c];
         d[i] = static_cast<uint16_t>(out + word);
+    }
+}
+
+// The bilinear sample of the rotated blit for N positions: the alpha-weighted channel
+// sums >> 8 as ARGB words (the alpha byte is not used) and the destination weight
+// 256 - Σ w, 32-bit lanes.
+inline void RotatedSample(R u, R v, const uint32_t* src, int width, R& sum, R& wd)
+{
+    const R at = Ops::Add32(Ops::Madd16(Ops::Srl32<16>(v), Ops::Set32(width)), Ops::Srl32<16>(u));
+    const R p00 = Ops::GatherR(src, at), p10 = Ops::GatherR(src + 1, at);
+    const R p01 = Ops::GatherR(src + width, at), p11 = Ops::GatherR(src + width + 1, at);
+    // 65536 - f for f = (x & 0xFFFE) + 1 is (x & 0xFFFE) ^ 0xFFFF; the products of two
+    // 16-bit values >> 16 are the high halves.
+    const R low = Ops::Set32(0xFFFE), ones = Ops::Set32(0xFFFF);
+    const R fu = Ops::Add32(Ops::And(u, low), Ops::Set32(1)), fv = Ops::Add32(Ops::And(v, low), Ops::Set32(1));
+    const R iu = Ops::Xor(Ops::And(u, low), ones), iv = Ops::Xor(Ops::And(v, low), ones);
+    const R w00 = Ops::Mulhi16(Ops::Mulhi16(iu, iv), Ops::Srl32<24>(p00));
+    const R w10 = Ops::Mulhi16(Ops::Mulhi16(iv, fu), Ops::Srl32<24>(p10));
+    const R w01 = Ops::Mulhi16(Ops::Mulhi16(iu, fv), Ops::Srl32<24>(p01));
+    const R w11 = Ops::Mulhi16(Ops::Mulhi16(fu, fv), Ops::Srl32<24>(p11));
+    wd = Ops::Sub32(Ops::Set32(256), Ops::Add32(Ops::Add32(w00, w10), Ops::Add32(w01, w11)));
+    R lo = Ops::Zero(), hi = Ops::Zero();
+    auto tap = [&](R p, R w) {
+        R wlo, whi;
+        Spread(w, wlo, whi);
+        lo = Ops::Add16(lo, Ops::Mullo16(Ops::UnpackLo8(p), wlo));
+        hi = Ops::Add16(hi, Ops::Mullo16(Ops::UnpackHi8(p), whi));
+    };
+    tap(p00, w00);
+    tap(p10, w10);
+    tap(p01, w01);
+    tap(p11, w11);
+    sum = Ops::PackUs16(Ops::Srl16<8>(lo), Ops::Srl16<8>(hi));
+}
+
+inline uint32_t RotatedOne(int32_t u, int32_t v, const uint32_t* src, int width, uint32_t sums[3])
+{
+    const uint32_t* px = src + static_cast<size_t>(v >> 16) * width + (u >> 16);
+    const uint32_t p00 = px[0], p10 = px[1], p01 = px[width], p11 = px[width + 1];
+    const uint32_t fu = (static_cast<uint32_t>(u) & 0xFFFE) + 1, fv = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+    const uint32_t w00 = ((((65536 - fu) * (65536 - fv)) >> 16) * (p00 >> 24)) >> 16;
+    const uint32_t w10 = ((((65536 - fv) * fu) >> 16) * (p10 >> 24)) >> 16;
+    const uint32_t w01 = ((((65536 - fu) * fv) >> 16) * (p01 >> 24)) >> 16;
+    const uint32_t w11 = (((fu * fv) >> 16) * (p11 >> 24)) >> 16;
+    for (int c = 0; c < 3; ++c) {
+        const int sh = 16 - 8 * c;
+        sums[c] = ((((p00 >> sh) & 0xFF) * w00 + ((p10 >> sh) & 0xFF) * w10 + ((p01 >> sh) & 0xFF) * w01 +
+                    ((p11 >> sh) & 0xFF) * w11) >>
+                   8);
+    }
+    return 256 - (w00 + w10 + w01 + w11);
+}
+
+void Rotated32Row(uint32_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width)
+{
+    // U + lane du and V + lane dv.
+    alignas(32) int32_t lanesU[8], lanesV[8];
+    for (int l = 0; l < N; ++l) {
+        lanesU[l] = U + l * du;
+        lanesV[l] = V + l * dv;
+    }
+    R u = Ops::Load(lanesU), v = Ops::Load(lanesV);
+    const R stepU = Ops::Set32(N * du), stepV = Ops::Set32(N * dv);
+    int i = 0;
+    for (; i + N <= n; i += N, u = Ops::Add32(u, stepU), v = Ops::Add32(v, stepV)) {
+        R sum, wd;
+        RotatedSample(u, v, src, width, sum, wd);
+        const R dvx = Ops::Load(d + i);
+        R wlo, whi;
+        Spread(wd, wlo, whi);
+        const R dark = Ops::PackUs16(Ops::Srl16<8>(Ops::Mullo16(Ops::UnpackLo8(dvx), wlo)),
+                                     Ops::Srl16<8>(Ops::Mullo16(Ops::UnpackHi8(dvx), whi)));
+        Ops::Store(d + i, Ops::Add32(Ops::And(dark, ColorMask()), Ops::And(sum, ColorMask())));
+    }
+    for (; i < n; ++i) {
+        uint32_t sums[3];
+        const uint32_t wd = RotatedOne(U + i * du, V + i * dv, src, width, sums);
+        const uint32_t q = d[i];
+        d[i] = (sums[0] << 16) + (sums[1] << 8) + sums[2] + ((((q & 0xFF0000) * wd) >> 8) & 0xFF0000) +
+               ((((q & 0xFF00) * wd) >> 8) & 0xFF00) + ((((q & 0xFF) * wd) >> 8) & 0xFF);
+    }
+}
+
+void Rotated16Row(uint16_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width,
+                  const Format16& f)
+{
+    alignas(32) int32_t lanesU[8], lanesV[8];
+    for (int l = 0; l < N; ++l) {
+        lanesU[l] = U + l * du;
+        lanesV[l] = V + l * dv;
+    }
+    R u = Ops::Load(lanesU), v = Ops::Load(lanesV);
+    const R stepU = Ops::Set32(N * du), stepV = Ops::Set32(N * dv);
+    int bits[3];
+    for (int c = 0; c < 3; ++c)
+        bits[c] = f.max[c] == 63 ? 6 : f.max[c] == 31 ? 5 : f.max[c] == 15 ? 4 : 8;
+    int i = 0;
+    for (; i + 2 * N <= n; i += 2 * N) {
+        R sumA, wdA, sumB, wdB;
+        RotatedSample(u, v, src, width, sumA, wdA);
+        u = Ops::Add32(u, stepU), v = Ops::Add32(v, stepV);
+        RotatedSample(u, v, src, width, sumB, wdB);
+        u = Ops::Add32(u, stepU), v = Ops::Add32(v, stepV);
+        // Each channel's sums as 16-bit lanes in pixel order, brought to the field's width.
+        const R byte = Ops::Set32(0xFF);
+        auto lanes = [&](R x, R y) { return Ops::PackOrder(Ops::Packs32(Ops::And(x, byte), Ops::And(y, byte))); };
+        const R channel[3] = {lanes(Ops::Srl32<16>(sumA), Ops::Srl32<16>(sumB)),
+                              lanes(Ops::Srl32<8>(sumA), Ops::Srl32<8>(sumB)), lanes(sumA, sumB)};
+        const R wd = Ops::PackOrder(Ops::Packs32(wdA, wdB));
+        const R dvx = Ops::Load(d + i);
+        R out = Ops::Zero();
+        for (int c = 0; c < 3; ++c) {
+            const R value = Ops::SrlN16(channel[c], 8 - bits[c]);
+            const R dark = Ops::Srl16<8>(Ops::Mullo16(Value16(dvx, f, c), wd));
+            out = Ops::Add16(out, Ops::SllN16(Ops::Add16(value, dark), f.shift[c]));
+        }
+        Ops::Store(d + i, out);
+    }
+    for (; i < n; ++i) {
+        uint32_t sums[3];
+        const uint32_t wd = RotatedOne(U + i * du, V + i * dv, src, width, sums);
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t value = sums[c] >> (8 - bits[c]);
+            out += ((value << f.shift[c]) & (uint32_t(f.max[c]) << f.shift[c])) +
+                   (((((d[i] >> f.shift[c]) & f.max[c]) * wd) >> 8) << f.shift[c]);
+        }
+        d[i] = static_cast<uint16_t>(out);
     }
 }
 
@@ -544,5 +676,7 @@ RowKernels MakeKernels(Vec::Level level)
     k.tintOver16 = TintOver16Row;
     k.add16 = Add16Row;
     k.fill16 = Fill16Row;
+    k.rotated32 = Rotated32Row;
+    k.rotated16 = Rotated16Row;
     return k;
 }

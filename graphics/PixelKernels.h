@@ -101,6 +101,14 @@ struct RowKernels
     void (*add16)(uint16_t* d, const uint32_t* s, int n, const Format16& f);
     // Rectangle fill row: Σ ((field(d) inverse + M) >> 8) & M + word.
     void (*fill16)(uint16_t* d, int n, const Format16& f, uint32_t word, uint32_t inverse);
+    // One row span of the rotated surface blit, normal mode, uncoloured: pixel i samples
+    // the ARGB source at u = U + i du, v = V + i dv (16.16, every sample and its right and
+    // lower neighbour inside the source; src is the source rectangle's top-left pixel,
+    // width the row step, below 32768), bilinear with alpha-weighted taps, onto
+    // 0x00RRGGBB (rotated32) or a 16-bit format (rotated16).
+    void (*rotated32)(uint32_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width);
+    void (*rotated16)(uint16_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width,
+                      const Format16& f);
 };
 
 // The kernels of the active level, or null when it is Scalar.

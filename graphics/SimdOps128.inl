@@ -138,4 +138,20 @@ struct Ops
     {
         return _mm_setr_epi32(int(base[idx[0]]), int(base[idx[1]]), int(base[idx[2]]), int(base[idx[3]]));
     }
+    // Gathers base[idx lane] for every 32-bit lane of idx.
+    static R GatherR(const uint32_t* base, R idx)
+    {
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+        return _mm_setr_epi32(int(base[at[0]]), int(base[at[1]]), int(base[at[2]]), int(base[at[3]]));
+    }
+    // 0, 1, 2, 3 in the 32-bit lanes.
+    static R LaneIndex()
+    {
+        return _mm_setr_epi32(0, 1, 2, 3);
+    }
+    static R Madd16(R a, R b)
+    {
+        return _mm_madd_epi16(a, b);
+    }
 };

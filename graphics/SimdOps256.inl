@@ -84,4 +84,10 @@ struct Ops
     {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), Load(idx), 4);
     }
+    static R GatherR(const uint32_t* base, R idx)
+    {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
+    }
+    static R LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    static R Madd16(R a, R b) { return _mm256_madd_epi16(a, b); }
 };

@@ -177,3 +177,34 @@ INSTANTIATE_TEST_SUITE_P(Levels, SurfaceVector,
                              name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
                              return name;
                          });
+
+// Rotated blits at random angles, centres and positions, partly outside the surface's
+// clip, in each format (the vector span serves the uncoloured normal mode; the others
+// must stay as they were).
+TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(77);
+    const int w = 37, h = 23;
+    for (int round = 0; round < 60 * 3; ++round) {
+        const std::vector<uint32_t> px = RandomSource(rng, w, h);
+        ArgbSource src;
+        src.bits = px.data();
+        src.width = w;
+        TestSurface start = RandomSurface(rng, 90, 70, kFormats[round / 60]);
+        const Rect sr(rng() % 5, rng() % 5, 2 + rng() % (w - 6), 2 + rng() % (h - 6));
+        const double angle = (rng() % 6283) / 1000.0;
+        const float x = float(rng() % 600) / 10.0f - 10.0f, y = float(rng() % 500) / 10.0f - 10.0f;
+        const float cx = float(rng() % 300) / 10.0f, cy = float(rng() % 200) / 10.0f;
+        AreaD bounds;
+        if (!GetRotatedBltBounds(x, y, sr, Rect(0, 0, 90, 70), angle, bounds, cx, cy))
+            continue;
+        const BlitColor c = round % 4 == 3
+                                ? BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() & 0xFF))
+                                : BlitColor();
+        const int mode = round % 5 == 4 ? 1 : 0;
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceBltRotated(s.mView, src, x, y, sr, bounds, angle, cx, cy, c, mode); },
+            "rotated", round);
+    }
+}
