@@ -77,16 +77,19 @@ void Reverse(uint16_t* out, const uint16_t* in, int n)
 template <typename P, typename Fn>
 void Rows(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool mirrored, Fn fn)
 {
-    static thread_local std::vector<P> scratch;
+    // A thread-local is reached through a call on this platform: once per blit.
+    static thread_local std::vector<P> scratchRow;
+    std::vector<P>& scratchVector = scratchRow;
     if (mirrored)
-        scratch.resize(sr.mWidth);
+        scratchVector.resize(sr.mWidth);
+    P* scratch = scratchVector.data();
     for (int j = 0; j < sr.mHeight; ++j) {
         P* d = v.Row<P>(y + j) + x;
         const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
         if (mirrored) {
-            Reverse(scratch.data(), d, sr.mWidth);
-            fn(scratch.data(), s);
-            Reverse(d, scratch.data(), sr.mWidth);
+            Reverse(scratch, d, sr.mWidth);
+            fn(scratch, s);
+            Reverse(d, scratch, sr.mWidth);
         } else {
             fn(d, s);
         }
@@ -404,19 +407,20 @@ bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& d
         const Vec::RowKernels* k16 = Handles16(v, f);
         const Vec::RowKernels* k32 = Handles(v) ? Vec::ActiveKernels() : nullptr;
         if (k16 || k32) {
-            static thread_local std::vector<uint32_t> stretched;
-            stretched.resize(dest.mWidth);
+            static thread_local std::vector<uint32_t> stretchedRow;
+            std::vector<uint32_t>& stretchedVector = stretchedRow;  // one thread-local lookup
+            stretchedVector.resize(dest.mWidth);
+            uint32_t* stretched = stretchedVector.data();
             int gathered = -1;
             for (int j = 0; j < dest.mHeight; ++j) {
                 const Vec::RowKernels& k = k16 ? *k16 : *k32;
                 if (rows[j] != gathered)
-                    k.gather(stretched.data(), src.native + static_cast<size_t>(rows[j]) * src.width, columns,
-                             dest.mWidth);
+                    k.gather(stretched, src.native + static_cast<size_t>(rows[j]) * src.width, columns, dest.mWidth);
                 gathered = rows[j];
                 if (k16)
-                    k16->sprite16(v.Row<uint16_t>(dest.mY + j) + dest.mX, stretched.data(), dest.mWidth, f);
+                    k16->sprite16(v.Row<uint16_t>(dest.mY + j) + dest.mX, stretched, dest.mWidth, f);
                 else
-                    k32->spriteDarken(v.Row<uint32_t>(dest.mY + j) + dest.mX, stretched.data(), dest.mWidth);
+                    k32->spriteDarken(v.Row<uint32_t>(dest.mY + j) + dest.mX, stretched, dest.mWidth);
             }
             return true;
         }

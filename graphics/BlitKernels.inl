@@ -529,7 +529,8 @@ void Fill16Row(uint16_t* d, int n, const Format16& f, uint32_t word, uint32_t in
 // The bilinear sample of the rotated blit for N positions: the alpha-weighted channel
 // sums >> 8 as ARGB words (the alpha byte is not used) and the destination weight
 // 256 - Σ w, 32-bit lanes.
-inline void RotatedSample(R u, R v, const uint32_t* src, int width, R& sum, R& wd)
+inline void RotatedSample(R u, R v, const uint32_t* src, int width, R& sum, R& wd, R* rawLo = nullptr,
+                          R* rawHi = nullptr)
 {
     const R at = Ops::Add32(Ops::Madd16(Ops::Srl32<16>(v), Ops::Set32(width)), Ops::Srl32<16>(u));
     const R p00 = Ops::GatherR(src, at), p10 = Ops::GatherR(src + 1, at);
@@ -556,6 +557,81 @@ inline void RotatedSample(R u, R v, const uint32_t* src, int width, R& sum, R& w
     tap(p01, w01);
     tap(p11, w11);
     sum = Ops::PackUs16(Ops::Srl16<8>(lo), Ops::Srl16<8>(hi));
+    if (rawLo) {
+        *rawLo = lo;
+        *rawHi = hi;
+    }
+}
+
+// Per 16-bit lane x / q (q spread like the channels, each 1 to 255; x below 2^16).
+inline R DivLanes(R x, R q)
+{
+    const R z = Ops::Zero();
+    const R a = Ops::DivTrunc(Ops::UnpackLo16(x, z), Ops::UnpackLo16(q, z));
+    const R b = Ops::DivTrunc(Ops::UnpackHi16(x, z), Ops::UnpackHi16(q, z));
+    return Ops::Packs32(a, b);
+}
+
+void RotatedOverRow(uint32_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width)
+{
+    alignas(32) int32_t lanesU[8], lanesV[8];
+    for (int l = 0; l < N; ++l) {
+        lanesU[l] = U + l * du;
+        lanesV[l] = V + l * dv;
+    }
+    R u = Ops::Load(lanesU), v = Ops::Load(lanesV);
+    const R stepU = Ops::Set32(N * du), stepV = Ops::Set32(N * dv);
+    int i = 0;
+    for (; i + N <= n; i += N, u = Ops::Add32(u, stepU), v = Ops::Add32(v, stepV)) {
+        R sum, wd, lo, hi;
+        RotatedSample(u, v, src, width, sum, wd, &lo, &hi);
+        const R sa = Ops::Sub32(Ops::Set32(256), wd);
+        const R none = Ops::CmpEq32(sa, Ops::Zero());
+        if (Ops::AllSet(none))
+            continue;
+        const R dvx = Ops::Load(d + i);
+        // sa >= 251: the weighted colour with alpha 255.
+        const R solid = Ops::CmpGt32(sa, Ops::Set32(250));
+        R out = Ops::Or(Ops::And(sum, ColorMask()), Ops::Set32(int(0xFF000000)));
+        if (!Ops::AllSet(solid)) {
+            // The colour sums divided by sa (the alpha weighting taken out), then the
+            // alpha-over of that colour at alpha sa.
+            const R q = Ops::Or(sa, Ops::And(none, Ops::Set32(1)));
+            R qlo, qhi;
+            Spread(q, qlo, qhi);
+            const R colour = Ops::PackUs16(DivLanes(lo, qlo), DivLanes(hi, qhi));
+            R newA, w;
+            OverAlpha(Ops::Srl32<24>(dvx), sa, newA, w);
+            out = Ops::Select(solid, out, Mix<false>(dvx, colour, w, newA));
+        }
+        Ops::Store(d + i, Ops::Select(none, dvx, out));
+    }
+    for (; i < n; ++i) {
+        const int32_t uu = U + i * du, vv = V + i * dv;
+        const uint32_t* px = src + static_cast<size_t>(vv >> 16) * width + (uu >> 16);
+        const uint32_t p[4] = {px[0], px[1], px[width], px[width + 1]};
+        const uint32_t fu = (static_cast<uint32_t>(uu) & 0xFFFE) + 1, fv = (static_cast<uint32_t>(vv) & 0xFFFE) + 1;
+        const uint32_t w[4] = {((((65536 - fu) * (65536 - fv)) >> 16) * (p[0] >> 24)) >> 16,
+                               ((((65536 - fv) * fu) >> 16) * (p[1] >> 24)) >> 16,
+                               ((((65536 - fu) * fv) >> 16) * (p[2] >> 24)) >> 16,
+                               (((fu * fv) >> 16) * (p[3] >> 24)) >> 16};
+        const uint32_t sa = w[0] + w[1] + w[2] + w[3];
+        if (sa == 0)
+            continue;
+        uint32_t sums[3];
+        for (int c = 0; c < 3; ++c) {
+            const int sh = 16 - 8 * c;
+            sums[c] = 0;
+            for (int t = 0; t < 4; ++t)
+                sums[c] += ((p[t] >> sh) & 0xFF) * w[t];
+        }
+        if (sa >= 251) {
+            d[i] = 0xFF000000 | ((sums[0] >> 8) << 16) | ((sums[1] >> 8) << 8) | (sums[2] >> 8);
+        } else {
+            const uint32_t colour = (sa << 24) | ((sums[0] / sa) << 16) | ((sums[1] / sa) << 8) | (sums[2] / sa);
+            d[i] = Blend::OverWeighted(d[i], colour, sa);
+        }
+    }
 }
 
 inline uint32_t RotatedOne(int32_t u, int32_t v, const uint32_t* src, int width, uint32_t sums[3])
@@ -678,5 +754,6 @@ RowKernels MakeKernels(Vec::Level level)
     k.fill16 = Fill16Row;
     k.rotated32 = Rotated32Row;
     k.rotated16 = Rotated16Row;
+    k.rotatedOver = RotatedOverRow;
     return k;
 }

@@ -546,12 +546,33 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     const int offX = sr.mX, offY = sr.mY;
     const int srcPitch = src->mWidth;
 
+    // The uncoloured normal mode from plain bits takes the row kernels on the part of each
+    // row that samples inside the source (one stretch: u and v move linearly).
+    const Vec::RowKernels* k =
+        drawMode == 0 && !src->IsPalettized() && src != this && src->mWidth < 32768 ? Vec::ActiveKernels() : nullptr;
     WithSource(src, [&](const auto& source) {
         for (int py = area.mY; py < area.mY + area.mHeight; ++py) {
             const double ox = area.mX - x - cx, oy = py - y - cy;
             int64_t u = static_cast<int64_t>(std::floor((ox * c - oy * s + cx) * 65536.0 + 0.5));
             int64_t v = static_cast<int64_t>(std::floor((ox * s + oy * c + cy) * 65536.0 + 0.5));
             uint32_t* d = bits + static_cast<size_t>(py) * mWidth + area.mX;
+            if (k) {
+                auto inside = [&](int i) {
+                    const int64_t uu = u + i * du, vv = v + i * dv;
+                    return uu >= 0 && vv >= 0 && uu < limU && vv < limV;
+                };
+                int first = 0, last = area.mWidth - 1;
+                while (first <= last && !inside(first))
+                    ++first;
+                while (last >= first && !inside(last))
+                    --last;
+                if (first <= last)
+                    k->rotatedOver(d + first, last - first + 1, static_cast<int32_t>(u + first * du),
+                                   static_cast<int32_t>(v + first * dv), static_cast<int32_t>(du),
+                                   static_cast<int32_t>(dv),
+                                   src->GetBits() + static_cast<size_t>(offY) * srcPitch + offX, srcPitch);
+                continue;
+            }
             for (int i = 0; i < area.mWidth; ++i, u += du, v += dv, ++d) {
                 if (u < 0 || v < 0 || u >= limU || v >= limV)
                     continue;
@@ -594,7 +615,6 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
             }
         }
     });
-    (void)srcPitch;
     MarkChanged();
 }
 
@@ -706,13 +726,17 @@ struct LerpTaps
 void StretchEnlargeVector(const Vec::RowKernels& k, uint32_t* dst, int dstPitch, const uint32_t* bits, int srcPitch,
                           const Taps& hTaps, const Taps& vTaps, int cw, int ch)
 {
-    static thread_local LerpTaps across, down;
-    static thread_local std::vector<uint16_t> rows[2];
+    // Thread-locals are reached through a call on this platform: once per blit.
+    static thread_local LerpTaps acrossTaps, downTaps;
+    static thread_local std::vector<uint16_t> rowStore[2];
+    LerpTaps& across = acrossTaps;
+    LerpTaps& down = downTaps;
+    std::vector<uint16_t>* rows = rowStore;
     across.From(hTaps);
     down.From(vTaps);
     int held[2] = {-1, -1};
-    for (std::vector<uint16_t>& r : rows)
-        r.resize(static_cast<size_t>(cw) * 4);
+    for (int slot = 0; slot < 2; ++slot)
+        rows[slot].resize(static_cast<size_t>(cw) * 4);
     // The buffer holding source row y, made now if needed; keep is the other row in use.
     auto rowOf = [&](int y, int keep) -> const uint16_t* {
         for (int slot = 0; slot < 2; ++slot)
@@ -760,8 +784,10 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
             cols[i] = std::clamp(static_cast<int>(area.x + i * stepX), 0, src->mWidth - 1);
         const Vec::RowKernels* k = src->IsPalettized() || src == this ? nullptr : Vec::ActiveKernels();
         // Destination rows that take the same source row share one gathered copy of it.
-        static thread_local std::vector<uint32_t> stretched;
-        stretched.resize(clipped.mWidth);
+        static thread_local std::vector<uint32_t> stretchedRow;
+        std::vector<uint32_t>& stretchedVector = stretchedRow;  // one thread-local lookup
+        stretchedVector.resize(clipped.mWidth);
+        uint32_t* stretched = stretchedVector.data();
         int gathered = -1;
         WithSource(src, [&](const auto& s) {
             for (int j = 0; j < clipped.mHeight; ++j) {
@@ -769,10 +795,10 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
                 uint32_t* d = bits + static_cast<size_t>(clipped.mY + j) * mWidth + clipped.mX;
                 if (k) {
                     if (sy != gathered)
-                        k->gather(stretched.data(), src->GetBits() + static_cast<size_t>(sy) * src->mWidth, cols.data(),
+                        k->gather(stretched, src->GetBits() + static_cast<size_t>(sy) * src->mWidth, cols.data(),
                                   clipped.mWidth);
                     gathered = sy;
-                    k->over(d, stretched.data(), clipped.mWidth);
+                    k->over(d, stretched, clipped.mWidth);
                     continue;
                 }
                 const auto srow = s.Row(sy);

@@ -107,6 +107,11 @@ struct RowKernels
     // width the row step, below 32768), bilinear with alpha-weighted taps, onto
     // 0x00RRGGBB (rotated32) or a 16-bit format (rotated16).
     void (*rotated32)(uint32_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width);
+    // The same sampling onto a memory image, uncoloured normal mode: a sample of summed
+    // weight sa 0 leaves d, 251 or more writes the weighted colour / 256 with alpha 255,
+    // else the colour divided by sa goes over d with the alpha-over at alpha sa.
+    void (*rotatedOver)(uint32_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src,
+                        int width);
     void (*rotated16)(uint16_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width,
                       const Format16& f);
 };

@@ -81,6 +81,10 @@ struct Ops
     {
         return a;
     }
+    static R UnpackHi16(R a, R b)
+    {
+        return _mm_unpackhi_epi16(a, b);
+    }
     static R UnpackLo16(R a, R b)
     {
         return _mm_unpacklo_epi16(a, b);
@@ -96,6 +100,10 @@ struct Ops
     static R CmpEq32(R a, R b)
     {
         return _mm_cmpeq_epi32(a, b);
+    }
+    static R CmpGt32(R a, R b)
+    {
+        return _mm_cmpgt_epi32(a, b);
     }
     static R CmpGt16(R a, R b)
     {

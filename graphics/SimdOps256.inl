@@ -63,10 +63,12 @@ struct Ops
     static R Packs32(R a, R b) { return _mm256_packs_epi32(a, b); }
     // Puts the lanes of Packs32 of two registers into pixel order.
     static R PackOrder(R a) { return _mm256_permute4x64_epi64(a, 0xD8); }
+    static R UnpackHi16(R a, R b) { return _mm256_unpackhi_epi16(a, b); }
     static R UnpackLo16(R a, R b) { return _mm256_unpacklo_epi16(a, b); }
     static R UnpackLo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
     static R UnpackHi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
     static R CmpEq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
+    static R CmpGt32(R a, R b) { return _mm256_cmpgt_epi32(a, b); }
     static R CmpGt16(R a, R b) { return _mm256_cmpgt_epi16(a, b); }
     static bool AllSet(R m) { return _mm256_movemask_epi8(m) == -1; }
     static R AddsU8(R a, R b) { return _mm256_adds_epu8(a, b); }

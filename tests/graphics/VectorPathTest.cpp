@@ -187,6 +187,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, VectorPaths,
                              return name;
                          });
 
+// Rotated and float-positioned blits: every alpha class in the source, destinations
+// with and without alpha, angles all round, partly clipped.
+TEST_P(VectorPaths, RotatedBlitsMatchScalar)
+{
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 150; ++round) {
+        const int sw = 3 + rng() % 30, sh = 3 + rng() % 20;
+        auto src = MakeImage(Source(rng, sw, sh), sw);
+        const bool opaque = round % 2 == 0;
+        const std::vector<uint32_t> dest = Dest(rng, 70, 50, opaque);
+        const Rect sr(rng() % 2, rng() % 2, sw - 2, sh - 2);
+        const Rect clip(rng() % 10, rng() % 10, 40 + rng() % 30, 30 + rng() % 20);
+        const float x = float(rng() % 500) / 10.0f - 5.0f, y = float(rng() % 400) / 10.0f - 5.0f;
+        const double angle = round % 5 == 0 ? 0.0 : (rng() % 6283) / 1000.0;
+        const float cx = float(rng() % 200) / 10.0f, cy = float(rng() % 150) / 10.0f;
+        ExpectSame(
+            dest, 70, opaque,
+            [&](MemoryImage* m) { m->BltRotated(src.get(), x, y, sr, clip, Color::White, 0, angle, cx, cy); }, round);
+    }
+}
+
 namespace {
 
 // A soft-edged disc of the given colour on a clear square: opaque middle, a ring of
