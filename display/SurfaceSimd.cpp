@@ -50,15 +50,6 @@ bool PlainSaturation16(const SurfaceView& v)
 }
 
 // out[i] = in[n - 1 - i].
-void Reverse(uint32_t* out, const uint32_t* in, int n)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        Vec::Store(out + i, Vec::Reverse(Vec::Load(in + n - 4 - i)));
-    for (; i < n; ++i)
-        out[i] = in[n - 1 - i];
-}
-
 void Reverse(uint16_t* out, const uint16_t* in, int n)
 {
     int i = 0;
@@ -69,6 +60,16 @@ void Reverse(uint16_t* out, const uint16_t* in, int n)
     }
     for (; i < n; ++i)
         out[i] = in[n - 1 - i];
+}
+
+inline void ReverseRow(uint32_t* out, const uint32_t* in, int n)
+{
+    Vec::ActiveKernels()->reverse(out, in, n);
+}
+
+inline void ReverseRow(uint16_t* out, const uint16_t* in, int n)
+{
+    Reverse(out, in, n);
 }
 
 // Runs fn(destination row, source row) for each row of a blit; a mirrored blit hands fn
@@ -87,9 +88,9 @@ void Rows(const SurfaceView& v, const NativeSource& src, int x, int y, const Rec
         P* d = v.Row<P>(y + j) + x;
         const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
         if (mirrored) {
-            Reverse(scratch, d, sr.mWidth);
+            ReverseRow(scratch, d, sr.mWidth);
             fn(scratch, s);
-            Reverse(d, scratch, sr.mWidth);
+            ReverseRow(d, scratch, sr.mWidth);
         } else {
             fn(d, s);
         }
@@ -335,7 +336,14 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
     const int step = mirrored ? -1 : 1;
     const int w = sr.mWidth;
     const Add add{v};
-    const Vec::RowKernels* k = mirrored || !c.white ? nullptr : Vec::ActiveKernels();
+    if (c.white) {
+        // Pixel by pixel, black ones left alone: the same as run by run.
+        const Vec::RowKernels* k = Vec::ActiveKernels();
+        Rows<uint32_t>(v, src, x, y, sr, mirrored,
+                       [&](uint32_t* d, const uint32_t* s) { k->addColorSkipBlack(d, s, sr.mWidth); });
+        return true;
+    }
+    const Vec::RowKernels* k = nullptr;
     const AddTinted tinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
     for (int j = 0; j < sr.mHeight; ++j) {
         const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;

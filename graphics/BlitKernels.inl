@@ -270,25 +270,41 @@ void AddColorRow(uint32_t* d, const uint32_t* s, int n)
     }
 }
 
+// One group of the run-length fast path: alpha 0 leaves d, 255 copies, the rest over an
+// opaque pixel.
+inline void SpriteOverGroup(uint32_t* d, R sv)
+{
+    // Alpha 255 is a word with every bit of its top byte set.
+    const R full = Ops::CmpEq32(Ops::Or(sv, ColorMask()), Ops::Set32(-1));
+    if (Ops::AllSet(full)) {
+        Ops::Store(d, sv);
+        return;
+    }
+    const R a = Ops::Srl32<24>(sv);
+    const R clear = Ops::CmpEq32(a, Ops::Zero());
+    if (Ops::AllSet(clear))
+        return;
+    const R dv = Ops::Load(d);
+    const R mixed = Mix<false>(dv, sv, a, Ops::Set32(255));
+    Ops::Store(d, Ops::Select(clear, dv, Ops::Select(full, sv, mixed)));
+}
+
 void SpriteOverRow(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
-    for (; i + N <= n; i += N) {
-        const R sv = Ops::Load(s + i);
-        // Alpha 255 is a word with every bit of its top byte set.
-        const R full = Ops::CmpEq32(Ops::Or(sv, ColorMask()), Ops::Set32(-1));
-        if (Ops::AllSet(full)) {
-            Ops::Store(d + i, sv);
+    for (; i + 2 * N <= n; i += 2 * N) {
+        const R a = Ops::Load(s + i), b = Ops::Load(s + i + N);
+        // Both groups opaque (the common case of a background) in one test.
+        if (Ops::AllSet(Ops::CmpEq32(Ops::Or(Ops::And(a, b), ColorMask()), Ops::Set32(-1)))) {
+            Ops::Store(d + i, a);
+            Ops::Store(d + i + N, b);
             continue;
         }
-        const R a = Ops::Srl32<24>(sv);
-        const R clear = Ops::CmpEq32(a, Ops::Zero());
-        if (Ops::AllSet(clear))
-            continue;
-        const R dv = Ops::Load(d + i);
-        const R mixed = Mix<false>(dv, sv, a, Ops::Set32(255));
-        Ops::Store(d + i, Ops::Select(clear, dv, Ops::Select(full, sv, mixed)));
+        SpriteOverGroup(d + i, a);
+        SpriteOverGroup(d + i + N, b);
     }
+    for (; i + N <= n; i += N)
+        SpriteOverGroup(d + i, Ops::Load(s + i));
     for (; i < n; ++i) {
         const uint32_t a = s[i] >> 24;
         if (a == 255)
@@ -730,6 +746,33 @@ void Rotated16Row(uint16_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t 
     }
 }
 
+void AddColorSkipBlackRow(uint32_t* d, const uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R sv = Ops::And(Ops::Load(s + i), ColorMask());
+        const R black = Ops::CmpEq32(sv, Ops::Zero());
+        if (Ops::AllSet(black))
+            continue;
+        const R dv = Ops::Load(d + i);
+        Ops::Store(d + i, Ops::Select(black, dv, Ops::And(Ops::AddsU8(dv, sv), ColorMask())));
+    }
+    if (i < n) {
+        for (int j = i; j < n; ++j)
+            if ((s[j] & 0xFFFFFF) != 0)
+                AddColorRow(d + j, s + j, 1);
+    }
+}
+
+void ReverseRow(uint32_t* out, const uint32_t* in, int n)
+{
+    int i = 0;
+    for (; i + N <= n; i += N)
+        Ops::Store(out + i, Ops::Reverse32(Ops::Load(in + n - N - i)));
+    for (; i < n; ++i)
+        out[i] = in[n - 1 - i];
+}
+
 RowKernels MakeKernels(Vec::Level level)
 {
     RowKernels k;
@@ -755,5 +798,7 @@ RowKernels MakeKernels(Vec::Level level)
     k.rotated32 = Rotated32Row;
     k.rotated16 = Rotated16Row;
     k.rotatedOver = RotatedOverRow;
+    k.addColorSkipBlack = AddColorSkipBlackRow;
+    k.reverse = ReverseRow;
     return k;
 }

@@ -84,6 +84,10 @@ struct RowKernels
     void (*darkenAdd)(uint32_t* d, const uint32_t* s, int n);
     // d = min(d + s, 255) per colour channel, top byte 0.
     void (*addColor)(uint32_t* d, const uint32_t* s, int n);
+    // The same where the low 24 bits of s are not 0; d left alone where they are.
+    void (*addColorSkipBlack)(uint32_t* d, const uint32_t* s, int n);
+    // out[i] = in[n - 1 - i] (mirrored rows).
+    void (*reverse)(uint32_t* out, const uint32_t* in, int n);
     // darkenAdd where the native word's alpha is not 0; d left alone where it is.
     void (*spriteDarken)(uint32_t* d, const uint32_t* s, int n);
     // 16-bit surfaces from native words (f the format). d = s & colour mask, or with keyed

@@ -162,4 +162,9 @@ struct Ops
     {
         return _mm_madd_epi16(a, b);
     }
+    // The four 32-bit lanes in reverse order.
+    static R Reverse32(R a)
+    {
+        return _mm_shuffle_epi32(a, 0x1B);
+    }
 };

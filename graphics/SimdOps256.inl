@@ -92,4 +92,5 @@ struct Ops
     }
     static R LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static R Madd16(R a, R b) { return _mm256_madd_epi16(a, b); }
+    static R Reverse32(R a) { return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
 };
