@@ -237,12 +237,15 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
                       });
     if (!Handles(v) || src.indices)
         return false;
-    if (c.white) {
-        const Vec::RowKernels* k = Vec::ActiveKernels();
+    const Vec::RowKernels* rows = Vec::ActiveKernels();
+    if (c.white)
         Rows<uint32_t>(v, src, x, y, sr, mirrored,
-                       [&](uint32_t* d, const uint32_t* s) { k->spriteDarken(d, s, sr.mWidth); });
-        return true;
-    }
+                       [&](uint32_t* d, const uint32_t* s) { rows->spriteDarken(d, s, sr.mWidth); });
+    else
+        Rows<uint32_t>(v, src, x, y, sr, mirrored, [&](uint32_t* d, const uint32_t* s) {
+            rows->tintOver32(d, s, sr.mWidth, c.fr, c.fg, c.fb, c.a);
+        });
+    return true;
     const int step = mirrored ? -1 : 1;
     const int w = sr.mWidth;
     const Blend blend{v};

@@ -764,6 +764,48 @@ void AddColorSkipBlackRow(uint32_t* d, const uint32_t* s, int n)
     }
 }
 
+void TintOver32Row(uint32_t* d, const uint32_t* s, int n, uint32_t fr, uint32_t fg, uint32_t fb, uint32_t ca)
+{
+    const R factors = Ops::Pattern16(int(fb), int(fg), int(fr), 0);
+    const R colorAlpha = Ops::Set32(int(ca));
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        const R sv = Ops::Load(s + i);
+        const R a = Ops::Srl32<24>(sv);
+        const R clear = Ops::CmpEq32(a, Ops::Zero());
+        if (Ops::AllSet(clear))
+            continue;
+        // k = 256 - a ca / 255; 0 (the plain tint) for alpha 255 at colour alpha 255.
+        R k = Ops::Sub32(Ops::Set32(256), Div255(Ops::Mullo16(a, colorAlpha)));
+        if (ca == 255)
+            k = Ops::AndNot(Ops::CmpEq32(a, Ops::Set32(255)), k);
+        R klo, khi;
+        Spread(k, klo, khi);
+        const R dv = Ops::Load(d + i);
+        // The sums wrap at 2^16 as the scalar 32-bit products do for the top field; the
+        // bits kept (8 to 15) are the same.
+        const R lo =
+            Ops::Srl16<8>(Ops::Add16(Ops::Mullo16(Ops::UnpackLo8(dv), klo), Ops::Mullo16(Ops::UnpackLo8(sv), factors)));
+        const R hi =
+            Ops::Srl16<8>(Ops::Add16(Ops::Mullo16(Ops::UnpackHi8(dv), khi), Ops::Mullo16(Ops::UnpackHi8(sv), factors)));
+        Ops::Store(d + i, Ops::Select(clear, dv, Ops::And(Ops::PackUs16(lo, hi), ColorMask())));
+    }
+    const uint32_t factor[3] = {fr, fg, fb};
+    for (; i < n; ++i) {
+        const uint32_t a = s[i] >> 24;
+        if (a == 0)
+            continue;
+        const uint32_t k = (a == 255 && ca == 255) ? 0 : 256 - a * ca / 255;
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int sh = 16 - 8 * c;
+            const uint32_t m = 0xFFu << sh;
+            out += (((d[i] & m) * k + (s[i] & m) * factor[c]) >> 8) & m;
+        }
+        d[i] = out;
+    }
+}
+
 void ReverseRow(uint32_t* out, const uint32_t* in, int n)
 {
     int i = 0;
@@ -800,5 +842,6 @@ RowKernels MakeKernels(Vec::Level level)
     k.rotatedOver = RotatedOverRow;
     k.addColorSkipBlack = AddColorSkipBlackRow;
     k.reverse = ReverseRow;
+    k.tintOver32 = TintOver32Row;
     return k;
 }

@@ -84,6 +84,10 @@ struct RowKernels
     void (*darkenAdd)(uint32_t* d, const uint32_t* s, int n);
     // d = min(d + s, 255) per colour channel, top byte 0.
     void (*addColor)(uint32_t* d, const uint32_t* s, int n);
+    // Coloured blit onto 0x00RRGGBB, factors c' and colour alpha ca: alpha 0 leaves d;
+    // alpha 255 with ca 255 gives Σ ((field(s) c') >> 8) & M; else
+    // Σ ((field(d) k + field(s) c') >> 8) & M, k = 256 - a ca / 255.
+    void (*tintOver32)(uint32_t* d, const uint32_t* s, int n, uint32_t fr, uint32_t fg, uint32_t fb, uint32_t ca);
     // The same where the low 24 bits of s are not 0; d left alone where they are.
     void (*addColorSkipBlack)(uint32_t* d, const uint32_t* s, int n);
     // out[i] = in[n - 1 - i] (mirrored rows).
