@@ -33,6 +33,18 @@ for line in sys.stdin:
     if m and current is None:
         pixman.setdefault(m.group(1), []).append(float(m.group(2)))
         continue
+    if m and current is not None:
+        # The older one-column form of the memory-image table.
+        cells = [(float(m.group(2)), float(m.group(3)))]
+        old = current[2].get(m.group(1))
+        current[2][m.group(1)] = cells if old is None or cells[0][0] > old[0][0] else old
+        continue
+    if line == "memory images (ARGB):":
+        current = next((x for x in sections if x[0] == "memory images (ARGB)"), None)
+        if current is None:
+            current = ["memory images (ARGB)", ["ours"], {}]
+            sections.append(current)
+        continue
     m = re.match(r"(.+), Mpx/s \(time / memcpy\):$", line)
     if m:
         title = m.group(1)
@@ -40,6 +52,8 @@ for line in sys.stdin:
         if current is None:
             current = [title, [], {}]
             sections.append(current)
+        continue
+    if current is not None and line.startswith("| operation | Mpx/s"):
         continue
     if current is not None and line.startswith("| operation |"):
         current[1] = [c.strip() for c in line.strip("|").split("|")[1:]]
