@@ -7,8 +7,14 @@
 #include "graphics/PixelBlend.h"
 #include "graphics/PixelKernels.h"
 
+// Every function below is compiled for sse4.1 (GCC's pragma, or clang's for the native
+// fuzzing build of the platform-free files).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse4.1"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("sse4.1")
+#endif
 
 #define KITE_VEC_LEVEL 3
 
@@ -29,4 +35,8 @@ const RowKernels& Sse41Kernels()
 }  // namespace Vec
 }  // namespace Kite
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
