@@ -474,21 +474,52 @@ void TintOver16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f, uin
             d[i] = static_cast<uint16_t>(one(d[i], s[i]));
 }
 
+// Per field min(value(d) + value(s), max) for whole 16-bit pixels at once: the fields'
+// top bits H are added apart so that no carry crosses into the next field, and a field
+// that carries out of its top bit is filled with ones.
+struct FieldAdd
+{
+    R top, rest, mask;
+    R low[3];
+    int bits[3];
+    explicit FieldAdd(const Format16& f)
+    {
+        int h = 0;
+        for (int c = 0; c < 3; ++c) {
+            bits[c] = f.max[c] == 63 ? 6 : f.max[c] == 31 ? 5 : f.max[c] == 15 ? 4 : f.max[c] == 7 ? 3 : 8;
+            h |= 1 << (f.shift[c] + bits[c] - 1);
+            low[c] = Ops::Set16(1 << (f.shift[c] + bits[c] - 1));
+        }
+        top = Ops::Set16(h);
+        rest = Ops::Set16(int(f.colorMask) & ~h);
+        mask = Ops::Set16(int(f.colorMask));
+    }
+    R operator()(R d, R s) const
+    {
+        d = Ops::And(d, mask);
+        s = Ops::And(s, mask);
+        const R partial = Ops::Add16(Ops::And(d, rest), Ops::And(s, rest));
+        const R sum = Ops::Xor(partial, Ops::And(Ops::Xor(d, s), top));
+        const R carry = Ops::And(Ops::Or(Ops::And(d, s), Ops::And(Ops::Or(d, s), partial)), top);
+        // Each carrying field's top bit at position p becomes ones from p down to its
+        // lowest bit: 2^(p+1) - 2^(p+1-bits), field by field (mod 2^16 for the top field).
+        R lowest = Ops::Zero();
+        for (int c = 0; c < 3; ++c)
+            lowest = Ops::Or(lowest, Ops::SrlN16(Ops::And(carry, low[c]), bits[c] - 1));
+        return Ops::Or(sum, Ops::Sub16(Ops::Sll16<1>(carry), lowest));
+    }
+};
+
 void Add16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f)
 {
+    const FieldAdd add(f);
     // With every bit in a field, adding a black pixel changes nothing: no test for one.
     const bool allFields = f.colorMask == 0xFFFF;
     int i = 0;
     for (; allFields && i + 2 * N <= n; i += 2 * N) {
         R low, alpha;
         Natives16(s + i, low, alpha);
-        const R dv = Ops::Load(d + i);
-        R out = Ops::Zero();
-        for (int c = 0; c < 3; ++c) {
-            const R v = Ops::Min16(Ops::Add16(Value16(dv, f, c), Value16(low, f, c)), Ops::Set16(f.max[c]));
-            out = Ops::Or(out, Ops::SllN16(v, f.shift[c]));
-        }
-        Ops::Store(d + i, out);
+        Ops::Store(d + i, add(Ops::Load(d + i), low));
     }
     for (; i + 2 * N <= n; i += 2 * N) {
         R low, alpha;
@@ -501,12 +532,7 @@ void Add16Row(uint16_t* d, const uint32_t* s, int n, const Format16& f)
         if (Ops::AllSet(zero))
             continue;
         const R dv = Ops::Load(d + i);
-        R out = Ops::Zero();
-        for (int c = 0; c < 3; ++c) {
-            const R v = Ops::Min16(Ops::Add16(Value16(dv, f, c), Value16(low, f, c)), Ops::Set16(f.max[c]));
-            out = Ops::Or(out, Ops::SllN16(v, f.shift[c]));
-        }
-        Ops::Store(d + i, Ops::Select(zero, dv, out));
+        Ops::Store(d + i, Ops::Select(zero, dv, add(dv, low)));
     }
     for (; i < n; ++i) {
         if ((s[i] & 0xFFFFFF) == 0)
