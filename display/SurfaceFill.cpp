@@ -45,7 +45,7 @@ void FillNormal(const SurfaceView& v, const Rect& r, const BlitColor& c)
         return;
     }
     const uint32_t inverse = 256 - c.a;
-    if (!kSixteen<P> && SurfaceSimd::FillNormal(v, r, word, inverse))
+    if (SurfaceSimd::FillNormal(v, r, word, inverse))
         return;
     for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
         P* row = v.Row<P>(y) + r.mX;

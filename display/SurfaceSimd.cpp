@@ -7,6 +7,8 @@
 #include "graphics/PackedPixel.h"
 #include "graphics/PixelKernels.h"
 
+#include <vector>
+
 namespace Kite {
 namespace SurfaceSimd {
 
@@ -15,6 +17,97 @@ namespace {
 bool Handles(const SurfaceView& v)
 {
     return Vec::Enabled() && v.bitsPerPixel == 32 && v.IsXRGB8888();
+}
+
+// A 16-bit surface whose fields are contiguous masks of at most 6 bits, with the row
+// kernels of the active level; false otherwise.
+const Vec::RowKernels* Handles16(const SurfaceView& v, Vec::Format16& f)
+{
+    if (v.bitsPerPixel != 16)
+        return nullptr;
+    const PackedChannel* channels[3] = {&v.red, &v.green, &v.blue};
+    for (int c = 0; c < 3; ++c) {
+        const PackedChannel& ch = *channels[c];
+        if (ch.bits < 1 || ch.bits > 6 || ch.mask != ((1u << ch.bits) - 1) << ch.shift || ch.shift + ch.bits > 16)
+            return nullptr;
+        f.shift[c] = ch.shift;
+        f.max[c] = (1 << ch.bits) - 1;
+    }
+    f.colorMask = v.ColorMask();
+    return Vec::ActiveKernels();
+}
+
+// The saturation tables are the plain clamp min(i, max).
+bool PlainSaturation16(const SurfaceView& v)
+{
+    for (const PackedChannel* ch : {&v.red, &v.green, &v.blue}) {
+        const int max = (1 << ch->bits) - 1;
+        if (!ch->saturate || ch->saturate[max] != max || ch->saturate[max + 1] != max || ch->saturate[2 * max] != max ||
+            ch->saturate[max / 2] != max / 2)
+            return false;
+    }
+    return true;
+}
+
+// out[i] = in[n - 1 - i].
+void Reverse(uint16_t* out, const uint16_t* in, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 8 - i));
+        v = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+    for (; i < n; ++i)
+        out[i] = in[n - 1 - i];
+}
+
+inline void ReverseRow(uint32_t* out, const uint32_t* in, int n)
+{
+    Vec::ActiveKernels()->reverse(out, in, n);
+}
+
+inline void ReverseRow(uint16_t* out, const uint16_t* in, int n)
+{
+    Reverse(out, in, n);
+}
+
+// Runs fn(destination row, source row) for each row of a blit; a mirrored blit hands fn
+// the destination row reversed in a scratch row (and puts it back), so that the forward
+// row kernels serve it.
+template <typename P, typename Fn>
+void Rows(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool mirrored, Fn fn)
+{
+    // A thread-local is reached through a call on this platform: once per blit.
+    static thread_local std::vector<P> scratchRow;
+    std::vector<P>& scratchVector = scratchRow;
+    if (mirrored)
+        scratchVector.resize(sr.mWidth);
+    P* scratch = scratchVector.data();
+    for (int j = 0; j < sr.mHeight; ++j) {
+        P* d = v.Row<P>(y + j) + x;
+        const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
+        if (mirrored) {
+            ReverseRow(scratch, d, sr.mWidth);
+            fn(scratch, s);
+            ReverseRow(d, scratch, sr.mWidth);
+        } else {
+            fn(d, s);
+        }
+    }
+}
+
+// Rows of a 16-bit blit with the row kernels and the format; false when the vector paths
+// do not take it.
+template <typename Fn>
+bool Rows16(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool mirrored, Fn fn)
+{
+    Vec::Format16 f;
+    const Vec::RowKernels* k = src.indices ? nullptr : Handles16(v, f);
+    if (!k)
+        return false;
+    Rows<uint16_t>(v, src, x, y, sr, mirrored, [&](uint16_t* d, const uint32_t* s) { fn(*k, f, d, s); });
+    return true;
 }
 
 // Applies op to n pixels: source words s[0..n) onto d[0], d[step], ... (step 1 or -1).
@@ -109,6 +202,12 @@ bool PlainSaturation(const SurfaceView& v)
 
 bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inverse)
 {
+    Vec::Format16 f;
+    if (const Vec::RowKernels* k = Handles16(v, f)) {
+        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            k->fill16(v.Row<uint16_t>(y) + r.mX, r.mWidth, f, word, inverse);
+        return true;
+    }
     if (!Handles(v))
         return false;
     const __m128i w = _mm_set1_epi32(int(inverse));
@@ -127,11 +226,31 @@ bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inv
 bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
               bool mirrored)
 {
+    // Pixel by pixel, each of its alpha class: the same pixels as run by run.
+    if (v.bitsPerPixel == 16)
+        return Rows16(v, src, x, y, sr, mirrored,
+                      [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
+                          if (c.white)
+                              k.sprite16(d, s, sr.mWidth, f);
+                          else
+                              k.tintOver16(d, s, sr.mWidth, f, c.fr, c.fg, c.fb, c.a);
+                      });
     if (!Handles(v) || src.indices)
         return false;
+    const Vec::RowKernels* rows = Vec::ActiveKernels();
+    if (c.white)
+        Rows<uint32_t>(v, src, x, y, sr, mirrored,
+                       [&](uint32_t* d, const uint32_t* s) { rows->spriteDarken(d, s, sr.mWidth); });
+    else
+        Rows<uint32_t>(v, src, x, y, sr, mirrored, [&](uint32_t* d, const uint32_t* s) {
+            rows->tintOver32(d, s, sr.mWidth, c.fr, c.fg, c.fb, c.a);
+        });
+    return true;
     const int step = mirrored ? -1 : 1;
     const int w = sr.mWidth;
     const Blend blend{v};
+    // Forward uncoloured runs go through the row kernels of the best level.
+    const Vec::RowKernels* k = mirrored || !c.white ? nullptr : Vec::ActiveKernels();
     const Tint tint{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
     const TintOver over{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb), _mm_set1_epi32(int(c.a))};
     for (int j = 0; j < sr.mHeight; ++j) {
@@ -147,7 +266,12 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
             const uint32_t first = s[i] >> 24;
             if (first != 0) {
                 uint32_t* d = dest + i * step;
-                if (c.white) {
+                if (k) {
+                    if (first == 255)
+                        k->copyColor(d, s + i, run);
+                    else
+                        k->darkenAdd(d, s + i, run);
+                } else if (c.white) {
                     if (first == 255)
                         Span(d, step, s + i, run, Copy());
                     else
@@ -166,12 +290,22 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
 
 bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool keyed)
 {
+    if (v.bitsPerPixel == 16)
+        return Rows16(v, src, x, y, sr, false,
+                      [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
+                          k.copy16(d, s, sr.mWidth, f, keyed);
+                      });
     if (!Handles(v) || src.indices)
         return false;
     const __m128i zero = _mm_setzero_si128();
+    const Vec::RowKernels* k = keyed ? nullptr : Vec::ActiveKernels();
     for (int j = 0; j < sr.mHeight; ++j) {
         const uint32_t* s = src.native + static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
         uint32_t* d = v.Row<uint32_t>(y + j) + x;
+        if (k) {
+            k->copyColor(d, s, sr.mWidth);
+            continue;
+        }
         int i = 0;
         for (; i + 4 <= sr.mWidth; i += 4) {
             const __m128i n = Vec::Load(s + i);
@@ -192,11 +326,27 @@ bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, cons
 bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, const BlitColor& c,
                  bool mirrored)
 {
+    if (v.bitsPerPixel == 16) {
+        if (!c.white || !PlainSaturation16(v))
+            return false;
+        return Rows16(v, src, x, y, sr, mirrored,
+                      [&](const Vec::RowKernels& k, const Vec::Format16& f, uint16_t* d, const uint32_t* s) {
+                          k.add16(d, s, sr.mWidth, f);
+                      });
+    }
     if (!Handles(v) || src.indices || !PlainSaturation(v))
         return false;
     const int step = mirrored ? -1 : 1;
     const int w = sr.mWidth;
     const Add add{v};
+    if (c.white) {
+        // Pixel by pixel, black ones left alone: the same as run by run.
+        const Vec::RowKernels* k = Vec::ActiveKernels();
+        Rows<uint32_t>(v, src, x, y, sr, mirrored,
+                       [&](uint32_t* d, const uint32_t* s) { k->addColorSkipBlack(d, s, sr.mWidth); });
+        return true;
+    }
+    const Vec::RowKernels* k = nullptr;
     const AddTinted tinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
     for (int j = 0; j < sr.mHeight; ++j) {
         const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
@@ -209,7 +359,9 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
             if (run > w - i)
                 run = w - i;
             if ((s[i] & 0xFFFFFF) != 0) {
-                if (c.white)
+                if (k)
+                    k->addColor(dest + i, s + i, run);
+                else if (c.white)
                     Span(dest + i * step, step, s + i, run, add);
                 else
                     Span(dest + i * step, step, s + i, run, tinted);
@@ -259,6 +411,31 @@ void StretchRows(const SurfaceView& v, const NativeSource& src, const Rect& dest
 bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& dest, const int* columns,
                     const int* rows, const BlitColor& c, int drawMode, bool mirrored)
 {
+    // Forward, uncoloured, normal mode: each source row gathered once for the destination
+    // rows that take it, then blended as a blit (alpha 0 leaves the pixel).
+    if (!mirrored && c.white && drawMode == 0 && !src.indices && Vec::Enabled()) {
+        Vec::Format16 f;
+        const Vec::RowKernels* k16 = Handles16(v, f);
+        const Vec::RowKernels* k32 = Handles(v) ? Vec::ActiveKernels() : nullptr;
+        if (k16 || k32) {
+            static thread_local std::vector<uint32_t> stretchedRow;
+            std::vector<uint32_t>& stretchedVector = stretchedRow;  // one thread-local lookup
+            stretchedVector.resize(dest.mWidth);
+            uint32_t* stretched = stretchedVector.data();
+            int gathered = -1;
+            for (int j = 0; j < dest.mHeight; ++j) {
+                const Vec::RowKernels& k = k16 ? *k16 : *k32;
+                if (rows[j] != gathered)
+                    k.gather(stretched, src.native + static_cast<size_t>(rows[j]) * src.width, columns, dest.mWidth);
+                gathered = rows[j];
+                if (k16)
+                    k16->sprite16(v.Row<uint16_t>(dest.mY + j) + dest.mX, stretched, dest.mWidth, f);
+                else
+                    k32->spriteDarken(v.Row<uint32_t>(dest.mY + j) + dest.mX, stretched, dest.mWidth);
+            }
+            return true;
+        }
+    }
     if (!Handles(v) || src.indices || (drawMode == 1 && !PlainSaturation(v)))
         return false;
     const __m128i zero = _mm_setzero_si128();
@@ -279,6 +456,22 @@ bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& d
             return _mm_cmpeq_epi32(Vec::InverseScaledAlpha(w, colorAlpha), _mm_set1_epi32(256));
         });
     }
+    return true;
+}
+
+bool RotatedSpan(const SurfaceView& v, uint8_t* row, int n, int32_t U, int32_t V, int32_t du, int32_t dv,
+                 const uint32_t* src, int width)
+{
+    if (width >= 32768)
+        return false;
+    Vec::Format16 f;
+    if (const Vec::RowKernels* k = Handles16(v, f)) {
+        k->rotated16(reinterpret_cast<uint16_t*>(row), n, U, V, du, dv, src, width, f);
+        return true;
+    }
+    if (!Handles(v))
+        return false;
+    Vec::ActiveKernels()->rotated32(reinterpret_cast<uint32_t*>(row), n, U, V, du, dv, src, width);
     return true;
 }
 

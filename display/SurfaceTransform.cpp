@@ -121,6 +121,14 @@ void Rotated(const SurfaceView& v, const ArgbSource& src, float x, float y, cons
         if (!CutSpan(U, du, sr.mWidth, lo, hi) || !CutSpan(V, dv, sr.mHeight, lo, hi))
             continue;
         // After the cut every position lies inside the source rectangle: 32 bits suffice.
+        if (Mode == 0 && !Pal) {
+            const int32_t u0 = static_cast<int32_t>(U + lo * du), v0 = static_cast<int32_t>(V + lo * dv);
+            if (SurfaceSimd::RotatedSpan(v, reinterpret_cast<uint8_t*>(v.Row<P>(top + r) + left + lo),
+                                         static_cast<int>(hi - lo + 1), u0, v0, static_cast<int32_t>(du),
+                                         static_cast<int32_t>(dv),
+                                         src.bits + static_cast<size_t>(sr.mY) * src.width + sr.mX, src.width))
+                continue;
+        }
         RotatedSpan<P, Pal, Mode>(v, v.Row<P>(top + r) + left, static_cast<int>(lo), static_cast<int>(hi),
                                   static_cast<int32_t>(U), static_cast<int32_t>(V), static_cast<int32_t>(du),
                                   static_cast<int32_t>(dv), src, sr.mX, sr.mY, c);
@@ -156,7 +164,7 @@ void Stretch(const SurfaceView& v, const NativeSource& src, const Rect& dest, co
     const int64_t dv = static_cast<int64_t>(area.mHeight * 65536 / dest.mHeight);
     const int64_t u0 = static_cast<int64_t>(area.mX * 65536);
     int64_t vpos = static_cast<int64_t>(area.mY * 65536);
-    if (sizeof(P) == 4 && v.IsXRGB8888()) {
+    if ((sizeof(P) == 4 && v.IsXRGB8888()) || sizeof(P) == 2) {
         // The vector path takes the sample positions worked out once.
         std::vector<int> columns(dest.mWidth), rows(dest.mHeight);
         for (int i = 0; i < dest.mWidth; ++i)

@@ -329,7 +329,19 @@ template <>
 void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, const uint8_t* rl, int srcPitch, int sx,
                          int sy, int w, int h)
 {
-    const bool vec = Vec::Enabled();
+    const Vec::RowKernels* k = Vec::ActiveKernels();
+    // An image drawn onto itself keeps the run-by-run copy, which moves overlapping rows.
+    const uintptr_t dstBegin = reinterpret_cast<uintptr_t>(dstRow),
+                    dstEnd = reinterpret_cast<uintptr_t>(dstRow + static_cast<size_t>(h) * dstPitch);
+    const uintptr_t srcBegin = reinterpret_cast<uintptr_t>(src.bits),
+                    srcEnd = reinterpret_cast<uintptr_t>(src.bits + static_cast<size_t>(sy + h) * srcPitch);
+    const bool overlap = dstBegin < srcEnd && srcBegin < dstEnd;
+    if (k && !overlap) {
+        // Pixel by pixel, each of its class: the same as run by run, without a call per run.
+        for (int j = 0; j < h; ++j, dstRow += dstPitch)
+            k->spriteOver(dstRow, src.bits + static_cast<size_t>(sy + j) * srcPitch + sx, w);
+        return;
+    }
     for (int j = 0; j < h; ++j, dstRow += dstPitch) {
         const uint32_t* s = src.bits + static_cast<size_t>(sy + j) * srcPitch + sx;
         const uint8_t* r = rl + static_cast<size_t>(sy + j) * srcPitch + sx;
@@ -344,12 +356,12 @@ void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, 
             } else if (a != 0) {
                 uint32_t* d = dstRow + i;
                 const uint32_t* sp = s + i;
-                int k = 0;
-                if (vec)
-                    for (; k + 4 <= run; k += 4)
-                        Vec::Store(d + k, Vec::OverOpaque(Vec::Load(d + k), Vec::Load(sp + k)));
-                for (; k < run; ++k)
-                    d[k] = Blend::OverOpaque(d[k], sp[k]);
+                if (k) {
+                    k->overOpaque(d, sp, run);
+                } else {
+                    for (int q = 0; q < run; ++q)
+                        d[q] = Blend::OverOpaque(d[q], sp[q]);
+                }
             }
             i += run;
         }
@@ -362,44 +374,20 @@ void BltFast<BitsSource>(uint32_t* dstRow, int dstPitch, const BitsSource& src, 
 bool AddRowsVector(uint32_t* dstRow, int dstPitch, const uint32_t* bits, int srcPitch, int sx, int sy, int w, int h,
                    bool scaleByAlpha, const uint8_t* sat)
 {
-    if (!Vec::Enabled() || sat[0] != 0 || sat[200] != 200 || sat[255] != 255 || sat[256] != 255 || sat[511] != 255)
+    const Vec::RowKernels* k = Vec::ActiveKernels();
+    if (!k || sat[0] != 0 || sat[200] != 200 || sat[255] != 255 || sat[256] != 255 || sat[511] != 255)
         return false;
-    for (int j = 0; j < h; ++j, dstRow += dstPitch) {
-        const uint32_t* s = bits + static_cast<size_t>(sy + j) * srcPitch + sx;
-        int i = 0;
-        for (; i + 4 <= w; i += 4) {
-            __m128i t = Vec::Load(s + i);
-            if (scaleByAlpha)
-                t = Vec::ScaleByPixel(t, _mm_srli_epi32(t, 24));
-            Vec::Store(dstRow + i, Vec::AddKeepAlpha(Vec::Load(dstRow + i), t));
-        }
-        for (; i < w; ++i) {
-            const uint32_t p = s[i], a = scaleByAlpha ? p >> 24 : 256;
-            dstRow[i] = Blend::Add(dstRow[i], (((p >> 16) & 0xFF) * a) >> 8, (((p >> 8) & 0xFF) * a) >> 8,
-                                   ((p & 0xFF) * a) >> 8, sat);
-        }
-    }
+    for (int j = 0; j < h; ++j, dstRow += dstPitch)
+        k->add(dstRow, bits + static_cast<size_t>(sy + j) * srcPitch + sx, w, scaleByAlpha);
     return true;
 }
 
-// The alpha-over of plain ARGB rows onto any destination (Blend::Over), the weights and
-// new alphas from the table four pixels at a time.
-void OverRowsVector(uint32_t* dstRow, int dstPitch, const uint32_t* bits, int srcPitch, int sx, int sy, int w, int h)
+// Applies a row kernel to each row of plain ARGB source rows.
+template <typename Fn>
+void ForEachRow(uint32_t* dstRow, int dstPitch, const uint32_t* bits, int srcPitch, int sx, int sy, int w, int h, Fn fn)
 {
-    for (int j = 0; j < h; ++j, dstRow += dstPitch) {
-        const uint32_t* s = bits + static_cast<size_t>(sy + j) * srcPitch + sx;
-        int i = 0;
-        for (; i + 4 <= w; i += 4) {
-            uint32_t weight[4], alpha[4];
-            for (int k = 0; k < 4; ++k)
-                Blend::OverAlpha(dstRow[i + k] >> 24, s[i + k] >> 24, alpha[k], weight[k]);
-            const __m128i wv = _mm_setr_epi32(int(weight[0]), int(weight[1]), int(weight[2]), int(weight[3]));
-            const __m128i av = _mm_setr_epi32(int(alpha[0]), int(alpha[1]), int(alpha[2]), int(alpha[3]));
-            Vec::Store(dstRow + i, Vec::OverWith(Vec::Load(dstRow + i), Vec::Load(s + i), wv, av));
-        }
-        for (; i < w; ++i)
-            dstRow[i] = Blend::Over(dstRow[i], s[i]);
-    }
+    for (int j = 0; j < h; ++j, dstRow += dstPitch)
+        fn(dstRow, bits + static_cast<size_t>(sy + j) * srcPitch + sx, w);
 }
 
 template <typename Source, typename PixelFn>
@@ -429,11 +417,17 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
     const bool white = IsOpaqueWhite(color);
     const uint32_t cr = Channel(color.GetRed()), cg = Channel(color.GetGreen()), cb = Channel(color.GetBlue());
     const uint32_t ca = Channel(color.GetAlpha());
+    // The row kernels read a group of pixels before writing it: not for an image drawn
+    // onto itself.
+    const Vec::RowKernels* k = src == this ? nullptr : Vec::ActiveKernels();
 
     if (drawMode == 0) {
         if (white && !mHasAlpha && !mHasTrans) {
             const uint8_t* rl = src->GetRLAlpha();
             WithSource(src, [&](const auto& s) { BltFast(dstRow, mWidth, s, rl, src->mWidth, sx, sy, w, h); });
+        } else if (!white && k && !src->IsPalettized() && src->GetBits()) {
+            ForEachRow(dstRow, mWidth, src->GetBits(), src->mWidth, sx, sy, w, h,
+                       [&](uint32_t* d, const uint32_t* s, int n) { k->overTinted(d, s, n, cr, cg, cb, ca); });
         } else if (!white) {
             uint8_t tintedAlpha[256];  // source alpha x ca / 255, once per call
             for (uint32_t a = 0; a < 256; ++a)
@@ -443,8 +437,8 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
                     return Blend::OverTintedAlpha(d, p, tintedAlpha[p >> 24], cr, cg, cb);
                 });
             });
-        } else if (Vec::Enabled() && !src->IsPalettized() && src->GetBits()) {
-            OverRowsVector(dstRow, mWidth, src->GetBits(), src->mWidth, sx, sy, w, h);
+        } else if (k && !src->IsPalettized() && src->GetBits()) {
+            ForEachRow(dstRow, mWidth, src->GetBits(), src->mWidth, sx, sy, w, h, k->over);
         } else {
             WithSource(src, [&](const auto& s) {
                 ForEachPixel(dstRow, mWidth, s, sx, sy, w, h, [](uint32_t d, uint32_t p) { return Blend::Over(d, p); });
@@ -552,12 +546,33 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     const int offX = sr.mX, offY = sr.mY;
     const int srcPitch = src->mWidth;
 
+    // The uncoloured normal mode from plain bits takes the row kernels on the part of each
+    // row that samples inside the source (one stretch: u and v move linearly).
+    const Vec::RowKernels* k =
+        drawMode == 0 && !src->IsPalettized() && src != this && src->mWidth < 32768 ? Vec::ActiveKernels() : nullptr;
     WithSource(src, [&](const auto& source) {
         for (int py = area.mY; py < area.mY + area.mHeight; ++py) {
             const double ox = area.mX - x - cx, oy = py - y - cy;
             int64_t u = static_cast<int64_t>(std::floor((ox * c - oy * s + cx) * 65536.0 + 0.5));
             int64_t v = static_cast<int64_t>(std::floor((ox * s + oy * c + cy) * 65536.0 + 0.5));
             uint32_t* d = bits + static_cast<size_t>(py) * mWidth + area.mX;
+            if (k) {
+                auto inside = [&](int i) {
+                    const int64_t uu = u + i * du, vv = v + i * dv;
+                    return uu >= 0 && vv >= 0 && uu < limU && vv < limV;
+                };
+                int first = 0, last = area.mWidth - 1;
+                while (first <= last && !inside(first))
+                    ++first;
+                while (last >= first && !inside(last))
+                    --last;
+                if (first <= last)
+                    k->rotatedOver(d + first, last - first + 1, static_cast<int32_t>(u + first * du),
+                                   static_cast<int32_t>(v + first * dv), static_cast<int32_t>(du),
+                                   static_cast<int32_t>(dv),
+                                   src->GetBits() + static_cast<size_t>(offY) * srcPitch + offX, srcPitch);
+                continue;
+            }
             for (int i = 0; i < area.mWidth; ++i, u += du, v += dv, ++d) {
                 if (u < 0 || v < 0 || u >= limU || v >= limV)
                     continue;
@@ -600,7 +615,6 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
             }
         }
     });
-    (void)srcPitch;
     MarkChanged();
 }
 
@@ -687,6 +701,61 @@ void BuildTaps(double start, double len, int n, int lo, int hi, Taps& t)
     }
 }
 
+// Taps of an enlarging resample as the row kernels take them: source samples first and
+// second with weights 256 - f and f (one tap: second = first, f = 0).
+struct LerpTaps
+{
+    std::vector<int> first, second, f;
+    void From(const Taps& t)
+    {
+        const size_t n = t.first.size();
+        first.resize(n);
+        second.resize(n);
+        f.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            first[i] = t.first[i];
+            second[i] = t.count[i] == 2 ? t.first[i] + 1 : t.first[i];
+            f[i] = t.count[i] == 2 ? static_cast<int>(t.weights[t.offset[i] + 1] >> 8) : 0;
+        }
+    }
+};
+
+// The filtered stretch when both directions enlarge (every tap a pair of 8-bit weights):
+// the same integers as the two passes below, with each resampled source row made once
+// and kept while the destination rows between it and the next one use it.
+void StretchEnlargeVector(const Vec::RowKernels& k, uint32_t* dst, int dstPitch, const uint32_t* bits, int srcPitch,
+                          const Taps& hTaps, const Taps& vTaps, int cw, int ch)
+{
+    // Thread-locals are reached through a call on this platform: once per blit.
+    static thread_local LerpTaps acrossTaps, downTaps;
+    static thread_local std::vector<uint16_t> rowStore[2];
+    LerpTaps& across = acrossTaps;
+    LerpTaps& down = downTaps;
+    std::vector<uint16_t>* rows = rowStore;
+    across.From(hTaps);
+    down.From(vTaps);
+    int held[2] = {-1, -1};
+    for (int slot = 0; slot < 2; ++slot)
+        rows[slot].resize(static_cast<size_t>(cw) * 4);
+    // The buffer holding source row y, made now if needed; keep is the other row in use.
+    auto rowOf = [&](int y, int keep) -> const uint16_t* {
+        for (int slot = 0; slot < 2; ++slot)
+            if (held[slot] == y)
+                return rows[slot].data();
+        const int slot = held[0] == keep ? 1 : 0;
+        held[slot] = y;
+        k.lerpAcross(rows[slot].data(), bits + static_cast<size_t>(y) * srcPitch, across.first.data(),
+                     across.second.data(), across.f.data(), cw);
+        return rows[slot].data();
+    };
+    for (int j = 0; j < ch; ++j, dst += dstPitch) {
+        const int y0 = down.first[j], y1 = down.second[j];
+        const uint16_t* a = rowOf(y0, y1);
+        const uint16_t* b = rowOf(y1, y0);
+        k.lerpDownOver(dst, a, b, static_cast<uint32_t>(down.f[j]), cw);
+    }
+}
+
 }  // namespace
 
 void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcRect, const Rect& clip,
@@ -713,11 +782,26 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
         std::vector<int> cols(clipped.mWidth);
         for (int i = 0; i < clipped.mWidth; ++i)
             cols[i] = std::clamp(static_cast<int>(area.x + i * stepX), 0, src->mWidth - 1);
+        const Vec::RowKernels* k = src->IsPalettized() || src == this ? nullptr : Vec::ActiveKernels();
+        // Destination rows that take the same source row share one gathered copy of it.
+        static thread_local std::vector<uint32_t> stretchedRow;
+        std::vector<uint32_t>& stretchedVector = stretchedRow;  // one thread-local lookup
+        stretchedVector.resize(clipped.mWidth);
+        uint32_t* stretched = stretchedVector.data();
+        int gathered = -1;
         WithSource(src, [&](const auto& s) {
             for (int j = 0; j < clipped.mHeight; ++j) {
                 const int sy = std::clamp(static_cast<int>(area.y + j * stepY), 0, src->mHeight - 1);
-                const auto srow = s.Row(sy);
                 uint32_t* d = bits + static_cast<size_t>(clipped.mY + j) * mWidth + clipped.mX;
+                if (k) {
+                    if (sy != gathered)
+                        k->gather(stretched, src->GetBits() + static_cast<size_t>(sy) * src->mWidth, cols.data(),
+                                  clipped.mWidth);
+                    gathered = sy;
+                    k->over(d, stretched, clipped.mWidth);
+                    continue;
+                }
+                const auto srow = s.Row(sy);
                 for (int i = 0; i < clipped.mWidth; ++i)
                     d[i] = Blend::Over(d[i], srow[cols[i]]);
             }
@@ -742,6 +826,13 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
     static thread_local std::vector<uint32_t> acc;
     BuildTaps(area.x, area.w, cw, x0, x1, hTaps);
     BuildTaps(area.y, area.h, ch, y0, y1, vTaps);
+    const Vec::RowKernels* k = src == this ? nullptr : Vec::ActiveKernels();
+    if (k && !src->IsPalettized() && src->GetBits() && area.w / cw <= 1.0 && area.h / ch <= 1.0) {
+        StretchEnlargeVector(*k, bits + static_cast<size_t>(clipped.mY) * mWidth + clipped.mX, mWidth, src->GetBits(),
+                             src->mWidth, hTaps, vTaps, cw, ch);
+        MarkChanged();
+        return;
+    }
     // Pass 1: each used source row resampled across into cw samples (a r g b, 8 fractional
     // bits, so that pass 2 stays within 32 bits: 0xFF00 x 0x10000 < 2^32).
     const int rows = y1 - y0;

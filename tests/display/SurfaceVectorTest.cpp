@@ -1,8 +1,11 @@
 // The vector paths of the surface blitters give exactly the scalar blitters' pixels:
-// random sources, destinations, colours and rectangles drawn both ways.
+// random sources, destinations, colours and rectangles drawn with the scalar blitters and
+// with each instruction-set level in turn (a level this processor lacks is skipped).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "display/SurfaceBlit.h"
 #include "display/SurfaceFill.h"
@@ -17,24 +20,34 @@ using SurfaceTestSupport::TestSurface;
 
 namespace {
 
-// Runs draw(surface) with the vector paths off and on, on copies of the same surface.
+// The level under test of the running SurfaceVector test.
+Vec::Level gLevel = Vec::Level::Sse2;
+
+// Runs draw(surface) with the scalar blitters and at the level under test, on copies of
+// the same surface.
 template <typename Draw>
 void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round)
 {
     TestSurface scalar = start, vector = start;
-    Vec::SetEnabled(false);
+    Vec::SetLevel(Vec::Level::Scalar);
     draw(scalar);
-    Vec::SetEnabled(true);
+    Vec::SetLevel(gLevel);
+    ASSERT_EQ(Vec::ActiveLevel(), gLevel);
     draw(vector);
-    ASSERT_EQ(scalar.Pixels(), vector.Pixels()) << what << " round " << round;
+    Vec::SetEnabled(true);
+    ASSERT_EQ(scalar.Pixels(), vector.Pixels()) << Vec::LevelName(gLevel) << " " << what << " round " << round;
 }
 
-TestSurface RandomSurface(std::mt19937& rng, int w, int h)
+// The formats of the display: every test runs in each.
+const Format kFormats[] = {Format::X8888, Format::R565, Format::R555};
+
+// A surface of random pixels (16-bit ones with the unused top bit of 555 set at times).
+TestSurface RandomSurface(std::mt19937& rng, int w, int h, Format format = Format::X8888)
 {
-    TestSurface s(Format::X8888, w, h);
+    TestSurface s(format, w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.Set(x, y, rng() & 0xFFFFFF);
+            s.Set(x, y, format == Format::X8888 ? rng() & 0xFFFFFF : rng() & 0xFFFF);
     return s;
 }
 
@@ -66,15 +79,26 @@ struct VectorGuard
     ~VectorGuard() { Vec::SetEnabled(true); }
 };
 
+class SurfaceVector : public testing::TestWithParam<Vec::Level>
+{
+protected:
+    void SetUp() override
+    {
+        if (static_cast<int>(GetParam()) > static_cast<int>(Vec::BestLevel()))
+            GTEST_SKIP() << "this processor has no " << Vec::LevelName(GetParam());
+        gLevel = GetParam();
+    }
+};
+
 // Fills: every alpha, random destinations and rectangles.
-TEST(SurfaceVector, FillsMatchTheScalarBlitter)
+TEST_P(SurfaceVector, FillsMatchTheScalarBlitter)
 {
     VectorGuard guard;
     std::mt19937 rng(17);
-    for (int a = 0; a < 256; ++a) {
-        TestSurface start = RandomSurface(rng, 37, 9);
+    for (int a = 0; a < 256 * 3; ++a) {
+        TestSurface start = RandomSurface(rng, 37, 9, kFormats[a / 256]);
         const Rect r(rng() % 5, rng() % 3, 1 + rng() % 32, 1 + rng() % 6);
-        const BlitColor c = BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, a));
+        const BlitColor c = BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, a % 256));
         ExpectSameBothWays(
             start, [&](TestSurface& s) { SurfaceFillNormal(s.mView, r, c); }, "fill", a);
     }
@@ -82,14 +106,14 @@ TEST(SurfaceVector, FillsMatchTheScalarBlitter)
 
 // Blits, plain and mirrored, normal and additive, uncoloured and coloured: every colour
 // alpha against sources holding every pixel alpha covers every alpha pair.
-TEST(SurfaceVector, BlitsMatchTheScalarBlitter)
+TEST_P(SurfaceVector, BlitsMatchTheScalarBlitter)
 {
     VectorGuard guard;
     std::mt19937 rng(1717);
     const int w = 64, h = 8;
-    for (int round = 0; round < 256 * 2; ++round) {
+    for (int round = 0; round < 256 * 2 * 3; ++round) {
         auto src = MakeSource(RandomSource(rng, w, h), w);
-        TestSurface start = RandomSurface(rng, 80, 12);
+        TestSurface start = RandomSurface(rng, 80, 12, kFormats[round / 512]);
         NativeDisplay display = start.Display();
         NativeSource alpha;
         alpha.native = src->GetNativeAlpha(&display);
@@ -116,14 +140,14 @@ TEST(SurfaceVector, BlitsMatchTheScalarBlitter)
 }
 
 // Nearest stretches, enlarging and reducing, plain and mirrored, in both modes.
-TEST(SurfaceVector, StretchesMatchTheScalarBlitter)
+TEST_P(SurfaceVector, StretchesMatchTheScalarBlitter)
 {
     VectorGuard guard;
     std::mt19937 rng(7);
     const int w = 40, h = 10;
-    for (int round = 0; round < 256; ++round) {
+    for (int round = 0; round < 256 * 3; ++round) {
         auto src = MakeSource(RandomSource(rng, w, h), w);
-        TestSurface start = RandomSurface(rng, 90, 16);
+        TestSurface start = RandomSurface(rng, 90, 16, kFormats[round / 256]);
         NativeDisplay display = start.Display();
         NativeSource native;
         native.native = src->GetNativeAlpha(&display);
@@ -135,12 +159,52 @@ TEST(SurfaceVector, StretchesMatchTheScalarBlitter)
         area.mWidth = 0.5 + (rng() % 190) / 10.0;
         area.mHeight = 0.5 + (rng() % 45) / 10.0;
         const Rect dest(rng() % 10, rng() % 4, 1 + rng() % 80, 1 + rng() % 12);
-        const BlitColor c =
-            round % 5 == 0 ? BlitColor() : BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, round));
+        const BlitColor c = round % 5 == 0
+                                ? BlitColor()
+                                : BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, round % 256));
         const int mode = round % 2;
         const bool mirrored = round % 3 == 0;
         ExpectSameBothWays(
             start, [&](TestSurface& s) { SurfaceStretchNearest(s.mView, native, dest, area, c, mode, mirrored); },
             "stretch", round);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SurfaceVector,
+                         testing::Values(Vec::Level::Sse2, Vec::Level::Ssse3, Vec::Level::Sse41, Vec::Level::Avx2),
+                         [](const testing::TestParamInfo<Vec::Level>& info) {
+                             std::string name = Vec::LevelName(info.param);
+                             name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+                             return name;
+                         });
+
+// Rotated blits at random angles, centres and positions, partly outside the surface's
+// clip, in each format (the vector span serves the uncoloured normal mode; the others
+// must stay as they were).
+TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(77);
+    const int w = 37, h = 23;
+    for (int round = 0; round < 60 * 3; ++round) {
+        const std::vector<uint32_t> px = RandomSource(rng, w, h);
+        ArgbSource src;
+        src.bits = px.data();
+        src.width = w;
+        TestSurface start = RandomSurface(rng, 90, 70, kFormats[round / 60]);
+        const Rect sr(rng() % 5, rng() % 5, 2 + rng() % (w - 6), 2 + rng() % (h - 6));
+        const double angle = (rng() % 6283) / 1000.0;
+        const float x = float(rng() % 600) / 10.0f - 10.0f, y = float(rng() % 500) / 10.0f - 10.0f;
+        const float cx = float(rng() % 300) / 10.0f, cy = float(rng() % 200) / 10.0f;
+        AreaD bounds;
+        if (!GetRotatedBltBounds(x, y, sr, Rect(0, 0, 90, 70), angle, bounds, cx, cy))
+            continue;
+        const BlitColor c = round % 4 == 3
+                                ? BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() & 0xFF))
+                                : BlitColor();
+        const int mode = round % 5 == 4 ? 1 : 0;
+        ExpectSameBothWays(
+            start, [&](TestSurface& s) { SurfaceBltRotated(s.mView, src, x, y, sr, bounds, angle, cx, cy, c, mode); },
+            "rotated", round);
     }
 }

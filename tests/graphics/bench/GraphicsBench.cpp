@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,19 +68,25 @@ struct Result
     double pixels;
 };
 
+// The best of five rounds of at least 0.08 s each (as the pixman reference program
+// measures), so that other work on a loaded machine shows in fewer figures.
 double Time(const std::function<void()>& fn)
 {
     using Clock = std::chrono::steady_clock;
     fn();  // warm the caches
-    int runs = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        fn();
-        ++runs;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < 0.4);
-    return elapsed / runs;
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        int runs = 0;
+        const auto start = Clock::now();
+        double elapsed = 0;
+        do {
+            fn();
+            ++runs;
+            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        } while (elapsed < 0.08);
+        best = std::min(best, elapsed / runs);
+    }
+    return best;
 }
 
 }  // namespace
@@ -92,10 +99,12 @@ struct Surface
     SurfaceView view;
     NativeDisplay display;
 
-    explicit Surface(bool sixteen)
+    // depth 32 (0x00RRGGBB), 565 or 555
+    explicit Surface(int format)
     {
-        const int bits[3] = {sixteen ? 5 : 8, sixteen ? 6 : 8, sixteen ? 5 : 8};
-        const int shifts[3] = {sixteen ? 11 : 16, sixteen ? 5 : 8, 0};
+        const bool sixteen = format != 32;
+        const int bits[3] = {sixteen ? 5 : 8, format == 565 ? 6 : sixteen ? 5 : 8, sixteen ? 5 : 8};
+        const int shifts[3] = {format == 565 ? 11 : format == 555 ? 10 : 16, sixteen ? 5 : 8, 0};
         PackedChannel* channels[3] = {&view.red, &view.green, &view.blue};
         for (int c = 0; c < 3; ++c) {
             const int max = (1 << bits[c]) - 1;
@@ -126,9 +135,9 @@ NativeSource NativeOf(MemoryImage* image, NativeDisplay& display, bool additive)
 }
 
 // The surface blitters' rows for one format: seconds per run of each operation.
-std::vector<Result> SurfaceRows(bool sixteen)
+std::vector<Result> SurfaceRows(int format)
 {
-    Surface s(sixteen);
+    Surface s(format);
     // Each format builds its own caches.
     auto opaque = Make(W, H, Opaque);
     auto partial = Make(W, H, Partial);
@@ -284,7 +293,8 @@ void WholeFrame(const char* pngPath)
     DestroyWindow(window);
 }
 
-int main(int argc, char** argv)
+// The memory-image rows; the first is memcpy of the same bytes.
+std::vector<Result> MemoryRows()
 {
     auto opaque = Make(W, H, Opaque);
     auto partial = Make(W, H, Partial);
@@ -322,27 +332,68 @@ int main(int argc, char** argv)
         g.DrawImage(sprite.get(), 0, 0);
     });
 
-    const double ref = results[0].secondsPerRun;
-    std::printf("memory images (ARGB):\n| operation | Mpx/s | time / memcpy |\n|---|---:|---:|\n");
-    for (const Result& r : results)
-        std::printf("| %s | %.0f | %.2f |\n", r.name, r.pixels / r.secondsPerRun / 1e6, r.secondsPerRun / ref);
+    return results;
+}
 
-    const std::vector<Result> rows32 = SurfaceRows(false);
-    Vec::SetEnabled(false);
-    const std::vector<Result> rows32Scalar = SurfaceRows(false);
-    Vec::SetEnabled(true);
-    const std::vector<Result> rows16 = SurfaceRows(true);
-    std::printf("\nsurface blitters, Mpx/s (time / memcpy):\n| operation | 32-bit | 32-bit scalar | 16-bit 565 |\n"
-                "|---|---:|---:|---:|\n");
-    for (size_t i = 0; i < rows32.size(); ++i) {
-        auto cell = [&](const Result& r) {
-            static char text[64];
-            std::snprintf(text, sizeof(text), "%.0f (%.2f)", r.pixels / r.secondsPerRun / 1e6, r.secondsPerRun / ref);
-            return std::string(text);
-        };
-        std::printf("| %s | %s | %s | %s |\n", rows32[i].name, cell(rows32[i]).c_str(), cell(rows32Scalar[i]).c_str(),
-                    cell(rows16[i]).c_str());
+struct Section
+{
+    const char* title;
+    std::vector<std::vector<Result>> byLevel;
+};
+
+void PrintSection(const Section& section, const std::vector<Vec::Level>& levels, double memcpySeconds)
+{
+    std::printf("\n%s, Mpx/s (time / memcpy):\n| operation |", section.title);
+    for (Vec::Level level : levels)
+        std::printf(" %s |", Vec::LevelName(level));
+    std::printf("\n|---|");
+    for (size_t i = 0; i < levels.size(); ++i)
+        std::printf("---:|");
+    std::printf("\n");
+    for (size_t row = 0; row < section.byLevel[0].size(); ++row) {
+        std::printf("| %s |", section.byLevel[0][row].name);
+        for (const std::vector<Result>& results : section.byLevel) {
+            const Result& r = results[row];
+            std::printf(" %.0f (%.2f) |", r.pixels / r.secondsPerRun / 1e6, r.secondsPerRun / memcpySeconds);
+        }
+        std::printf("\n");
     }
-    WholeFrame(argc > 1 ? argv[1] : nullptr);
+}
+
+// Arguments: --levels runs every row at each instruction-set level this processor has
+// (scalar first), else at the best level only; any other argument names a PNG file for
+// the whole frame, which is drawn only when a display can be opened.
+int main(int argc, char** argv)
+{
+    bool allLevels = false;
+    const char* png = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--levels") == 0)
+            allLevels = true;
+        else
+            png = argv[i];
+    }
+    std::vector<Vec::Level> levels;
+    for (Vec::Level level :
+         {Vec::Level::Scalar, Vec::Level::Sse2, Vec::Level::Ssse3, Vec::Level::Sse41, Vec::Level::Avx2})
+        if ((allLevels || level == Vec::BestLevel()) && static_cast<int>(level) <= static_cast<int>(Vec::BestLevel()))
+            levels.push_back(level);
+    Section memory{"memory images (ARGB)", {}}, s32{"surface 32-bit", {}}, s565{"surface 16-bit 565", {}},
+        s555{"surface 16-bit 555", {}};
+    double memcpySeconds = 1e9;
+    for (Vec::Level level : levels) {
+        Vec::SetLevel(level);
+        std::vector<Result> rows = MemoryRows();
+        memcpySeconds = std::min(memcpySeconds, rows[0].secondsPerRun);
+        memory.byLevel.push_back(rows);
+        s32.byLevel.push_back(SurfaceRows(32));
+        s565.byLevel.push_back(SurfaceRows(565));
+        s555.byLevel.push_back(SurfaceRows(555));
+    }
+    Vec::SetEnabled(true);
+    std::printf("processor's best level: %s\n", Vec::LevelName(Vec::BestLevel()));
+    for (const Section* section : {&memory, &s32, &s565, &s555})
+        PrintSection(*section, levels, memcpySeconds);
+    WholeFrame(png);
     return 0;
 }
