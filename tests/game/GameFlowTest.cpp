@@ -4,6 +4,7 @@
 // "-survive" command line. Pictures of every screen are saved in the test's
 // folder (game_*.png) to be looked at.
 #include "GameProcess.h"
+#include "PictureShares.h"
 #include "WindowCapture.h"
 
 #include "game/shell/ProfileManager.h"
@@ -45,37 +46,6 @@ void MakeGameFolder(const std::string& dir)
         else if (ext == ".exe" || ext == ".dll")
             fs::copy(entry.path(), fs::path(dir) / name);
     }
-}
-
-// Share of pixels that differ clearly between two pictures of one size.
-double ChangedShare(Kite::ImageLib::Image* a, Kite::ImageLib::Image* b)
-{
-    if (!a || !b || a->mWidth != b->mWidth || a->mHeight != b->mHeight)
-        return 1.0;
-    const uint32_t* pa = a->GetBits();
-    const uint32_t* pb = b->GetBits();
-    const int n = a->mWidth * a->mHeight;
-    int changed = 0;
-    for (int i = 0; i < n; ++i) {
-        int diff = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            diff += std::abs(int((pa[i] >> shift) & 0xFF) - int((pb[i] >> shift) & 0xFF));
-        if (diff > 60)
-            ++changed;
-    }
-    return double(changed) / n;
-}
-
-// Share of pixels that are near black.
-double BlackShare(Kite::ImageLib::Image* image)
-{
-    const uint32_t* p = image->GetBits();
-    const int n = image->mWidth * image->mHeight;
-    int black = 0;
-    for (int i = 0; i < n; ++i)
-        if ((p[i] & 0xE0E0E0) == 0)
-            ++black;
-    return double(black) / n;
 }
 
 // Share of pixels that are near white.

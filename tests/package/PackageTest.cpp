@@ -7,6 +7,7 @@
 // ("-crash"): its report names the functions from the linker map shipped
 // beside it, though the program carries no symbols of its own.
 #include "tests/game/GameProcess.h"
+#include "tests/game/PictureShares.h"
 #include "tests/game/WindowCapture.h"
 
 #include "graphics/ImageLib.h"
@@ -28,29 +29,6 @@ std::string WorkFolder()
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof(cwd), cwd);
     return cwd;
-}
-
-// Share of pixels for which test holds.
-template <typename Test>
-double Share(Kite::ImageLib::Image* image, Test test)
-{
-    const uint32_t* p = image->GetBits();
-    const int n = image->mWidth * image->mHeight;
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (test(p[i]))
-            ++count;
-    return double(count) / n;
-}
-
-double WhiteShare(Kite::ImageLib::Image* image)
-{
-    return Share(image, [](uint32_t p) { return (p & 0xF0F0F0) == 0xF0F0F0; });
-}
-
-double BlackShare(Kite::ImageLib::Image* image)
-{
-    return Share(image, [](uint32_t p) { return (p & 0xE0E0E0) == 0; });
 }
 
 // The "ProductVersion" string of a program's version resource ("" when none).

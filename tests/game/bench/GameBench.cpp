@@ -12,6 +12,7 @@
 // of each measurement (default 10); the two process ids (Linux ids, read from
 // /proc) add the X server's and the Wine server's share.
 #include "../GameProcess.h"
+#include "../PictureShares.h"
 #include "../WindowCapture.h"
 
 #include <windows.h>
@@ -82,36 +83,6 @@ double LinuxCpuMs(int pid)
         ++field;
     }
     return (utime + stime) * 10.0;
-}
-
-// Share of pixels that differ clearly between two pictures of one size.
-double ChangedShare(Kite::ImageLib::Image* a, Kite::ImageLib::Image* b)
-{
-    if (!a || !b || a->mWidth != b->mWidth || a->mHeight != b->mHeight)
-        return 1.0;
-    const uint32_t* pa = a->GetBits();
-    const uint32_t* pb = b->GetBits();
-    const int n = a->mWidth * a->mHeight;
-    int changed = 0;
-    for (int i = 0; i < n; ++i) {
-        int diff = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            diff += std::abs(int((pa[i] >> shift) & 0xFF) - int((pb[i] >> shift) & 0xFF));
-        if (diff > 60)
-            ++changed;
-    }
-    return double(changed) / n;
-}
-
-double BlackShare(Kite::ImageLib::Image* image)
-{
-    const uint32_t* p = image->GetBits();
-    const int n = image->mWidth * image->mHeight;
-    int black = 0;
-    for (int i = 0; i < n; ++i)
-        if ((p[i] & 0xE0E0E0) == 0)
-            ++black;
-    return double(black) / n;
 }
 
 class Bench
