@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
-
 // A fresh copy of the game's folder (program, libraries and content, no
 // player files) at dir.
 void MakeGameFolder(const std::string& dir)

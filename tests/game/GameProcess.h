@@ -20,6 +20,15 @@ inline std::string WinPath(std::string path)
     return path;
 }
 
+// The test's working folder (where it keeps its copies and pictures).
+inline std::string WorkFolder()
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(cwd), cwd);
+    return cwd;
+}
+
+// A file's whole content ("" when it cannot be read).
 inline std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -14,13 +14,6 @@ using namespace GameTest;
 
 namespace {
 
-std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
-
 // What a killed writer left in folder must load whole.
 void ExpectWholeFiles(const std::string& folder, int round)
 {

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
-
 // The "ProductVersion" string of a program's version resource ("" when none).
 std::string ProductVersion(const std::string& exe)
 {
