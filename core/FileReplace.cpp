@@ -1,5 +1,7 @@
 #include "core/FileReplace.h"
 
+#include "core/FileRead.h"
+
 #include <cstdio>
 
 #ifdef _WIN32
@@ -30,12 +32,6 @@ bool FlushToDisk(FILE* file)
 #endif
 }
 
-#ifdef _WIN32
-// How long a rename waits for another program to let go of the target.
-const int kRenameTries = 20;
-const int kRenamePauseMs = 50;
-#endif
-
 bool RenameOver(const std::string& from, const std::string& to)
 {
 #ifdef _WIN32
@@ -50,9 +46,9 @@ bool RenameOver(const std::string& from, const std::string& to)
         const DWORD error = GetLastError();
         const bool held =
             error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
-        if (!held || attempt >= kRenameTries)
+        if (!held || attempt >= kHeldFileTries)
             return false;
-        Sleep(kRenamePauseMs);
+        Sleep(kHeldFilePauseMs);
     }
 #else
     return std::rename(from.c_str(), to.c_str()) == 0;

@@ -1,0 +1,61 @@
+// Whole-file reads that tell a file that is not there from one that is there
+// but cannot be read at this moment. On Windows another program (a virus
+// scanner, a backup or sync client, a second copy of this program) may hold a
+// file open without sharing for a moment; such a file is not damaged and must
+// never be treated as missing or empty. A read of a held file is tried again
+// for about a second, as the replacing write of FileReplace.h waits for a
+// reader, before it reports the file as held. The file is opened with full
+// sharing, so the read itself never stands in another program's way.
+// Safe on any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Kite {
+
+// How long a read or a replacing write waits for another program to let go
+// of a file: this many tries, this far apart (about a second in all).
+constexpr int kHeldFileTries = 20;
+constexpr int kHeldFilePauseMs = 50;
+
+enum class FileReadStatus {
+    Read,     // the bytes were read (at most the cap; see FileReadResult::truncated)
+    Missing,  // no such file, or its folder is missing
+    Held,     // there, but another program held it open without sharing all along the retries
+    Failed,   // there, but it could not be opened or read for another reason (access denied, a
+              // folder of that name, a read error)
+};
+
+struct FileReadResult
+{
+    FileReadStatus status = FileReadStatus::Missing;
+    // The bytes read: the whole file, or its first cap bytes. Empty unless
+    // the status is Read.
+    std::vector<std::uint8_t> bytes;
+    // The file holds more than the cap; bytes has the first cap of them.
+    bool truncated = false;
+    // The system's error code of a Held or Failed read (GetLastError on
+    // Windows, errno elsewhere); 0 otherwise.
+    unsigned long systemError = 0;
+
+    bool IsRead() const { return status == FileReadStatus::Read; }
+    // There but not readable now: Held or Failed. Such a file must be left
+    // as it is and never written over as if it were missing or damaged.
+    bool IsUnreadable() const { return status == FileReadStatus::Held || status == FileReadStatus::Failed; }
+};
+
+// Reads at most cap bytes of path (cap 0 reads nothing but still tells
+// whether the file is there and can be opened). Blocks the calling thread
+// for up to about a second while another program holds the file.
+FileReadResult ReadFileCapped(const std::string& path, std::size_t cap);
+
+// Why a Held or Failed read failed, in words for the player, completing
+// "... could not be read because ...": "another program is using it",
+// "access to it is denied", "it is a folder", "the system reported error N".
+// Empty for Read and Missing.
+std::string DescribeReadFailure(const FileReadResult& result);
+
+}  // namespace Kite

@@ -1,0 +1,150 @@
+#include "core/ByteOrder.h"
+#include "core/FileRead.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace Kite;
+
+namespace {
+
+class FileReadFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = folder + "\\" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Opens path the way a scanner or a second copy of the game may: no
+    // sharing at all, so every other open fails while it is held.
+    static HANDLE HoldWithoutSharing(const std::string& path)
+    {
+        return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+
+    const std::string folder = "file_read_test";
+};
+
+std::string AsText(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(FileReadFiles, ReadsWholeOrCappedAndTellsAMissingFile)
+{
+    const std::string path = Write("ten.bin", "0123456789");
+    struct Case
+    {
+        std::size_t cap;
+        const char* bytes;
+        bool truncated;
+    } cases[] = {{100, "0123456789", false}, {10, "0123456789", false}, {9, "012345678", true}, {0, "", true}};
+    for (const Case& c : cases) {
+        const FileReadResult read = ReadFileCapped(path, c.cap);
+        EXPECT_EQ(FileReadStatus::Read, read.status) << c.cap;
+        EXPECT_EQ(c.bytes, AsText(read.bytes)) << c.cap;
+        EXPECT_EQ(c.truncated, read.truncated) << c.cap;
+    }
+
+    const FileReadResult empty = ReadFileCapped(Write("empty.bin", ""), 40);
+    EXPECT_TRUE(empty.IsRead());
+    EXPECT_TRUE(empty.bytes.empty());
+    EXPECT_FALSE(empty.truncated);
+
+    for (const std::string& missing : {folder + "\\none.bin", folder + "\\no_folder\\none.bin"}) {
+        const FileReadResult read = ReadFileCapped(missing, 40);
+        EXPECT_EQ(FileReadStatus::Missing, read.status) << missing;
+        EXPECT_FALSE(read.IsUnreadable());
+        EXPECT_EQ("", DescribeReadFailure(read));
+    }
+}
+
+// A file larger than one read piece arrives whole and in order.
+TEST_F(FileReadFiles, ReadsAcrossPieces)
+{
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 251);
+    const std::string path = Write("big.bin", big);
+    EXPECT_EQ(big, AsText(ReadFileCapped(path, big.size()).bytes));
+    const FileReadResult capped = ReadFileCapped(path, 70000);
+    EXPECT_EQ(big.substr(0, 70000), AsText(capped.bytes));
+    EXPECT_TRUE(capped.truncated);
+}
+
+TEST_F(FileReadFiles, AFolderIsThereButNotReadable)
+{
+    std::filesystem::create_directory(folder + "\\inner.pf");
+    const FileReadResult read = ReadFileCapped(folder + "\\inner.pf", 40);
+    EXPECT_EQ(FileReadStatus::Failed, read.status);
+    EXPECT_TRUE(read.IsUnreadable());
+    EXPECT_EQ("it is a folder", DescribeReadFailure(read));
+}
+
+// Held for a moment (within the retries): the read waits and gets the bytes.
+TEST_F(FileReadFiles, WaitsOutABriefHold)
+{
+    const std::string path = Write("held.pf", "progress");
+    HANDLE hold = HoldWithoutSharing(path);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    std::thread release([hold] {
+        Sleep(300);
+        CloseHandle(hold);
+    });
+    const FileReadResult read = ReadFileCapped(path, 40);
+    release.join();
+    EXPECT_EQ(FileReadStatus::Read, read.status);
+    EXPECT_EQ("progress", AsText(read.bytes));
+}
+
+// Held all along: reported as held, never as missing or empty, and the file
+// is as it was once it is let go.
+TEST_F(FileReadFiles, AHoldThatStaysIsReportedAsHeld)
+{
+    const std::string path = Write("held.pf", "progress");
+    HANDLE hold = HoldWithoutSharing(path);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    const FileReadResult read = ReadFileCapped(path, 40);
+    CloseHandle(hold);
+    EXPECT_EQ(FileReadStatus::Held, read.status);
+    EXPECT_TRUE(read.IsUnreadable());
+    EXPECT_EQ(static_cast<unsigned long>(ERROR_SHARING_VIOLATION), read.systemError);
+    EXPECT_TRUE(read.bytes.empty());
+    EXPECT_EQ("another program is using it", DescribeReadFailure(read));
+    EXPECT_EQ("progress", AsText(ReadFileCapped(path, 40).bytes));
+}
+
+TEST(ByteOrder, LittleEndianValuesRoundTrip)
+{
+    std::uint8_t bytes[6] = {};
+    PutLE32(bytes + 1, 0x89ABCDEFu);
+    PutLE16(bytes + 4, 0x1234);
+    const std::uint8_t expected[6] = {0x00, 0xEF, 0xCD, 0xAB, 0x34, 0x12};
+    EXPECT_EQ(0, std::memcmp(expected, bytes, 6));
+    // PutLE16 after PutLE32 overwrote byte 4 (0x89): the 32-bit value reads
+    // back with its top byte replaced.
+    EXPECT_EQ(0x34ABCDEFu, GetLE32(bytes + 1));
+    EXPECT_EQ(0x1234, GetLE16(bytes + 4));
+    PutLE32(bytes, std::uint32_t(std::int32_t(-2)));
+    EXPECT_EQ(-2, GetLE32Signed(bytes));
+    EXPECT_EQ(0xFFFEu, GetLE16(bytes));
+}
