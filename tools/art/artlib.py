@@ -67,6 +67,21 @@ def rng(name):
     """A random generator seeded by a name, the same on every run."""
     return random.Random(zlib.crc32(name.encode("utf-8")))
 
+# ---------------------------------------------------------------- picture tables
+
+
+def registry():
+    """A module's table of pictures (file name -> function that draws it) and the
+    decorator `@art(name)` that enters a function in it. gen.py joins the tables."""
+    table = {}
+
+    def art(name):
+        def deco(fn):
+            table[name] = fn
+            return fn
+        return deco
+    return table, art
+
 # ---------------------------------------------------------------- canvas
 
 class Canvas:

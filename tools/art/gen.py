@@ -20,10 +20,16 @@ import inventory  # noqa: E402
 import fonts  # noqa: E402
 import sprites  # noqa: E402
 import scenes  # noqa: E402
-import screens  # noqa: E402
+import panel  # noqa: E402
+import dialogs  # noqa: E402
+import scores  # noqa: E402
+import intro  # noqa: E402
+import menu  # noqa: E402
+import gardenmap  # noqa: E402
+import credits  # noqa: E402
 
 REGISTRY = {}
-for mod in (sprites, scenes, screens):
+for mod in (sprites, scenes, panel, dialogs, scores, intro, menu, gardenmap, credits):
     for name, fn in mod.ART.items():
         assert name not in REGISTRY, name
         REGISTRY[name] = fn

@@ -6,19 +6,13 @@ import cairo
 
 from artlib import (INK, P, Canvas, alpha, ball, curve, darker, ellipse_path, fill_ball,
                     fill_flat, fill_lit, glow, lighter, line, mix, poly_path, rgb, rng,
-                    rrect_path, shadow, shine, smooth_path, strip, vgrad)
+                    registry, rrect_path, shadow, shine, smooth_path, strip, vgrad)
 from sprites import draw_cloud, star_shape
 
-ART = {}
+ART, art = registry()
 W, H = 640, 480
 GROUND = 416
 
-
-def art(name):
-    def deco(fn):
-        ART[name] = fn
-        return fn
-    return deco
 
 # ====================================================================== skies
 

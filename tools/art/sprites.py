@@ -6,16 +6,10 @@ import cairo
 
 from artlib import (INK, P, Canvas, alpha, ball, curve, darker, ellipse_path, fill_ball,
                     fill_flat, fill_lit, glow, lighter, line, mix, poly_path, rgb, rng,
-                    rrect_path, shadow, shine, smooth_path, strip, text_path)
+                    registry, rrect_path, shadow, shine, smooth_path, strip, text_path)
 
-ART = {}
+ART, art = registry()
 
-
-def art(name):
-    def deco(fn):
-        ART[name] = fn
-        return fn
-    return deco
 
 # ====================================================================== crows
 
