@@ -293,6 +293,57 @@ def check_statistics_layout(assets):
                   "%s: cell %d reaches y %d on the statistics screen, into the money lines" % (path, k, bottom))
 
 
+def text_ink(assets, font_rel, text):
+    """Where a text's letters show when written at pen x 0 on baseline y 0, as the
+    image font places glyphs: (left, top, right, bottom), the pixel columns and rows
+    with coverage, inclusive."""
+    layer, _ = load_font(os.path.join(assets, font_rel))
+    a = np.asarray(Image.open(layer["image"]).convert("RGBA"))[:, :, 3]
+    pen, box = 0, None
+    for ch in text:
+        if ch in layer["rects"]:
+            rx, ry, rw, rh = layer["rects"][ch]
+            ox, oy = layer.get("offsets", {}).get(ch, (0, 0))
+            ys, xs = np.nonzero(a[ry:ry + rh, rx:rx + rw] > 0)
+            if len(xs):
+                x0, y0 = pen + ox, oy - layer["ascent"]
+                glyph = (x0 + xs.min(), y0 + ys.min(), x0 + xs.max(), y0 + ys.max())
+                box = glyph if box is None else (min(box[0], glyph[0]), min(box[1], glyph[1]),
+                                                 max(box[2], glyph[2]), max(box[3], glyph[3]))
+        pen += layer["widths"][ch]
+    return box
+
+
+def check_options_boxes(assets):
+    """Each check box of the options dialog reads as its label's: the visible box
+    lies whole inside its half (the click area), ends a few pixels left of the
+    label's first letter and is centred on the label's letters."""
+    path = "images/light"
+    a = np.asarray(Image.open(os.path.join(assets, path + ".png")).convert("RGBA"))[:, :, 3]
+    half, h = a.shape[1] // 2, a.shape[0]
+    for k, state in enumerate(("unchecked", "checked")):
+        ys, xs = np.nonzero(a[:, k * half:(k + 1) * half] > 16)
+        if not check(len(xs) > 0, "%s: the %s half is empty" % (path, state)):
+            continue
+        left, top, right, bottom = xs.min(), ys.min(), xs.max(), ys.max()
+        check(left > 0 and top > 0 and right < half - 1 and bottom < h - 1,
+              "%s: the %s box (x %d..%d, y %d..%d) is cut by its %dx%d half" % (path, state, left, right, top,
+                                                                                 bottom, half, h))
+        for text, bx, by in inventory.OPTIONS_BOXES:
+            ink = text_ink(assets, inventory.OPTIONS_FONT, text)
+            label_x, baseline = bx + half + inventory.OPTIONS_LABEL_DX, by + inventory.OPTIONS_LABEL_BASELINE
+            letters_left, letters_top, letters_bottom = label_x + ink[0], baseline + ink[1], baseline + ink[3]
+            gap = letters_left - (bx + right) - 1
+            check(2 <= gap <= 12, "%s: the %s box ends %d pixels before \"%s\" (2..12 expected)" %
+                  (path, state, gap, text))
+            # centres of the rows covered, in pixel edges: rows t..b span t to b + 1
+            box_mid = by + (top + bottom + 1) / 2.0
+            letters_mid = (letters_top + letters_bottom + 1) / 2.0
+            check(abs(box_mid - letters_mid) <= 1.0 and by + top <= letters_top and by + bottom >= letters_bottom,
+                  "%s: the %s box (y %d..%d on screen) is not centred on \"%s\" (letters y %d..%d)" %
+                  (path, state, by + top, by + bottom, text, letters_top, letters_bottom))
+
+
 def check_branding(assets):
     f = os.path.join(assets, "images/branding.xml")
     if not check(os.path.isfile(f), "missing images/branding.xml"):
@@ -355,6 +406,7 @@ def main(argv):
     if not FAILURES:
         check_anchors(assets)
         check_statistics_layout(assets)
+        check_options_boxes(assets)
     check_regeneration(assets)
     if sheet:
         import gen

@@ -126,7 +126,7 @@ for i, (w, h) in LEVELSELECT.items():
     add("images/levelselect%d" % i, w, h)
 add("images/lock", 32, 40)
 add("images/stat", 640, 480, kind="opaque")
-add("images/light", 56, 28, 2, 1)
+add("images/light", 56, 46, 2, 1)
 add("images/slider", 90, 18)
 add("images/sliderthumb", 22, 30)
 MENU_BUTTONS = {
@@ -155,3 +155,11 @@ STAT_CROWS = [("images/bird", 317, 137, 10), ("images/birdwhite", 317, 170, 10),
               ("images/birdblack", 317, 205, 8), ("images/birdkamikadze", 306, 252, 4)]
 STAT_COUNT_X = 400
 STAT_MONEY_TOP = 304
+
+# The options dialog's check boxes (label, screen x, y of the box). Each box is one
+# half of images/light, W/2 x H, and that half is its click area; the dialog writes
+# the label in the menu font at the half's right edge + 8, baseline at the box's y + 38.
+OPTIONS_BOXES = [("3D Mode", 175, 270), ("Full Screen", 325, 270), ("Custom Cursor", 245, 330)]
+OPTIONS_LABEL_DX = 8
+OPTIONS_LABEL_BASELINE = 38
+OPTIONS_FONT = "images/fonts/MainMenu16Bold.txt"

@@ -143,16 +143,28 @@ def _menu_cursor():
 # ====================================================================== options pieces
 
 
+# The options dialog's check box: the unchecked box in the left half, the checked
+# one in the right. Each half is a box's click area, and the dialog writes the
+# box's label in the menu font 8 pixels past the half's right edge with its
+# baseline 38 pixels below the half's top. The menu font's capitals and ascenders
+# fill the 12 rows above the baseline (y 26..37 of the half), so the box stands at
+# the right of its half and low in it, centred on those letters.
+LIGHT_HALF_W, LIGHT_H = 28, 46
+LIGHT_BOX = 22
+LIGHT_LABEL_BASELINE, LIGHT_LETTERS = 38, 12
+
+
 @art("light")
 def _light():
-    c = Canvas(56, 28)
+    c = Canvas(2 * LIGHT_HALF_W, LIGHT_H)
     ctx = c.ctx
+    top = LIGHT_LABEL_BASELINE - LIGHT_LETTERS / 2 - LIGHT_BOX / 2
     for k in (0, 1):
-        x = k * 28
-        rrect_path(ctx, x + 3, 3, 22, 22, 5)
+        x = k * LIGHT_HALF_W + LIGHT_HALF_W - 2 - LIGHT_BOX
+        rrect_path(ctx, x, top, LIGHT_BOX, LIGHT_BOX, 5)
         fill_lit(ctx, rgb("fffaf0") if k == 0 else rgb("e8f8d8"), 0.2, INK, 1.6)
         if k:
-            poly_path(ctx, [(x + 7, 14), (x + 12, 20), (x + 24, 4), (x + 12, 15)])
+            poly_path(ctx, [(x + 4, top + 11), (x + 9, top + 17), (x + 21, top + 1), (x + 9, top + 12)])
             fill_lit(ctx, rgb("3fae3a"), 0.3, INK, 1.2)
     return c
 
