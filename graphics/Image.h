@@ -126,6 +126,7 @@ public:
                                     const Color& color, int drawMode, bool fast);
 
     // ---- Size and grid ----
+    // The size in pixels (0 after construction).
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     // Takes rows, columns and a copy of the other image's extra info (null when it has

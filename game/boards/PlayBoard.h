@@ -128,10 +128,13 @@ public:
     void MouseDrag(int x, int y) override;
 
     // ---- State for the shell, the popups and the tests ----
+    // A Survive board (else Story).
     bool IsSurvive() const { return mSurvive; }
+    // The level's field and art, owned by the board.
     GameField& GetField() { return mField; }
     const GameField& GetField() const { return mField; }
     LevelArt& GetArt() { return mArt; }
+    // The host given at construction (may be null).
     BoardHost* GetHost() const { return mHost; }
     // The phase int that popups write into.
     int* GetPhasePointer() { return &mPhase; }
@@ -139,6 +142,7 @@ public:
     int GetPhase() const { return mPhase; }
     // Ticks since the level ended, 0..END_FADE_TICKS.
     int GetEndCounter() const { return mEndCounter; }
+    // x of the left and the right row of curtains.
     int GetLeftCurtainX() const { return mLeftCurtainX; }
     int GetRightCurtainX() const { return mRightCurtainX; }
     // Story: the time has run out (or the field's level is over); Survive: the run has ended.

@@ -39,6 +39,7 @@ struct BonusItem
     // Active at (x, y) with the type and lifetime, age 0, heading up and towards the
     // middle (up-right when x < 320, else up-left).
     void Init(int x, int y, int type, int lifetime);
+    // Inactive, type -1, every other field 0.
     void Reset() { *this = BonusItem(); }
     // One tick: on even ticks moves two pixels on each axis and bounces off the top
     // (y < 0), the bottom (y >= 390), the left (x < 0) and the right (x >= 611); every 30
@@ -73,7 +74,9 @@ struct Broom
     void SetLifetime(int seconds) { lifetime = seconds; }
     // The x up to which rotten fruit, caterpillars and hedgehogs are swept.
     int SweepPoint() const { return state == MOVING_RIGHT ? x + 32 : x + 42; }
+    // Not off.
     bool IsRunning() const { return state != OFF; }
+    // Off, every field 0.
     void Reset() { *this = Broom(); }
 };
 
@@ -120,6 +123,7 @@ struct AutoCater
     void SetLifetime(int seconds) { lifetime = seconds; }
     // The right end of the window in which falling fruit is caught.
     int CatchPoint() const { return x + 55; }
+    // Not off.
     bool IsRunning() const { return state != OFF; }
     // Off, every field -1 or 0, no targets.
     void Reset() { *this = AutoCater(); }

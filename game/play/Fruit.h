@@ -127,6 +127,7 @@ struct Tree
     // Clears the record and sets the fields. Columns and rows are held to 0..10, so a
     // bad level file cannot reach outside the grid. freeCount stays 0 until RemoveFruit.
     void Init(int kind, int imageX, int imageY, int originX, int originY, int columns, int rows);
+    // Clears every cell and field.
     void Reset() { *this = Tree(); }
     // Blocks cell (i, j) for good; false, with nothing changed, outside the grid.
     // freeCount is not changed.
@@ -154,6 +155,7 @@ struct FruitBox
     int count = 0;                       // fruits collected
     int fill = 0;                        // 0..10: how full the box is drawn
 
+    // Back to no kind, count and fill 0, the four numbers -1.
     void Reset() { *this = FruitBox(); }
     // Kind and the four level-file numbers; count and fill stay.
     void Set(int kind, int a, int b, int c, int d);

@@ -9,8 +9,9 @@
 //
 // Contents: level art | requests | statistics | small records | GameField: construction
 // and reset, update and input, requests, level set-up, goals and statistics, level
-// filling, the read-only view, the gold counter; private: the steps of each pass and the
-// fields. Everything runs on the main thread (the board's update, input and draw).
+// filling, the read-only view, the gold counter; private: the steps of each pass, grouped
+// by the file that defines them, and the fields. Everything runs on the main thread (the
+// board's update, input and draw).
 #pragma once
 
 #include "game/play/Bonus.h"

@@ -108,7 +108,9 @@ public:
     Kite::Image* GetPicture(MenuPicture picture) const { return mArt.Get(picture); }
     // The menu font, or null before LoadImages.
     Kite::ImageFont* GetMenuFont() const { return mArt.GetMenuFont(); }
+    // The whole set of pictures and fonts.
     const MenuArt& GetArt() const { return mArt; }
+    // The shell the menu answers to.
     ScreenHost& GetHost() const { return mHost; }
     // Where popups given the menu write their answers.
     int* GetPendingActionTarget() { return &mPendingAction; }
