@@ -2,7 +2,8 @@
 # Installs what is missing, builds the game and starts it under Wine, in a Wine
 # prefix of its own for playing (build/play-prefix, made by tools/wine-prefix.sh
 # --play; the tests' prefix is another), on this display or, when there is none,
-# on a private Xvfb. Extra arguments go to the game. Wine's messages go to
+# on a private Xvfb. Its first line says where the game will show, and it says so
+# again when the game starts. Extra arguments go to the game. Wine's messages go to
 # build/run.log; without a sound card the game's sound goes to a null device.
 #   VELLAMOR_PLAY_PREFIX   another prefix for playing (default build/play-prefix)
 set -euo pipefail
