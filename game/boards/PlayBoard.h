@@ -79,11 +79,11 @@ public:
 
     // Loading thread, before the board is shown: plays Story level recordLevel + 1 or
     // Survive garden recordLevel + 1, with the easy level files when the record's easy
-    // byte is set, and reports LOADING_STEPS steps to the host. A Survive garden shows
-    // the decorations the player has earned in that garden's Story levels. False at the
-    // first failure: a level file or common picture that cannot be loaded has also
-    // ended the program through the host; a garden picture that cannot be loaded leaves
-    // the field without its art.
+    // byte is set, and reports a loading step to the host after each of its
+    // LOADING_STEPS loaders. A Survive garden shows the decorations the player has earned
+    // in that garden's Story levels. False at the first failure: a level file or common
+    // picture that cannot be loaded has also ended the program through the host; a
+    // garden picture that cannot be loaded leaves the field without its art.
     bool StartLevel(int recordLevel);
     // Story, main thread (phase 6): resets the board and plays the record's current level
     // + 1 (at most 43) on this board with new level music; the common pictures of the
