@@ -2,12 +2,24 @@
 # Installs what is missing, builds the game and starts it under Wine, in a Wine
 # prefix of its own for playing (build/play-prefix, made by tools/wine-prefix.sh
 # --play; the tests' prefix is another), on this display or, when there is none,
-# on a private Xvfb. Extra arguments go to the game. Wine's messages go to
+# on a private Xvfb. Its first line says where the game will show, and it says so
+# again when the game starts. Extra arguments go to the game. Wine's messages go to
 # build/run.log; without a sound card the game's sound goes to a null device.
 #   VELLAMOR_PLAY_PREFIX   another prefix for playing (default build/play-prefix)
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 game_dir=$build/Vellamor  # the folder the game runs from (what the package holds)
+# Where the game will show, said before the install and the build print anything:
+# without a display the private Xvfb starts now when it is installed (its number is
+# known from the start), else after the install.
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  ensure_display
+  echo "== no DISPLAY is set: the game will show on a private Xvfb, DISPLAY=$DISPLAY, once it is built"
+elif [ -z "${DISPLAY:-}" ]; then
+  echo "== no DISPLAY is set: the game will show on a private Xvfb; its number is printed when the game starts"
+else
+  echo "== the game will show on DISPLAY=$DISPLAY once it is built"
+fi
 install_packages
 build_project
 ensure_display
@@ -25,8 +37,8 @@ if ! compgen -G '/dev/snd/pcmC*D*p' >/dev/null && [ -z "${PULSE_SERVER:-}" ] &&
 fi
 
 if [ -n "${xvfb_pid:-}" ]; then
-  echo "== the game shows on a private Xvfb, DISPLAY=$DISPLAY (no DISPLAY was set): watch it with" \
-    "'x11vnc -display $DISPLAY' and a VNC viewer, or take a picture with 'xwd -root -display $DISPLAY'"
+  echo "== the game shows on a private Xvfb, DISPLAY=$DISPLAY (no DISPLAY was set); take a picture of it with" \
+    "/usr/bin/python3 -c \"from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('shot.png')\""
 else
   echo "== the game shows on DISPLAY=$DISPLAY"
 fi

@@ -9,8 +9,9 @@
 //
 // Contents: level art | requests | statistics | small records | GameField: construction
 // and reset, update and input, requests, level set-up, goals and statistics, level
-// filling, the read-only view, the gold counter; private: the steps of each pass and the
-// fields. Everything runs on the main thread (the board's update, input and draw).
+// filling, the read-only view, the gold counter; private: the steps of each pass, grouped
+// by the file that defines them, and the fields. Everything runs on the main thread (the
+// board's update, input and draw).
 #pragma once
 
 #include "game/play/Bonus.h"
@@ -231,7 +232,7 @@ private:
     {};
     explicit GameField(NoReset) {}
 
-    // Timeline and spawners.
+    // GameField.cpp: the timeline and the spawners.
     void RunTimeline();
     bool SpawnFruit(int kind);
     void SpawnCrow(int kind);
@@ -239,37 +240,36 @@ private:
     void SpawnCaterpillar(const Fruit& fruit);
     void SpawnBonus(int x, int y);
 
-    // Picking, money and texts.
+    // GameField.cpp: money and its floating texts.
     void AddFloatingText(int x, int y, int value);
     void AddComboText(int x, int y, int code);
-    bool HitBonus(int x, int y);
+    void AddMoney(int amount);
+    // Takes money (never below 0) and shows the loss as a text at (textX, textY).
+    void TakeMoney(int amount, int textX, int textY);
 
-    // Sound, music and cursor through the host (silent without one).
+    // GameField.cpp: sound, music and cursor through the host (silent without one).
     void Sample(int id);
     void StopMusicIfPlaying(int track);
     void RestartMusic(int track);
     bool IsEasyPlayer();
 
-    void AddMoney(int amount);
-    // Takes money (never below 0) and shows the loss as a text at (textX, textY).
-    void TakeMoney(int amount, int textX, int textY);
-    // Index in mFruits of the fruit with this id; -1 when there is none.
-    int FruitIndex(int id) const;
-
-    // Clock.
+    // GameField.cpp: the clock and the passes over stones, texts, effects and sky.
     void UpdateFrozen(int tick);
     void UpdateStones();
     void UpdateTexts(int tick);
     void UpdateEffects(int tick);
     void UpdateSky(int tick);
     void FireEvent(int code);
+    // Index in mFruits of the fruit with this id; -1 when there is none.
+    int FruitIndex(int id) const;
 
-    // Picking.
+    // FieldPicking.cpp: the player's hand and the slingshot.
     void PanelClick(int x, int y);
     void FireShot(int x);
     void PickFruit(size_t index, int x, int y);
+    void ReloadSlingshot(int tick);
 
-    // Fruit.
+    // FieldFruit.cpp: fruit.
     void AddFruit(Fruit fruit);
     bool OnFruitTaken(int kind, int id);
     // A tree of the kind still holds the fruit with this id.
@@ -278,7 +278,7 @@ private:
     void UpdateFruits(int tick);
     FruitBox* FirstBoxOfKind(int kind);
 
-    // Creatures.
+    // FieldCreatures.cpp: crows, hedgehogs and caterpillars.
     void UpdateCrows(int tick);
     void UpdateFrozenCrows(int tick);
     void PointerOverCrows();
@@ -288,12 +288,12 @@ private:
     void CrowLanded(Crow& crow);
     void KamikazeKnocks(Crow& crow);
     void CrowLooksForFruit(Crow& crow);
+    void CrowsDropTarget(int id);
     void UpdateHedgehogs(int tick);
     void UpdateCaterpillars(int tick);
-    void ReloadSlingshot(int tick);
-    void CrowsDropTarget(int id);
 
-    // Bonuses.
+    // FieldBonus.cpp: catching bonus items and their effects.
+    bool HitBonus(int x, int y);
     void CatchBonus(const BonusItem& item, int x, int y);
     void TickBonuses();
     void StartSpray();

@@ -48,20 +48,25 @@ enum MenuAction {
 // screen, each at (x, offset + dy) in the menu font.
 struct CreditsLine
 {
-    int x;
-    int dy;
-    int r, g, b;
-    const char* text;
+    int x;             // left end of the text
+    int dy;            // below the scroll offset
+    int r, g, b;       // the line's colour
+    const char* text;  // the line
 };
+// The ten lines in drawing order (kCreditsClosingDy's line comes after them).
 extern const CreditsLine kCreditsRoll[10];
 const int kCreditsClosingDy = 650;  // the closing line's dy, in green (0, 255, 0)
 
+// Contents: life and loading | widget overrides | what the screens over the menu draw
+// with | fields | private steps. Everything runs on the main thread except LoadImages.
 class BoardMenu : public Kite::Widget
 {
 public:
+    // An empty menu (no pictures until LoadImages) answering to host, with the two sky
+    // copies side by side at y 30.
     explicit BoardMenu(ScreenHost& host);
-    // Deletes the pictures and fonts, then takes the score table out of the
-    // manager and deletes it when it is open.
+    // Takes the score table out of the manager and deletes it when it is open (it draws
+    // with this board's pictures), then the pictures and fonts go with mArt.
     ~BoardMenu() override;
 
     // Loading thread, before the board is shown: parks the sun and loads the
@@ -69,23 +74,43 @@ public:
     // after a failure, which was reported through the host.
     bool LoadImages();
 
-    // Makes sure there is a player once the pictures are there.
+    // Makes sure there is a player once the pictures are there: when the player list
+    // cannot be read, adds "Player" and saves the record and the list. Clears mBusy.
+    // Nothing beyond the base before LoadImages has made the menu font.
     void AddedToManager(Kite::WidgetManager* manager) override;
-    // Sun, sky, and the pending action; nothing while the application has no focus.
+    // Sun, sky and the pending action, then marks the board dirty. Only the widget's own
+    // count moves while the application has no focus; the update that quits ends
+    // without the mark.
     void Update() override;
+    // The menu (background, sun, sky, menu picture, the player's name while no action
+    // is pending, the six buttons and the highlight of the hovered or pressed item), or
+    // the credits scroll while it runs.
     void Draw(Kite::Graphics* g) override;
+    // Hover (HandleMouse phase 0); a drag counts as a move.
     void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override;
+    // Press (phase 1); any mouse button.
     void MouseDown(int x, int y, int clickCount) override;
+    // Release (phase 2), which activates the item under the pointer; during the credits
+    // scroll a click stops it instead.
     void MouseUp(int x, int y, int clickCount) override;
 
     // The menu's hit testing: phase 0 move, 1 press, 2 release (board coordinates).
+    // Nothing while mBusy. A release on the player's name opens the user manager; on an
+    // item it sets mBusy, plays the click and acts: Story and Survive ask for the map
+    // (Story with a new player: the opening page), Options, Scores and Exit open their
+    // popups, Credits starts the scroll. Elsewhere only the hover and press state is
+    // cleared.
     void HandleMouse(int x, int y, int phase);
 
     // ---- What the screens and dialogs over the menu draw with ----
+    // The picture, or null before LoadImages (or after a failed one).
     Kite::Image* GetPicture(MenuPicture picture) const { return mArt.Get(picture); }
+    // The menu font, or null before LoadImages.
     Kite::ImageFont* GetMenuFont() const { return mArt.GetMenuFont(); }
+    // The whole set of pictures and fonts.
     const MenuArt& GetArt() const { return mArt; }
+    // The shell the menu answers to.
     ScreenHost& GetHost() const { return mHost; }
     // Where popups given the menu write their answers.
     int* GetPendingActionTarget() { return &mPendingAction; }
@@ -93,22 +118,25 @@ public:
     // Draws the credits roll at the scroll offset with the closing line.
     static void DrawCreditsRoll(Kite::Graphics* g, Kite::Font* font, int offset, int closingX, const char* closingText);
 
-    MenuArt mArt;
+    // ---- Fields ----
+    MenuArt mArt;  // the shared pictures and the menu font (owned)
     // Index 0..6 of the credits picture shown beside the credits; the credits
     // screen shares it.
     int mCreditsPicture = 0;
-    int mPendingAction = MENU_ACTION_NONE;
-    bool mBusy = false;  // an item's popup or action is under way: mouse input is ignored
-    int mHoverItem = ITEM_NONE;
-    int mPressedItem = ITEM_NONE;
+    int mPendingAction = MENU_ACTION_NONE;           // MenuAction, written by the popups; acted on in Update
+    bool mBusy = false;                              // an item's popup or action is under way: mouse input is ignored
+    int mHoverItem = ITEM_NONE;                      // the item under the pointer
+    int mPressedItem = ITEM_NONE;                    // the item held down
     std::unique_ptr<Kite::Widget> mScoreTablePopup;  // the open score table, or null
-    bool mProfileHover = false;
-    bool mProfilePressed = false;
-    DriftingSprite mSun;
+    bool mProfileHover = false;                      // the pointer is over the player's name
+    bool mProfilePressed = false;                    // the button is held down over it
+    DriftingSprite mSun;                             // parked top right; only its frame moves
+    // One copy of the sky strip: its place, and the updates per one-pixel step left.
     struct SkyCopy
     {
         int x, y, period;
     };
+    // Two copies 640 pixels apart, each jumping to x 640 once it reaches -640.
     SkyCopy mSkyA = {0, 30, 12};
     SkyCopy mSkyB = {640, 30, 12};
     // The credits scroll: its offset and its own update count (the
@@ -118,15 +146,20 @@ public:
 
 private:
     void OpenUserManager();
+    // A new score table from the host, full screen with the focus; when the host has
+    // none (or the menu is in no manager), the menu takes clicks again at once.
     void OpenScoreTable();
     void CloseScoreTable();
     void Activate(int item);
+    // One update of the scroll: a pixel every 10, a new picture every 1000 (up to the
+    // seventh); ends at offset -670.
     void CreditsStep();
+    // No pending action; the menu takes clicks again.
     void ClearPending();
     void DrawCredits(Kite::Graphics* g);
     void DrawMenu(Kite::Graphics* g);
 
-    ScreenHost& mHost;
+    ScreenHost& mHost;  // the shell; outlives the board
 };
 
 }  // namespace Garden

@@ -193,8 +193,9 @@ TEST(Program, DevKeysImageDump)
             if (c != ',')
                 digits += c;
         long long total = std::stoll(digits);
-        if (previous >= 0)
+        if (previous >= 0) {
             EXPECT_LE(total, previous) << "largest first";
+        }
         previous = total;
         std::unique_ptr<ImageLib::Image> copy(ImageLib::ReadPng(dump + "\\img" + m[1].str() + ".png"));
         std::unique_ptr<ImageLib::Image> thumb(ImageLib::ReadJpeg(dump + "\\thumb" + m[1].str() + ".jpg"));

@@ -83,8 +83,9 @@ TEST(Exit3DChoice, AsksAtMostOnceAndStoresWhatThePlayerChose)
         }
         EXPECT_EQ(outcome.mEnabled, c.mEnabledAfter);
         EXPECT_EQ(outcome.mStore, c.mStore);
-        if (c.mStore)
+        if (c.mStore) {
             EXPECT_EQ(outcome.mStoredValue, c.mStoredValue);
+        }
     }
 }
 

@@ -43,7 +43,7 @@ struct CrashRun
     // in this build, which names none.
     bool testHost = true;
 
-    CrashRun(const std::string& name, const std::string& args, const std::string& script)
+    explicit CrashRun(const std::string& name)
     {
         char cwd[MAX_PATH];
         GetCurrentDirectoryA(sizeof(cwd), cwd);
@@ -100,7 +100,7 @@ std::string PartValue(const std::string& body, const std::string& name)
 
 TEST(CrashCatcher, AccessViolationReport)
 {
-    CrashRun run("av", "", "");
+    CrashRun run("av");
     run.Run("-crash", "");
     const std::string& log = run.crashLog;
     ASSERT_FALSE(log.empty());
@@ -134,7 +134,7 @@ TEST(CrashCatcher, AccessViolationReport)
 
 TEST(CrashCatcher, UncaughtCppException)
 {
-    CrashRun run("throw", "", "");
+    CrashRun run("throw");
     run.Run("-throw", "Close Now");
     EXPECT_EQ(run.crashLog.rfind("Unknown exception: (code 0xe0435058) at address ", 0), 0u) << run.crashLog;
     EXPECT_TRUE(Contains(run.crashLog, "ThrowUncaught")) << run.crashLog;
@@ -142,7 +142,7 @@ TEST(CrashCatcher, UncaughtCppException)
 
 TEST(CrashCatcher, WithoutApplication)
 {
-    CrashRun run("nohost", "", "");
+    CrashRun run("nohost");
     run.Run("-crash -nohost", "Send Report");
     EXPECT_EQ(run.crashLog.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u);
     EXPECT_TRUE(Contains(run.crashLog, "\r\nWindows Ver: "));
@@ -156,7 +156,7 @@ TEST(CrashCatcher, SendsReport)
 {
     LoopbackServer server;
     server.Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
-    CrashRun run("send", "", "");
+    CrashRun run("send");
     std::string demo("DMO1\0\r\n\x80\xff binary demo bytes\r\n--", 31);
     std::string demoPath = run.folder + "\\upload.dmo";
     FILE* f = std::fopen(demoPath.c_str(), "wb");
@@ -213,7 +213,7 @@ TEST(CrashCatcher, ProgramsServerNeedsTheBuildsOrATest)
 {
     LoopbackServer server;
     server.Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
-    CrashRun run("player_host", "", "");
+    CrashRun run("player_host");
     run.testHost = false;
     run.Run("-crash -host=127.0.0.1:" + std::to_string(server.GetPort()), "Send Report|Continue=secret|Wait");
     EXPECT_EQ(run.windowLog, "[Fatal Error!] SEHWindow: Close Now 8,268,384,24;\n");
@@ -244,7 +244,7 @@ TEST(CrashCatcher, RetryOrCancelAfterFailure)
     for (const auto& c : cases) {
         LoopbackServer server;
         server.ServeEach(c.answers);
-        CrashRun run(std::string("retry_") + c.name, "", "");
+        CrashRun run(std::string("retry_") + c.name);
         run.Run("-crash -host=127.0.0.1:" + std::to_string(server.GetPort()), c.script);
         EXPECT_EQ(server.GetConnections(), c.connections) << c.name;
         for (int i = 1; i < server.GetConnections(); ++i)
@@ -262,7 +262,7 @@ TEST(CrashCatcher, AbortInDetailsSendsNothing)
 {
     LoopbackServer server;
     server.Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
-    CrashRun run("details_abort", "", "");
+    CrashRun run("details_abort");
     run.Run("-crash -host=127.0.0.1:" + std::to_string(server.GetPort()), "Send Report|Abort");
     EXPECT_EQ(server.GetConnections(), 0);
     EXPECT_TRUE(Contains(run.windowLog, "[Error Details] SubmitInfoWindow:"));

@@ -177,8 +177,9 @@ TEST(ImageDump, PageAndPictures)
     ASSERT_FALSE(raw.empty());
     std::string page;
     for (size_t i = 0; i < raw.size(); i++) {
-        if (raw[i] == '\n')
+        if (raw[i] == '\n') {
             ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare LF at " << i;
+        }
         if (raw[i] != '\r')
             page += raw[i];
     }

@@ -28,8 +28,9 @@ std::string Report()
     std::string raw = ReadRaw("mem_leaks.txt");
     std::string text;
     for (size_t i = 0; i < raw.size(); i++) {
-        if (raw[i] == '\n')
+        if (raw[i] == '\n') {
             EXPECT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare LF at " << i;
+        }
         if (raw[i] != '\r')
             text += raw[i];
     }

@@ -344,7 +344,8 @@ TEST_F(FruitSoundTest, RipeningSoundsStoryOnly)
         FieldProbe::AddFruit(field, fruit);
         RunUntilStage(STAGE_RIPE);
         EXPECT_EQ(row.sound ? 1 : 0, host.CountSample(SOUND_FRUIT_RIPE) + host.CountSample(SOUND_GOLD_RIPE));
-        if (row.sound)
+        if (row.sound) {
             EXPECT_EQ(1, host.CountSample(row.sound));
+        }
     }
 }

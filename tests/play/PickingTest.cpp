@@ -125,8 +125,9 @@ TEST_F(PickingTest, StageMoneyAndPickedCounter)
         EXPECT_EQ(c.money, field.GetMoneyTexts().back().value);
         EXPECT_TRUE(field.GetFruits().empty());
         EXPECT_EQ(c.boxAdds, field.GetFruitBoxes()[0].count - before.count) << c.stage;
-        if (c.boxAdds == 0)
+        if (c.boxAdds == 0) {
             EXPECT_EQ(before.fill, field.GetFruitBoxes()[0].fill) << c.stage;
+        }
     }
 }
 
@@ -437,8 +438,9 @@ TEST_F(PickingTest, ComboPayoutsForFiveTenAndFourKinds)
         const int comboSounds =
             host.CountSample(SOUND_COMBO) + host.CountSample(SOUND_COMBO_FIVE) + host.CountSample(SOUND_COMBO_TEN);
         EXPECT_EQ(pick.sound ? 1 : 0, comboSounds) << "after " << pick.money;
-        if (pick.sound)
+        if (pick.sound) {
             EXPECT_EQ(1, host.CountSample(pick.sound)) << "after " << pick.money;
+        }
     }
     std::vector<int> codes;
     for (const FloatingText& text : field.GetComboTexts())

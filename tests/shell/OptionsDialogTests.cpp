@@ -171,8 +171,9 @@ TEST(OptionsDialog, ThreeDAndWindowedRefusalsAreAnsweredWithAMessage)
         EXPECT_EQ(s.app.TakeSounds(), c.sounds) << c.header;
         EXPECT_EQ(s.app.LastOpened().header, c.header);
         EXPECT_EQ(s.app.LastOpened().height, c.height) << c.header;
-        if (c.height != 0)
+        if (c.height != 0) {
             EXPECT_EQ(s.app.LastOpened().kind, "message");
+        }
     }
 }
 

@@ -366,8 +366,9 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
         EXPECT_EQ(want.money, pm.GetRecord().money) << step;
         for (const auto& file : want.files) {
             EXPECT_EQ(file.second != none, Exists(file.first)) << step << ": " << file.first;
-            if (file.second != none)
+            if (file.second != none) {
                 EXPECT_EQ(file.second, ReadAll(folder + file.first)) << step << ": " << file.first;
+            }
         }
         // Nothing else appears in the folder.
         std::size_t count = 0;

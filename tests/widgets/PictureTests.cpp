@@ -308,8 +308,9 @@ TEST_F(PictureTest, DialogsPlainAndWithTheGamesPictures)
         screen.Draw(0x6B8E4E);
         EXPECT_TRUE(screen.Save(game ? "controls_dialog_game.png" : "controls_dialog_plain.png"));
         EXPECT_TRUE(dialog.GetNoButton()->mIsOver);
-        if (!game)
+        if (!game) {
             EXPECT_EQ(0x505050u, screen.Rgb(160 + 20, 96 + 20));
+        }
         screen.mManager.PopModal(&dialog);
         screen.mManager.RemoveAllWidgets();
     }
