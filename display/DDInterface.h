@@ -112,7 +112,7 @@ public:
     void FlipToGDISurface();
     void RestoreDisplayMode();
 
-    // ---- Presentation and the software cursor ----
+    // ---- Presentation and the software cursor (display/DDPresent.cpp) ----
     // Presents the draw surface (or the part rect of it; null: all) with the cursor drawn
     // over it: a flip in full screen, else a blit to the window, paced by the vertical
     // sync when the host asks. A windowed present of the whole screen from system memory
@@ -244,6 +244,29 @@ private:
     // Reads the primary's masks, bits and shifts and builds the saturation tables; false
     // for a format other than 16 or 32 bits.
     bool ReadPixelFormat();
+
+    // ---- Presentation (display/DDPresent.cpp) ----
+    // The ways a present reaches the screen. Each returns the result of its last copy.
+    enum class PresentWay {
+        FullScreenBlit,       // full screen under a popup, or without page flipping
+        Flip,                 // full screen: the draw surface onto the back buffer, then a flip
+        WindowedVideoMemory,  // the video-memory back surface onto the window
+        WindowedWhole,        // the whole rectangle of the draw surface onto the window
+        WindowedChanged,      // only what differs from what the window shows (PresentChanged)
+        WindowedSplit         // the draw surface in two halves behind the beam (SplitBlit)
+    };
+    // The way for this present: from the mode, the draw surface and the host's options;
+    // wholeScreen: no part rectangle was asked for.
+    PresentWay ChoosePresentWay(bool wholeScreen) const;
+    // The host asks windowed presents to wait for the vertical blank themselves.
+    bool WaitsForVSync() const;
+    HRESULT PresentFullScreenBlit(const RECT& dest, const RECT& src);
+    HRESULT PresentFlip(const RECT& src);
+    HRESULT PresentWindowedVideoMemory(const RECT& dest, const RECT& src);
+    // The windowed ways from the draw surface (whole, changed, split): draws the cursor
+    // into the draw surface, copies it the chosen way, and takes the cursor out again.
+    HRESULT PresentDrawSurface(PresentWay way, const POINT& origin, const RECT& dest, const RECT& src);
+    HRESULT PresentWindowedWhole(const RECT& dest, const RECT& src);
     // Windowed present in two halves behind the monitor's beam, so no tear shows.
     HRESULT SplitBlit(const RECT& dest, const RECT& src);
     // The windowed present from system memory: copies to the window the bounds of what
