@@ -121,7 +121,23 @@ DDInterface::PresentWay DDInterface::ChoosePresentWay(bool wholeScreen) const
         return PresentWay::WindowedVideoMemory;
     if (WaitsForVSync())
         return mBeamWaitFailures < 3 ? PresentWay::WindowedSplit : PresentWay::WindowedWhole;
+    // Comparing frames reads the whole draw surface: cheap in system memory, but in 3D
+    // it is a render target in video memory, read back from the graphics card each time.
+    if (m3DEnabled)
+        return PresentWay::WindowedWhole;
     return wholeScreen ? PresentWay::WindowedChanged : PresentWay::WindowedWhole;
+}
+
+const char* DDInterface::PresentStep(PresentWay way)
+{
+    switch (way) {
+    case PresentWay::FullScreenBlit:
+        return "Redraw FullScreen Blt";
+    case PresentWay::Flip:
+        return "Redraw FullScreen Flip";
+    default:
+        return "Redraw Windowed";
+    }
 }
 
 bool DDInterface::Redraw(const Rect* rect)
@@ -149,17 +165,29 @@ bool DDInterface::Redraw(const Rect* rect)
     // Only the changed-part present keeps its copy of what the window shows.
     if (way != PresentWay::WindowedChanged)
         mPresentedValid = false;
+    // A lost front surface shows nothing, and a present that has nothing to copy would
+    // not notice: asked every time, so that the owner's restart follows the failure.
+    if (CheckResult(mFrontSurface->IsLost(), PresentStep(way))) {
+        mPresentedValid = false;
+        return false;
+    }
 
+    HRESULT result;
     switch (way) {
     case PresentWay::FullScreenBlit:
-        return !CheckResult(PresentFullScreenBlit(dest, src), "Redraw FullScreen Blt");
+        result = PresentFullScreenBlit(dest, src);
+        break;
     case PresentWay::Flip:
-        return !CheckResult(PresentFlip(src), "Redraw FullScreen Flip");
+        result = PresentFlip(src);
+        break;
     case PresentWay::WindowedVideoMemory:
-        return !CheckResult(PresentWindowedVideoMemory(dest, src), "Redraw Windowed");
+        result = PresentWindowedVideoMemory(dest, src);
+        break;
     default:
-        return !CheckResult(PresentDrawSurface(way, origin, dest, src), "Redraw Windowed");
+        result = PresentDrawSurface(way, origin, dest, src);
+        break;
     }
+    return !CheckResult(result, PresentStep(way));
 }
 
 HRESULT DDInterface::PresentFullScreenBlit(const RECT& dest, const RECT& src)

@@ -11,9 +11,11 @@
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
 #include "tests/display/FakeDisplayHost.h"
+#include "tests/display/SurfaceSpy.h"
 
 using namespace Kite;
 using DisplayTestSupport::FakeDisplayHost;
+using DisplayTestSupport::SurfaceSpy;
 
 namespace {
 
@@ -58,6 +60,26 @@ protected:
         out.assign(p, p + count);
         surface->Unlock(nullptr);
         return out;
+    }
+
+    // Reads (or, with a colour, paints) a pixel of the window's client area on the front
+    // surface (32 bits a pixel); 0xDEAD when the surface cannot be locked.
+    uint32_t FrontPixel(int x, int y, uint32_t paint = 0)
+    {
+        POINT origin = {0, 0};
+        ClientToScreen(mWindow, &origin);
+        DDSURFACEDESC desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        if (FAILED(mDisplay->mFrontSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
+            return 0xDEADu;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + (origin.y + y) * desc.lPitch);
+        if (paint)
+            row[origin.x + x] = paint;
+        const uint32_t value = row[origin.x + x] & 0xFFFFFF;
+        mDisplay->mFrontSurface->Unlock(nullptr);
+        return value;
     }
 
     FakeDisplayHost mHost;
@@ -254,27 +276,12 @@ TEST_F(DisplayTest, BeamTimedPresentShowsTheWholeFrame)
 
 // A present copies to the window only what differs from what the window shows:
 // a mark made on the window beside the change stays until the window is said to
-// have lost its picture. The cursor is put right where the window shows it, also
-// after the cursor thread moved it between two presents.
+// have lost its picture (the owner says so at least once a second). The cursor is
+// put right where the window shows it, also after the cursor thread moved it between
+// two presents.
 TEST_F(DisplayTest, PresentCopiesOnlyWhatChanged)
 {
-    POINT origin = {0, 0};
-    ClientToScreen(mWindow, &origin);
-    // Reads (or, with a colour, paints) a pixel of the window on the front surface.
-    auto windowPixel = [&](int x, int y, uint32_t paint = 0) {
-        DDSURFACEDESC desc;
-        std::memset(&desc, 0, sizeof(desc));
-        desc.dwSize = sizeof(desc);
-        if (FAILED(mDisplay->mFrontSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
-            return 0xDEADu;
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + (origin.y + y) * desc.lPitch);
-        if (paint)
-            row[origin.x + x] = paint;
-        const uint32_t value = row[origin.x + x] & 0xFFFFFF;
-        mDisplay->mFrontSurface->Unlock(nullptr);
-        return value;
-    };
+    auto windowPixel = [&](int x, int y, uint32_t paint = 0) { return FrontPixel(x, y, paint); };
     DDImage* screen = mDisplay->GetScreenImage();
     std::vector<uint32_t> frame(640 * 480, 0xFF204060);
     screen->SetBits(frame.data(), 640, 480);
@@ -316,6 +323,82 @@ TEST_F(DisplayTest, PresentCopiesOnlyWhatChanged)
     ASSERT_TRUE(mDisplay->Redraw());
     EXPECT_EQ(windowPixel(100, 120), 0x204060u);
     delete cursor;
+}
+
+// A front surface that is lost (a display change, another program taking the screen)
+// fails the present whichever way it copies, also when the frame stands still and
+// nothing would be copied: the owner starts the display again only after a failed
+// present. The restarted display presents again.
+TEST_F(DisplayTest, ALostFrontSurfaceFailsEveryPresent)
+{
+    struct Case
+    {
+        const char* name;
+        bool part;  // a part rectangle: the whole of it is copied
+        bool vsync;
+        bool videoMemory;
+    } cases[] = {
+        {"still frame", false, false, false},
+        {"part rectangle", true, false, false},
+        {"beam-timed", false, true, false},
+        {"video memory", false, false, true},
+    };
+    const Rect part(0, 0, 320, 240);
+    for (const Case& c : cases) {
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        mDisplay->SetDrawInVideoMemory(c.videoMemory);
+        ASSERT_EQ(mDisplay->mDrawInVideoMemory, c.videoMemory) << c.name;
+        mHost.mWaitForVSync = c.vsync;
+        mHost.mSoftVSync = !c.vsync;
+        if (!c.videoMemory) {
+            std::vector<uint32_t> frame(640 * 480, 0xFF204060);
+            mDisplay->GetScreenImage()->SetBits(frame.data(), 640, 480);
+        }
+        const Rect* rect = c.part ? &part : nullptr;
+        ASSERT_TRUE(mDisplay->Redraw(rect)) << c.name << ": " << mDisplay->mInitErrorText;
+        ASSERT_TRUE(mDisplay->Redraw(rect)) << c.name << ": " << mDisplay->mInitErrorText;
+
+        SurfaceSpy* front = SurfaceSpy::Replace(mDisplay->mFrontSurface);
+        front->mLost = true;
+        EXPECT_FALSE(mDisplay->Redraw(rect)) << c.name;
+        EXPECT_EQ(mDisplay->mInitErrorText, "Redraw Windowed: DDERR_SURFACELOST") << c.name;
+        EXPECT_FALSE(mDisplay->Redraw(rect)) << c.name << ": still lost";
+
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        EXPECT_NE(mDisplay->mFrontSurface, front) << c.name;
+        EXPECT_EQ(front->mRefs, 1u) << c.name << ": the restart let the lost surface go";
+        front->Release();
+        EXPECT_TRUE(mDisplay->Redraw(rect)) << c.name << ": " << mDisplay->mInitErrorText;
+        mDisplay->SetDrawInVideoMemory(false);
+    }
+}
+
+// In 3D the draw surface is a render target in video memory: every present copies it
+// whole to the window and none reads it back (comparing it with the last frame would
+// fetch the whole frame from the graphics card each time).
+TEST_F(DisplayTest, ThreeDPresentCopiesWholeFramesWithoutReadingThem)
+{
+    mDisplay->m3DEnabled = true;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+    DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_TRUE(screen->UsesD3D());
+    screen->FillRect(Rect(0, 0, 640, 480), Color(32, 64, 96), 0);
+    ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+
+    SurfaceSpy* work = SurfaceSpy::Replace(mDisplay->mWorkSurface);
+    SurfaceSpy* front = SurfaceSpy::Replace(mDisplay->mFrontSurface);
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+    EXPECT_EQ(work->mLocks, 0);
+    EXPECT_EQ(front->mBlits, 3);
+    EXPECT_EQ(FrontPixel(320, 240), 0x204060u);
+
+    // The display's restart lets the stand-ins go.
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+    EXPECT_EQ(work->mRefs, 1u);
+    EXPECT_EQ(front->mRefs, 1u);
+    work->Release();
+    front->Release();
 }
 
 // Every changed 640 x 480 frame reaches the draw surface (the time it takes is
