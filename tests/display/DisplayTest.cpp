@@ -576,7 +576,7 @@ TEST_F(DisplayTest, NestedLocksLockTheSurfaceOnce)
     delete image;
 }
 
-TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
+TEST_F(DisplayTest, VideoMemoryChoice)
 {
     DDImage* image = MakeImage({0xFF102030, 0x00000000, 0xFF405060});
     LPDIRECTDRAWSURFACE surface = image->GetSurface();
@@ -588,14 +588,62 @@ TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
     uint32_t* bits = image->GetBits();
     EXPECT_EQ(std::vector<uint32_t>(bits, bits + 3), (std::vector<uint32_t>{0xFF102030, 0, 0xFF405060}));
     ASSERT_NE(image->GetSurface(), nullptr);
-
-    bool trans = image->mHasTrans, alpha = image->mHasAlpha;
-    image->Create(4, 4);
-    EXPECT_EQ(image->mSurface, nullptr);
-    EXPECT_EQ(image->mHasTrans, trans);
-    EXPECT_EQ(image->mHasAlpha, alpha);
-    EXPECT_EQ(image->mWidth, 4);
     delete image;
+}
+
+// Create gives a picture of transparent pixels (all 0) and raises both alpha flags, as a
+// memory image's Create does, whatever the picture was before; the surface goes. The
+// blitters choose their way from the flags: a picture forced opaque before would
+// otherwise be drawn through an opaque surface and come back opaque black where nothing
+// was drawn. Drawn onto, it keeps what a memory image with the same history keeps.
+TEST_F(DisplayTest, CreateMakesATransparentPicture)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> before;
+        bool forcedOpaque;
+    } cases[] = {
+        {"opaque", {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}, false},
+        {"transparent pixel", {0xFF102030, 0x00000000, 0xFF708090, 0xFFA0B0C0}, false},
+        {"partly transparent", {0xFF102030, 0x80405060, 0xFF708090, 0xFFA0B0C0}, false},
+        {"forced opaque", {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}, true},
+    };
+    // One opaque and one half-transparent pixel, drawn at (1, 1).
+    MemoryImage sprite;
+    const uint32_t spritePixels[] = {0xFF112233, 0x80FFFFFF};
+    sprite.SetBits(spritePixels, 2, 1);
+    for (const Case& c : cases) {
+        DDImage* image = MakeImage(c.before, 2);
+        MemoryImage memory;
+        memory.SetBits(c.before.data(), 2, 2);
+        if (c.forcedOpaque) {
+            image->SetForcedMode(false, false);
+            memory.SetForcedMode(false, false);
+        }
+        image->GetSurface();
+        image->Create(4, 3);
+        memory.Create(4, 3);
+        EXPECT_EQ(image->mSurface, nullptr) << c.name;
+        EXPECT_TRUE(image->mHasTrans) << c.name;
+        EXPECT_TRUE(image->mHasAlpha) << c.name;
+        EXPECT_EQ(image->mWidth, 4) << c.name;
+        EXPECT_EQ(image->mHeight, 3) << c.name;
+
+        image->Blt(&sprite, 1, 1, Rect(0, 0, 2, 1), Color::White, 0);
+        memory.Blt(&sprite, 1, 1, Rect(0, 0, 2, 1), Color::White, 0);
+        const uint32_t* bits = image->GetBits();
+        ASSERT_NE(bits, nullptr) << c.name;
+        EXPECT_EQ(bits[0], 0u) << c.name << ": nothing drawn there";
+        EXPECT_EQ(bits[11], 0u) << c.name << ": nothing drawn there";
+        EXPECT_EQ(bits[5] >> 24, 0xFFu) << c.name << ": the opaque pixel";
+        // Alpha-over of alpha 128 onto alpha 0: 0 + (255 - 0) x 128 / 255.
+        EXPECT_EQ(bits[6] >> 24, 0x80u) << c.name << ": the half-transparent pixel";
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + 12),
+                  std::vector<uint32_t>(memory.GetBits(), memory.GetBits() + 12))
+            << c.name;
+        delete image;
+    }
 }
 
 // Create on a surface image in palette form drops the palette with the old size: the
