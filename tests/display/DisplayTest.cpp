@@ -7,6 +7,7 @@
 
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/DrawSurfaceCapture.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
@@ -399,6 +400,31 @@ TEST_F(DisplayTest, ThreeDPresentCopiesWholeFramesWithoutReadingThem)
     EXPECT_EQ(front->mRefs, 1u);
     work->Release();
     front->Release();
+}
+
+// The finished frame read back from the draw surface (the screenshot and the game's test
+// pictures), in 2D and in 3D, where the draw surface is the renderer's render target.
+TEST_F(DisplayTest, CaptureReadsTheFinishedFrame)
+{
+    for (bool is3D : {false, true}) {
+        mDisplay->m3DEnabled = is3D;
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        DDImage* screen = mDisplay->GetScreenImage();
+        ASSERT_EQ(screen->UsesD3D(), is3D);
+        screen->FillRect(Rect(0, 0, 640, 480), Color(32, 64, 96), 0);
+        screen->FillRect(Rect(100, 50, 20, 10), Color(200, 0, 0), 0);
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+
+        CapturedPicture picture;
+        ASSERT_TRUE(CaptureDrawSurface(*mDisplay, picture)) << "3D " << is3D;
+        ASSERT_EQ(picture.width, 640);
+        ASSERT_EQ(picture.height, 480);
+        EXPECT_EQ(picture.pixels[0], 0xFF204060u) << "3D " << is3D;
+        EXPECT_EQ(picture.pixels[55 * 640 + 110], 0xFFC80000u) << "3D " << is3D;
+        // The display keeps its draw surface, and in 3D the screen image stays the renderer's.
+        EXPECT_EQ(screen->mSurface, mDisplay->mWorkSurface);
+        EXPECT_EQ(screen->UsesD3D(), is3D);
+    }
 }
 
 // Every changed 640 x 480 frame reaches the draw surface (the time it takes is
