@@ -11,6 +11,7 @@
 #include "display/DDInterface.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageLib.h"
 #include "tests/display/SurfaceSpy.h"
 #include "tests/display/WindowPixels.h"
 #include "widgets/Widget.h"
@@ -36,6 +37,41 @@ public:
         g->FillRect(0, 0, mWidth, mHeight);
     }
 };
+
+// Saves what the screen shows of the window's client area as a picture in the working
+// folder, to be looked at.
+void SaveWindowPicture(HWND window, const std::string& name)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    ImageLib::Image picture;
+    ASSERT_TRUE(picture.Allocate(client.right, client.bottom));
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const uint32_t* from = static_cast<const uint32_t*>(bits);
+    for (int i = 0; i < client.right * client.bottom; i++)
+        picture.mBits[i] = from[i] | 0xFF000000u;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(ImageLib::WritePng(name, &picture)) << name;
+}
 
 // The application on a fake clock (the loop's sleeps move it on) whose widgets show the
 // backdrop on the display of a window of the test's own, as the program's loop draws it.
@@ -191,9 +227,11 @@ TEST(AppPresent, AMarkOverAStillFrameGoesWithinASecond)
         app.RunFor(500);
         EXPECT_EQ(app.mDrawCount, draws) << "half a second on, nothing was drawn";
         EXPECT_EQ(WindowPixel(window, 100, 100), 0x00FF00u);
+        SaveWindowPicture(window, "still_frame_marked.png");
         app.RunFor(700);
         EXPECT_EQ(app.mDrawCount, draws + 1) << "one forced draw";
         EXPECT_TRUE(WaitForWindowPixel(window, 100, 100, kBackdrop)) << std::hex << WindowPixel(window, 100, 100);
+        SaveWindowPicture(window, "still_frame_a_second_on.png");
     }
     DestroyWindow(window);
 }
