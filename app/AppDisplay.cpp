@@ -240,6 +240,15 @@ void KiteAppBase::PresentScreen(const RECT* rect)
     Rect r;
     if (rect)
         r = Rect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    // The display copies to the window only what changed, but something may paint over
+    // the window without a paint message (another program drawing on the screen): at
+    // least once a second the whole picture goes to the window, so on a still screen
+    // the draw forced after a second without one puts everything right.
+    const uint32_t presentTime = GetTimeMs();
+    if (presentTime - mLastWholePresentTime >= 1000) {
+        mDDInterface->ForgetPresentedPicture();
+        mLastWholePresentTime = presentTime;
+    }
     if (mDDInterface->Redraw(rect ? &r : nullptr)) {
         if (mDisplayLost) {
             mDisplayLost = false;

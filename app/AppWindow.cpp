@@ -103,7 +103,14 @@ LRESULT KiteAppBase::HandleWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
     case WM_ACTIVATEAPP:
         if (hWnd == mHWnd && !IsPlayingDemo())
             mActive = wParam != 0;
+        // Brought to the front, the window may show what other windows left on it.
+        if (hWnd == mHWnd && wParam && mDDInterface)
+            mDDInterface->ForgetPresentedPicture();
         return QueueInputMessage(hWnd, msg, wParam, lParam);
+    case WM_DISPLAYCHANGE:
+        if (hWnd == mHWnd && mDDInterface)
+            mDDInterface->ForgetPresentedPicture();
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:

@@ -391,6 +391,10 @@ void DDImage::Create(int width, int height)
     FreePaletteForm();
     mWidth = std::max(0, width);
     mHeight = std::max(0, height);
+    // The new pixels are all 0, transparent: the blitters must not take the picture for
+    // the opaque one it may have been (a forced picture is never scanned again).
+    mHasTrans = true;
+    mHasAlpha = true;
     MarkChanged();
 }
 

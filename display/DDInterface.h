@@ -112,19 +112,22 @@ public:
     void FlipToGDISurface();
     void RestoreDisplayMode();
 
-    // ---- Presentation and the software cursor ----
+    // ---- Presentation and the software cursor (display/DDPresent.cpp) ----
     // Presents the draw surface (or the part rect of it; null: all) with the cursor drawn
     // over it: a flip in full screen, else a blit to the window, paced by the vertical
-    // sync when the host asks. A windowed present of the whole screen from system memory
-    // without vertical sync copies to the window only the part that differs from what the
-    // window shows since the last present (nothing when the frame and the cursor are
-    // unchanged): the screen shows the same picture either way. False when the display is
-    // not ready, when a recorded Direct3D failure drops 3D (the owner starts the display
-    // again in 2D), or when the final blit or flip fails (treated as a lost display).
-    // Main thread.
+    // sync when the host asks. A windowed present of the whole screen in 2D from system
+    // memory without vertical sync copies to the window only the part that differs from
+    // what the window showed after the last present (nothing when the frame and the
+    // cursor are unchanged); anything painted over the window meanwhile stays until
+    // ForgetPresentedPicture, which the owner calls at least once a second. False when
+    // the display is not ready, when a recorded Direct3D failure drops 3D (the owner
+    // starts the display again in 2D), when the front surface is lost (asked on every
+    // present, also one that copies nothing) or when the final blit or flip fails: the
+    // owner treats it as a lost display. Main thread.
     bool Redraw(const Rect* rect = nullptr);
-    // The window no longer shows the last presented picture (it was painted over or
-    // shown again): the next present copies the whole picture. Main thread.
+    // The window may no longer show the last presented picture (it was painted over,
+    // shown again, activated or moved, or a second went by): the next present copies the
+    // whole picture. Main thread.
     void ForgetPresentedPicture();
     // Sets the software cursor's picture (null: no cursor). True when it changed.
     bool SetCursorImage(Image* image);
@@ -244,6 +247,32 @@ private:
     // Reads the primary's masks, bits and shifts and builds the saturation tables; false
     // for a format other than 16 or 32 bits.
     bool ReadPixelFormat();
+
+    // ---- Presentation (display/DDPresent.cpp) ----
+    // The ways a present reaches the screen. Each returns the result of its last copy.
+    enum class PresentWay {
+        FullScreenBlit,       // full screen under a popup, or without page flipping
+        Flip,                 // full screen: the draw surface onto the back buffer, then a flip
+        WindowedVideoMemory,  // the video-memory back surface onto the window
+        WindowedWhole,        // the whole rectangle of the draw surface onto the window
+        WindowedChanged,      // only what differs from what the window shows (PresentChanged);
+                              // 2D from system memory, without vertical sync, whole screen
+        WindowedSplit         // the draw surface in two halves behind the beam (SplitBlit)
+    };
+    // The way for this present: from the mode, the draw surface and the host's options;
+    // wholeScreen: no part rectangle was asked for.
+    PresentWay ChoosePresentWay(bool wholeScreen) const;
+    // The host asks windowed presents to wait for the vertical blank themselves.
+    bool WaitsForVSync() const;
+    // The step named in mInitErrorText when a present of this way fails.
+    static const char* PresentStep(PresentWay way);
+    HRESULT PresentFullScreenBlit(const RECT& dest, const RECT& src);
+    HRESULT PresentFlip(const RECT& src);
+    HRESULT PresentWindowedVideoMemory(const RECT& dest, const RECT& src);
+    // The windowed ways from the draw surface (whole, changed, split): draws the cursor
+    // into the draw surface, copies it the chosen way, and takes the cursor out again.
+    HRESULT PresentDrawSurface(PresentWay way, const POINT& origin, const RECT& dest, const RECT& src);
+    HRESULT PresentWindowedWhole(const RECT& dest, const RECT& src);
     // Windowed present in two halves behind the monitor's beam, so no tear shows.
     HRESULT SplitBlit(const RECT& dest, const RECT& src);
     // The windowed present from system memory: copies to the window the bounds of what

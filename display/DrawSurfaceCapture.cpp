@@ -14,8 +14,13 @@ bool CaptureDrawSurface(DDInterface& display, CapturedPicture& picture)
     AutoCrit hold(display.mDisplayLock);
     if (DDImage* screen = display.GetScreenImage())
         screen->CommitBits();
+    // In 3D an image over the draw surface is the renderer's and refuses every lock: for
+    // the time of the capture the display names no draw surface, so the capture's image
+    // is an ordinary one and may read the surface.
+    LPDIRECTDRAWSURFACE surface = display.mWorkSurface;
+    display.mWorkSurface = nullptr;
     DDImage capture(&display);
-    capture.SetSurface(display.mWorkSurface);
+    capture.SetSurface(surface);
     if (uint32_t* bits = capture.GetBits()) {
         picture.width = capture.mWidth;
         picture.height = capture.mHeight;
@@ -25,6 +30,7 @@ bool CaptureDrawSurface(DDInterface& display, CapturedPicture& picture)
     }
     // The capture's reference to the display's surface goes while the lock is held.
     capture.DeleteSurface();
+    display.mWorkSurface = surface;
     return !picture.pixels.empty();
 }
 

@@ -7,13 +7,16 @@
 
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/DrawSurfaceCapture.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
 #include "tests/display/FakeDisplayHost.h"
+#include "tests/display/SurfaceSpy.h"
 
 using namespace Kite;
 using DisplayTestSupport::FakeDisplayHost;
+using DisplayTestSupport::SurfaceSpy;
 
 namespace {
 
@@ -58,6 +61,26 @@ protected:
         out.assign(p, p + count);
         surface->Unlock(nullptr);
         return out;
+    }
+
+    // Reads (or, with a colour, paints) a pixel of the window's client area on the front
+    // surface (32 bits a pixel); 0xDEAD when the surface cannot be locked.
+    uint32_t FrontPixel(int x, int y, uint32_t paint = 0)
+    {
+        POINT origin = {0, 0};
+        ClientToScreen(mWindow, &origin);
+        DDSURFACEDESC desc;
+        std::memset(&desc, 0, sizeof(desc));
+        desc.dwSize = sizeof(desc);
+        if (FAILED(mDisplay->mFrontSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
+            return 0xDEADu;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + (origin.y + y) * desc.lPitch);
+        if (paint)
+            row[origin.x + x] = paint;
+        const uint32_t value = row[origin.x + x] & 0xFFFFFF;
+        mDisplay->mFrontSurface->Unlock(nullptr);
+        return value;
     }
 
     FakeDisplayHost mHost;
@@ -254,27 +277,12 @@ TEST_F(DisplayTest, BeamTimedPresentShowsTheWholeFrame)
 
 // A present copies to the window only what differs from what the window shows:
 // a mark made on the window beside the change stays until the window is said to
-// have lost its picture. The cursor is put right where the window shows it, also
-// after the cursor thread moved it between two presents.
+// have lost its picture (the owner says so at least once a second). The cursor is
+// put right where the window shows it, also after the cursor thread moved it between
+// two presents.
 TEST_F(DisplayTest, PresentCopiesOnlyWhatChanged)
 {
-    POINT origin = {0, 0};
-    ClientToScreen(mWindow, &origin);
-    // Reads (or, with a colour, paints) a pixel of the window on the front surface.
-    auto windowPixel = [&](int x, int y, uint32_t paint = 0) {
-        DDSURFACEDESC desc;
-        std::memset(&desc, 0, sizeof(desc));
-        desc.dwSize = sizeof(desc);
-        if (FAILED(mDisplay->mFrontSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr)))
-            return 0xDEADu;
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + (origin.y + y) * desc.lPitch);
-        if (paint)
-            row[origin.x + x] = paint;
-        const uint32_t value = row[origin.x + x] & 0xFFFFFF;
-        mDisplay->mFrontSurface->Unlock(nullptr);
-        return value;
-    };
+    auto windowPixel = [&](int x, int y, uint32_t paint = 0) { return FrontPixel(x, y, paint); };
     DDImage* screen = mDisplay->GetScreenImage();
     std::vector<uint32_t> frame(640 * 480, 0xFF204060);
     screen->SetBits(frame.data(), 640, 480);
@@ -316,6 +324,107 @@ TEST_F(DisplayTest, PresentCopiesOnlyWhatChanged)
     ASSERT_TRUE(mDisplay->Redraw());
     EXPECT_EQ(windowPixel(100, 120), 0x204060u);
     delete cursor;
+}
+
+// A front surface that is lost (a display change, another program taking the screen)
+// fails the present whichever way it copies, also when the frame stands still and
+// nothing would be copied: the owner starts the display again only after a failed
+// present. The restarted display presents again.
+TEST_F(DisplayTest, ALostFrontSurfaceFailsEveryPresent)
+{
+    struct Case
+    {
+        const char* name;
+        bool part;  // a part rectangle: the whole of it is copied
+        bool vsync;
+        bool videoMemory;
+    } cases[] = {
+        {"still frame", false, false, false},
+        {"part rectangle", true, false, false},
+        {"beam-timed", false, true, false},
+        {"video memory", false, false, true},
+    };
+    const Rect part(0, 0, 320, 240);
+    for (const Case& c : cases) {
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        mDisplay->SetDrawInVideoMemory(c.videoMemory);
+        ASSERT_EQ(mDisplay->mDrawInVideoMemory, c.videoMemory) << c.name;
+        mHost.mWaitForVSync = c.vsync;
+        mHost.mSoftVSync = !c.vsync;
+        if (!c.videoMemory) {
+            std::vector<uint32_t> frame(640 * 480, 0xFF204060);
+            mDisplay->GetScreenImage()->SetBits(frame.data(), 640, 480);
+        }
+        const Rect* rect = c.part ? &part : nullptr;
+        ASSERT_TRUE(mDisplay->Redraw(rect)) << c.name << ": " << mDisplay->mInitErrorText;
+        ASSERT_TRUE(mDisplay->Redraw(rect)) << c.name << ": " << mDisplay->mInitErrorText;
+
+        SurfaceSpy* front = SurfaceSpy::Replace(mDisplay->mFrontSurface);
+        front->mLost = true;
+        EXPECT_FALSE(mDisplay->Redraw(rect)) << c.name;
+        EXPECT_EQ(mDisplay->mInitErrorText, "Redraw Windowed: DDERR_SURFACELOST") << c.name;
+        EXPECT_FALSE(mDisplay->Redraw(rect)) << c.name << ": still lost";
+
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        EXPECT_NE(mDisplay->mFrontSurface, front) << c.name;
+        EXPECT_EQ(front->mRefs, 1u) << c.name << ": the restart let the lost surface go";
+        front->Release();
+        EXPECT_TRUE(mDisplay->Redraw(rect)) << c.name << ": " << mDisplay->mInitErrorText;
+        mDisplay->SetDrawInVideoMemory(false);
+    }
+}
+
+// In 3D the draw surface is a render target in video memory: every present copies it
+// whole to the window and none reads it back (comparing it with the last frame would
+// fetch the whole frame from the graphics card each time).
+TEST_F(DisplayTest, ThreeDPresentCopiesWholeFramesWithoutReadingThem)
+{
+    mDisplay->m3DEnabled = true;
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+    DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_TRUE(screen->UsesD3D());
+    screen->FillRect(Rect(0, 0, 640, 480), Color(32, 64, 96), 0);
+    ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+
+    SurfaceSpy* work = SurfaceSpy::Replace(mDisplay->mWorkSurface);
+    SurfaceSpy* front = SurfaceSpy::Replace(mDisplay->mFrontSurface);
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+    EXPECT_EQ(work->mLocks, 0);
+    EXPECT_EQ(front->mBlits, 3);
+    EXPECT_EQ(FrontPixel(320, 240), 0x204060u);
+
+    // The display's restart lets the stand-ins go.
+    ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+    EXPECT_EQ(work->mRefs, 1u);
+    EXPECT_EQ(front->mRefs, 1u);
+    work->Release();
+    front->Release();
+}
+
+// The finished frame read back from the draw surface (the screenshot and the game's test
+// pictures), in 2D and in 3D, where the draw surface is the renderer's render target.
+TEST_F(DisplayTest, CaptureReadsTheFinishedFrame)
+{
+    for (bool is3D : {false, true}) {
+        mDisplay->m3DEnabled = is3D;
+        ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;
+        DDImage* screen = mDisplay->GetScreenImage();
+        ASSERT_EQ(screen->UsesD3D(), is3D);
+        screen->FillRect(Rect(0, 0, 640, 480), Color(32, 64, 96), 0);
+        screen->FillRect(Rect(100, 50, 20, 10), Color(200, 0, 0), 0);
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
+
+        CapturedPicture picture;
+        ASSERT_TRUE(CaptureDrawSurface(*mDisplay, picture)) << "3D " << is3D;
+        ASSERT_EQ(picture.width, 640);
+        ASSERT_EQ(picture.height, 480);
+        EXPECT_EQ(picture.pixels[0], 0xFF204060u) << "3D " << is3D;
+        EXPECT_EQ(picture.pixels[55 * 640 + 110], 0xFFC80000u) << "3D " << is3D;
+        // The display keeps its draw surface, and in 3D the screen image stays the renderer's.
+        EXPECT_EQ(screen->mSurface, mDisplay->mWorkSurface);
+        EXPECT_EQ(screen->UsesD3D(), is3D);
+    }
 }
 
 // Every changed 640 x 480 frame reaches the draw surface (the time it takes is
@@ -493,7 +602,7 @@ TEST_F(DisplayTest, NestedLocksLockTheSurfaceOnce)
     delete image;
 }
 
-TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
+TEST_F(DisplayTest, VideoMemoryChoice)
 {
     DDImage* image = MakeImage({0xFF102030, 0x00000000, 0xFF405060});
     LPDIRECTDRAWSURFACE surface = image->GetSurface();
@@ -505,14 +614,62 @@ TEST_F(DisplayTest, VideoMemoryChoiceAndCreate)
     uint32_t* bits = image->GetBits();
     EXPECT_EQ(std::vector<uint32_t>(bits, bits + 3), (std::vector<uint32_t>{0xFF102030, 0, 0xFF405060}));
     ASSERT_NE(image->GetSurface(), nullptr);
-
-    bool trans = image->mHasTrans, alpha = image->mHasAlpha;
-    image->Create(4, 4);
-    EXPECT_EQ(image->mSurface, nullptr);
-    EXPECT_EQ(image->mHasTrans, trans);
-    EXPECT_EQ(image->mHasAlpha, alpha);
-    EXPECT_EQ(image->mWidth, 4);
     delete image;
+}
+
+// Create gives a picture of transparent pixels (all 0) and raises both alpha flags, as a
+// memory image's Create does, whatever the picture was before; the surface goes. The
+// blitters choose their way from the flags: a picture forced opaque before would
+// otherwise be drawn through an opaque surface and come back opaque black where nothing
+// was drawn. Drawn onto, it keeps what a memory image with the same history keeps.
+TEST_F(DisplayTest, CreateMakesATransparentPicture)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> before;
+        bool forcedOpaque;
+    } cases[] = {
+        {"opaque", {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}, false},
+        {"transparent pixel", {0xFF102030, 0x00000000, 0xFF708090, 0xFFA0B0C0}, false},
+        {"partly transparent", {0xFF102030, 0x80405060, 0xFF708090, 0xFFA0B0C0}, false},
+        {"forced opaque", {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}, true},
+    };
+    // One opaque and one half-transparent pixel, drawn at (1, 1).
+    MemoryImage sprite;
+    const uint32_t spritePixels[] = {0xFF112233, 0x80FFFFFF};
+    sprite.SetBits(spritePixels, 2, 1);
+    for (const Case& c : cases) {
+        DDImage* image = MakeImage(c.before, 2);
+        MemoryImage memory;
+        memory.SetBits(c.before.data(), 2, 2);
+        if (c.forcedOpaque) {
+            image->SetForcedMode(false, false);
+            memory.SetForcedMode(false, false);
+        }
+        image->GetSurface();
+        image->Create(4, 3);
+        memory.Create(4, 3);
+        EXPECT_EQ(image->mSurface, nullptr) << c.name;
+        EXPECT_TRUE(image->mHasTrans) << c.name;
+        EXPECT_TRUE(image->mHasAlpha) << c.name;
+        EXPECT_EQ(image->mWidth, 4) << c.name;
+        EXPECT_EQ(image->mHeight, 3) << c.name;
+
+        image->Blt(&sprite, 1, 1, Rect(0, 0, 2, 1), Color::White, 0);
+        memory.Blt(&sprite, 1, 1, Rect(0, 0, 2, 1), Color::White, 0);
+        const uint32_t* bits = image->GetBits();
+        ASSERT_NE(bits, nullptr) << c.name;
+        EXPECT_EQ(bits[0], 0u) << c.name << ": nothing drawn there";
+        EXPECT_EQ(bits[11], 0u) << c.name << ": nothing drawn there";
+        EXPECT_EQ(bits[5] >> 24, 0xFFu) << c.name << ": the opaque pixel";
+        // Alpha-over of alpha 128 onto alpha 0: 0 + (255 - 0) x 128 / 255.
+        EXPECT_EQ(bits[6] >> 24, 0x80u) << c.name << ": the half-transparent pixel";
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + 12),
+                  std::vector<uint32_t>(memory.GetBits(), memory.GetBits() + 12))
+            << c.name;
+        delete image;
+    }
 }
 
 // Create on a surface image in palette form drops the palette with the old size: the
