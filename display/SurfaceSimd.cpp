@@ -19,18 +19,23 @@ bool Handles(const SurfaceView& v)
     return Vec::Enabled() && v.bitsPerPixel == 32 && v.IsXRGB8888();
 }
 
-// A 16-bit surface whose fields are contiguous masks of at most 6 bits, with the row
-// kernels of the active level; false otherwise.
+// The row kernels of the active level for a 16-bit surface whose fields they take (see
+// Vec::Format16: contiguous masks of 1 to 6 bits inside the 16, apart from each other),
+// with f filled in; null otherwise.
 const Vec::RowKernels* Handles16(const SurfaceView& v, Vec::Format16& f)
 {
     if (v.bitsPerPixel != 16)
         return nullptr;
     const PackedChannel* channels[3] = {&v.red, &v.green, &v.blue};
+    uint32_t taken = 0;
     for (int c = 0; c < 3; ++c) {
         const PackedChannel& ch = *channels[c];
-        if (ch.bits < 1 || ch.bits > 6 || ch.mask != ((1u << ch.bits) - 1) << ch.shift || ch.shift + ch.bits > 16)
+        if (ch.bits < 1 || ch.bits > 6 || ch.shift < 0 || ch.shift + ch.bits > 16 ||
+            ch.mask != ((1u << ch.bits) - 1) << ch.shift || (ch.mask & taken) != 0)
             return nullptr;
+        taken |= ch.mask;
         f.shift[c] = ch.shift;
+        f.bits[c] = ch.bits;
         f.max[c] = (1 << ch.bits) - 1;
     }
     f.colorMask = v.ColorMask();

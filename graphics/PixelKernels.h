@@ -40,11 +40,13 @@ const char* LevelName(Level level);
 bool Enabled();
 void SetEnabled(bool on);
 
-// A 16-bit display format: shift and largest value of the red, green and blue fields,
-// and the three masks together.
+// A 16-bit display format: shift, width in bits and largest value of the red, green and
+// blue fields, and the three masks together. The kernels take fields of 1 to 6 bits that
+// lie apart inside the 16 bits (their sums of two weighted values stay below 2^15).
 struct Format16
 {
     int shift[3] = {11, 5, 0};
+    int bits[3] = {5, 6, 5};
     int max[3] = {31, 63, 31};
     uint32_t colorMask = 0xFFFF;
 };
