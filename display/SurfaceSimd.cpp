@@ -465,9 +465,9 @@ bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& d
 }
 
 bool RotatedSpan(const SurfaceView& v, uint8_t* row, int n, int32_t U, int32_t V, int32_t du, int32_t dv,
-                 const uint32_t* src, int width)
+                 const uint32_t* src, int width, int height)
 {
-    if (width >= 32768)
+    if (!Vec::RotatedSourceFits(width, height))
         return false;
     Vec::Format16 f;
     if (const Vec::RowKernels* k = Handles16(v, f)) {

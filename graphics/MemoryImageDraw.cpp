@@ -549,7 +549,9 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     // The uncoloured normal mode from plain bits takes the row kernels on the part of each
     // row that samples inside the source (one stretch: u and v move linearly).
     const Vec::RowKernels* k =
-        drawMode == 0 && !src->IsPalettized() && src != this && src->mWidth < 32768 ? Vec::ActiveKernels() : nullptr;
+        drawMode == 0 && !src->IsPalettized() && src != this && Vec::RotatedSourceFits(src->mWidth, sr.mHeight)
+            ? Vec::ActiveKernels()
+            : nullptr;
     WithSource(src, [&](const auto& source) {
         for (int py = area.mY; py < area.mY + area.mHeight; ++py) {
             const double ox = area.mX - x - cx, oy = py - y - cy;

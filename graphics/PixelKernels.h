@@ -114,8 +114,8 @@ struct RowKernels
     // One row span of the rotated surface blit, normal mode, uncoloured: pixel i samples
     // the ARGB source at u = U + i du, v = V + i dv (16.16, every sample and its right and
     // lower neighbour inside the source; src is the source rectangle's top-left pixel,
-    // width the row step, below 32768), bilinear with alpha-weighted taps, onto
-    // 0x00RRGGBB (rotated32) or a 16-bit format (rotated16).
+    // width the row step; RotatedSourceFits must hold), bilinear with alpha-weighted
+    // taps, onto 0x00RRGGBB (rotated32) or a 16-bit format (rotated16).
     void (*rotated32)(uint32_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width);
     // The same sampling onto a memory image, uncoloured normal mode: a sample of summed
     // weight sa 0 leaves d, 251 or more writes the weighted colour / 256 with alpha 255,
@@ -125,6 +125,15 @@ struct RowKernels
     void (*rotated16)(uint16_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t dv, const uint32_t* src, int width,
                       const Format16& f);
 };
+
+// Whether the rotated kernels can address a source of this row step whose source
+// rectangle is this many rows tall: they multiply a row number by the row step as signed
+// 16-bit values and hold 16.16 positions in 32 bits, so both stay below 32768. Where they
+// cannot, the blitters take the scalar path.
+inline bool RotatedSourceFits(int rowStep, int rows)
+{
+    return rowStep < 32768 && rows < 32768;
+}
 
 // The kernels of the active level, or null when it is Scalar.
 const RowKernels* ActiveKernels();

@@ -13,6 +13,7 @@
 #include "display/SurfaceTransform.h"
 #include "graphics/PixelKernels.h"
 #include "tests/display/SurfaceTestSupport.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 
 using namespace Kite;
 using SurfaceTestSupport::Format;
@@ -26,9 +27,10 @@ namespace {
 Vec::Level gLevel = Vec::Level::Sse2;
 
 // Runs draw(surface) with the scalar blitters and at the level under test, on copies of
-// the same surface.
+// the same surface; the scalar picture goes to *picture when asked for.
 template <typename Draw>
-void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round)
+void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round,
+                        std::vector<uint32_t>* picture = nullptr)
 {
     TestSurface scalar = start, vector = start;
     Vec::SetLevel(Vec::Level::Scalar);
@@ -38,6 +40,8 @@ void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, i
     draw(vector);
     Vec::SetEnabled(true);
     ASSERT_EQ(scalar.Pixels(), vector.Pixels()) << Vec::LevelName(gLevel) << " " << what << " round " << round;
+    if (picture)
+        *picture = scalar.Pixels();
 }
 
 // Every test runs in each format; the narrow 16-bit ones take the vector paths too.
@@ -209,4 +213,33 @@ TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
             start, [&](TestSurface& s) { SurfaceBltRotated(s.mView, src, x, y, sr, bounds, angle, cx, cy, c, mode); },
             "rotated", round);
     }
+}
+
+// A source taller than 32,767 rows, turned so that rows on both sides of 32,768 are read,
+// in each format.
+TEST_P(SurfaceVector, RotatedBlitsFromATallSourceMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(40000);
+    const std::vector<uint32_t> px = KiteTest::TallPixels();
+    ArgbSource src;
+    src.bits = px.data();
+    src.width = KiteTest::kTallWidth;
+    const Rect sr(0, 0, KiteTest::kTallWidth, KiteTest::kTallHeight);
+    for (Format format : kAllFormats)
+        for (const KiteTest::TallBlit& t : KiteTest::kTallBlits) {
+            SCOPED_TRACE(std::string(SurfaceTestSupport::Name(format)) + ", " + t.what);
+            AreaD bounds;
+            ASSERT_TRUE(
+                GetRotatedBltBounds(t.x, t.y, sr, Rect(0, 0, t.destWidth, t.destHeight), t.angle, bounds, t.cx, t.cy));
+            const TestSurface start = RandomSurface(rng, t.destWidth, t.destHeight, format);
+            std::vector<uint32_t> drawn;
+            ExpectSameBothWays(
+                start,
+                [&](TestSurface& s) {
+                    SurfaceBltRotated(s.mView, src, t.x, t.y, sr, bounds, t.angle, t.cx, t.cy, BlitColor(), 0);
+                },
+                "tall rotated", 0, &drawn);
+            EXPECT_NE(drawn, start.Pixels()) << "nothing drawn";
+        }
 }
