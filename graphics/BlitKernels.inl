@@ -1,7 +1,7 @@
 // The row kernels of RowKernels (PixelKernels.h), written once over the vector
 // operations of one level (struct Ops, SimdOps128.inl or SimdOps256.inl). Included
-// inside an unnamed namespace after Ops by each level's file, so every function here is
-// compiled for that level and stays private to the file.
+// inside an unnamed namespace after Ops by BlitKernelsLevel.inl, so every function here
+// is compiled for that file's level and stays private to it.
 
 using R = Ops::R;
 constexpr int N = Ops::N;
