@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <memory>
 #include <random>
@@ -213,14 +214,16 @@ TEST_P(VectorPaths, RotatedBlitsMatchScalar)
 }
 
 // A source taller than 32,767 rows, turned so that rows on both sides of 32,768 are read,
-// onto opaque and translucent destinations.
+// onto opaque and translucent destinations; the pictures onto opaque ones are saved for
+// viewing as tall_rotated_<case>.png.
 TEST_P(VectorPaths, RotatedBlitsFromATallSourceMatchScalar)
 {
     auto src = MakeImage(KiteTest::TallPixels(), KiteTest::kTallWidth);
     const Rect sr(0, 0, KiteTest::kTallWidth, KiteTest::kTallHeight);
     std::mt19937 rng(40000);
     for (bool opaque : {true, false})
-        for (const KiteTest::TallBlit& t : KiteTest::kTallBlits) {
+        for (size_t n = 0; n < std::size(KiteTest::kTallBlits); ++n) {
+            const KiteTest::TallBlit& t = KiteTest::kTallBlits[n];
             SCOPED_TRACE(t.what);
             const Rect clip(0, 0, t.destWidth, t.destHeight);
             const std::vector<uint32_t> dest = Dest(rng, t.destWidth, t.destHeight, opaque);
@@ -232,6 +235,9 @@ TEST_P(VectorPaths, RotatedBlitsFromATallSourceMatchScalar)
                 },
                 opaque, &drawn);
             EXPECT_NE(drawn, dest) << "nothing drawn";
+            if (opaque)
+                KiteTest::SaveForViewing(MakeImage(drawn, t.destWidth).get(),
+                                         "tall_rotated_" + std::to_string(n) + ".png", 4);
         }
 }
 
