@@ -46,9 +46,9 @@ inline uint32_t Scaled(uint32_t sum, int offset, int bits)
 }
 
 // One row span of the rotated blit, indices lo to hi, sampling from (U, V) in steps of
-// (du, dv); the positions are 64-bit, as a source more than 32767 pixels wide or tall
-// takes 16.16 positions past 2^31. Pal reads the taps through index bytes; Mode 0 blends
-// uncoloured, 1 blends coloured, 2 adds.
+// (du, dv), the positions in 64 bits: in a source rectangle some 32768 pixels wide or
+// tall they pass 2^31. Pal reads the taps through index bytes; Mode 0 blends uncoloured,
+// 1 blends coloured, 2 adds.
 template <typename P, bool Pal, int Mode>
 void RotatedSpan(const SurfaceView& v, P* row, int lo, int hi, int64_t U, int64_t V, int64_t du, int64_t dv,
                  const ArgbSource& src, int x0, int y0, const BlitColor& c)
