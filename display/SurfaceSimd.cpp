@@ -1,11 +1,15 @@
-// SSE2 paths of the surface blitters: runs are walked as in the scalar blitters, and
-// each run is done four pixels at a time with the vector kernels, the rest of the run
-// with the scalar kernels.
+// Vector paths of the surface blitters. Whole rows go through the row kernels of the
+// active level (PixelKernels.h); what they do not cover (32-bit fills and keyed copies,
+// coloured additive runs, the nearest stretches other than the forward uncoloured blend)
+// is done here in SSE2, four pixels at a time, runs walked as in the scalar blitters and
+// the rest of a run with the scalar rules.
 
 #include "display/SurfaceSimd.h"
 
 #include "graphics/PackedPixel.h"
 #include "graphics/PixelKernels.h"
+
+#include <emmintrin.h>
 
 #include <vector>
 
@@ -14,23 +18,121 @@ namespace SurfaceSimd {
 
 namespace {
 
+// SSE2 forms of the packed-pixel rules of PackedPixel.h for four 0x00RRGGBB words, each
+// giving exactly the scalar rule's pixels. Channels are worked in 16-bit lanes: a product
+// v w with v <= 255 and w <= 256 fits, and a sum of two such products wraps at 2^16
+// exactly as the scalar formulas' 32-bit products wrap for the top field.
+
+inline __m128i Load(const uint32_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store(uint32_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+inline __m128i ColorMask()
+{
+    return _mm_set1_epi32(0x00FFFFFF);
+}
+
+// Four pixels in reverse order (for mirrored rows).
+inline __m128i Reverse(__m128i v)
+{
+    return _mm_shuffle_epi32(v, 0x1B);
+}
+
+// Four 32-bit weights (each <= 0x7FFF) spread over the channel lanes of pixels 0-1 (lo)
+// and 2-3 (hi).
+inline void SpreadWeights(__m128i w32, __m128i& lo, __m128i& hi)
+{
+    const __m128i w16 = _mm_packs_epi32(w32, w32);       // w0 w1 w2 w3 w0 w1 w2 w3
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);  // w0 w0 w1 w1 w2 w2 w3 w3
+    lo = _mm_unpacklo_epi32(pairs, pairs);               // w0 x4, w1 x4
+    hi = _mm_unpackhi_epi32(pairs, pairs);               // w2 x4, w3 x4
+}
+
+// Per channel (v w) >> 8 with one weight per pixel; the top byte comes out 0.
+inline __m128i ScaleByPixel(__m128i px, __m128i w32)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wlo, whi;
+    SpreadWeights(w32, wlo, whi);
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), wlo), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), whi), 8);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), ColorMask());
+}
+
+// Per channel (v f) >> 8 with one factor per channel (factors: 16-bit lanes b g r 0 b g r 0).
+inline __m128i ScaleByChannel(__m128i px, __m128i factors)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), factors), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), factors), 8);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), ColorMask());
+}
+
+// Per channel (d k + n f) >> 8 (sum wrapping at 2^16), k per pixel, f per channel.
+inline __m128i MixByPixelAndChannel(__m128i d, __m128i k32, __m128i n, __m128i factors)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i klo, khi;
+    SpreadWeights(k32, klo, khi);
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), klo),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(n, zero), factors)),
+                                      8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), khi),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(n, zero), factors)),
+                                      8);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), ColorMask());
+}
+
+// The channel factors (b, g, r) as 16-bit lanes for two pixels.
+inline __m128i ChannelFactors(uint32_t r, uint32_t g, uint32_t b)
+{
+    return _mm_setr_epi16(short(b), short(g), short(r), 0, short(b), short(g), short(r), 0);
+}
+
+// 256 - (a x ca) / 255 for the alpha in the top byte of each word: the division is
+// exact as (x + 1 + (x >> 8)) >> 8 for x below 2^16.
+inline __m128i InverseScaledAlpha(__m128i words, __m128i ca32)
+{
+    const __m128i a = _mm_srli_epi32(words, 24);
+    const __m128i x = _mm_mullo_epi16(a, ca32);
+    const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+    return _mm_sub_epi32(_mm_set1_epi32(256), q);
+}
+
+// 256 - a for the alpha in the top byte of each word.
+inline __m128i InverseAlpha(__m128i words)
+{
+    return _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(words, 24));
+}
+
 bool Handles(const SurfaceView& v)
 {
     return Vec::Enabled() && v.bitsPerPixel == 32 && v.IsXRGB8888();
 }
 
-// A 16-bit surface whose fields are contiguous masks of at most 6 bits, with the row
-// kernels of the active level; false otherwise.
+// The row kernels of the active level for a 16-bit surface whose fields they take (see
+// Vec::Format16: contiguous masks of 1 to 6 bits inside the 16, apart from each other),
+// with f filled in; null otherwise.
 const Vec::RowKernels* Handles16(const SurfaceView& v, Vec::Format16& f)
 {
     if (v.bitsPerPixel != 16)
         return nullptr;
     const PackedChannel* channels[3] = {&v.red, &v.green, &v.blue};
+    uint32_t taken = 0;
     for (int c = 0; c < 3; ++c) {
         const PackedChannel& ch = *channels[c];
-        if (ch.bits < 1 || ch.bits > 6 || ch.mask != ((1u << ch.bits) - 1) << ch.shift || ch.shift + ch.bits > 16)
+        if (ch.bits < 1 || ch.bits > 6 || ch.shift < 0 || ch.shift + ch.bits > 16 ||
+            ch.mask != ((1u << ch.bits) - 1) << ch.shift || (ch.mask & taken) != 0)
             return nullptr;
+        taken |= ch.mask;
         f.shift[c] = ch.shift;
+        f.bits[c] = ch.bits;
         f.max[c] = (1 << ch.bits) - 1;
     }
     f.colorMask = v.ColorMask();
@@ -117,22 +219,16 @@ inline void Span(uint32_t* d, int step, const uint32_t* s, int n, const Op& op)
     int k = 0;
     if (step > 0) {
         for (; k + 4 <= n; k += 4)
-            Vec::Store(d + k, op.Four(Vec::Load(d + k), Vec::Load(s + k)));
+            Store(d + k, op.Four(Load(d + k), Load(s + k)));
     } else {
         for (; k + 4 <= n; k += 4) {
             uint32_t* p = d - k - 3;
-            Vec::Store(p, Vec::Reverse(op.Four(Vec::Reverse(Vec::Load(p)), Vec::Load(s + k))));
+            Store(p, Reverse(op.Four(Reverse(Load(p)), Load(s + k))));
         }
     }
     for (; k < n; ++k)
         d[k * step] = op.One(d[k * step], s[k]);
 }
-
-struct Copy
-{
-    __m128i Four(__m128i, __m128i s) const { return _mm_and_si128(s, Vec::ColorMask()); }
-    uint32_t One(uint32_t, uint32_t s) const { return s & 0xFFFFFF; }
-};
 
 // Σ ((field(d) (256 - a)) >> 8) & M + native.
 struct Blend
@@ -140,19 +236,9 @@ struct Blend
     const PackedFormat& f;
     __m128i Four(__m128i d, __m128i s) const
     {
-        return _mm_add_epi32(Vec::ScaleByPixel(d, Vec::InverseAlpha(s)), _mm_and_si128(s, Vec::ColorMask()));
+        return _mm_add_epi32(ScaleByPixel(d, InverseAlpha(s)), _mm_and_si128(s, ColorMask()));
     }
     uint32_t One(uint32_t d, uint32_t s) const { return Packed::Darken(f, d, 256 - (s >> 24)) + (s & 0xFFFFFF); }
-};
-
-// Σ ((field(n) c') >> 8) & M.
-struct Tint
-{
-    const PackedFormat& f;
-    const BlitColor& c;
-    __m128i factors;
-    __m128i Four(__m128i, __m128i s) const { return Vec::ScaleByChannel(s, factors); }
-    uint32_t One(uint32_t, uint32_t s) const { return Packed::Tint(f, s, c); }
 };
 
 // Σ ((field(d) k + field(n) c') >> 8) & M with k = 256 - (a x colour alpha) / 255.
@@ -163,7 +249,7 @@ struct TintOver
     __m128i factors, colorAlpha;
     __m128i Four(__m128i d, __m128i s) const
     {
-        return Vec::MixByPixelAndChannel(d, Vec::InverseScaledAlpha(s, colorAlpha), s, factors);
+        return MixByPixelAndChannel(d, InverseScaledAlpha(s, colorAlpha), s, factors);
     }
     uint32_t One(uint32_t d, uint32_t s) const { return Packed::TintOver(f, d, s, 256 - (s >> 24) * c.a / 255, c); }
 };
@@ -172,7 +258,7 @@ struct TintOver
 struct Add
 {
     const PackedFormat& f;
-    __m128i Four(__m128i d, __m128i s) const { return _mm_and_si128(_mm_adds_epu8(d, s), Vec::ColorMask()); }
+    __m128i Four(__m128i d, __m128i s) const { return _mm_and_si128(_mm_adds_epu8(d, s), ColorMask()); }
     uint32_t One(uint32_t d, uint32_t s) const { return Packed::Add(f, d, s); }
 };
 
@@ -183,7 +269,7 @@ struct AddTinted
     __m128i factors;
     __m128i Four(__m128i d, __m128i s) const
     {
-        return _mm_and_si128(_mm_adds_epu8(d, Vec::ScaleByChannel(s, factors)), Vec::ColorMask());
+        return _mm_and_si128(_mm_adds_epu8(d, ScaleByChannel(s, factors)), ColorMask());
     }
     uint32_t One(uint32_t d, uint32_t s) const { return Packed::AddTinted(f, d, s, c); }
 };
@@ -216,7 +302,7 @@ bool FillNormal(const SurfaceView& v, const Rect& r, uint32_t word, uint32_t inv
         uint32_t* row = v.Row<uint32_t>(y) + r.mX;
         int x = 0;
         for (; x + 4 <= r.mWidth; x += 4)
-            Vec::Store(row + x, _mm_add_epi32(Vec::ScaleByPixel(Vec::Load(row + x), w), add));
+            Store(row + x, _mm_add_epi32(ScaleByPixel(Load(row + x), w), add));
         for (; x < r.mWidth; ++x)
             row[x] = Packed::Darken(v, row[x], inverse) + word;
     }
@@ -246,46 +332,6 @@ bool BltAlpha(const SurfaceView& v, const NativeSource& src, int x, int y, const
             rows->tintOver32(d, s, sr.mWidth, c.fr, c.fg, c.fb, c.a);
         });
     return true;
-    const int step = mirrored ? -1 : 1;
-    const int w = sr.mWidth;
-    const Blend blend{v};
-    // Forward uncoloured runs go through the row kernels of the best level.
-    const Vec::RowKernels* k = mirrored || !c.white ? nullptr : Vec::ActiveKernels();
-    const Tint tint{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
-    const TintOver over{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb), _mm_set1_epi32(int(c.a))};
-    for (int j = 0; j < sr.mHeight; ++j) {
-        const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
-        const uint32_t* s = src.native + offset;
-        const uint8_t* runs = src.runs + offset;
-        uint32_t* dest = v.Row<uint32_t>(y + j) + (mirrored ? x + w - 1 : x);
-        int i = 0;
-        while (i < w) {
-            int run = runs[i];
-            if (run > w - i)
-                run = w - i;
-            const uint32_t first = s[i] >> 24;
-            if (first != 0) {
-                uint32_t* d = dest + i * step;
-                if (k) {
-                    if (first == 255)
-                        k->copyColor(d, s + i, run);
-                    else
-                        k->darkenAdd(d, s + i, run);
-                } else if (c.white) {
-                    if (first == 255)
-                        Span(d, step, s + i, run, Copy());
-                    else
-                        Span(d, step, s + i, run, blend);
-                } else if (first == 255 && c.a == 255) {
-                    Span(d, step, s + i, run, tint);
-                } else {
-                    Span(d, step, s + i, run, over);
-                }
-            }
-            i += run;
-        }
-    }
-    return true;
 }
 
 bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, const Rect& sr, bool keyed)
@@ -308,13 +354,13 @@ bool BltOpaque(const SurfaceView& v, const NativeSource& src, int x, int y, cons
         }
         int i = 0;
         for (; i + 4 <= sr.mWidth; i += 4) {
-            const __m128i n = Vec::Load(s + i);
-            __m128i out = _mm_and_si128(n, Vec::ColorMask());
+            const __m128i n = Load(s + i);
+            __m128i out = _mm_and_si128(n, ColorMask());
             if (keyed) {
                 const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(n, 24), zero);
-                out = _mm_or_si128(_mm_and_si128(clear, Vec::Load(d + i)), _mm_andnot_si128(clear, out));
+                out = _mm_or_si128(_mm_and_si128(clear, Load(d + i)), _mm_andnot_si128(clear, out));
             }
-            Vec::Store(d + i, out);
+            Store(d + i, out);
         }
         for (; i < sr.mWidth; ++i)
             if (!keyed || (s[i] >> 24) != 0)
@@ -336,9 +382,6 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
     }
     if (!Handles(v) || src.indices || !PlainSaturation(v))
         return false;
-    const int step = mirrored ? -1 : 1;
-    const int w = sr.mWidth;
-    const Add add{v};
     if (c.white) {
         // Pixel by pixel, black ones left alone: the same as run by run.
         const Vec::RowKernels* k = Vec::ActiveKernels();
@@ -346,8 +389,10 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
                        [&](uint32_t* d, const uint32_t* s) { k->addColorSkipBlack(d, s, sr.mWidth); });
         return true;
     }
-    const Vec::RowKernels* k = nullptr;
-    const AddTinted tinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)};
+    // Coloured: run by run, each run that is not black four pixels at a time.
+    const int step = mirrored ? -1 : 1;
+    const int w = sr.mWidth;
+    const AddTinted tinted{v, c, ChannelFactors(c.fr, c.fg, c.fb)};
     for (int j = 0; j < sr.mHeight; ++j) {
         const size_t offset = static_cast<size_t>(sr.mY + j) * src.width + sr.mX;
         const uint32_t* s = src.native + offset;
@@ -358,14 +403,8 @@ bool BltAdditive(const SurfaceView& v, const NativeSource& src, int x, int y, co
             int run = runs[i];
             if (run > w - i)
                 run = w - i;
-            if ((s[i] & 0xFFFFFF) != 0) {
-                if (k)
-                    k->addColor(dest + i, s + i, run);
-                else if (c.white)
-                    Span(dest + i * step, step, s + i, run, add);
-                else
-                    Span(dest + i * step, step, s + i, run, tinted);
-            }
+            if ((s[i] & 0xFFFFFF) != 0)
+                Span(dest + i * step, step, s + i, run, tinted);
             i += run;
         }
     }
@@ -390,12 +429,12 @@ void StretchRows(const SurfaceView& v, const NativeSource& src, const Rect& dest
             const __m128i words = _mm_setr_epi32(int(s[columns[i]]), int(s[columns[i + 1]]), int(s[columns[i + 2]]),
                                                  int(s[columns[i + 3]]));
             uint32_t* p = mirrored ? d - i - 3 : d + i;
-            __m128i old = Vec::Load(p);
+            __m128i old = Load(p);
             if (mirrored)
-                old = Vec::Reverse(old);
+                old = Reverse(old);
             const __m128i kept = keep(words);
             __m128i out = _mm_or_si128(_mm_and_si128(kept, old), _mm_andnot_si128(kept, op.Four(old, words)));
-            Vec::Store(p, mirrored ? Vec::Reverse(out) : out);
+            Store(p, mirrored ? Reverse(out) : out);
         }
         for (; i < n; ++i) {
             const uint32_t w = s[columns[i]];
@@ -444,25 +483,25 @@ bool StretchNearest(const SurfaceView& v, const NativeSource& src, const Rect& d
         if (c.white)
             StretchRows(v, src, dest, columns, rows, mirrored, Add{v}, never);
         else
-            StretchRows(v, src, dest, columns, rows, mirrored, AddTinted{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb)},
+            StretchRows(v, src, dest, columns, rows, mirrored, AddTinted{v, c, ChannelFactors(c.fr, c.fg, c.fb)},
                         never);
     } else if (c.white) {
         StretchRows(v, src, dest, columns, rows, mirrored, Blend{v},
                     [zero](__m128i w) { return _mm_cmpeq_epi32(_mm_srli_epi32(w, 24), zero); });
     } else {
         const __m128i colorAlpha = _mm_set1_epi32(int(c.a));
-        const TintOver over{v, c, Vec::ChannelFactors(c.fr, c.fg, c.fb), colorAlpha};
+        const TintOver over{v, c, ChannelFactors(c.fr, c.fg, c.fb), colorAlpha};
         StretchRows(v, src, dest, columns, rows, mirrored, over, [colorAlpha](__m128i w) {
-            return _mm_cmpeq_epi32(Vec::InverseScaledAlpha(w, colorAlpha), _mm_set1_epi32(256));
+            return _mm_cmpeq_epi32(InverseScaledAlpha(w, colorAlpha), _mm_set1_epi32(256));
         });
     }
     return true;
 }
 
 bool RotatedSpan(const SurfaceView& v, uint8_t* row, int n, int32_t U, int32_t V, int32_t du, int32_t dv,
-                 const uint32_t* src, int width)
+                 const uint32_t* src, int width, int height)
 {
-    if (width >= 32768)
+    if (!Vec::RotatedSourceFits(width, height))
         return false;
     Vec::Format16 f;
     if (const Vec::RowKernels* k = Handles16(v, f)) {

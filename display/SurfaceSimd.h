@@ -23,9 +23,10 @@ bool StretchNearest(const SurfaceView& view, const NativeSource& src, const Rect
 
 // One row span of the rotated blit, normal mode, uncoloured (see RowKernels::rotated32):
 // n pixels from row on, sampling src (the source rectangle's top-left pixel, row step
-// width) at U + i du, V + i dv.
+// width, the rectangle height rows tall) at U + i du, V + i dv. False, drawing nothing,
+// also for a source the kernels cannot address (Vec::RotatedSourceFits).
 bool RotatedSpan(const SurfaceView& view, uint8_t* row, int n, int32_t U, int32_t V, int32_t du, int32_t dv,
-                 const uint32_t* src, int width);
+                 const uint32_t* src, int width, int height);
 
 }  // namespace SurfaceSimd
 }  // namespace Kite

@@ -46,15 +46,16 @@ inline uint32_t Scaled(uint32_t sum, int offset, int bits)
 }
 
 // One row span of the rotated blit, indices lo to hi, sampling from (U, V) in steps of
-// (du, dv). Pal reads the taps through index bytes; Mode 0 blends uncoloured, 1 blends
-// coloured, 2 adds.
+// (du, dv), the positions in 64 bits: in a source rectangle some 32768 pixels wide or
+// tall they pass 2^31. Pal reads the taps through index bytes; Mode 0 blends uncoloured,
+// 1 blends coloured, 2 adds.
 template <typename P, bool Pal, int Mode>
-void RotatedSpan(const SurfaceView& v, P* row, int lo, int hi, int32_t U, int32_t V, int32_t du, int32_t dv,
+void RotatedSpan(const SurfaceView& v, P* row, int lo, int hi, int64_t U, int64_t V, int64_t du, int64_t dv,
                  const ArgbSource& src, int x0, int y0, const BlitColor& c)
 {
     const size_t width = src.width;
     for (int i = lo; i <= hi; ++i) {
-        const int32_t u = U + i * du, w = V + i * dv;
+        const int64_t u = U + i * du, w = V + i * dv;
         const size_t at = (static_cast<size_t>(y0 + (w >> 16))) * width + x0 + (u >> 16);
         uint32_t p00, p10, p01, p11;
         if (Pal) {
@@ -120,18 +121,18 @@ void Rotated(const SurfaceView& v, const ArgbSource& src, float x, float y, cons
         int64_t lo = 0, hi = last;
         if (!CutSpan(U, du, sr.mWidth, lo, hi) || !CutSpan(V, dv, sr.mHeight, lo, hi))
             continue;
-        // After the cut every position lies inside the source rectangle: 32 bits suffice.
+        // After the cut every position lies inside the source rectangle: in 32 bits for a
+        // rectangle the vector span can address, which it checks.
         if (Mode == 0 && !Pal) {
             const int32_t u0 = static_cast<int32_t>(U + lo * du), v0 = static_cast<int32_t>(V + lo * dv);
-            if (SurfaceSimd::RotatedSpan(v, reinterpret_cast<uint8_t*>(v.Row<P>(top + r) + left + lo),
-                                         static_cast<int>(hi - lo + 1), u0, v0, static_cast<int32_t>(du),
-                                         static_cast<int32_t>(dv),
-                                         src.bits + static_cast<size_t>(sr.mY) * src.width + sr.mX, src.width))
+            if (SurfaceSimd::RotatedSpan(
+                    v, reinterpret_cast<uint8_t*>(v.Row<P>(top + r) + left + lo), static_cast<int>(hi - lo + 1), u0, v0,
+                    static_cast<int32_t>(du), static_cast<int32_t>(dv),
+                    src.bits + static_cast<size_t>(sr.mY) * src.width + sr.mX, src.width, sr.mHeight))
                 continue;
         }
-        RotatedSpan<P, Pal, Mode>(v, v.Row<P>(top + r) + left, static_cast<int>(lo), static_cast<int>(hi),
-                                  static_cast<int32_t>(U), static_cast<int32_t>(V), static_cast<int32_t>(du),
-                                  static_cast<int32_t>(dv), src, sr.mX, sr.mY, c);
+        RotatedSpan<P, Pal, Mode>(v, v.Row<P>(top + r) + left, static_cast<int>(lo), static_cast<int>(hi), U, V, du, dv,
+                                  src, sr.mX, sr.mY, c);
     }
 }
 

@@ -1,7 +1,7 @@
 // The row kernels of RowKernels (PixelKernels.h), written once over the vector
 // operations of one level (struct Ops, SimdOps128.inl or SimdOps256.inl). Included
-// inside an unnamed namespace after Ops by each level's file, so every function here is
-// compiled for that level and stays private to the file.
+// inside an unnamed namespace after Ops by BlitKernelsLevel.inl, so every function here
+// is compiled for that file's level and stays private to it.
 
 using R = Ops::R;
 constexpr int N = Ops::N;
@@ -486,7 +486,7 @@ struct FieldAdd
     {
         int h = 0;
         for (int c = 0; c < 3; ++c) {
-            bits[c] = f.max[c] == 63 ? 6 : f.max[c] == 31 ? 5 : f.max[c] == 15 ? 4 : f.max[c] == 7 ? 3 : 8;
+            bits[c] = f.bits[c];
             h |= 1 << (f.shift[c] + bits[c] - 1);
             low[c] = Ops::Set16(1 << (f.shift[c] + bits[c] - 1));
         }
@@ -734,9 +734,7 @@ void Rotated16Row(uint16_t* d, int n, int32_t U, int32_t V, int32_t du, int32_t 
     }
     R u = Ops::Load(lanesU), v = Ops::Load(lanesV);
     const R stepU = Ops::Set32(N * du), stepV = Ops::Set32(N * dv);
-    int bits[3];
-    for (int c = 0; c < 3; ++c)
-        bits[c] = f.max[c] == 63 ? 6 : f.max[c] == 31 ? 5 : f.max[c] == 15 ? 4 : 8;
+    const int* bits = f.bits;
     int i = 0;
     for (; i + 2 * N <= n; i += 2 * N) {
         R sumA, wdA, sumB, wdB;

@@ -1,42 +1,6 @@
-// The row kernels compiled for avx2: used only when the processor reports it (Vec::BestLevel).
-
-#include <immintrin.h>
-
-#include <cstdint>
-
-#include "graphics/PixelBlend.h"
-#include "graphics/PixelKernels.h"
-
-// Every function below is compiled for avx2 (GCC's pragma, or clang's for the native
-// fuzzing build of the platform-free files).
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+// The row kernels compiled for AVX2: used only where the processor reports it (Vec::BestLevel).
 
 #define KITE_VEC_LEVEL 4
-
-namespace Kite {
-namespace Vec {
-
-namespace {
-#include "graphics/SimdOps256.inl"
-#include "graphics/BlitKernels.inl"
-}  // namespace
-
-const RowKernels& Avx2Kernels()
-{
-    static const RowKernels kernels = MakeKernels(Level::Avx2);
-    return kernels;
-}
-
-}  // namespace Vec
-}  // namespace Kite
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#define KITE_VEC_TARGET "avx2"
+#define KITE_VEC_KERNELS Avx2Kernels
+#include "graphics/BlitKernelsLevel.inl"

@@ -1,42 +1,6 @@
-// The row kernels compiled for ssse3: used only when the processor reports it (Vec::BestLevel).
-
-#include <immintrin.h>
-
-#include <cstdint>
-
-#include "graphics/PixelBlend.h"
-#include "graphics/PixelKernels.h"
-
-// Every function below is compiled for ssse3 (GCC's pragma, or clang's for the native
-// fuzzing build of the platform-free files).
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("ssse3")
-#endif
+// The row kernels compiled for SSSE3: used only where the processor reports it (Vec::BestLevel).
 
 #define KITE_VEC_LEVEL 2
-
-namespace Kite {
-namespace Vec {
-
-namespace {
-#include "graphics/SimdOps128.inl"
-#include "graphics/BlitKernels.inl"
-}  // namespace
-
-const RowKernels& Ssse3Kernels()
-{
-    static const RowKernels kernels = MakeKernels(Level::Ssse3);
-    return kernels;
-}
-
-}  // namespace Vec
-}  // namespace Kite
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#define KITE_VEC_TARGET "ssse3"
+#define KITE_VEC_KERNELS Ssse3Kernels
+#include "graphics/BlitKernelsLevel.inl"

@@ -5,6 +5,8 @@
 #include "graphics/PixelBlend.h"
 #include "graphics/PixelKernels.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,6 +51,41 @@ struct PalRow
     const uint32_t* table;
     const uint8_t* idx;
     uint32_t operator[](int x) const { return table[idx[x]]; }
+};
+
+// The translucent fill over opaque pixels in SSE2, four pixels at a time, with exactly
+// the scalar rule's result.
+
+// All four pixels opaque.
+inline bool AllOpaque(__m128i d)
+{
+    const __m128i a = _mm_srli_epi32(d, 24);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF;
+}
+
+// A constant colour s of alpha sa (1 to 254) over four opaque pixels: red and green
+// (d (256 - sa) + s sa) >> 8, blue ((d (256 - sa)) >> 8) + ((s sa) >> 8), alpha 255.
+struct FillOverOpaque
+{
+    __m128i inverse, before, after;
+    FillOverOpaque(uint32_t s, uint32_t sa)
+    {
+        const short iw = short(256 - sa);
+        inverse = _mm_set1_epi16(iw);
+        const short r = short(((s >> 16) & 0xFF) * sa), g = short(((s >> 8) & 0xFF) * sa);
+        const short b = short(((s & 0xFF) * sa) >> 8);
+        before = _mm_setr_epi16(0, g, r, 0, 0, g, r, 0);
+        after = _mm_setr_epi16(b, 0, 0, 0, b, 0, 0, 0);
+    }
+    __m128i operator()(__m128i d) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = _mm_add_epi16(
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse), before), 8), after);
+        const __m128i hi = _mm_add_epi16(
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse), before), 8), after);
+        return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xFF000000)));
+    }
 };
 
 struct BitsSource
@@ -141,15 +178,15 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
                 return 0xFF000000 | (rg & 0xFF0000) | ((rg & 0xFF) << 8) | ((((d & 0xFF) * iw) >> 8) + sb);
             };
             const bool vec = Vec::Enabled();
-            const Vec::FillOverOpaque over(s, sa);
+            const FillOverOpaque over(s, sa);
             for (int y = 0; y < r.mHeight; ++y, row += mWidth) {
                 int x = 0;
                 if (vec) {
                     // Groups of four opaque pixels at a time; others pixel by pixel.
                     for (; x + 4 <= r.mWidth; x += 4) {
-                        const __m128i d = Vec::Load(row + x);
-                        if (Vec::AllOpaque(d)) {
-                            Vec::Store(row + x, over(d));
+                        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                        if (AllOpaque(d)) {
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), over(d));
                         } else {
                             for (int k = 0; k < 4; ++k)
                                 row[x + k] = one(row[x + k]);
@@ -549,7 +586,9 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     // The uncoloured normal mode from plain bits takes the row kernels on the part of each
     // row that samples inside the source (one stretch: u and v move linearly).
     const Vec::RowKernels* k =
-        drawMode == 0 && !src->IsPalettized() && src != this && src->mWidth < 32768 ? Vec::ActiveKernels() : nullptr;
+        drawMode == 0 && !src->IsPalettized() && src != this && Vec::RotatedSourceFits(src->mWidth, sr.mHeight)
+            ? Vec::ActiveKernels()
+            : nullptr;
     WithSource(src, [&](const auto& source) {
         for (int py = area.mY; py < area.mY + area.mHeight; ++py) {
             const double ox = area.mX - x - cx, oy = py - y - cy;

@@ -1,6 +1,7 @@
 // 128-bit vector operations for the row kernels (BlitKernels.inl), four pixels a
-// register. Included inside an unnamed namespace by a file compiled for one level;
-// KITE_VEC_LEVEL (1 SSE2, 2 SSSE3, 3 SSE4.1) picks the instructions that level adds.
+// register. Included inside an unnamed namespace by BlitKernelsLevel.inl, compiled for
+// one level; KITE_VEC_LEVEL (1 SSE2, 2 SSSE3, 3 SSE4.1) picks the instructions that level
+// adds.
 
 struct Ops
 {

@@ -1,7 +1,7 @@
 // 256-bit (AVX2) vector operations for the row kernels (BlitKernels.inl), eight pixels a
 // register. Unpacking and packing work within each 128-bit half, so a per-pixel kernel
 // sees the same lane order as with 128-bit registers. Included inside an unnamed
-// namespace by the file compiled for AVX2.
+// namespace by BlitKernelsLevel.inl when it is compiled for AVX2.
 
 struct Ops
 {

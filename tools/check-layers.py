@@ -30,7 +30,7 @@ LAYERS = {
     "game/shell": ["app", "game/boards"],
 }
 EXEMPT = ("tests", "tools", "fuzz", "build", ".deps", ".git", "assets", "cmake")
-SOURCE_ENDINGS = (".cpp", ".h", ".c")
+SOURCE_ENDINGS = (".cpp", ".h", ".c", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -88,10 +88,14 @@ def violations(root):
 
 
 def self_test():
-    """The checker reports an include up, one sideways and an unknown folder; nothing else."""
+    """The checker reports an include up (from every kind of source), one sideways and an
+    unknown folder; nothing else."""
     files = {
         "core/Ok.h": '#include "core/Other.h"\n#include <windows.h>\n',
         "graphics/Up.cpp": '#include "core/Rect.h"\n#include "app/KiteAppBase.h"\n',
+        "graphics/Body.inl": '#include "graphics/Image.h"\n#include "widgets/Widget.h"\n',
+        "sound/Up.c": '#include "app/KiteAppBase.h"\n',
+        "sound/Notes.txt": '#include "app/KiteAppBase.h"\n',
         "display/Side.cpp": '#include "graphics/Image.h"\n#include "widgets/Widget.h"\n',
         "game/play/Field.cpp": '#include "game/play/Field.h"\n#include "game/shell/GameApp.h"\n',
         "app/App.cpp": '#include "display/DDInterface.h"\n#include "core/Common.h"\n',
@@ -104,7 +108,8 @@ def self_test():
             with open(os.path.join(root, path), "w") as f:
                 f.write(text)
         got = sorted((v[0], v[1]) for v in violations(root))
-    want = sorted([("graphics/Up.cpp", 2), ("display/Side.cpp", 2), ("game/play/Field.cpp", 2), ("newfolder/", 0)])
+    want = sorted([("graphics/Up.cpp", 2), ("graphics/Body.inl", 2), ("sound/Up.c", 1), ("display/Side.cpp", 2),
+                   ("game/play/Field.cpp", 2), ("newfolder/", 0)])
     if got != want:
         print("check-layers self-test: found %s, expected %s" % (got, want))
         return 1

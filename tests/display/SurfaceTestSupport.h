@@ -1,6 +1,8 @@
 #pragma once
 // Surface memory for blitter tests: a buffer with the masks, shifts and saturation
-// tables of a 16-bit 565 or 555 or a 32-bit 0x00RRGGBB display.
+// tables of a 16-bit 565 or 555 or a 32-bit 0x00RRGGBB display, or of a 16-bit word with
+// narrower fields (3-3-2 in its low byte, 4-4-4 in its low 12 bits) that no display
+// offers but a pixel format may describe.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,27 +15,48 @@ namespace SurfaceTestSupport {
 enum class Format {
     R565,
     R555,
-    X8888
+    X8888,
+    R332,
+    R444
 };
 
 inline const char* Name(Format f)
 {
-    return f == Format::R565 ? "565" : f == Format::R555 ? "555" : "8888";
+    switch (f) {
+    case Format::R565:
+        return "565";
+    case Format::R555:
+        return "555";
+    case Format::X8888:
+        return "8888";
+    case Format::R332:
+        return "332";
+    case Format::R444:
+        return "444";
+    }
+    return "?";
 }
+
+// Every format, for tests that run in each.
+const Format kAllFormats[] = {Format::X8888, Format::R565, Format::R555, Format::R332, Format::R444};
 
 class TestSurface
 {
 public:
     TestSurface(Format format, int width, int height, uint32_t fill = 0) : mWidth(width), mHeight(height)
     {
-        int bits[3] = {8, 8, 8}, shifts[3] = {16, 8, 0};
-        if (format == Format::R565) {
-            bits[0] = 5, bits[1] = 6, bits[2] = 5;
-            shifts[0] = 11, shifts[1] = 5, shifts[2] = 0;
-        } else if (format == Format::R555) {
-            bits[0] = bits[1] = bits[2] = 5;
-            shifts[0] = 10, shifts[1] = 5, shifts[2] = 0;
-        }
+        // Red, green and blue field widths and shifts.
+        struct Layout
+        {
+            int bits[3], shifts[3];
+        };
+        const Layout layout = format == Format::R565   ? Layout{{5, 6, 5}, {11, 5, 0}}
+                              : format == Format::R555 ? Layout{{5, 5, 5}, {10, 5, 0}}
+                              : format == Format::R332 ? Layout{{3, 3, 2}, {5, 2, 0}}
+                              : format == Format::R444 ? Layout{{4, 4, 4}, {8, 4, 0}}
+                                                       : Layout{{8, 8, 8}, {16, 8, 0}};
+        const int* bits = layout.bits;
+        const int* shifts = layout.shifts;
         Kite::PackedChannel* channels[3] = {&mView.red, &mView.green, &mView.blue};
         for (int c = 0; c < 3; ++c) {
             const int max = (1 << bits[c]) - 1;

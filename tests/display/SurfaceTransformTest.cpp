@@ -6,7 +6,9 @@
 
 #include "display/SurfaceBlit.h"
 #include "display/SurfaceTransform.h"
+#include "graphics/PixelKernels.h"
 #include "tests/display/SurfaceTestSupport.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 
 using namespace Kite;
 using SurfaceTestSupport::Format;
@@ -100,6 +102,56 @@ TEST(SurfaceRotate, QuarterTurnReadsColumns)
             EXPECT_LE(std::abs(int(p) - want), 1) << "row " << y;
     }
     EXPECT_GE(rowsDrawn, 4);
+}
+
+// A source 40,000 rows tall at angle 0, its last rows on the surface, normal and additive,
+// at every level: each drawn pixel takes its source pixel alone at weight
+// w = (65534 a) >> 16 (254 opaque, 95 for alpha 0x60, 0 clear), so onto black each field
+// becomes v = (c w) >> (16 - bits), or (v x 255) >> 8 when added (white's factor is 255);
+// the first and last column and the last row of the source are not drawn.
+TEST(SurfaceRotate, TallSourceAtAngleZeroDrawsItsLastRows)
+{
+    using KiteTest::kTallHeight;
+    using KiteTest::kTallWidth;
+    const std::vector<uint32_t> px = KiteTest::TallPixels();
+    ArgbSource src;
+    src.bits = px.data();
+    src.width = kTallWidth;
+    const Rect sr(0, 0, kTallWidth, kTallHeight);
+    const KiteTest::TallBlit& t = KiteTest::kTallBlits[0];
+    ASSERT_EQ(t.angle, 0.0);
+    AreaD bounds;
+    ASSERT_TRUE(GetRotatedBltBounds(t.x, t.y, sr, Rect(0, 0, t.destWidth, t.destHeight), 0.0, bounds, 0, 0));
+    struct LevelCap
+    {
+        ~LevelCap() { Vec::SetEnabled(true); }
+    } cap;
+    for (Format f : SurfaceTestSupport::kAllFormats)
+        for (int mode = 0; mode < 2; ++mode)
+            for (int level = 0; level <= static_cast<int>(Vec::BestLevel()); ++level) {
+                Vec::SetLevel(static_cast<Vec::Level>(level));
+                TestSurface s(f, t.destWidth, t.destHeight);
+                SurfaceBltRotated(s.mView, src, t.x, t.y, sr, bounds, 0.0, 0, 0, BlitColor(), mode);
+                const PackedChannel* fields[3] = {&s.mView.red, &s.mView.green, &s.mView.blue};
+                for (int y = 0; y < t.destHeight; ++y)
+                    for (int x = 0; x < t.destWidth; ++x) {
+                        const int sx = x - static_cast<int>(t.x), sy = y - static_cast<int>(t.y);
+                        uint32_t want = 0;
+                        if (sx >= 1 && sx < kTallWidth - 1 && sy >= 0 && sy < kTallHeight - 1) {
+                            const uint32_t w = (65534 * KiteTest::TallAlpha(sx)) >> 16;
+                            const uint32_t channel[3] = {uint32_t(sy >> 8), uint32_t(sy & 0xFF), uint32_t(sx * 16)};
+                            for (int c = 0; c < 3; ++c) {
+                                uint32_t v = (channel[c] * w) >> (16 - fields[c]->bits);
+                                if (mode == 1)
+                                    v = (v * 255) >> 8;
+                                want |= v << fields[c]->shift;
+                            }
+                        }
+                        ASSERT_EQ(s.At(x, y), want)
+                            << Name(f) << " mode " << mode << " level "
+                            << Vec::LevelName(static_cast<Vec::Level>(level)) << " at " << x << "," << y;
+                    }
+            }
 }
 
 // Coloured and additive rotation of an opaque source at angle 0 (within 1 per channel).

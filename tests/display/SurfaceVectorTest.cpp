@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -12,9 +13,11 @@
 #include "display/SurfaceTransform.h"
 #include "graphics/PixelKernels.h"
 #include "tests/display/SurfaceTestSupport.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 
 using namespace Kite;
 using SurfaceTestSupport::Format;
+using SurfaceTestSupport::kAllFormats;
 using SurfaceTestSupport::MakeSource;
 using SurfaceTestSupport::TestSurface;
 
@@ -24,9 +27,10 @@ namespace {
 Vec::Level gLevel = Vec::Level::Sse2;
 
 // Runs draw(surface) with the scalar blitters and at the level under test, on copies of
-// the same surface.
+// the same surface; the scalar picture goes to *picture when asked for.
 template <typename Draw>
-void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round)
+void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round,
+                        std::vector<uint32_t>* picture = nullptr)
 {
     TestSurface scalar = start, vector = start;
     Vec::SetLevel(Vec::Level::Scalar);
@@ -36,12 +40,14 @@ void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, i
     draw(vector);
     Vec::SetEnabled(true);
     ASSERT_EQ(scalar.Pixels(), vector.Pixels()) << Vec::LevelName(gLevel) << " " << what << " round " << round;
+    if (picture)
+        *picture = scalar.Pixels();
 }
 
-// The formats of the display: every test runs in each.
-const Format kFormats[] = {Format::X8888, Format::R565, Format::R555};
+// Every test runs in each format; the narrow 16-bit ones take the vector paths too.
+const int kFormatCount = static_cast<int>(std::size(kAllFormats));
 
-// A surface of random pixels (16-bit ones with the unused top bit of 555 set at times).
+// A surface of random pixels (16-bit ones with the bits outside the fields set at times).
 TestSurface RandomSurface(std::mt19937& rng, int w, int h, Format format = Format::X8888)
 {
     TestSurface s(format, w, h);
@@ -95,8 +101,8 @@ TEST_P(SurfaceVector, FillsMatchTheScalarBlitter)
 {
     VectorGuard guard;
     std::mt19937 rng(17);
-    for (int a = 0; a < 256 * 3; ++a) {
-        TestSurface start = RandomSurface(rng, 37, 9, kFormats[a / 256]);
+    for (int a = 0; a < 256 * kFormatCount; ++a) {
+        TestSurface start = RandomSurface(rng, 37, 9, kAllFormats[a / 256]);
         const Rect r(rng() % 5, rng() % 3, 1 + rng() % 32, 1 + rng() % 6);
         const BlitColor c = BlitColor::From(Color(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, a % 256));
         ExpectSameBothWays(
@@ -111,9 +117,9 @@ TEST_P(SurfaceVector, BlitsMatchTheScalarBlitter)
     VectorGuard guard;
     std::mt19937 rng(1717);
     const int w = 64, h = 8;
-    for (int round = 0; round < 256 * 2 * 3; ++round) {
+    for (int round = 0; round < 256 * 2 * kFormatCount; ++round) {
         auto src = MakeSource(RandomSource(rng, w, h), w);
-        TestSurface start = RandomSurface(rng, 80, 12, kFormats[round / 512]);
+        TestSurface start = RandomSurface(rng, 80, 12, kAllFormats[round / 512]);
         NativeDisplay display = start.Display();
         NativeSource alpha;
         alpha.native = src->GetNativeAlpha(&display);
@@ -145,9 +151,9 @@ TEST_P(SurfaceVector, StretchesMatchTheScalarBlitter)
     VectorGuard guard;
     std::mt19937 rng(7);
     const int w = 40, h = 10;
-    for (int round = 0; round < 256 * 3; ++round) {
+    for (int round = 0; round < 256 * kFormatCount; ++round) {
         auto src = MakeSource(RandomSource(rng, w, h), w);
-        TestSurface start = RandomSurface(rng, 90, 16, kFormats[round / 256]);
+        TestSurface start = RandomSurface(rng, 90, 16, kAllFormats[round / 256]);
         NativeDisplay display = start.Display();
         NativeSource native;
         native.native = src->GetNativeAlpha(&display);
@@ -186,12 +192,12 @@ TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
     VectorGuard guard;
     std::mt19937 rng(77);
     const int w = 37, h = 23;
-    for (int round = 0; round < 60 * 3; ++round) {
+    for (int round = 0; round < 60 * kFormatCount; ++round) {
         const std::vector<uint32_t> px = RandomSource(rng, w, h);
         ArgbSource src;
         src.bits = px.data();
         src.width = w;
-        TestSurface start = RandomSurface(rng, 90, 70, kFormats[round / 60]);
+        TestSurface start = RandomSurface(rng, 90, 70, kAllFormats[round / 60]);
         const Rect sr(rng() % 5, rng() % 5, 2 + rng() % (w - 6), 2 + rng() % (h - 6));
         const double angle = (rng() % 6283) / 1000.0;
         const float x = float(rng() % 600) / 10.0f - 10.0f, y = float(rng() % 500) / 10.0f - 10.0f;
@@ -207,4 +213,33 @@ TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
             start, [&](TestSurface& s) { SurfaceBltRotated(s.mView, src, x, y, sr, bounds, angle, cx, cy, c, mode); },
             "rotated", round);
     }
+}
+
+// A source taller than 32,767 rows, turned so that rows on both sides of 32,768 are read,
+// in each format.
+TEST_P(SurfaceVector, RotatedBlitsFromATallSourceMatchTheScalarBlitter)
+{
+    VectorGuard guard;
+    std::mt19937 rng(40000);
+    const std::vector<uint32_t> px = KiteTest::TallPixels();
+    ArgbSource src;
+    src.bits = px.data();
+    src.width = KiteTest::kTallWidth;
+    const Rect sr(0, 0, KiteTest::kTallWidth, KiteTest::kTallHeight);
+    for (Format format : kAllFormats)
+        for (const KiteTest::TallBlit& t : KiteTest::kTallBlits) {
+            SCOPED_TRACE(std::string(SurfaceTestSupport::Name(format)) + ", " + t.what);
+            AreaD bounds;
+            ASSERT_TRUE(
+                GetRotatedBltBounds(t.x, t.y, sr, Rect(0, 0, t.destWidth, t.destHeight), t.angle, bounds, t.cx, t.cy));
+            const TestSurface start = RandomSurface(rng, t.destWidth, t.destHeight, format);
+            std::vector<uint32_t> drawn;
+            ExpectSameBothWays(
+                start,
+                [&](TestSurface& s) {
+                    SurfaceBltRotated(s.mView, src, t.x, t.y, sr, bounds, t.angle, t.cx, t.cy, BlitColor(), 0);
+                },
+                "tall rotated", 0, &drawn);
+            EXPECT_NE(drawn, start.Pixels()) << "nothing drawn";
+        }
 }

@@ -51,6 +51,46 @@ inline bool SaveForViewing(Kite::MemoryImage* img, const std::string& name, int 
     return Kite::ImageLib::WritePng(name, &out);
 }
 
+// A source 16 pixels wide and 40,000 rows tall: past row 32,767 a row number no longer
+// fits 16 signed bits, nor a 16.16 position 32. Red and green tell the row, blue the
+// column; columns 0 mod 5 are clear, 1 mod 5 partial (alpha 0x60), the rest opaque.
+const int kTallWidth = 16, kTallHeight = 40000;
+
+inline uint32_t TallAlpha(int x)
+{
+    return x % 5 == 0 ? 0 : x % 5 == 1 ? 0x60 : 0xFF;
+}
+
+inline std::vector<uint32_t> TallPixels()
+{
+    std::vector<uint32_t> px(static_cast<size_t>(kTallWidth) * kTallHeight);
+    for (int y = 0; y < kTallHeight; ++y)
+        for (int x = 0; x < kTallWidth; ++x)
+            px[static_cast<size_t>(y) * kTallWidth + x] =
+                (TallAlpha(x) << 24) | (uint32_t(y >> 8) << 16) | (uint32_t(y & 0xFF) << 8) | uint32_t(x * 16);
+    return px;
+}
+
+// Rotated blits of the whole tall source (angle, centre in the source, position) onto a
+// destination of the given size, each reading rows on both sides of 32,768.
+struct TallBlit
+{
+    const char* what;
+    double angle;
+    float cx, cy, x, y;
+    int destWidth, destHeight;
+};
+
+inline const TallBlit kTallBlits[] = {
+    // Source rows 39,980 to 39,999 on destination rows 0 to 19, columns 8 on.
+    {"angle 0, the last rows", 0.0, 0, 0, 8, -39980, 32, 24},
+    // Turned about source point (8, 32768), which lands at (32, 32).
+    {"0.3 rad about row 32768", 0.3, 8, 32768, 24, 32 - 32768, 64, 64},
+    // A quarter turn lays the column along a destination row: source rows 32,668 to
+    // 32,867 across it.
+    {"a quarter turn across row 32768", 1.5707963267948966, 0, 0, -32668, 20, 200, 24},
+};
+
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
     std::vector<uint8_t> data;

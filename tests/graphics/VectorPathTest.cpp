@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <memory>
 #include <random>
@@ -64,9 +65,11 @@ protected:
             GTEST_SKIP() << "this processor has no " << Vec::LevelName(GetParam());
     }
 
-    // draw with the scalar rules and with the level under test, on copies of dest.
+    // draw with the scalar rules and with the level under test, on copies of dest; the
+    // scalar picture goes to *picture when asked for.
     template <typename Draw>
-    void ExpectSame(const std::vector<uint32_t>& dest, int w, bool opaque, Draw draw, int round)
+    void ExpectSame(const std::vector<uint32_t>& dest, int w, bool opaque, Draw draw, int round,
+                    std::vector<uint32_t>* picture = nullptr)
     {
         LevelGuard guard;
         auto a = MakeImage(dest, w), b = MakeImage(dest, w);
@@ -83,6 +86,8 @@ protected:
         ASSERT_EQ(std::vector<uint32_t>(a->GetBits(), a->GetBits() + n),
                   std::vector<uint32_t>(b->GetBits(), b->GetBits() + n))
             << Vec::LevelName(GetParam()) << " round " << round;
+        if (picture)
+            picture->assign(a->GetBits(), a->GetBits() + n);
     }
 };
 
@@ -205,6 +210,66 @@ TEST_P(VectorPaths, RotatedBlitsMatchScalar)
         ExpectSame(
             dest, 70, opaque,
             [&](MemoryImage* m) { m->BltRotated(src.get(), x, y, sr, clip, Color::White, 0, angle, cx, cy); }, round);
+    }
+}
+
+// A source taller than 32,767 rows, turned so that rows on both sides of 32,768 are read,
+// onto opaque and translucent destinations; the pictures onto opaque ones are saved for
+// viewing as tall_rotated_<case>.png.
+TEST_P(VectorPaths, RotatedBlitsFromATallSourceMatchScalar)
+{
+    auto src = MakeImage(KiteTest::TallPixels(), KiteTest::kTallWidth);
+    const Rect sr(0, 0, KiteTest::kTallWidth, KiteTest::kTallHeight);
+    std::mt19937 rng(40000);
+    for (bool opaque : {true, false})
+        for (size_t n = 0; n < std::size(KiteTest::kTallBlits); ++n) {
+            const KiteTest::TallBlit& t = KiteTest::kTallBlits[n];
+            SCOPED_TRACE(t.what);
+            const Rect clip(0, 0, t.destWidth, t.destHeight);
+            const std::vector<uint32_t> dest = Dest(rng, t.destWidth, t.destHeight, opaque);
+            std::vector<uint32_t> drawn;
+            ExpectSame(
+                dest, t.destWidth, opaque,
+                [&](MemoryImage* m) {
+                    m->BltRotated(src.get(), t.x, t.y, sr, clip, Color::White, 0, t.angle, t.cx, t.cy);
+                },
+                opaque, &drawn);
+            EXPECT_NE(drawn, dest) << "nothing drawn";
+            if (opaque)
+                KiteTest::SaveForViewing(MakeImage(drawn, t.destWidth).get(),
+                                         "tall_rotated_" + std::to_string(n) + ".png", 4);
+        }
+}
+
+// The same source at angle 0, its last rows in view, at every level: each drawn pixel
+// takes its source pixel alone at weight w = (65534 a) >> 16 (254 opaque, 95 for alpha
+// 0x60, 0 clear), so onto opaque black each channel becomes (c w) >> 8 with alpha 255;
+// the last column and row of the source are not drawn.
+TEST(TallSource, AngleZeroDrawsItsLastRowsAtEveryLevel)
+{
+    using KiteTest::kTallHeight;
+    using KiteTest::kTallWidth;
+    auto src = MakeImage(KiteTest::TallPixels(), kTallWidth);
+    const KiteTest::TallBlit& t = KiteTest::kTallBlits[0];
+    ASSERT_EQ(t.angle, 0.0);
+    LevelGuard guard;
+    for (int level = 0; level <= static_cast<int>(Vec::BestLevel()); ++level) {
+        Vec::SetLevel(static_cast<Vec::Level>(level));
+        auto dst = MakeImage(std::vector<uint32_t>(size_t(t.destWidth) * t.destHeight, 0xFF000000), t.destWidth);
+        dst->BltRotated(src.get(), t.x, t.y, Rect(0, 0, kTallWidth, kTallHeight), Rect(0, 0, t.destWidth, t.destHeight),
+                        Color::White, 0, 0.0, 0, 0);
+        for (int y = 0; y < t.destHeight; ++y)
+            for (int x = 0; x < t.destWidth; ++x) {
+                const int sx = x - static_cast<int>(t.x), sy = y - static_cast<int>(t.y);
+                uint32_t want = 0xFF000000;
+                if (sx >= 0 && sx < kTallWidth - 1 && sy >= 0 && sy < kTallHeight - 1) {
+                    const uint32_t w = (65534 * KiteTest::TallAlpha(sx)) >> 16;
+                    want |= (((uint32_t(sy >> 8) * w) >> 8) << 16) | (((uint32_t(sy & 0xFF) * w) >> 8) << 8) |
+                            ((uint32_t(sx * 16) * w) >> 8);
+                }
+                ASSERT_EQ(KiteTest::Px(dst.get(), x, y), want)
+                    << Vec::LevelName(static_cast<Vec::Level>(level)) << " at " << x << "," << y;
+            }
     }
 }
 
