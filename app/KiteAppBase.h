@@ -493,10 +493,12 @@ public:
     // The registered window message through which a program outside (a benchmark)
     // reads the loop's counters from the main window: wParam 0 the updates run, 1 the
     // frames drawn, 2 the presents that succeeded, 3 whether the display draws through
-    // Direct3D (1) or not (0); any other wParam answers 0. Answered
-    // on the main thread between loop steps; costs one comparison per message.
+    // Direct3D (1) or not (0); any other wParam answers 0. Answered only when the test
+    // switch VELLAMOR_LOOP_COUNTERS is set (core/TestSwitches.h); otherwise the message
+    // goes to the default procedure, which answers 0. On the main thread between loop
+    // steps; costs one comparison per message.
     static const char* const kLoopCountersMessage;
-    UINT mLoopCountersMessage = 0;  // its id, registered with the window classes
+    UINT mLoopCountersMessage = 0;  // its id, registered with the window classes; 0 without the switch
 
 protected:
     void RegisterWindowClasses();
