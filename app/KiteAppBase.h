@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "app/InputQueue.h"
+#include "app/ResourceHost.h"
 #include "app/WindowPlaces.h"
 #include "core/DemoFile.h"
 #include "core/DemoStream.h"
@@ -73,7 +74,8 @@ class KiteAppBase : public ButtonListener,
                     public WidgetHost,
                     public FontHost,
                     public DisplayHost,
-                    public CrashHost
+                    public CrashHost,
+                    public ResourceHost
 {
 public:
     // The main loop's state, kept across LoopStep calls: PUMP takes window messages
@@ -309,6 +311,11 @@ public:
     // The crash catcher asks only when the build names a report server or a test set
     // VELLAMOR_CRASH_TEST_HOST (crash/SEHCatcher.h); faulting thread.
     std::string GetCrashSubmitHost(const std::string& defaultHost) override;
+
+    // ---- What the resource manager needs of its host (app/ResourceHost.h) ----
+    DDInterface* GetResourceDisplay() override { return mDDInterface.get(); }
+    SoundManager* GetResourceSoundManager() override { return mSoundManager.get(); }
+    FontHost* GetResourceFontHost() override { return this; }
 
     // ---- What the display needs of its host (display/DisplayHost.h) ----
     HMODULE GetDirectDrawLibrary() override { return gDDrawDLL; }
