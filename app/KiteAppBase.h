@@ -767,9 +767,15 @@ public:
     // The same for a text of any length, a flag.
     void SyncStringWithDemo(std::string& text);
     void SyncBoolWithDemo(bool& value);
-    // Reads a whole file ("rb") through the demo; bypassDemo reads it live and
-    // records nothing (for files that must not enter a replay, such as the demo).
+    // Reads a whole file through the demo; bypassDemo reads it live and records
+    // nothing (for files that must not enter a replay, such as the demo). False
+    // (and recorded so) for a file that is missing, cannot be read (another
+    // program holding it for longer than about a second included) or is larger
+    // than kMaxWholeFileBytes; the buffer is then left as it was.
     bool LoadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo = false);
+    // The largest file read whole through the demo layer and for the crash report's
+    // demo: well inside a Buffer, whose size counts bits in an int.
+    static constexpr size_t kMaxWholeFileBytes = size_t(128) << 20;
     // An HTTP transfer's result: recording writes it. Playback gives the recorded
     // result of this transfer once it is due (false until then); results of other
     // transfers met on the way are kept for them. HTTPTransfer reaches both
