@@ -397,6 +397,12 @@ public:
 protected:
     // Adds the time since the last call to the time owed (at most 200 ms).
     void AccumulateElapsed();
+    // After an update in the timed step and in the demo's fast-forward: the
+    // whole updates a vertical-sync paced fraction owes (each after the demo
+    // commands due), then the widgets' fractional update, flushing deferred
+    // deletions after each. countTowardDraw counts those updates toward the
+    // forced draw. At a fraction of 1.0 only the fractional update runs.
+    void FinishUpdatePass(double fraction, bool countTowardDraw);
 
 public:
     int mFrameTime = 10;                        // ms per update; also the window timer period
