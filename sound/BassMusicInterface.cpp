@@ -98,8 +98,7 @@ void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
     BassMusicInfo* info = Find(songId);
     if (!info)
         return;
-    info->volume = info->maxVolume;
-    info->fadeDelta = 0;
+    info->StartAtMaximum();
     ApplyVolume(*info);
     mLib->BASS_ChannelStop(info->Handle());
     Start(*info, offset, noLoop, false);
@@ -185,20 +184,14 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
 
 void BassMusicInterface::FadeOut(int songId, bool stopSong, double speed)
 {
-    BassMusicInfo* info = Find(songId);
-    if (!info)
-        return;
-    if (info->volume != 0)
-        info->fadeDelta = -speed;
-    info->stopWhenFaded = stopSong;
+    if (BassMusicInfo* info = Find(songId))
+        info->StartFadeOut(stopSong, speed);
 }
 
 void BassMusicInterface::FadeOutAll(bool stopSong, double speed)
 {
-    for (auto& track : mTracks) {
-        track.second.fadeDelta = -speed;
-        track.second.stopWhenFaded = stopSong;
-    }
+    for (auto& track : mTracks)
+        track.second.StartFadeOut(stopSong, speed);
 }
 
 void BassMusicInterface::SetSongVolume(int songId, double volume)
@@ -246,20 +239,11 @@ void BassMusicInterface::SetMusicAmplify(int songId, double amp)
 void BassMusicInterface::Update()
 {
     for (auto& track : mTracks) {
-        BassMusicInfo& info = track.second;
-        if (info.fadeDelta == 0)
-            continue;
-        info.volume += info.fadeDelta;
-        if (info.volume > info.maxVolume) {
-            info.volume = info.maxVolume;
-            info.fadeDelta = 0;
-        } else if (info.volume < 0) {
-            info.volume = 0;
-            info.fadeDelta = 0;
-            if (info.stopWhenFaded)
-                mLib->BASS_ChannelStop(info.Handle());
-        }
-        ApplyVolume(info);
+        const MusicTrackVolume::FadeStep step = track.second.StepFade();
+        if (step == MusicTrackVolume::FADE_SILENCED)
+            mLib->BASS_ChannelStop(track.second.Handle());
+        if (step != MusicTrackVolume::FADE_NONE)
+            ApplyVolume(track.second);
     }
 }
 

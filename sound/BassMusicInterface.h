@@ -10,15 +10,13 @@ namespace Kite {
 
 struct BassLibrary;
 
-struct BassMusicInfo
+// One loaded track: the library's handle and the track's volume and fade.
+struct BassMusicInfo : MusicTrackVolume
 {
     DWORD moduleHandle = 0;  // a tracker module, 0 for a stream
     DWORD streamHandle = 0;  // a stream, 0 for a module
-    double volume = 0.0;
-    double fadeDelta = 0.0;  // added each update; 0 means no fade
-    double maxVolume = 1.0;
-    bool stopWhenFaded = false;
 
+    // The handle the channel calls take: the module's, else the stream's.
     DWORD Handle() const { return moduleHandle ? moduleHandle : streamHandle; }
 };
 

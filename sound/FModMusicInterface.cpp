@@ -4,21 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/WavFile.h"
+
 namespace Kite {
 
 namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
 
 struct SampleFormat
 {
@@ -119,19 +109,7 @@ FmodLibrary::FSample FModMusicInterface::ConvertSample(const std::string& name)
     void* second = nullptr;
     unsigned firstLength = 0, secondLength = 0;
     if (mLib->FSOUND_Sample_Lock(sample, 0, int(size), &first, &second, &firstLength, &secondLength)) {
-        std::vector<uint8_t> header;
-        header.insert(header.end(), {'R', 'I', 'F', 'F'});
-        Put32(header, size + 36);
-        header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        Put32(header, 16);
-        Put16(header, 1);
-        Put16(header, uint16_t(format.channels));
-        Put32(header, uint32_t(format.rate));
-        Put32(header, uint32_t(format.BlockAlign() * format.rate));
-        Put16(header, uint16_t(format.BlockAlign()));
-        Put16(header, uint16_t(format.bits));
-        header.insert(header.end(), {'d', 'a', 't', 'a'});
-        Put32(header, size);
+        const std::vector<uint8_t> header = BuildPlainWavHeader(format.channels, format.rate, format.bits, size);
         if (FILE* file = std::fopen(converted.c_str(), "wb")) {
             std::fwrite(header.data(), 1, header.size(), file);
             if (first && firstLength)
@@ -219,8 +197,7 @@ void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
     FModMusicInfo* info = Find(songId);
     if (!info)
         return;
-    info->volume = info->maxVolume;
-    info->fadeDelta = 0;
+    info->StartAtMaximum();
     if (info->module) {
         ApplyVolume(songId, *info);
         mLib->FMUSIC_SetLooping(info->module, noLoop ? 1 : 2);
@@ -290,18 +267,14 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
 
 void FModMusicInterface::FadeOut(int songId, bool stopSong, double speed)
 {
-    if (FModMusicInfo* info = Find(songId)) {
-        info->fadeDelta = -speed;
-        info->stopWhenFaded = stopSong;
-    }
+    if (FModMusicInfo* info = Find(songId))
+        info->StartFadeOut(stopSong, speed);
 }
 
 void FModMusicInterface::FadeOutAll(bool stopSong, double speed)
 {
-    for (auto& track : mTracks) {
-        track.second.fadeDelta = -speed;
-        track.second.stopWhenFaded = stopSong;
-    }
+    for (auto& track : mTracks)
+        track.second.StartFadeOut(stopSong, speed);
 }
 
 void FModMusicInterface::SetSongVolume(int songId, double volume)
@@ -333,20 +306,11 @@ void FModMusicInterface::SetVolume(double volume)
 void FModMusicInterface::Update()
 {
     for (auto& track : mTracks) {
-        FModMusicInfo& info = track.second;
-        if (info.fadeDelta == 0)
-            continue;
-        info.volume += info.fadeDelta;
-        if (info.volume > info.maxVolume) {
-            info.volume = info.maxVolume;
-            info.fadeDelta = 0;
-        } else if (info.volume < 0) {
-            info.volume = 0;
-            info.fadeDelta = 0;
-            if (info.stopWhenFaded)
-                Stop(track.first, info);
-        }
-        ApplyVolume(track.first, info);
+        const MusicTrackVolume::FadeStep step = track.second.StepFade();
+        if (step == MusicTrackVolume::FADE_SILENCED)
+            Stop(track.first, track.second);
+        if (step != MusicTrackVolume::FADE_NONE)
+            ApplyVolume(track.first, track.second);
     }
 }
 

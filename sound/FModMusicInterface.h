@@ -10,15 +10,12 @@
 
 namespace Kite {
 
-struct FModMusicInfo
+// One loaded track: the library's sample or song and the track's volume and fade.
+struct FModMusicInfo : MusicTrackVolume
 {
     FmodLibrary::FSample sample = nullptr;  // set for a sample track
     FmodLibrary::FModule module = nullptr;  // set for a module track
-    double volume = 0.0;
-    double fadeDelta = 0.0;
-    double maxVolume = 1.0;
-    bool stopWhenFaded = false;
-    bool looping = false;  // samples only
+    bool looping = false;                   // samples only
 };
 
 class FModMusicInterface : public MusicInterface
