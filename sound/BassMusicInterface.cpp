@@ -36,21 +36,14 @@ bool BassMusicInterface::IsVersion2() const
     return mLib->version2;
 }
 
-const BassMusicInfo* BassMusicInterface::GetTrack(int songId) const
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-BassMusicInfo* BassMusicInterface::Find(int songId)
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-void BassMusicInterface::ApplyVolume(const BassMusicInfo& info)
+void BassMusicInterface::ApplyTrackVolume(int, const BassMusicInfo& info)
 {
     mLib->BASS_ChannelSetAttributes(info.Handle(), -1, int(info.volume * 100), -101);
+}
+
+void BassMusicInterface::StopTrack(int, const BassMusicInfo& info)
+{
+    mLib->BASS_ChannelStop(info.Handle());
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
@@ -99,25 +92,9 @@ void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
     if (!info)
         return;
     info->StartAtMaximum();
-    ApplyVolume(*info);
+    ApplyTrackVolume(songId, *info);
     mLib->BASS_ChannelStop(info->Handle());
     Start(*info, offset, noLoop, false);
-}
-
-void BassMusicInterface::StopMusic(int songId)
-{
-    if (BassMusicInfo* info = Find(songId)) {
-        info->volume = 0;
-        mLib->BASS_ChannelStop(info->Handle());
-    }
-}
-
-void BassMusicInterface::StopAllMusic()
-{
-    for (auto& track : mTracks) {
-        track.second.volume = 0;
-        mLib->BASS_ChannelStop(track.second.Handle());
-    }
 }
 
 void BassMusicInterface::PauseMusic(int songId)
@@ -178,28 +155,8 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
         return;
     info->fadeDelta = speed;
     mLib->BASS_ChannelStop(info->Handle());
-    ApplyVolume(*info);
+    ApplyTrackVolume(songId, *info);
     Start(*info, offset, noLoop, true);
-}
-
-void BassMusicInterface::FadeOut(int songId, bool stopSong, double speed)
-{
-    if (BassMusicInfo* info = Find(songId))
-        info->StartFadeOut(stopSong, speed);
-}
-
-void BassMusicInterface::FadeOutAll(bool stopSong, double speed)
-{
-    for (auto& track : mTracks)
-        track.second.StartFadeOut(stopSong, speed);
-}
-
-void BassMusicInterface::SetSongVolume(int songId, double volume)
-{
-    if (BassMusicInfo* info = Find(songId)) {
-        info->volume = volume;
-        ApplyVolume(*info);
-    }
 }
 
 void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
@@ -208,7 +165,7 @@ void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
         info->maxVolume = maxVolume;
         if (info->volume > maxVolume)
             info->volume = maxVolume;
-        ApplyVolume(*info);
+        ApplyTrackVolume(songId, *info);
     }
 }
 
@@ -234,17 +191,6 @@ void BassMusicInterface::SetMusicAmplify(int songId, double amp)
 {
     if (BassMusicInfo* info = Find(songId))
         mLib->BASS_MusicSetAmplify(info->Handle(), DWORD(amp * 100));
-}
-
-void BassMusicInterface::Update()
-{
-    for (auto& track : mTracks) {
-        const MusicTrackVolume::FadeStep step = track.second.StepFade();
-        if (step == MusicTrackVolume::FADE_SILENCED)
-            mLib->BASS_ChannelStop(track.second.Handle());
-        if (step != MusicTrackVolume::FADE_NONE)
-            ApplyVolume(track.second);
-    }
 }
 
 }  // namespace Kite

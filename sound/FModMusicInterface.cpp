@@ -41,19 +41,7 @@ FModMusicInterface::~FModMusicInterface()
     mTracks.clear();
 }
 
-const FModMusicInfo* FModMusicInterface::GetTrack(int songId) const
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-FModMusicInfo* FModMusicInterface::Find(int songId)
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-void FModMusicInterface::ApplyVolume(int songId, const FModMusicInfo& info)
+void FModMusicInterface::ApplyTrackVolume(int songId, const FModMusicInfo& info)
 {
     if (info.module)
         mLib->FMUSIC_SetMasterVolume(info.module, int(mModuleVolumeScale * mGlobalVolume * info.volume));
@@ -67,7 +55,7 @@ void FModMusicInterface::StartSample(int songId, const FModMusicInfo& info)
     mLib->FSOUND_SetLoopMode(songId, info.looping ? 2 : 1);
 }
 
-void FModMusicInterface::Stop(int songId, const FModMusicInfo& info)
+void FModMusicInterface::StopTrack(int songId, const FModMusicInfo& info)
 {
     if (info.module)
         mLib->FMUSIC_StopSong(info.module);
@@ -199,29 +187,13 @@ void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
         return;
     info->StartAtMaximum();
     if (info->module) {
-        ApplyVolume(songId, *info);
+        ApplyTrackVolume(songId, *info);
         mLib->FMUSIC_SetLooping(info->module, noLoop ? 1 : 2);
         mLib->FMUSIC_PlaySong(info->module);
         mLib->FMUSIC_SetOrder(info->module, offset);
     } else {
         StartSample(songId, *info);
-        ApplyVolume(songId, *info);
-    }
-}
-
-void FModMusicInterface::StopMusic(int songId)
-{
-    if (FModMusicInfo* info = Find(songId)) {
-        info->volume = 0;
-        Stop(songId, *info);
-    }
-}
-
-void FModMusicInterface::StopAllMusic()
-{
-    for (auto& track : mTracks) {
-        track.second.volume = 0;
-        Stop(track.first, track.second);
+        ApplyTrackVolume(songId, *info);
     }
 }
 
@@ -252,7 +224,7 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
         return;
     info->fadeDelta = speed;
     if (info->module) {
-        ApplyVolume(songId, *info);
+        ApplyTrackVolume(songId, *info);
         mLib->FMUSIC_SetLooping(info->module, noLoop ? 1 : 2);
         if (!mLib->FMUSIC_IsPlaying(info->module))
             mLib->FMUSIC_PlaySong(info->module);
@@ -261,27 +233,7 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
     } else {
         if (!mLib->FSOUND_IsPlaying(songId))
             StartSample(songId, *info);
-        ApplyVolume(songId, *info);
-    }
-}
-
-void FModMusicInterface::FadeOut(int songId, bool stopSong, double speed)
-{
-    if (FModMusicInfo* info = Find(songId))
-        info->StartFadeOut(stopSong, speed);
-}
-
-void FModMusicInterface::FadeOutAll(bool stopSong, double speed)
-{
-    for (auto& track : mTracks)
-        track.second.StartFadeOut(stopSong, speed);
-}
-
-void FModMusicInterface::SetSongVolume(int songId, double volume)
-{
-    if (FModMusicInfo* info = Find(songId)) {
-        info->volume = volume;
-        ApplyVolume(songId, *info);
+        ApplyTrackVolume(songId, *info);
     }
 }
 
@@ -300,18 +252,7 @@ void FModMusicInterface::SetVolume(double volume)
 {
     mGlobalVolume = volume;
     for (auto& track : mTracks)
-        ApplyVolume(track.first, track.second);
-}
-
-void FModMusicInterface::Update()
-{
-    for (auto& track : mTracks) {
-        const MusicTrackVolume::FadeStep step = track.second.StepFade();
-        if (step == MusicTrackVolume::FADE_SILENCED)
-            Stop(track.first, track.second);
-        if (step != MusicTrackVolume::FADE_NONE)
-            ApplyVolume(track.first, track.second);
-    }
+        ApplyTrackVolume(track.first, track.second);
 }
 
 }  // namespace Kite

@@ -8,6 +8,7 @@
 // a track number that is not loaded does nothing (IsPlaying answers false).
 // The fmod player leaves UnloadMusic, UnloadAllMusic, PauseAllMusic,
 // ResumeAllMusic, SetSongMaxVolume and SetMusicAmplify to this base.
+#include <map>
 #include <string>
 
 #include <windows.h>
@@ -116,6 +117,85 @@ public:
     // One fade step for every fading track, in track order
     // (MusicTrackVolume::StepFade).
     virtual void Update();
+};
+
+// What both library players share: their table of loaded tracks by number, and
+// stopping and fading over it. Info is the player's track record (a
+// MusicTrackVolume with the library's handles); the player tells how a track's
+// volume reaches its library and how a track stops there.
+template <class Info>
+class MusicTrackTable : public MusicInterface
+{
+public:
+    // The track's record, or null when it is not loaded (for tests).
+    const Info* GetTrack(int songId) const
+    {
+        auto it = mTracks.find(songId);
+        return it == mTracks.end() ? nullptr : &it->second;
+    }
+
+    // Volume 0, then the library stops the track.
+    void StopMusic(int songId) override
+    {
+        if (Info* info = Find(songId))
+            Stop(songId, *info);
+    }
+    void StopAllMusic() override
+    {
+        for (auto& track : mTracks)
+            Stop(track.first, track.second);
+    }
+    void FadeOut(int songId, bool stopSong = true, double speed = 0.004) override
+    {
+        if (Info* info = Find(songId))
+            info->StartFadeOut(stopSong, speed);
+    }
+    void FadeOutAll(bool stopSong = true, double speed = 0.004) override
+    {
+        for (auto& track : mTracks)
+            track.second.StartFadeOut(stopSong, speed);
+    }
+    void SetSongVolume(int songId, double volume) override
+    {
+        if (Info* info = Find(songId)) {
+            info->volume = volume;
+            ApplyTrackVolume(songId, *info);
+        }
+    }
+    // A fade out that falls silent with the stop mark stops the track first;
+    // every step's volume then goes to the library.
+    void Update() override
+    {
+        for (auto& track : mTracks) {
+            const MusicTrackVolume::FadeStep step = track.second.StepFade();
+            if (step == MusicTrackVolume::FADE_SILENCED)
+                StopTrack(track.first, track.second);
+            if (step != MusicTrackVolume::FADE_NONE)
+                ApplyTrackVolume(track.first, track.second);
+        }
+    }
+
+protected:
+    // Hands the track's volume (with any global volume of the player) to the library.
+    virtual void ApplyTrackVolume(int songId, const Info& info) = 0;
+    // The library stops the track; its record is left as it is.
+    virtual void StopTrack(int songId, const Info& info) = 0;
+
+    // The track's record, or null when it is not loaded.
+    Info* Find(int songId)
+    {
+        auto it = mTracks.find(songId);
+        return it == mTracks.end() ? nullptr : &it->second;
+    }
+
+    std::map<int, Info> mTracks;  // by track number, in track order
+
+private:
+    void Stop(int songId, Info& info)
+    {
+        info.volume = 0;
+        StopTrack(songId, info);
+    }
 };
 
 // The music player for the application: the silent player when sound is off,
