@@ -75,7 +75,7 @@ TEST(IntroBoard, StartsTheMenuAndEntersItOnAClickOnceLoadingIsDone)
 // The loading screen loads the empty and the full form of its picture; a
 // missing empty form ends the loading with its message and the full form is
 // not tried. Drawn, the full form covers width / (total - done) of the empty
-// one, from the loading run its host counts.
+// one, from the loading run its host counts (kept as loading_board_half.png).
 TEST(LoadingBoard, LoadsItsPictureAndFillsItFromTheHostsSteps)
 {
     ShellTest::FakeApp app;
@@ -113,6 +113,7 @@ TEST(LoadingBoard, LoadsItsPictureAndFillsItFromTheHostsSteps)
     const std::vector<uint32_t> allEmpty = drawn(100000, 0);
     const std::vector<uint32_t> allFull = drawn(10, 10);
     const std::vector<uint32_t> half = drawn(10, 5);
+    screen.Save(ShellTest::OutputDir() + "/loading_board_half.png");
     std::unique_ptr<Kite::Image> fullPicture;
     InGameFolder([&] {
         fullPicture.reset(app.GetImage(full));
