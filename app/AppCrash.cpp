@@ -1,7 +1,7 @@
 // KiteAppBase: what the crash catcher needs of the application (crash/CrashHost.h).
 #include "app/KiteAppBase.h"
 
-#include <cstdio>
+#include "core/FileRead.h"
 
 namespace Kite {
 
@@ -20,14 +20,10 @@ std::string KiteAppBase::EndDemoForCrash()
 
 bool KiteAppBase::ReadCrashUploadBytes(const std::string& path, std::string& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const FileReadResult read = ReadFileCapped(path, kMaxWholeFileBytes);
+    if (!read.IsRead() || read.truncated)
         return false;
-    char block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof(block), f)) > 0)
-        bytes.append(block, n);
-    std::fclose(f);
+    bytes.append(read.bytes.begin(), read.bytes.end());
     return true;
 }
 

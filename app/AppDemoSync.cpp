@@ -5,11 +5,11 @@
 // there and leaves the system alone. Only the main thread records or replays.
 #include "app/KiteAppBase.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/MessageBoxRoute.h"
 #include "core/Common.h"
+#include "core/FileRead.h"
 
 namespace Kite {
 
@@ -200,28 +200,20 @@ bool KiteAppBase::LoadFileToBuffer(const std::string& path, Buffer& buffer, bool
         buffer.SetData(c.mBytes.data(), static_cast<int>(c.mBytes.size()));
         return true;
     }
-    std::string bytes;
-    bool ok = false;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
-            bytes.append(chunk, n);
-        std::fclose(f);
-        ok = true;
-    }
+    const FileReadResult read = ReadFileCapped(path, kMaxWholeFileBytes);
+    const bool ok = read.IsRead() && !read.truncated;
     if (IsRecordingDemo() && !bypassDemo && OnDemoThread()) {
         DemoCommand c;
         c.mCode = DEMO_FILE;
         c.mOk = ok;
         if (ok)
-            c.mBytes = bytes;
+            c.mBytes.assign(read.bytes.begin(), read.bytes.end());
         mDemoStream.WriteCommand(mUpdateCount, c);
     }
     if (!ok)
         return false;
     buffer.Clear();
-    buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    buffer.SetData(read.bytes.data(), static_cast<int>(read.bytes.size()));
     return true;
 }
 

@@ -178,18 +178,7 @@ bool KiteAppBase::TimedStep(bool allowSleep)
         }
     } else if (mUpdateAppState == LOOP_UPDATED) {
         mUpdateAppState = LOOP_DONE;
-        mFractionAccumulator += fraction - 1.0;
-        FlushDeferredDeletes();
-        while (mFractionAccumulator >= 1.0) {
-            ReplayDueDemoCommands();
-            mUpdatesSinceDraw++;
-            if (!TryUpdate())
-                break;
-            FlushDeferredDeletes();
-            mFractionAccumulator -= 1.0;
-        }
-        UpdateFraction(static_cast<float>(fraction));
-        FlushDeferredDeletes();
+        FinishUpdatePass(fraction, true);
         mAccumulatedTime -= frameTime;
         if (vsyncPacing) {
             mAccumulatedTime -= 0.2;
@@ -251,19 +240,8 @@ bool KiteAppBase::FastForwardDemo(double fraction)
         mUpdateAppState = LOOP_DONE;
         ResetTiming(false);
         const int before = mUpdateCount;
-        if (TryUpdate()) {
-            mFractionAccumulator += fraction - 1.0;
-            FlushDeferredDeletes();
-            while (mFractionAccumulator >= 1.0) {
-                ReplayDueDemoCommands();
-                if (!TryUpdate())
-                    break;
-                FlushDeferredDeletes();
-                mFractionAccumulator -= 1.0;
-            }
-            UpdateFraction(static_cast<float>(fraction));
-            FlushDeferredDeletes();
-        }
+        if (TryUpdate())
+            FinishUpdatePass(fraction, false);
         if (mUpdateCount == before)
             return true;
         const uint32_t now = GetTickCount();
@@ -281,6 +259,23 @@ bool KiteAppBase::FastForwardDemo(double fraction)
         Unmute(true);
     }
     return false;
+}
+
+void KiteAppBase::FinishUpdatePass(double fraction, bool countTowardDraw)
+{
+    mFractionAccumulator += fraction - 1.0;
+    FlushDeferredDeletes();
+    while (mFractionAccumulator >= 1.0) {
+        ReplayDueDemoCommands();
+        if (countTowardDraw)
+            mUpdatesSinceDraw++;
+        if (!TryUpdate())
+            break;
+        FlushDeferredDeletes();
+        mFractionAccumulator -= 1.0;
+    }
+    UpdateFraction(static_cast<float>(fraction));
+    FlushDeferredDeletes();
 }
 
 bool KiteAppBase::TryUpdate()

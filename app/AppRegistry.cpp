@@ -1,10 +1,11 @@
 // KiteAppBase: values under HKEY_LOCAL_MACHINE\SOFTWARE\<registry key>, and the
 // settings kept there. Reads and writes go through the demo (app/AppDemoSync.cpp).
 #include "app/KiteAppBase.h"
-#include "app/UpdateSpeed.h"
 
 #include <cmath>
 #include <cstring>
+
+#include "core/TestSwitches.h"
 
 namespace Kite {
 
@@ -163,7 +164,7 @@ void KiteAppBase::LoadSettings()
 {
     mSettingsLoaded = true;
     // The loop's test speed comes from the environment, not the registry.
-    if (const int speed = UpdateSpeedFromEnvironment())
+    if (const int speed = TestSwitches::FromEnvironment().updateSpeed)
         mUpdateMultiplier = speed;
     mRegKey = GetString("RegistryKey", mRegKey);
     if (mRegKey.empty())

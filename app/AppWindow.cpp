@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Common.h"
+#include "core/TestSwitches.h"
 #include "display/DDInterface.h"
 
 namespace Kite {
@@ -29,7 +30,9 @@ void KiteAppBase::RegisterWindowClasses()
     wc.hInstance = gHInstance;
     wc.lpszClassName = kHiddenWindowClass;
     RegisterClassA(&wc);
-    mLoopCountersMessage = RegisterWindowMessageA(kLoopCountersMessage);
+    // Only a benchmark asks for the counters; a player's program does not answer.
+    if (TestSwitches::FromEnvironment().loopCounters)
+        mLoopCountersMessage = RegisterWindowMessageA(kLoopCountersMessage);
 }
 
 LRESULT CALLBACK KiteAppBase::WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "app/InputQueue.h"
+#include "app/ResourceHost.h"
 #include "app/WindowPlaces.h"
 #include "core/DemoFile.h"
 #include "core/DemoStream.h"
@@ -73,7 +74,8 @@ class KiteAppBase : public ButtonListener,
                     public WidgetHost,
                     public FontHost,
                     public DisplayHost,
-                    public CrashHost
+                    public CrashHost,
+                    public ResourceHost
 {
 public:
     // The main loop's state, kept across LoopStep calls: PUMP takes window messages
@@ -310,6 +312,11 @@ public:
     // VELLAMOR_CRASH_TEST_HOST (crash/SEHCatcher.h); faulting thread.
     std::string GetCrashSubmitHost(const std::string& defaultHost) override;
 
+    // ---- What the resource manager needs of its host (app/ResourceHost.h) ----
+    DDInterface* GetResourceDisplay() override { return mDDInterface.get(); }
+    SoundManager* GetResourceSoundManager() override { return mSoundManager.get(); }
+    FontHost* GetResourceFontHost() override { return this; }
+
     // ---- What the display needs of its host (display/DisplayHost.h) ----
     HMODULE GetDirectDrawLibrary() override { return gDDrawDLL; }
     int GetScreenWidth() override { return mWidth; }
@@ -390,6 +397,12 @@ public:
 protected:
     // Adds the time since the last call to the time owed (at most 200 ms).
     void AccumulateElapsed();
+    // After an update in the timed step and in the demo's fast-forward: the
+    // whole updates a vertical-sync paced fraction owes (each after the demo
+    // commands due), then the widgets' fractional update, flushing deferred
+    // deletions after each. countTowardDraw counts those updates toward the
+    // forced draw. At a fraction of 1.0 only the fractional update runs.
+    void FinishUpdatePass(double fraction, bool countTowardDraw);
 
 public:
     int mFrameTime = 10;                        // ms per update; also the window timer period
@@ -494,10 +507,12 @@ public:
     // The registered window message through which a program outside (a benchmark)
     // reads the loop's counters from the main window: wParam 0 the updates run, 1 the
     // frames drawn, 2 the presents that succeeded, 3 whether the display draws through
-    // Direct3D (1) or not (0); any other wParam answers 0. Answered
-    // on the main thread between loop steps; costs one comparison per message.
+    // Direct3D (1) or not (0); any other wParam answers 0. Answered only when the test
+    // switch VELLAMOR_LOOP_COUNTERS is set (core/TestSwitches.h); otherwise the message
+    // goes to the default procedure, which answers 0. On the main thread between loop
+    // steps; costs one comparison per message.
     static const char* const kLoopCountersMessage;
-    UINT mLoopCountersMessage = 0;  // its id, registered with the window classes
+    UINT mLoopCountersMessage = 0;  // its id, registered with the window classes; 0 without the switch
 
 protected:
     void RegisterWindowClasses();
@@ -759,9 +774,15 @@ public:
     // The same for a text of any length, a flag.
     void SyncStringWithDemo(std::string& text);
     void SyncBoolWithDemo(bool& value);
-    // Reads a whole file ("rb") through the demo; bypassDemo reads it live and
-    // records nothing (for files that must not enter a replay, such as the demo).
+    // Reads a whole file through the demo; bypassDemo reads it live and records
+    // nothing (for files that must not enter a replay, such as the demo). False
+    // (and recorded so) for a file that is missing, cannot be read (another
+    // program holding it for longer than about a second included) or is larger
+    // than kMaxWholeFileBytes; the buffer is then left as it was.
     bool LoadFileToBuffer(const std::string& path, Buffer& buffer, bool bypassDemo = false);
+    // The largest file read whole through the demo layer and for the crash report's
+    // demo: well inside a Buffer, whose size counts bits in an int.
+    static constexpr size_t kMaxWholeFileBytes = size_t(128) << 20;
     // An HTTP transfer's result: recording writes it. Playback gives the recorded
     // result of this transfer once it is due (false until then); results of other
     // transfers met on the way are kept for them. HTTPTransfer reaches both

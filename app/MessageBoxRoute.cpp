@@ -1,11 +1,11 @@
 #include "app/MessageBoxRoute.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include "core/TestSwitches.h"
 
 namespace Kite {
-
-const char* const kMessageBoxLogVariable = "VELLAMOR_MSGBOX_LOG";
 
 int DefaultMessageBoxAnswer(UINT flags)
 {
@@ -26,9 +26,9 @@ int DefaultMessageBoxAnswer(UINT flags)
 
 int KiteMessageBox(HWND owner, const char* text, const char* title, UINT flags)
 {
-    const char* log = std::getenv(kMessageBoxLogVariable);
-    if (log && *log) {
-        if (FILE* f = std::fopen(log, "ab")) {
+    const std::string log = TestSwitches::ReadSwitch(TestSwitches::kMessageBoxLogVariable);
+    if (!log.empty()) {
+        if (FILE* f = std::fopen(log.c_str(), "ab")) {
             std::fprintf(f, "[%s] %s\n", title ? title : "", text ? text : "");
             std::fclose(f);
         }

@@ -1,14 +1,11 @@
 #pragma once
-// Every message box of the program goes through KiteMessageBox. When the
-// environment variable VELLAMOR_MSGBOX_LOG names a file, the box is not shown:
+// Every message box of the program goes through KiteMessageBox. When the test
+// switch VELLAMOR_MSGBOX_LOG (core/TestSwitches.h) names a file, the box is not shown:
 // its title and text are appended to that file and the box's default answer is
 // returned (IDOK; IDNO for Yes/No questions; the first button otherwise, or the second when it is the default).
 #include <windows.h>
 
 namespace Kite {
-
-// The name of the environment variable that switches boxes into the log.
-extern const char* const kMessageBoxLogVariable;
 
 int KiteMessageBox(HWND owner, const char* text, const char* title, UINT flags);
 

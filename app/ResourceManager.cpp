@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/KiteAppBase.h"
+#include "app/ResourceHost.h"
 #include "core/Common.h"
 #include "display/DDImage.h"
 #include "graphics/ImageFont.h"
@@ -22,7 +22,7 @@ ResourceManager::FontRes::~FontRes()
     delete mFont;
 }
 
-ResourceManager::ResourceManager(KiteAppBase* app) : mApp(app)
+ResourceManager::ResourceManager(ResourceHost* host) : mHost(host)
 {
     StartLoadResources(std::string());
 }
@@ -164,7 +164,7 @@ bool ResourceManager::DoLoadImage(ImageRes* r)
                     }
     }
 
-    DDImage* image = new DDImage(mApp ? mApp->mDDInterface.get() : nullptr);
+    DDImage* image = new DDImage(mHost ? mHost->GetResourceDisplay() : nullptr);
     image->SetBits(bits, width, height);
     image->mPurgeBits = r->mPurge;
     if (r->mDDSurface) {
@@ -199,7 +199,7 @@ bool ResourceManager::DoLoadImage(ImageRes* r)
 
 bool ResourceManager::DoLoadSound(SoundRes* r)
 {
-    SoundManager* sounds = mApp ? mApp->mSoundManager.get() : nullptr;
+    SoundManager* sounds = mHost ? mHost->GetResourceSoundManager() : nullptr;
     if (!sounds || !sounds->LoadSound(static_cast<unsigned>(mNextSoundId), r->mPath))
         return Fail(StrFormat("Failed to load sound: %s", r->mPath.c_str()));
     if (r->mVolume >= 0)
@@ -215,14 +215,14 @@ bool ResourceManager::DoLoadFont(FontRes* r)
     static const char kRef[] = "!ref:";
     ImageFont* font = nullptr;
     if (!r->mImagePath.empty()) {
-        Image* strip = mApp ? mApp->GetImage(r->mImagePath) : nullptr;
+        Image* strip = mHost ? mHost->GetResourceFontHost()->GetImage(r->mImagePath) : nullptr;
         if (!strip)
             return Fail(StrFormat("Failed to load image: %s", r->mImagePath.c_str()));
         // The font draws from the strip but does not own it: the record does.
         font = new ImageFont(strip, r->mPath);
         r->mStrip.reset(strip);
     } else if (r->mPath.compare(0, std::strlen(kRef), kRef) != 0) {
-        font = new ImageFont(mApp, r->mPath);
+        font = new ImageFont(mHost ? mHost->GetResourceFontHost() : nullptr, r->mPath);
     } else {
         std::string name = r->mPath.substr(std::strlen(kRef));
         auto it = mFontMap.find(name);

@@ -21,7 +21,7 @@
 namespace Kite {
 
 class Font;
-class KiteAppBase;
+class ResourceHost;
 
 // Thrown by the getters; what() is the manager's error text at the time.
 class ResourceManagerException : public std::exception
@@ -84,8 +84,9 @@ public:
         std::unique_ptr<Image> mStrip;  // the strip picture of a strip font (the font does not own it)
     };
 
-    // The application supplies the display, the sound manager and GetImage.
-    explicit ResourceManager(KiteAppBase* app);
+    // The host (the application) supplies the display, the sound manager and the
+    // fonts' image lookup; null loads images without a display and no sounds.
+    explicit ResourceManager(ResourceHost* host);
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
     // Deletes every loaded font, then every record with its loaded image (and
@@ -135,7 +136,7 @@ public:
     int mNextSoundId = 0;  // the sound manager's id of the next sound loaded
     std::string mErrorText;
     bool mHadError = false;
-    KiteAppBase* mApp;
+    ResourceHost* mHost;  // not owned
     std::string mCurGroup;
 
 private:

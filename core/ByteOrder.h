@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Kite {
 
@@ -40,6 +41,20 @@ inline void PutLE32(std::uint8_t* p, std::uint32_t value)
     p[1] = std::uint8_t(value >> 8);
     p[2] = std::uint8_t(value >> 16);
     p[3] = std::uint8_t(value >> 24);
+}
+
+// Appends value low byte first to out (two bytes).
+inline void AppendLE16(std::vector<std::uint8_t>& out, std::uint16_t value)
+{
+    out.push_back(std::uint8_t(value));
+    out.push_back(std::uint8_t(value >> 8));
+}
+
+// Appends value low byte first to out (four bytes).
+inline void AppendLE32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
 }  // namespace Kite

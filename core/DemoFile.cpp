@@ -1,6 +1,7 @@
 #include "core/DemoFile.h"
 
 #include "core/Buffer.h"
+#include "core/ByteOrder.h"
 #include "core/DemoStream.h"
 
 namespace Kite {
@@ -8,12 +9,6 @@ namespace Kite {
 namespace {
 
 const char kInvalid[] = "Invalid demo file.";
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // A little-endian reader over the file's bytes that tells when it runs short.
 struct Reader
@@ -27,9 +22,7 @@ struct Reader
     {
         if (Left() < 4)
             return false;
-        v = 0;
-        for (int i = 0; i < 4; i++)
-            v |= static_cast<uint32_t>(mData[mPos + i]) << (8 * i);
+        v = GetLE32(mData + mPos);
         mPos += 4;
         return true;
     }
@@ -37,7 +30,7 @@ struct Reader
     {
         if (Left() < 2)
             return false;
-        v = static_cast<uint32_t>(mData[mPos]) | (static_cast<uint32_t>(mData[mPos + 1]) << 8);
+        v = GetLE16(mData + mPos);
         mPos += 2;
         return true;
     }
@@ -77,12 +70,11 @@ static_assert(DemoFile::kVersion >= DemoStream::kWholeHttpContentVersion, "demo 
 std::vector<uint8_t> EncodeDemoFile(const DemoFile& file)
 {
     std::vector<uint8_t> out;
-    PutU32(out, DemoFile::kMagic);
-    PutU32(out, DemoFile::kVersion);
-    PutU32(out, file.mSeed);
+    AppendLE32(out, DemoFile::kMagic);
+    AppendLE32(out, DemoFile::kVersion);
+    AppendLE32(out, file.mSeed);
     const size_t length = file.mProductVersion.size() > 0xFFFF ? 0xFFFF : file.mProductVersion.size();
-    out.push_back(static_cast<uint8_t>(length));
-    out.push_back(static_cast<uint8_t>(length >> 8));
+    AppendLE16(out, static_cast<uint16_t>(length));
     out.insert(out.end(), file.mProductVersion.begin(), file.mProductVersion.begin() + length);
 
     Buffer block;
@@ -91,11 +83,11 @@ std::vector<uint8_t> EncodeDemoFile(const DemoFile& file)
         block.WriteString(marker.mName);
         block.WriteLong(marker.mUpdate);
     }
-    PutU32(out, static_cast<uint32_t>(block.GetDataLen()));
+    AppendLE32(out, static_cast<uint32_t>(block.GetDataLen()));
     if (block.GetDataLen() > 0)
         out.insert(out.end(), block.GetDataPtr(), block.GetDataPtr() + block.GetDataLen());
 
-    PutU32(out, file.mTotalUpdates);
+    AppendLE32(out, file.mTotalUpdates);
     out.insert(out.end(), file.mStream.begin(), file.mStream.end());
     return out;
 }

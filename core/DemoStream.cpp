@@ -4,6 +4,41 @@
 
 namespace Kite {
 
+namespace {
+
+// The bits a command's payload takes whatever its values: all of it for the
+// fixed forms, the part before the first optional or counted field for the others.
+int FixedPayloadBits(bool isShort, int code)
+{
+    if (isShort)
+        return code == DEMO_MOUSE_STEP ? 12 : 4;
+    switch (code) {
+    case DEMO_MOUSE_POSITION:
+        return 24;
+    case DEMO_MOUSE_FAR:
+        return 32;
+    case DEMO_ACTIVATE:
+    case DEMO_REGISTRY_READ:
+    case DEMO_REGISTRY_WRITE:
+    case DEMO_FILE:
+        return 1;
+    case DEMO_MINIMIZE:
+    case DEMO_KEY_DOWN:
+    case DEMO_KEY_UP:
+    case DEMO_CHAR:
+    case DEMO_WHEEL:
+        return 8;
+    case DEMO_HTTP_RESULT:
+        return 32 + 8;
+    case DEMO_DISPLAY_START:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
 void DemoStream::StartRecording()
 {
     mBuffer.Clear();
@@ -162,10 +197,20 @@ bool DemoStream::ReadHeader(int updateCount)
     return updateCount == mNextCommandUpdate;
 }
 
+bool DemoStream::Has(int bits)
+{
+    if (GetBitsLeft() >= bits)
+        return true;
+    mBroken = true;
+    return false;
+}
+
 bool DemoStream::ReadBlock(std::string& bytes)
 {
     bytes.clear();
-    uint32_t length = static_cast<uint32_t>(mBuffer.ReadLong());
+    if (!Has(32))
+        return false;
+    const uint32_t length = static_cast<uint32_t>(mBuffer.ReadLong());
     if (static_cast<uint64_t>(length) * 8 > static_cast<uint64_t>(GetBitsLeft() < 0 ? 0 : GetBitsLeft())) {
         mBroken = true;
         return false;
@@ -176,6 +221,21 @@ bool DemoStream::ReadBlock(std::string& bytes)
     return true;
 }
 
+bool DemoStream::ReadShortString(std::string& bytes)
+{
+    bytes.clear();
+    if (!Has(16))
+        return false;
+    const int length = mBuffer.ReadShort();
+    if (length <= 0)
+        return true;
+    if (!Has(length * 8))
+        return false;
+    bytes.resize(length);
+    mBuffer.ReadBytes(&bytes[0], length);
+    return true;
+}
+
 bool DemoStream::ReadCommand(DemoCommand& c)
 {
     c = DemoCommand();
@@ -183,6 +243,10 @@ bool DemoStream::ReadCommand(DemoCommand& c)
     c.mShort = mPendingShort;
     c.mCode = mPendingCode;
     mHeaderPending = true;
+    // A payload cut short by the end of the stream would read as zeros: the
+    // stream is broken, as for a recorded length that runs past its end.
+    if (!Has(FixedPayloadBits(c.mShort, c.mCode)))
+        return false;
     if (c.mShort) {
         if (c.mCode == DEMO_MOUSE_STEP) {
             c.mX = mBuffer.ReadNumBits(6, true);
@@ -225,6 +289,8 @@ bool DemoStream::ReadCommand(DemoCommand& c)
     case DEMO_REGISTRY_READ:
         c.mOk = mBuffer.ReadNumBits(1, false) != 0;
         if (c.mOk) {
+            if (!Has(32))
+                return false;
             c.mValue = mBuffer.ReadLong();
             return ReadBlock(c.mBytes);
         }
@@ -242,8 +308,7 @@ bool DemoStream::ReadCommand(DemoCommand& c)
         c.mValue2 = mBuffer.ReadByte();
         if (mFileVersion >= kWholeHttpContentVersion)
             return ReadBlock(c.mBytes);
-        c.mBytes = mBuffer.ReadString();
-        break;
+        return ReadShortString(c.mBytes);
     case DEMO_BLOCK:
         return ReadBlock(c.mBytes);
     case DEMO_DISPLAY_START:

@@ -113,7 +113,8 @@ public:
     // Reads the payload of the header read ahead into the command (fields as
     // WriteCommand takes them) and clears the read-ahead, so the next ReadHeader
     // reads a new one. Mouse moves also move the last mouse position. False, with
-    // the stream marked broken, when a recorded length runs past the bits left.
+    // the stream marked broken, when the command is cut short: its payload, or a
+    // length it records, runs past the bits left.
     bool ReadCommand(DemoCommand& command);
     // The header read ahead (valid while HasHeader()).
     bool HasHeader() const { return !mHeaderPending; }
@@ -125,7 +126,7 @@ public:
     int GetCommandCount() const { return mCommandCount; }
     // Playback: the bit position at which the command read ahead starts.
     int GetCommandStart() const { return mCommandStart; }
-    // A recorded length ran past the end: the stream cannot be trusted any more.
+    // A command was cut short by the end: the stream cannot be trusted any more.
     bool IsBroken() const { return mBroken; }
     int GetBitsLeft() const { return mBuffer.GetDataBits() - mBuffer.GetReadBitPos(); }
 
@@ -137,8 +138,13 @@ public:
     const Buffer& GetBuffer() const { return mBuffer; }
 
 private:
+    // True when at least this many bits are left; otherwise marks the stream broken.
+    bool Has(int bits);
     // Reads a 32-bit length and that many bytes; false when they are not there.
     bool ReadBlock(std::string& bytes);
+    // Reads a Buffer string (a signed 16-bit length, then the bytes; a length of
+    // 0 or less is ""); false when it is not all there.
+    bool ReadShortString(std::string& bytes);
 
     std::atomic<DemoMode> mMode{DEMO_OFF};
     Buffer mBuffer;

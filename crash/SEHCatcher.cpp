@@ -1,9 +1,10 @@
 #include "crash/SEHCatcher.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "core/FileRead.h"
+#include "core/TestSwitches.h"
 #include "crash/CrashHost.h"
 #include "crash/CrashReportText.h"
 #include "crash/LinkerMap.h"
@@ -20,9 +21,8 @@ SEHCatcher gSEHCatcher;
 // thread meanwhile) goes straight on to the system.
 std::atomic<bool> gHandlingFault{false};
 
-// Set (to anything) by the crash tests: the application's report server counts
-// in a build that names none.
-const char* const kTestHostVariable = "VELLAMOR_CRASH_TEST_HOST";
+// A linker map larger than this is not read: the program's own is a few megabytes.
+const std::size_t kMaxMapBytes = 64u << 20;
 
 [[noreturn]] void UncaughtException()
 {
@@ -30,18 +30,14 @@ const char* const kTestHostVariable = "VELLAMOR_CRASH_TEST_HOST";
     std::abort();
 }
 
-std::string ReadWholeFile(const std::string& path)
+// The linker map's text; empty when it is missing, cannot be read or is larger
+// than the cap (a map cut short would name the wrong functions).
+std::string ReadMapText(const std::string& path)
 {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char bytes[65536];
-    size_t n;
-    while ((n = std::fread(bytes, 1, sizeof(bytes), f)) > 0)
-        text.append(bytes, n);
-    std::fclose(f);
-    return text;
+    const FileReadResult read = ReadFileCapped(path, kMaxMapBytes);
+    if (!read.IsRead() || read.truncated)
+        return std::string();
+    return std::string(read.bytes.begin(), read.bytes.end());
 }
 
 }  // namespace
@@ -196,8 +192,7 @@ std::string SEHCatcher::ChooseSubmitHost(CrashHost* host)
     // A build without a report server sends nothing, whatever the application
     // names (a registry value is enough to send the player's words and demo
     // elsewhere), unless a test asks for its own server.
-    char allow[8] = "";
-    if (build.empty() && GetEnvironmentVariableA(kTestHostVariable, allow, sizeof(allow)) == 0)
+    if (build.empty() && !TestSwitches::FromEnvironment().crashTestHost)
         return std::string();
     return host->GetCrashSubmitHost(build);
 }
@@ -285,14 +280,14 @@ void SEHCatcher::GetMapFileLine(std::string& text)
     if (dot != std::string::npos && mapPath.find_first_of("/\\", dot) == std::string::npos)
         mapPath.resize(dot);
     mapPath += ".map";
-    std::string mapText = ReadWholeFile(mapPath);
+    std::string mapText = ReadMapText(mapPath);
     if (mapText.empty()) {
         WIN32_FIND_DATAA found;
         HANDLE find = FindFirstFileA("*.map", &found);
         if (find == INVALID_HANDLE_VALUE)
             return;
         FindClose(find);
-        mapText = ReadWholeFile(found.cFileName);
+        mapText = ReadMapText(found.cFileName);
     }
     LinkerMap map;
     if (map.Parse(mapText))

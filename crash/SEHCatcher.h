@@ -9,8 +9,8 @@
 // exception reaches it too: the terminate handler raises a structured
 // exception with code kUncaughtCppException.
 //
-// Test switch: when VELLAMOR_CRASH_CLICKS or VELLAMOR_MSGBOX_LOG is set, no
-// window waits for a person. Each report window and the retry box takes the
+// Test switches (core/TestSwitches.h): when VELLAMOR_CRASH_CLICKS or
+// VELLAMOR_MSGBOX_LOG is set, no window waits for a person. Each report window and the retry box takes the
 // next entry of VELLAMOR_CRASH_CLICKS ('|'-separated): the error window
 // "Send Report" or "Close Now", the details window "Continue" (or
 // "Continue=<user text>") or "Abort", the progress window "Wait" or "Abort",
@@ -21,8 +21,8 @@
 // The report server is the build's (VELLAMOR_CRASH_SUBMIT_HOST at configure
 // time); the application may name another (CrashHost::GetCrashSubmitHost, the
 // registry value "CrashReportHost") only in a build that names one, or when
-// the environment variable VELLAMOR_CRASH_TEST_HOST is set (the crash tests'
-// own servers). Without a server the error window offers no "Send Report".
+// the test switch VELLAMOR_CRASH_TEST_HOST is set (the crash tests' own
+// servers). Without a server the error window offers no "Send Report".
 #include <cstdint>
 #include <string>
 

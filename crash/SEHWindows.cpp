@@ -4,9 +4,9 @@
 #include <process.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/Common.h"
+#include "core/TestSwitches.h"
 #include "crash/CrashHost.h"
 #include "crash/CrashRequest.h"
 #include "crash/HTTPTransfer.h"
@@ -31,9 +31,6 @@ enum ControlId {
 const UINT WM_CRASH_SCRIPT = WM_APP + 71;
 const UINT_PTR kPollTimer = 0;
 const UINT_PTR kDotsTimer = 1;
-
-const char* const kScriptVariable = "VELLAMOR_CRASH_CLICKS";
-const char* const kLogVariable = "VELLAMOR_MSGBOX_LOG";
 
 HFONT MakeFont(const char* face, int points, int weight)
 {
@@ -267,16 +264,14 @@ void ShowAndScript(HWND window)
 
 bool CrashScriptActive()
 {
-    const char* script = std::getenv(kScriptVariable);
-    const char* log = std::getenv(kLogVariable);
-    return (script && *script) || (log && *log);
+    const TestSwitches switches = TestSwitches::FromEnvironment();
+    return !switches.crashClicks.empty() || !switches.messageBoxLog.empty();
 }
 
 std::string NextCrashScriptEntry()
 {
     static size_t next = 0;
-    const char* script = std::getenv(kScriptVariable);
-    std::string text = script ? script : "";
+    const std::string text = TestSwitches::ReadSwitch(TestSwitches::kCrashClicksVariable);
     if (next >= text.size())
         return std::string();
     size_t end = text.find('|', next);
@@ -289,10 +284,10 @@ std::string NextCrashScriptEntry()
 
 void AppendCrashLog(const std::string& line)
 {
-    const char* log = std::getenv(kLogVariable);
-    if (!log || !*log)
+    const std::string log = TestSwitches::ReadSwitch(TestSwitches::kMessageBoxLogVariable);
+    if (log.empty())
         return;
-    if (FILE* f = std::fopen(log, "ab")) {
+    if (FILE* f = std::fopen(log.c_str(), "ab")) {
         std::fprintf(f, "%s\n", line.c_str());
         std::fclose(f);
     }

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "core/FileRead.h"
 
 #include <png.h>
 // jpeglib.h needs size_t and FILE first.
@@ -30,28 +33,14 @@ bool Image::Allocate(int width, int height)
 
 namespace {
 
-struct FileCloser
+// The whole file of a TGA or GIF picture; false when it cannot be read or is
+// larger than the largest picture the readers take could need.
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& out)
 {
-    void operator()(FILE* f) const
-    {
-        if (f)
-            fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    FilePtr f(fopen(path.c_str(), "rb"));
-    if (!f)
+    FileReadResult read = ReadFileCapped(path, size_t(kMaxPixels) * 4 + 65536);
+    if (!read.IsRead() || read.truncated)
         return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f.get())) > 0) {
-        out.insert(out.end(), buf, buf + n);
-        if (out.size() > size_t(kMaxPixels) * 4 + 65536)
-            return false;
-    }
+    out = std::move(read.bytes);
     return true;
 }
 
@@ -102,7 +91,7 @@ std::string LowerAscii(std::string s)
 Image* ReadTga(const std::string& path)
 {
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, data))
+    if (!ReadPictureFile(path, data))
         return nullptr;
     ByteReader r{data};
     const int idLength = r.Byte();
@@ -184,7 +173,7 @@ struct CodeReader
 Image* ReadGif(const std::string& path)
 {
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, data))
+    if (!ReadPictureFile(path, data))
         return nullptr;
     if (data.size() < 6 || (std::memcmp(data.data(), "GIF87", 5) != 0 && std::memcmp(data.data(), "GIF89", 5) != 0))
         return nullptr;

@@ -83,7 +83,7 @@ bool ParseAu(const uint8_t* bytes, size_t size, PcmSound& out)
 bool DecodeAuFile(const std::string& path, PcmSound& out)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadSoundFile(path, bytes))
         return false;
     return ParseAu(bytes.data(), bytes.size(), out);
 }

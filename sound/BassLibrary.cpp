@@ -1,7 +1,5 @@
 #include "sound/BassLibrary.h"
 
-#include <cstdio>
-
 #include "sound/SharedLibrary.h"
 
 namespace Kite {
@@ -10,21 +8,10 @@ namespace {
 
 SharedLibrary<BassLibrary> gShared;
 
-void* Lookup(HMODULE module, const char* name, bool required)
-{
-    void* entry = reinterpret_cast<void*>(GetProcAddress(module, name));
-    if (!entry && required) {
-        char text[256];
-        std::snprintf(text, sizeof(text), "%s function not found in bass.dll", name);
-        MusicLibraryFatal(text);
-    }
-    return entry;
-}
-
 template <typename T>
 void Take(T& slot, HMODULE module, const char* name, bool required = true)
 {
-    slot = reinterpret_cast<T>(Lookup(module, name, required));
+    slot = reinterpret_cast<T>(FindEntryPoint(module, name, "%s function not found in bass.dll", required));
 }
 
 // Loads the library and looks its entry points up in order; none when the

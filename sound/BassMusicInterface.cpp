@@ -36,21 +36,14 @@ bool BassMusicInterface::IsVersion2() const
     return mLib->version2;
 }
 
-const BassMusicInfo* BassMusicInterface::GetTrack(int songId) const
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-BassMusicInfo* BassMusicInterface::Find(int songId)
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-void BassMusicInterface::ApplyVolume(const BassMusicInfo& info)
+void BassMusicInterface::ApplyTrackVolume(int, const BassMusicInfo& info)
 {
     mLib->BASS_ChannelSetAttributes(info.Handle(), -1, int(info.volume * 100), -101);
+}
+
+void BassMusicInterface::StopTrack(int, const BassMusicInfo& info)
+{
+    mLib->BASS_ChannelStop(info.Handle());
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
@@ -98,27 +91,10 @@ void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
     BassMusicInfo* info = Find(songId);
     if (!info)
         return;
-    info->volume = info->maxVolume;
-    info->fadeDelta = 0;
-    ApplyVolume(*info);
+    info->StartAtMaximum();
+    ApplyTrackVolume(songId, *info);
     mLib->BASS_ChannelStop(info->Handle());
     Start(*info, offset, noLoop, false);
-}
-
-void BassMusicInterface::StopMusic(int songId)
-{
-    if (BassMusicInfo* info = Find(songId)) {
-        info->volume = 0;
-        mLib->BASS_ChannelStop(info->Handle());
-    }
-}
-
-void BassMusicInterface::StopAllMusic()
-{
-    for (auto& track : mTracks) {
-        track.second.volume = 0;
-        mLib->BASS_ChannelStop(track.second.Handle());
-    }
 }
 
 void BassMusicInterface::PauseMusic(int songId)
@@ -179,34 +155,8 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
         return;
     info->fadeDelta = speed;
     mLib->BASS_ChannelStop(info->Handle());
-    ApplyVolume(*info);
+    ApplyTrackVolume(songId, *info);
     Start(*info, offset, noLoop, true);
-}
-
-void BassMusicInterface::FadeOut(int songId, bool stopSong, double speed)
-{
-    BassMusicInfo* info = Find(songId);
-    if (!info)
-        return;
-    if (info->volume != 0)
-        info->fadeDelta = -speed;
-    info->stopWhenFaded = stopSong;
-}
-
-void BassMusicInterface::FadeOutAll(bool stopSong, double speed)
-{
-    for (auto& track : mTracks) {
-        track.second.fadeDelta = -speed;
-        track.second.stopWhenFaded = stopSong;
-    }
-}
-
-void BassMusicInterface::SetSongVolume(int songId, double volume)
-{
-    if (BassMusicInfo* info = Find(songId)) {
-        info->volume = volume;
-        ApplyVolume(*info);
-    }
 }
 
 void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
@@ -215,7 +165,7 @@ void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
         info->maxVolume = maxVolume;
         if (info->volume > maxVolume)
             info->volume = maxVolume;
-        ApplyVolume(*info);
+        ApplyTrackVolume(songId, *info);
     }
 }
 
@@ -241,26 +191,6 @@ void BassMusicInterface::SetMusicAmplify(int songId, double amp)
 {
     if (BassMusicInfo* info = Find(songId))
         mLib->BASS_MusicSetAmplify(info->Handle(), DWORD(amp * 100));
-}
-
-void BassMusicInterface::Update()
-{
-    for (auto& track : mTracks) {
-        BassMusicInfo& info = track.second;
-        if (info.fadeDelta == 0)
-            continue;
-        info.volume += info.fadeDelta;
-        if (info.volume > info.maxVolume) {
-            info.volume = info.maxVolume;
-            info.fadeDelta = 0;
-        } else if (info.volume < 0) {
-            info.volume = 0;
-            info.fadeDelta = 0;
-            if (info.stopWhenFaded)
-                mLib->BASS_ChannelStop(info.Handle());
-        }
-        ApplyVolume(info);
-    }
 }
 
 }  // namespace Kite

@@ -2,27 +2,23 @@
 // The music player over bass.dll (loaded at run time; see BassLibrary.h).
 // Files ending in .wav, .ogg or .mp3 (any case) are streams, anything else a
 // tracker module. Fades are carried on by Update, one step per call.
-#include <map>
-
 #include "sound/MusicInterface.h"
 
 namespace Kite {
 
 struct BassLibrary;
 
-struct BassMusicInfo
+// One loaded track: the library's handle and the track's volume and fade.
+struct BassMusicInfo : MusicTrackVolume
 {
     DWORD moduleHandle = 0;  // a tracker module, 0 for a stream
     DWORD streamHandle = 0;  // a stream, 0 for a module
-    double volume = 0.0;
-    double fadeDelta = 0.0;  // added each update; 0 means no fade
-    double maxVolume = 1.0;
-    bool stopWhenFaded = false;
 
+    // The handle the channel calls take: the module's, else the stream's.
     DWORD Handle() const { return moduleHandle ? moduleHandle : streamHandle; }
 };
 
-class BassMusicInterface : public MusicInterface
+class BassMusicInterface : public MusicTrackTable<BassMusicInfo>
 {
 public:
     // Acquires the library (a missing one ends the process) and starts it on the
@@ -32,36 +28,31 @@ public:
 
     bool LoadMusic(int songId, const std::string& fileName) override;
     void PlayMusic(int songId, int offset = 0, bool noLoop = false) override;
-    void StopMusic(int songId) override;
     void PauseMusic(int songId) override;
     void ResumeMusic(int songId) override;
-    void StopAllMusic() override;
     void UnloadMusic(int songId) override;
     void UnloadAllMusic() override;
     void PauseAllMusic() override;
     void ResumeAllMusic() override;
     void FadeIn(int songId, int offset = -1, double speed = 0.002, bool noLoop = false) override;
-    void FadeOut(int songId, bool stopSong = true, double speed = 0.004) override;
-    void FadeOutAll(bool stopSong = true, double speed = 0.004) override;
-    void SetSongVolume(int songId, double volume) override;
     void SetSongMaxVolume(int songId, double maxVolume) override;
     bool IsPlaying(int songId) override;
     void SetVolume(double volume) override;
     void SetMusicAmplify(int songId, double amp) override;
-    void Update() override;
 
-    // The track's state, or none when it is not loaded (for tests).
-    const BassMusicInfo* GetTrack(int songId) const;
     // Whether the library has the 2.x interface.
     bool IsVersion2() const;
 
+protected:
+    // BASS_ChannelSetAttributes with the volume in percent, frequency and pan left.
+    void ApplyTrackVolume(int songId, const BassMusicInfo& info) override;
+    // BASS_ChannelStop.
+    void StopTrack(int songId, const BassMusicInfo& info) override;
+
 private:
-    BassMusicInfo* Find(int songId);
-    void ApplyVolume(const BassMusicInfo& info);
     void Start(const BassMusicInfo& info, int offset, bool noLoop, bool fadeIn);
     void Free(const BassMusicInfo& info);
 
-    std::map<int, BassMusicInfo> mTracks;
     int mVolumeScaleV1 = 40;
     BassLibrary* mLib;
 };

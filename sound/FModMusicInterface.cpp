@@ -4,21 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/WavFile.h"
+
 namespace Kite {
 
 namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
 
 struct SampleFormat
 {
@@ -51,19 +41,7 @@ FModMusicInterface::~FModMusicInterface()
     mTracks.clear();
 }
 
-const FModMusicInfo* FModMusicInterface::GetTrack(int songId) const
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-FModMusicInfo* FModMusicInterface::Find(int songId)
-{
-    auto it = mTracks.find(songId);
-    return it == mTracks.end() ? nullptr : &it->second;
-}
-
-void FModMusicInterface::ApplyVolume(int songId, const FModMusicInfo& info)
+void FModMusicInterface::ApplyTrackVolume(int songId, const FModMusicInfo& info)
 {
     if (info.module)
         mLib->FMUSIC_SetMasterVolume(info.module, int(mModuleVolumeScale * mGlobalVolume * info.volume));
@@ -77,7 +55,7 @@ void FModMusicInterface::StartSample(int songId, const FModMusicInfo& info)
     mLib->FSOUND_SetLoopMode(songId, info.looping ? 2 : 1);
 }
 
-void FModMusicInterface::Stop(int songId, const FModMusicInfo& info)
+void FModMusicInterface::StopTrack(int songId, const FModMusicInfo& info)
 {
     if (info.module)
         mLib->FMUSIC_StopSong(info.module);
@@ -119,19 +97,7 @@ FmodLibrary::FSample FModMusicInterface::ConvertSample(const std::string& name)
     void* second = nullptr;
     unsigned firstLength = 0, secondLength = 0;
     if (mLib->FSOUND_Sample_Lock(sample, 0, int(size), &first, &second, &firstLength, &secondLength)) {
-        std::vector<uint8_t> header;
-        header.insert(header.end(), {'R', 'I', 'F', 'F'});
-        Put32(header, size + 36);
-        header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        Put32(header, 16);
-        Put16(header, 1);
-        Put16(header, uint16_t(format.channels));
-        Put32(header, uint32_t(format.rate));
-        Put32(header, uint32_t(format.BlockAlign() * format.rate));
-        Put16(header, uint16_t(format.BlockAlign()));
-        Put16(header, uint16_t(format.bits));
-        header.insert(header.end(), {'d', 'a', 't', 'a'});
-        Put32(header, size);
+        const std::vector<uint8_t> header = BuildPlainWavHeader(format.channels, format.rate, format.bits, size);
         if (FILE* file = std::fopen(converted.c_str(), "wb")) {
             std::fwrite(header.data(), 1, header.size(), file);
             if (first && firstLength)
@@ -219,32 +185,15 @@ void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
     FModMusicInfo* info = Find(songId);
     if (!info)
         return;
-    info->volume = info->maxVolume;
-    info->fadeDelta = 0;
+    info->StartAtMaximum();
     if (info->module) {
-        ApplyVolume(songId, *info);
+        ApplyTrackVolume(songId, *info);
         mLib->FMUSIC_SetLooping(info->module, noLoop ? 1 : 2);
         mLib->FMUSIC_PlaySong(info->module);
         mLib->FMUSIC_SetOrder(info->module, offset);
     } else {
         StartSample(songId, *info);
-        ApplyVolume(songId, *info);
-    }
-}
-
-void FModMusicInterface::StopMusic(int songId)
-{
-    if (FModMusicInfo* info = Find(songId)) {
-        info->volume = 0;
-        Stop(songId, *info);
-    }
-}
-
-void FModMusicInterface::StopAllMusic()
-{
-    for (auto& track : mTracks) {
-        track.second.volume = 0;
-        Stop(track.first, track.second);
+        ApplyTrackVolume(songId, *info);
     }
 }
 
@@ -275,7 +224,7 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
         return;
     info->fadeDelta = speed;
     if (info->module) {
-        ApplyVolume(songId, *info);
+        ApplyTrackVolume(songId, *info);
         mLib->FMUSIC_SetLooping(info->module, noLoop ? 1 : 2);
         if (!mLib->FMUSIC_IsPlaying(info->module))
             mLib->FMUSIC_PlaySong(info->module);
@@ -284,31 +233,7 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
     } else {
         if (!mLib->FSOUND_IsPlaying(songId))
             StartSample(songId, *info);
-        ApplyVolume(songId, *info);
-    }
-}
-
-void FModMusicInterface::FadeOut(int songId, bool stopSong, double speed)
-{
-    if (FModMusicInfo* info = Find(songId)) {
-        info->fadeDelta = -speed;
-        info->stopWhenFaded = stopSong;
-    }
-}
-
-void FModMusicInterface::FadeOutAll(bool stopSong, double speed)
-{
-    for (auto& track : mTracks) {
-        track.second.fadeDelta = -speed;
-        track.second.stopWhenFaded = stopSong;
-    }
-}
-
-void FModMusicInterface::SetSongVolume(int songId, double volume)
-{
-    if (FModMusicInfo* info = Find(songId)) {
-        info->volume = volume;
-        ApplyVolume(songId, *info);
+        ApplyTrackVolume(songId, *info);
     }
 }
 
@@ -327,27 +252,7 @@ void FModMusicInterface::SetVolume(double volume)
 {
     mGlobalVolume = volume;
     for (auto& track : mTracks)
-        ApplyVolume(track.first, track.second);
-}
-
-void FModMusicInterface::Update()
-{
-    for (auto& track : mTracks) {
-        FModMusicInfo& info = track.second;
-        if (info.fadeDelta == 0)
-            continue;
-        info.volume += info.fadeDelta;
-        if (info.volume > info.maxVolume) {
-            info.volume = info.maxVolume;
-            info.fadeDelta = 0;
-        } else if (info.volume < 0) {
-            info.volume = 0;
-            info.fadeDelta = 0;
-            if (info.stopWhenFaded)
-                Stop(track.first, info);
-        }
-        ApplyVolume(track.first, info);
-    }
+        ApplyTrackVolume(track.first, track.second);
 }
 
 }  // namespace Kite

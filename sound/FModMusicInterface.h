@@ -3,25 +3,21 @@
 // Tracks are library songs (modules) loaded by LoadMusic, or samples converted
 // once to "cached_" WAV files beside their source and played on the library
 // channel whose number is the track number.
-#include <map>
 
 #include "sound/FmodLibrary.h"
 #include "sound/MusicInterface.h"
 
 namespace Kite {
 
-struct FModMusicInfo
+// One loaded track: the library's sample or song and the track's volume and fade.
+struct FModMusicInfo : MusicTrackVolume
 {
     FmodLibrary::FSample sample = nullptr;  // set for a sample track
     FmodLibrary::FModule module = nullptr;  // set for a module track
-    double volume = 0.0;
-    double fadeDelta = 0.0;
-    double maxVolume = 1.0;
-    bool stopWhenFaded = false;
-    bool looping = false;  // samples only
+    bool looping = false;                   // samples only
 };
 
-class FModMusicInterface : public MusicInterface
+class FModMusicInterface : public MusicTrackTable<FModMusicInfo>
 {
 public:
     // Acquires the library (a missing one ends the process); the sound manager
@@ -31,17 +27,11 @@ public:
 
     bool LoadMusic(int songId, const std::string& fileName) override;
     void PlayMusic(int songId, int offset = 0, bool noLoop = false) override;
-    void StopMusic(int songId) override;
     void PauseMusic(int songId) override;
     void ResumeMusic(int songId) override;
-    void StopAllMusic() override;
     void FadeIn(int songId, int offset = -1, double speed = 0.002, bool noLoop = false) override;
-    void FadeOut(int songId, bool stopSong = true, double speed = 0.004) override;
-    void FadeOutAll(bool stopSong = true, double speed = 0.004) override;
-    void SetSongVolume(int songId, double volume) override;
     bool IsPlaying(int songId) override;
     void SetVolume(double volume) override;
-    void Update() override;
 
     // A two-part sample: the intro followed by the loop, looping over the loop
     // part. Names are given without extension. False when either part does not load.
@@ -55,15 +45,16 @@ public:
     // the converted WAV from it. None when neither loads.
     FmodLibrary::FSample ConvertSample(const std::string& name);
 
-    const FModMusicInfo* GetTrack(int songId) const;
+protected:
+    // A module's master volume or a sample channel's volume: the scale × the
+    // global volume × the track's volume.
+    void ApplyTrackVolume(int songId, const FModMusicInfo& info) override;
+    // FMUSIC_StopSong for a module, FSOUND_StopSound on the track's channel for a sample.
+    void StopTrack(int songId, const FModMusicInfo& info) override;
 
 private:
-    FModMusicInfo* Find(int songId);
-    void ApplyVolume(int songId, const FModMusicInfo& info);
     void StartSample(int songId, const FModMusicInfo& info);
-    void Stop(int songId, const FModMusicInfo& info);
 
-    std::map<int, FModMusicInfo> mTracks;
     double mGlobalVolume = 1.0;
     int mModuleVolumeScale = 100;
     int mSampleVolumeScale = 100;

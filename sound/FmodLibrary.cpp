@@ -1,7 +1,5 @@
 #include "sound/FmodLibrary.h"
 
-#include <cstdio>
-
 #include "sound/SharedLibrary.h"
 
 namespace Kite {
@@ -13,12 +11,7 @@ SharedLibrary<FmodLibrary> gShared;
 template <typename T>
 void Take(T& slot, HMODULE module, const char* name)
 {
-    slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    if (!slot) {
-        char text[256];
-        std::snprintf(text, sizeof(text), "\"%s\" function not found in fmod.dll", name);
-        MusicLibraryFatal(text);
-    }
+    slot = reinterpret_cast<T>(FindEntryPoint(module, name, "\"%s\" function not found in fmod.dll"));
 }
 
 FmodLibrary* CreateInstance()

@@ -12,6 +12,11 @@ namespace Kite {
 // its entry points is missing. Any thread.
 [[noreturn]] void MusicLibraryFatal(const char* text);
 
+// The entry point of that name in the library; when it is missing and
+// required, the program ends with missingFormat (a printf format that takes
+// the name). Null for a missing entry point that is not required. Any thread.
+void* FindEntryPoint(HMODULE module, const char* name, const char* missingFormat, bool required = true);
+
 // One table of a library's entry points shared by its users: made by the first
 // Acquire, freed (library and table) by the last Release. Any thread.
 template <typename Lib>

@@ -48,7 +48,17 @@ WavStatus ReadWavFile(const std::string& path, const FileTimeLookup& sourceTime,
 std::vector<uint8_t> BuildCacheWav(int channels, int rate, int bits, const std::string& sourceName, uint64_t sourceTime,
                                    const uint8_t* pcm, size_t pcmSize);
 
-// Reads a whole file into bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The 44-byte header of a plain PCM WAV file ("RIFF", "WAVE", "fmt ", then
+// "data" with its size) that dataSize bytes of PCM follow.
+std::vector<uint8_t> BuildPlainWavHeader(int channels, int rate, int bits, uint32_t dataSize);
+
+// The largest sound file read: the largest PCM the decoders take and room for
+// the headers around it.
+constexpr uint64_t kMaxSoundFileBytes = kMaxPcmBytes + 65536;
+
+// Reads a whole sound file into bytes; false when it is missing, cannot be
+// read (another program holding it past the retries included) or is larger
+// than kMaxSoundFileBytes.
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 }  // namespace Kite

@@ -4,6 +4,9 @@
 Each layout folder is a layer; LAYERS names the folders each one may include from
 (besides itself), and what those may include is allowed too. Test folders and tools
 are exempt. A folder that the table does not know is an error: give it its place.
+HEADER_ONLY names headers that need no library of ours: every layer may include
+them, the stand-in libraries too, which link nothing of ours. The check holds them
+to that: no source file of the same name beside them, no include of ours in them.
 
   tools/check-layers.py [ROOT]     check the tree (default: this repository)
   tools/check-layers.py --self-test   check that the checker finds what it must
@@ -29,6 +32,8 @@ LAYERS = {
     "game/boards": ["game/play", "widgets"],
     "game/shell": ["app", "game/boards"],
 }
+# Headers that every layer may include: they need nothing of ours, linked or included.
+HEADER_ONLY = ("core/ByteOrder.h", "sound/StandInCallLog.h")
 EXEMPT = ("tests", "tools", "fuzz", "build", ".deps", ".git", "assets", "cmake")
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -79,11 +84,33 @@ def violations(root):
                     m = INCLUDE.match(line)
                     if not m or "/" not in m.group(1):
                         continue  # a system header or one beside the file
+                    if m.group(1) in HEADER_ONLY:
+                        continue
                     target = layer_of(m.group(1))
                     if target is None:
                         found.append((rel, number, m.group(1), "includes from a folder outside the layers"))
                     elif target not in allowed:
                         found.append((rel, number, m.group(1), "%s is not below %s" % (target, layer)))
+    return found + header_only_violations(root)
+
+
+def header_only_violations(root):
+    """(header, line number, included path, reason) for a HEADER_ONLY header that is not one."""
+    found = []
+    for header in HEADER_ONLY:
+        path = os.path.join(root, header)
+        if not os.path.exists(path):
+            continue
+        stem = os.path.splitext(path)[0]
+        for ending in (".cpp", ".c"):
+            if os.path.exists(stem + ending):
+                beside = os.path.basename(stem) + ending
+                found.append((header, 0, "", "is listed as header-only but has %s beside it" % beside))
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if m:
+                    found.append((header, number, m.group(1), "is listed as header-only but includes a header of ours"))
     return found
 
 
@@ -101,6 +128,11 @@ def self_test():
         "app/App.cpp": '#include "display/DDInterface.h"\n#include "core/Common.h"\n',
         "newfolder/X.cpp": '#include "core/Common.h"\n',
         "tests/app/T.cpp": '#include "game/shell/GameApp.h"\n',
+        # A stand-in may include a header-only helper, nothing else of ours.
+        "core/ByteOrder.h": "#include <cstdint>\n",
+        "core/ByteOrder.cpp": "#include <cstdint>\n",
+        "sound/StandInCallLog.h": '#include <mutex>\n#include "core/Common.h"\n',
+        "sound/bass/Dll.cpp": '#include "core/ByteOrder.h"\n#include "sound/StandInCallLog.h"\n#include "core/Common.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
@@ -109,7 +141,8 @@ def self_test():
                 f.write(text)
         got = sorted((v[0], v[1]) for v in violations(root))
     want = sorted([("graphics/Up.cpp", 2), ("graphics/Body.inl", 2), ("sound/Up.c", 1), ("display/Side.cpp", 2),
-                   ("game/play/Field.cpp", 2), ("newfolder/", 0)])
+                   ("game/play/Field.cpp", 2), ("newfolder/", 0), ("sound/bass/Dll.cpp", 3),
+                   ("sound/StandInCallLog.h", 2), ("core/ByteOrder.h", 0)])
     if got != want:
         print("check-layers self-test: found %s, expected %s" % (got, want))
         return 1

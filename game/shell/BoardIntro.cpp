@@ -1,11 +1,10 @@
 #include "game/shell/BoardIntro.h"
 
 #include "game/play/SoundIds.h"
-#include "game/shell/GameApp.h"
+#include "game/shell/ScreenHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
-#include "sound/MusicInterface.h"
 
 namespace Garden {
 
@@ -17,7 +16,7 @@ const int kMakerLogoX = 150, kMakerLogoY = 180;
 
 }  // namespace
 
-BoardIntro::BoardIntro(GameApp& app) : mApp(app)
+BoardIntro::BoardIntro(ScreenHost& app) : mApp(app)
 {}
 
 BoardIntro::~BoardIntro()
@@ -59,14 +58,14 @@ bool BoardIntro::LoadImages()
         mApp.Popup(std::string("There was an error loading ") + kFontPath);
         return false;
     }
-    mApp.BeginScreenTransition(GameApp::SCREEN_NONE, GameApp::SCREEN_MENU);
+    mApp.BeginScreenTransition(Screens::None, Screens::Menu);
     mUpdateCnt = 0;
     return true;
 }
 
 void BoardIntro::Update()
 {
-    if (!mApp.mHasFocus)
+    if (!mApp.HasFocus())
         return;
     Widget::Update();
     if (!mMusicStarted) {
@@ -99,8 +98,8 @@ void BoardIntro::Draw(Kite::Graphics* g)
     }
     if (mBackground)
         g->DrawImage(mBackground.get(), 0, 0);
-    const int total = mApp.mNumLoadingThreadTasks;
-    const int done = mApp.mCompletedLoadingThreadTasks;
+    const int total = mApp.GetLoadingStepsTotal();
+    const int done = mApp.GetLoadingStepsDone();
     if (mBarEmpty)
         g->DrawImage(mBarEmpty.get(), kBarX, kBarY);
     if (mBarFull) {
@@ -127,8 +126,8 @@ void BoardIntro::MouseDown(int x, int y, int)
     // The loader's own count may be complete a little before its completion
     // is handled; only the handled completion falls on the same update in a
     // recorded run and its replay, so the click waits for it as well.
-    if (!mApp.mLoadingCompletionHandled ||
-        !mAnim.AcceptsClick(mApp.mNumLoadingThreadTasks, mApp.mCompletedLoadingThreadTasks))
+    if (!mApp.IsLoadingCompletionHandled() ||
+        !mAnim.AcceptsClick(mApp.GetLoadingStepsTotal(), mApp.GetLoadingStepsDone()))
         return;
     mMouseX = x;
     mMouseY = y;

@@ -15,12 +15,12 @@ class ImageFont;
 
 namespace Garden {
 
-class GameApp;
+class ScreenHost;
 
 class BoardIntro : public Kite::Widget
 {
 public:
-    explicit BoardIntro(GameApp& app);
+    explicit BoardIntro(ScreenHost& app);
     ~BoardIntro() override;
 
     // Main thread, before the board is shown: the branding file, the logos,
@@ -55,7 +55,7 @@ public:
 private:
     bool Load(std::unique_ptr<Kite::Image>& image, const char* path);
 
-    GameApp& mApp;
+    ScreenHost& mApp;
     std::unique_ptr<Kite::Image> mBackground;     // "images/logo"
     std::unique_ptr<Kite::Image> mBarEmpty;       // "images/introload_empty"
     std::unique_ptr<Kite::Image> mBarFull;        // "images/introload_full"

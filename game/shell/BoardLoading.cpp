@@ -2,7 +2,7 @@
 
 #include "core/Common.h"
 #include "core/MTRand.h"
-#include "game/shell/GameApp.h"
+#include "game/shell/ScreenHost.h"
 #include "game/shell/IntroAnimation.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
@@ -15,7 +15,7 @@ const int kPictureX = 167, kPictureY = 173;
 
 }  // namespace
 
-BoardLoading::BoardLoading(GameApp& app) : mApp(app)
+BoardLoading::BoardLoading(ScreenHost& app) : mApp(app)
 {}
 
 BoardLoading::~BoardLoading()
@@ -53,7 +53,7 @@ bool BoardLoading::LoadImages()
 
 void BoardLoading::Update()
 {
-    if (!mApp.mHasFocus)
+    if (!mApp.HasFocus())
         return;
     Widget::Update();
     MarkDirty();
@@ -66,8 +66,8 @@ void BoardLoading::Draw(Kite::Graphics* g)
     if (mPictureEmpty)
         g->DrawImage(mPictureEmpty.get(), kPictureX, kPictureY);
     if (mPictureFull) {
-        const int shown = LoadingPictureWidth(mPictureFull->GetWidth(), mApp.mNumLoadingThreadTasks,
-                                              mApp.mCompletedLoadingThreadTasks);
+        const int shown =
+            LoadingPictureWidth(mPictureFull->GetWidth(), mApp.GetLoadingStepsTotal(), mApp.GetLoadingStepsDone());
         g->DrawImagePart(mPictureFull.get(), kPictureX, kPictureY, Kite::Rect(0, 0, shown, mPictureFull->GetHeight()));
     }
 }

@@ -13,12 +13,12 @@ class Image;
 
 namespace Garden {
 
-class GameApp;
+class ScreenHost;
 
 class BoardLoading : public Kite::Widget
 {
 public:
-    explicit BoardLoading(GameApp& app);
+    explicit BoardLoading(ScreenHost& app);
     ~BoardLoading() override;
 
     // Main thread, before the board is shown: picks a picture with the global
@@ -41,7 +41,7 @@ public:
     int mPicture = 0;  // 1, 2 or 4 once loaded
 
 private:
-    GameApp& mApp;
+    ScreenHost& mApp;
     std::unique_ptr<Kite::Image> mPictureEmpty;
     std::unique_ptr<Kite::Image> mPictureFull;
 };

@@ -18,9 +18,12 @@ struct FieldStateBlock
     // Odd while the game is writing, even once the text is whole.
     std::atomic<std::uint32_t> sequence;
     std::uint32_t length;  // bytes of text
-    // Lines "name values...": "update N", "screen NAME", "board PHASE ENDED
-    // WON STATISTICS HELP EXIT LEVEL" and, while a play board has the screen,
-    // the field's snapshot (FieldSnapshot::Encode).
+    // Lines "name values...": "update N", "screen NAME" (the current board's
+    // class, as the probe's scene names it: "BoardIntro", "BoardMenu",
+    // "BoardMap", "BoardTitres", "BoardLoading", "BoardStory", "BoardSurvive";
+    // "none" before the first), "dialogs N" and, while a play board has the
+    // screen, "board PHASE ENDED WON STATISTICS HELP EXIT LEVEL" and the
+    // field's snapshot (FieldSnapshot::Encode).
     char text[kTextSize];
 };
 

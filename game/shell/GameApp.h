@@ -110,7 +110,7 @@ public:
     void LoadingThreadCompleted() override;
     // The menu's enter step; the intro's click calls it directly. It may
     // delete the board whose handler called it.
-    void EnterMenu();
+    void EnterMenu() override;
 
     // ---- ScreenHost and BoardHost (GameAppHosts.cpp) ----
     void GetRecord(ProfileRecord& out) override;
@@ -134,6 +134,9 @@ public:
     Kite::Image* GetImage(const std::string& path) override;
     Kite::FontHost* GetFontHost() override { return this; }
     void AddLoadingStep() override { ++mCompletedLoadingThreadTasks; }
+    int GetLoadingStepsTotal() override { return mNumLoadingThreadTasks; }
+    int GetLoadingStepsDone() override { return mCompletedLoadingThreadTasks; }
+    bool IsLoadingCompletionHandled() override { return mLoadingCompletionHandled; }
     void PlayMusic(int track, int offset, bool loop) override;
     void StopMusic(int track) override;
     bool IsMusicPlaying(int track) override;

@@ -2,16 +2,13 @@
 
 #include "core/Common.h"
 #include "core/MTRand.h"
+#include "core/TestSwitches.h"
 #include "display/DDInterface.h"
 #include "display/DrawSurfaceCapture.h"
 #include "game/boards/PlayBoard.h"
 #include "game/play/FieldDigest.h"
 #include "game/play/FieldSnapshot.h"
 #include "game/shell/BoardIntro.h"
-#include "game/shell/BoardLoading.h"
-#include "game/shell/BoardMap.h"
-#include "game/shell/BoardMenu.h"
-#include "game/shell/BoardTitres.h"
 #include "game/shell/FieldStateBlock.h"
 #include "game/shell/GameApp.h"
 #include "graphics/ImageLib.h"
@@ -34,13 +31,6 @@ namespace {
 const int kDigestEvery = 100;
 const int kPictureSettle = 100;   // updates a scene stands before its picture
 const int kPictureRepeat = 2000;  // updates between two pictures of one scene
-
-std::string EnvText(const char* name)
-{
-    char value[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableA(name, value, sizeof(value));
-    return n > 0 && n < sizeof(value) ? std::string(value, n) : std::string();
-}
 
 void AppendLine(const std::string& path, const std::string& line)
 {
@@ -81,9 +71,9 @@ bool EndsWith(const std::string& text, const char* end)
 ProbeSwitches ProbeSwitches::FromEnvironment()
 {
     ProbeSwitches s;
-    s.digestFile = EnvText(kDigestVariable);
-    s.pictureFolder = EnvText(kPicturesVariable);
-    s.fieldStateName = EnvText(kFieldStateVariable);
+    s.digestFile = Kite::TestSwitches::ReadSwitch(kDigestVariable);
+    s.pictureFolder = Kite::TestSwitches::ReadSwitch(kPicturesVariable);
+    s.fieldStateName = Kite::TestSwitches::ReadSwitch(kFieldStateVariable);
     return s;
 }
 
@@ -250,27 +240,9 @@ void GameProbe::PublishFieldState()
 {
     std::ostringstream out;
     out << "update " << mApp.mUpdateCount << '\n';
-    PlayBoard* board = nullptr;
-    const char* screen = "none";
-    if (!mApp.mCurrentBoard)
-        screen = "none";
-    else if (mApp.mCurrentBoard == static_cast<Kite::Widget*>(mApp.mBoardIntro))
-        screen = "intro";
-    else if (mApp.mCurrentBoard == static_cast<Kite::Widget*>(mApp.mBoardMenu))
-        screen = "menu";
-    else if (mApp.mCurrentBoard == static_cast<Kite::Widget*>(mApp.mBoardLoading))
-        screen = "loading";
-    else if (mApp.mBoardMap && mApp.mCurrentBoard == mApp.mBoardMap)
-        screen = mApp.mBoardMap->mStoryMap ? "map_story" : "map_survive";
-    else if (mApp.mCurrentBoard == static_cast<Kite::Widget*>(mApp.mBoardStory) ||
-             mApp.mCurrentBoard == static_cast<Kite::Widget*>(mApp.mBoardSurvive)) {
-        board = static_cast<PlayBoard*>(mApp.mCurrentBoard);
-        screen = board->IsSurvive() ? "survive" : "story";
-    } else if (mApp.mBoardTitres && mApp.mCurrentBoard == static_cast<Kite::Widget*>(mApp.mBoardTitres))
-        screen = mApp.mBoardTitres->GetState() == BoardTitres::STATE_OPENING ? "opening_page" : "ending_page";
-    else
-        screen = typeid(*mApp.mCurrentBoard).name();
-    out << "screen " << screen << '\n';
+    // The screen by the name the scene gives it; what it shows goes in the lines below.
+    out << "screen " << (mApp.mCurrentBoard ? ClassName(mApp.mCurrentBoard) : std::string("none")) << '\n';
+    PlayBoard* board = dynamic_cast<PlayBoard*>(mApp.mCurrentBoard);
     out << "dialogs " << mApp.GetDialogCount() << '\n';
     if (board) {
         out << "board " << board->GetPhase() << ' ' << board->IsLevelEnded() << ' ' << board->IsLevelWon() << ' '

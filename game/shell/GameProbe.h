@@ -14,6 +14,11 @@
 // VELLAMOR_FIELD_STATE=NAME: after every update the screen, the play board's
 // phase and the field in play go into the shared memory block of that name
 // (FieldStateBlock.h), for a scripted player in another process.
+//
+// Screens and dialogs go by one set of names everywhere: their class names
+// ("BoardMenu", "OptionsDialog"). The digest's and the pictures' scene joins
+// those of everything visible and adds what state it is in; the block names
+// the current board alone and gives its state in lines of its own.
 #pragma once
 
 #include <windows.h>
@@ -39,7 +44,8 @@ struct ProbeSwitches
 
     // Any hook is on.
     bool Any() const { return !digestFile.empty() || !pictureFolder.empty() || !fieldStateName.empty(); }
-    // The three variables as the process has them now (unset and empty are off).
+    // The three variables as the process has them now (unset and empty are
+    // off), read through the framework's one reader (core/TestSwitches.h).
     static ProbeSwitches FromEnvironment();
 };
 

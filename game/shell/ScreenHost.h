@@ -1,7 +1,8 @@
-// What the main menu and the garden map need of the game application: the
+// What the screens that are not play boards (the intro, the loading screen, the
+// main menu, the garden map, the credits) need of the game application: the
 // player's record and list, screen switching with the values the map reads,
-// the application's clock and focus, sounds, the loading thread's pictures,
-// fonts and progress, and the popups the two screens open.
+// the application's clock and focus, sounds and music, the loading thread's
+// pictures, fonts and progress, and the popups the menu and the map open.
 //
 // The game application implements ScreenHost; tests use a fake. Names and
 // signatures that the play boards' host has too mean the same there.
@@ -29,6 +30,7 @@ class BoardMenu;
 // Screen ids of the screen switch.
 namespace Screens {
 enum {
+    None = 0,  // the intro's: it has no id of its own
     Menu = 1,
     Story = 2,
     Survive = 3,
@@ -98,6 +100,9 @@ public:
     virtual int GetUpdateCount() = 0;
     // Plays a sound once with pan 0; nothing when it is not loaded.
     virtual void PlaySample(int soundId) = 0;
+    // Plays a music track from offset (tracks: game/play/SoundIds.h), looping
+    // or once; the other tracks play on.
+    virtual void PlayMusic(int track, int offset, bool loop) = 0;
     // Ends the program after the current loop step.
     virtual void Shutdown() = 0;
 
@@ -112,6 +117,19 @@ public:
     virtual void Popup(const std::string& text) = 0;
     // Loads the game's sound effects and music tracks; only the first call of a run loads.
     virtual void LoadSounds() = 0;
+
+    // ---- The loading run, as the intro and the loading screen show it (main thread) ----
+    // The steps the current loading run counts, and those done so far (done
+    // may pass the total; the loaders raise it from the loading thread).
+    virtual int GetLoadingStepsTotal() = 0;
+    virtual int GetLoadingStepsDone() = 0;
+    // The end of the loading run was handled on the main thread: a recorded run
+    // and its replay agree on the update of that, not on the loaders' count.
+    virtual bool IsLoadingCompletionHandled() = 0;
+    // The menu's enter step, which the intro's click takes directly (the intro
+    // has no screen id). It deletes the intro: the calling board must not be
+    // touched after it returns.
+    virtual void EnterMenu() = 0;
 
     // ---- Popups ----
     // Answers arrive through the answer integer, written by the popup's own

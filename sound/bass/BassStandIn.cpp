@@ -32,6 +32,8 @@
 
 #include <ivorbisfile.h>
 
+#include "sound/StandInCallLog.h"
+
 #define BASS_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
@@ -60,7 +62,7 @@ DWORD gNextHandle = 1;
 int gStreamVolume = 100;                  // global stream volume, 0..100
 [[maybe_unused]] int gMusicVolume = 100;  // global module volume, 0..100 (no modules are read)
 #ifdef BASS_STANDIN_CALL_LOG
-std::string gLog;  // the calls made, one a line, for tests
+StandIn::CallLog gLog(gLock);  // the calls made, one a line, for tests
 #endif
 
 // The output.
@@ -77,16 +79,10 @@ std::vector<short> gBlockData[kBlocks];
 #ifdef BASS_STANDIN_CALL_LOG
 void Log(const char* format, ...)
 {
-    char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
+    gLog.Note(format, args);
     va_end(args);
-    std::lock_guard<std::mutex> hold(gLock);
-    if (gLog.size() < (1u << 20)) {
-        gLog += line;
-        gLog += '\n';
-    }
 }
 #else
 // The shipped form notes nothing.
@@ -469,14 +465,6 @@ BASS_EXPORT BOOL BASS_StreamPlay(DWORD handle, BOOL restart, DWORD flags)
 // of the whole text and forgets it.
 BASS_EXPORT DWORD BASS_StandInCallLog(char* out, DWORD size)
 {
-    std::lock_guard<std::mutex> hold(gLock);
-    const DWORD length = DWORD(gLog.size());
-    if (out && size > 0) {
-        const DWORD n = length < size - 1 ? length : size - 1;
-        std::memcpy(out, gLog.data(), n);
-        out[n] = 0;
-    }
-    gLog.clear();
-    return length;
+    return gLog.Take(out, size);
 }
 #endif

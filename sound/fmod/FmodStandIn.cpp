@@ -25,6 +25,9 @@
 
 #include <ivorbisfile.h>
 
+#include "core/ByteOrder.h"
+#include "sound/StandInCallLog.h"
+
 // Each entry point is declared exported under the decorated name the player
 // looks up, then defined.
 #define FMOD_API extern "C" __declspec(dllexport)
@@ -59,31 +62,20 @@ std::mutex gLock;
 std::set<Sample*> gSamples;
 std::map<int, Channel> gChannels;
 #ifdef FMOD_STANDIN_CALL_LOG
-std::string gLog;  // the calls made, one a line, for tests
+StandIn::CallLog gLog(gLock);  // the calls made, one a line, for tests
 
 void Log(const char* format, ...)
 {
-    char line[600];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
+    gLog.Note(format, args);
     va_end(args);
-    std::lock_guard<std::mutex> hold(gLock);
-    if (gLog.size() < (1u << 20)) {
-        gLog += line;
-        gLog += '\n';
-    }
 }
 #else
 // The shipped form notes nothing.
 void Log(const char*, ...)
 {}
 #endif
-
-uint32_t Le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool ReadFileBytes(const char* name, std::vector<unsigned char>& bytes)
 {
@@ -106,14 +98,14 @@ Sample* LoadWav(const std::vector<unsigned char>& b)
     int channels = 1, bits = 16, rate = 22050;
     size_t pos = 12;
     while (pos + 8 <= b.size()) {
-        const uint32_t size = Le32(&b[pos + 4]);
+        const uint32_t size = Kite::GetLE32(&b[pos + 4]);
         const size_t body = pos + 8;
         if (std::memcmp(&b[pos], "fmt ", 4) == 0 && body + 16 <= b.size()) {
-            if ((b[body] | b[body + 1] << 8) != 1)
+            if (Kite::GetLE16(&b[body]) != 1)
                 return nullptr;
-            channels = b[body + 2] | b[body + 3] << 8;
-            rate = int(Le32(&b[body + 4]));
-            bits = b[body + 14] | b[body + 15] << 8;
+            channels = Kite::GetLE16(&b[body + 2]);
+            rate = int(Kite::GetLE32(&b[body + 4]));
+            bits = Kite::GetLE16(&b[body + 14]);
         } else if (std::memcmp(&b[pos], "data", 4) == 0) {
             if (size > b.size() - body || (channels != 1 && channels != 2) || (bits != 8 && bits != 16))
                 return nullptr;
@@ -478,14 +470,6 @@ signed char FMUSIC_IsPlaying(void*)
 // a line, for tests (see the bass stand-in).
 extern "C" __declspec(dllexport) DWORD FSOUND_StandInCallLog(char* out, DWORD size)
 {
-    std::lock_guard<std::mutex> hold(gLock);
-    const DWORD length = DWORD(gLog.size());
-    if (out && size > 0) {
-        const DWORD n = length < size - 1 ? length : size - 1;
-        std::memcpy(out, gLog.data(), n);
-        out[n] = 0;
-    }
-    gLog.clear();
-    return length;
+    return gLog.Take(out, size);
 }
 #endif

@@ -272,6 +272,9 @@ TEST(DemoProgram, BadDemoFilesAreRefusedWithTheirMessage)
     wrongMagic[0] ^= 1;
     std::vector<uint8_t> badBlock = good;
     badBlock[14] = 0xFF;  // the marker block's size (after an empty product version)
+    // The display start read right after the window is made, its refresh byte cut off.
+    std::vector<uint8_t> cutDisplayStart = good;
+    cutDisplayStart.pop_back();
     DemoStream empty;
     empty.StartRecording();
     struct Row
@@ -287,6 +290,7 @@ TEST(DemoProgram, BadDemoFilesAreRefusedWithTheirMessage)
         {"version", DemoBytes(s, 10, "9.9"), "[FATAL ERROR] This demo file appears to be for '9.9'\n"},
         {"block", badBlock, "[FATAL ERROR] Invalid demo file.\n"},
         {"empty", DemoBytes(empty, 0), "[FATAL ERROR] Invalid demo file.\n"},
+        {"cut", cutDisplayStart, "[FATAL ERROR] Invalid demo file.\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -157,6 +157,48 @@ TEST(Program, ShutdownFromAnotherThreadEndsTheLoop)
     EXPECT_LT(asked, shutdown);
 }
 
+// The loop's counters answer a program outside (the cost benchmark) only when
+// the test switch asks for them: a player's program leaves the message to the
+// default procedure, which answers 0.
+TEST(Program, LoopCountersAnswerOnlyWithTheirSwitch)
+{
+    const UINT message = RegisterWindowMessageA("KiteLoopCounters");
+    auto ask = [&](HWND window, WPARAM which) {
+        DWORD_PTR answer = 0;
+        EXPECT_NE(SendMessageTimeoutA(window, message, which, 0, SMTO_NORMAL, 10000, &answer), 0);
+        return static_cast<long long>(answer);
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> env;
+        bool answers;
+    } rows[] = {
+        {"counters_off", {}, false},
+        {"counters_empty", {"VELLAMOR_LOOP_COUNTERS="}, false},
+        {"counters_on", {"VELLAMOR_LOOP_COUNTERS=1"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppProcess app(row.name);
+        ASSERT_TRUE(app.Start("", std::string(), row.env));
+        ASSERT_TRUE(app.WaitForLine("tick 100"));
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        if (row.answers) {
+            EXPECT_GE(ask(main, 0), 100);  // updates run
+            EXPECT_GE(ask(main, 1), 1);    // frames drawn
+            EXPECT_GE(ask(main, 2), 1);    // presents
+            EXPECT_EQ(ask(main, 3), 0);    // 2D
+            EXPECT_EQ(ask(main, 4), 0);    // no such counter
+        } else {
+            for (WPARAM which = 0; which < 4; ++which)
+                EXPECT_EQ(ask(main, which), 0) << which;
+        }
+        EXPECT_EQ(app.Close(), 0);
+    }
+}
+
 // Shut down during start-up while loading runs: Run runs no loop, but the
 // loading thread finishes before the application is taken down.
 TEST(Program, DestructorWaitsForTheLoadingThread)

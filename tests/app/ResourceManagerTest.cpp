@@ -1,4 +1,4 @@
-// The resource manager on an application without a window: group loading, the
+// The resource manager on a host of its own with no display: group loading, the
 // loaders' options and their failures, the getters.
 #include <gtest/gtest.h>
 
@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/KiteAppBase.h"
+#include "app/ResourceHost.h"
 #include "app/ResourceManager.h"
 #include "core/Common.h"
 #include "display/DDImage.h"
+#include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "graphics/ImageLib.h"
+#include "graphics/MemoryImage.h"
 #include "sound/SoundManager.h"
 
 using namespace Kite;
@@ -55,6 +57,34 @@ public:
     void StopAllSounds() override {}
 };
 
+// The fonts' image lookup: pictures become memory images; popups are kept.
+class FakeFontHost : public FontHost
+{
+public:
+    std::vector<std::string> mPopups;
+    Image* GetImage(const std::string& path) override
+    {
+        std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(path, true));
+        if (!loaded)
+            return nullptr;
+        MemoryImage* image = new MemoryImage();
+        image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
+        return image;
+    }
+    void Popup(const std::string& text) override { mPopups.push_back(text); }
+};
+
+// No display: images are made on none, as before the display starts.
+class FakeResourceHost : public ResourceHost
+{
+public:
+    FakeSounds mSounds;
+    FakeFontHost mFonts;
+    DDInterface* GetResourceDisplay() override { return nullptr; }
+    SoundManager* GetResourceSoundManager() override { return &mSounds; }
+    FontHost* GetResourceFontHost() override { return &mFonts; }
+};
+
 void WritePicture(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
 {
     ImageLib::Image image;
@@ -86,8 +116,8 @@ public:
         WritePicture("res/two.png", 2, 1, {0xFFFF0000, 0xFF00FF00});
         WritePicture("res/strip.png", 6, 4, {0xFFFFFFFF});
         WriteText("res/strip.txt", "3 4\nA 2\nB 4\n");
-        mApp.mSoundManager.reset(mSounds = new FakeSounds());
-        mManager = mApp.mResourceManager.get();
+        mOwned.reset(new ResourceManager(&mHost));
+        mManager = mOwned.get();
     }
 
     ResourceManager::ImageRes* AddImage(const std::string& id, const std::string& group, const std::string& path)
@@ -126,8 +156,9 @@ public:
         return "no exception";
     }
 
-    KiteAppBase mApp;
-    FakeSounds* mSounds = nullptr;
+    FakeResourceHost mHost;
+    FakeSounds* mSounds = &mHost.mSounds;
+    std::unique_ptr<ResourceManager> mOwned;
     ResourceManager* mManager = nullptr;
 };
 
@@ -217,8 +248,8 @@ TEST_F(ResourceManagerTest, FailuresKeepTheFirstTextAndStopTheGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mApp.mResourceManager.reset(new ResourceManager(&mApp));
-        mManager = mApp.mResourceManager.get();
+        mOwned.reset(new ResourceManager(&mHost));
+        mManager = mOwned.get();
         c.add(*this);
         // The last record of every walk (fonts come last): never reached.
         AddFont("zzz", "", "res/strip.txt")->mImagePath = "res/strip";

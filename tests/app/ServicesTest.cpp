@@ -1,7 +1,9 @@
 // The application's small services in this process: volumes and mutes, the
-// clipboard, web links, the product version of a file and copies of images.
+// clipboard, web links, the product version of a file and copies of images,
+// files read through the demo layer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -382,4 +384,62 @@ TEST(Services, ACrashEndsTheRecordingWithAMarkAndSavesIt)
     ServiceApp other;
     EXPECT_EQ(other.EndDemoForCrash(), "");
     DeleteFileA(path.c_str());
+}
+
+// A file read through the demo layer is recorded whole or as not read: a file
+// that another program holds (past the reader's retries) counts as not read,
+// never as empty. The replay gives the same answers from the stream alone.
+TEST(Services, FilesThroughTheDemoAreRecordedWholeOrAsNotRead)
+{
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(cwd), cwd);
+    const std::string folder = std::string(cwd) + "\\demo_files";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string whole = folder + "\\whole.bin", empty = folder + "\\empty.bin", held = folder + "\\held.bin",
+                      missing = folder + "\\missing.bin";
+    const std::string bytes("level\0data\r\n", 12);
+    for (const auto& file : {std::make_pair(whole, bytes), std::make_pair(empty, std::string()),
+                             std::make_pair(held, std::string("held bytes"))}) {
+        FILE* f = std::fopen(file.first.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.second.data(), 1, file.second.size(), f);
+        std::fclose(f);
+    }
+    DeleteFileA(missing.c_str());
+    // Another program's handle without sharing, as a virus scanner holds a file.
+    HANDLE hold = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+
+    struct Row
+    {
+        const std::string& path;
+        bool ok;
+        std::string bytes;
+    } rows[] = {{whole, true, bytes}, {empty, true, ""}, {held, false, ""}, {missing, false, ""}};
+    ServiceApp rec;
+    rec.mDemoStream.StartRecording();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Buffer buffer;
+        buffer.WriteByte(0x5A);
+        EXPECT_EQ(rec.LoadFileToBuffer(row.path, buffer), row.ok);
+        const std::string got(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen());
+        EXPECT_EQ(got, row.ok ? row.bytes : std::string("\x5A"));
+    }
+    CloseHandle(hold);
+    for (const std::string& path : {whole, empty, held})
+        DeleteFileA(path.c_str());
+
+    const Buffer& recorded = rec.mDemoStream.GetBuffer();
+    ServiceApp play;
+    play.mDemoStream.StartPlayback(recorded.GetDataPtr(), recorded.GetDataLen());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Buffer buffer;
+        EXPECT_EQ(play.LoadFileToBuffer(row.path, buffer), row.ok);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen()),
+                  row.ok ? row.bytes : std::string());
+    }
+    EXPECT_TRUE(play.mDemoStream.AtEnd());
+    RemoveDirectoryA(folder.c_str());
 }

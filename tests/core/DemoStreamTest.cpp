@@ -228,6 +228,67 @@ TEST(DemoStream, RecordedLengthsBeyondTheStreamBreakIt)
     }
 }
 
+// A command whose payload the end of the stream cuts short is no command: its
+// missing bits would read as zeros (a display start with refresh 0, a reply
+// padded with zero bytes). Each stream below is one whole command less its last
+// byte, which still leaves the header; the stream is broken, as for a recorded
+// length that runs past the end.
+TEST(DemoStream, CommandsCutShortBreakTheStream)
+{
+    auto whole = [](const DemoCommand& c) {
+        DemoStream rec;
+        rec.StartRecording();
+        rec.WriteCommand(0, c);
+        const Buffer& b = rec.GetBuffer();
+        return std::vector<uint8_t>(b.GetDataPtr(), b.GetDataPtr() + b.GetDataLen());
+    };
+    // The reply of a version 2 file: id 32, result 8, a Buffer string.
+    Buffer oldReply;
+    oldReply.WriteNumBits(0, 4);
+    oldReply.WriteNumBits(0, 1);
+    oldReply.WriteNumBits(DEMO_HTTP_RESULT, 5);
+    oldReply.WriteLong(7);
+    oldReply.WriteByte(0);
+    oldReply.WriteString("reply");
+    struct Row
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;  // whole
+        uint32_t fileVersion;
+    };
+    const Row rows[] = {
+        {"display start", whole(Cmd(false, DEMO_DISPLAY_START, 0, 0, 1, 60)), DemoFile::kVersion},
+        {"reply of a version 2 file",
+         std::vector<uint8_t>(oldReply.GetDataPtr(), oldReply.GetDataPtr() + oldReply.GetDataLen()), 2},
+        {"reply", whole(Cmd(false, DEMO_HTTP_RESULT, 0, 0, 7, 0, true, "reply")), DemoFile::kVersion},
+        {"mouse step", whole(Cmd(true, DEMO_MOUSE_STEP, 5, -5)), DemoFile::kVersion},
+        {"mouse position", whole(Cmd(false, DEMO_MOUSE_POSITION, 640, 480)), DemoFile::kVersion},
+        {"far mouse position", whole(Cmd(false, DEMO_MOUSE_FAR, -300, 200)), DemoFile::kVersion},
+        {"key", whole(Cmd(false, DEMO_KEY_DOWN, 0, 0, 'A')), DemoFile::kVersion},
+        {"wheel", whole(Cmd(false, DEMO_WHEEL, 0, 0, -1)), DemoFile::kVersion},
+        {"registry read", whole(Cmd(false, DEMO_REGISTRY_READ, 0, 0, 4, 0, true, "")), DemoFile::kVersion},
+        {"file", whole(Cmd(false, DEMO_FILE, 0, 0, 0, 0, true, "abc")), DemoFile::kVersion},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Whole, the command reads back and ends the stream.
+        DemoStream play;
+        play.StartPlayback(row.bytes.data(), static_cast<int>(row.bytes.size()), row.fileVersion);
+        ASSERT_TRUE(play.ReadHeader(0));
+        DemoCommand c;
+        EXPECT_TRUE(play.ReadCommand(c));
+        EXPECT_FALSE(play.IsBroken());
+        EXPECT_TRUE(play.AtEnd());
+
+        const std::vector<uint8_t> cut(row.bytes.begin(), row.bytes.end() - 1);
+        DemoStream cutPlay;
+        cutPlay.StartPlayback(cut.data(), static_cast<int>(cut.size()), row.fileVersion);
+        ASSERT_TRUE(cutPlay.ReadHeader(0));
+        EXPECT_FALSE(cutPlay.ReadCommand(c));
+        EXPECT_TRUE(cutPlay.IsBroken());
+    }
+}
+
 TEST(DemoStream, AnEmptyStreamIsAtItsEnd)
 {
     DemoStream play;

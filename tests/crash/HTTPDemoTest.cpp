@@ -3,97 +3,111 @@
 #include <string>
 #include <vector>
 
-#include "core/Buffer.h"
-#include "crash/HTTPDemoCommand.h"
+#include "core/DemoStream.h"
 #include "crash/HTTPDemoHook.h"
 #include "crash/HTTPTransfer.h"
 #include "LoopbackServer.h"
 
-using Kite::Buffer;
+using Kite::DemoCommand;
+using Kite::DemoStream;
 using Kite::HTTPTransfer;
 
 namespace {
 
-// The command as it stands in the stream after a 4-bit header: flag 0, code
-// 17, id, result, content.
-TEST(HTTPDemoCommand, BitLayout)
+DemoCommand HttpResult(int32_t id, int result, const std::string& content)
 {
-    Buffer buffer;
-    buffer.WriteNumBits(3, 4);
-    Kite::WriteHTTPResultCommand(buffer, 0x01020304, 4, "ab");
-    EXPECT_EQ(buffer.GetDataBits(), 4 + 1 + 5 + 32 + 8 + 16 + 16);
-    const uint8_t* bytes = buffer.GetDataPtr();
-    EXPECT_EQ(bytes[0], 0x23);  // delta 3, flag 0, low three bits of 17
-    EXPECT_EQ(bytes[1], 0x12);  // top two bits of 17, then the id's low bits 000100
-
-    buffer.SeekFront();
-    EXPECT_EQ(buffer.ReadNumBits(4, false), 3);
-    EXPECT_EQ(buffer.ReadNumBits(1, false), 0);
-    EXPECT_EQ(buffer.ReadNumBits(5, false), Kite::kDemoHTTPResultCommand);
-    EXPECT_EQ(Kite::ReadHTTPResultId(buffer), 0x01020304);
-    int result = -1;
-    std::string content;
-    Kite::ReadHTTPResultPayload(buffer, result, content);
-    EXPECT_EQ(result, 4);
-    EXPECT_EQ(content, "ab");
+    DemoCommand c;
+    c.mCode = Kite::DEMO_HTTP_RESULT;
+    c.mValue = id;
+    c.mValue2 = result;
+    c.mBytes = content;
+    return c;
 }
 
-// A demo stream of HTTP results only. Recording appends commands; playback
-// treats the first unread command as the one that is due. Ids of a replay are
-// those of a new process: the hook shifts the recorded ids by the distance
-// between the first ids of the two runs.
+// The HTTP result as the demo stream records it: the common header (4-bit gap,
+// flag 0 for the long form, 5-bit code 17), the transfer id (32 bits), the
+// result (8 bits), then the content whole: a 32-bit length and the bytes.
+TEST(HTTPDemoCommand, BitLayout)
+{
+    DemoStream rec;
+    rec.StartRecording();
+    rec.WriteCommand(3, HttpResult(0x01020304, 4, "ab"));
+    const Kite::Buffer& buffer = rec.GetBuffer();
+    EXPECT_EQ(buffer.GetDataBits(), 4 + 1 + 5 + 32 + 8 + 32 + 2 * 8);
+    const uint8_t* bytes = buffer.GetDataPtr();
+    EXPECT_EQ(bytes[0], 0x23);  // gap 3, flag 0, low three bits of 17
+    EXPECT_EQ(bytes[1], 0x12);  // top two bits of 17, then the id's low bits 000100
+    EXPECT_EQ(bytes[5], 0x10);  // the id's top bits 00, then the result 4 from bit 2
+    EXPECT_EQ(bytes[6], 0x08);  // the result's top bits 00, then the length 2 from bit 2
+
+    DemoStream play;
+    play.StartPlayback(buffer.GetDataPtr(), buffer.GetDataLen());
+    EXPECT_FALSE(play.ReadHeader(2));
+    ASSERT_TRUE(play.ReadHeader(3));
+    EXPECT_FALSE(play.PendingShort());
+    EXPECT_EQ(play.PendingCode(), Kite::DEMO_HTTP_RESULT);
+    DemoCommand c;
+    ASSERT_TRUE(play.ReadCommand(c));
+    EXPECT_EQ(c.mValue, 0x01020304);
+    EXPECT_EQ(c.mValue2, 4);
+    EXPECT_EQ(c.mBytes, "ab");
+    EXPECT_TRUE(play.AtEnd());
+}
+
+// A demo stream of HTTP results only, on the demo stream's own encoding.
+// Recording appends commands; playback treats the first unread command as the
+// one that is due. Ids of a replay are those of a new process: the hook shifts
+// the recorded ids by the distance between the first ids of the two runs.
 class FakeDemo : public Kite::HTTPDemoHook
 {
 public:
     bool playing = false;
     bool recording = false;
-    Buffer stream;
+    DemoStream stream;
     int32_t idShift = 0;
     int recorded = 0;
+
+    FakeDemo() { stream.StartRecording(); }
 
     bool IsPlayingDemo() override { return playing; }
     bool IsRecordingDemo() override { return recording; }
     void RecordHTTPResult(int32_t id, int result, const std::string& content) override
     {
-        stream.WriteNumBits(0, 4);
-        Kite::WriteHTTPResultCommand(stream, id, result, content);
+        stream.WriteCommand(0, HttpResult(id, result, content));
         ++recorded;
     }
     bool ReplayHTTPResult(int32_t id, int& result, std::string& content) override
     {
-        if (mNext >= mCommands.size() || mCommands[mNext].id + idShift != id)
+        if (mNext >= mCommands.size() || mCommands[mNext].mValue + idShift != id)
             return false;
-        result = mCommands[mNext].result;
-        content = mCommands[mNext].content;
+        result = mCommands[mNext].mValue2;
+        content = mCommands[mNext].mBytes;
         ++mNext;
         return true;
     }
     void StartPlayback()
     {
-        stream.SeekFront();
-        for (int i = 0; i < recorded; ++i) {
-            stream.ReadNumBits(4, false);
-            EXPECT_EQ(stream.ReadNumBits(1, false), 0);
-            EXPECT_EQ(stream.ReadNumBits(5, false), Kite::kDemoHTTPResultCommand);
-            Command c;
-            c.id = Kite::ReadHTTPResultId(stream);
-            Kite::ReadHTTPResultPayload(stream, c.result, c.content);
+        const Kite::Buffer& bits = stream.GetBuffer();
+        DemoStream play;
+        play.StartPlayback(bits.GetDataPtr(), bits.GetDataLen());
+        while (!play.AtEnd() && play.ReadHeader(0)) {
+            EXPECT_FALSE(play.PendingShort());
+            EXPECT_EQ(play.PendingCode(), Kite::DEMO_HTTP_RESULT);
+            DemoCommand c;
+            ASSERT_TRUE(play.ReadCommand(c));
             mCommands.push_back(c);
         }
         recording = false;
         playing = true;
     }
-    void Queue(int32_t id, int result, const std::string& content) { mCommands.push_back({id, result, content}); }
+    void Queue(int32_t id, int result, const std::string& content)
+    {
+        mCommands.push_back(HttpResult(id, result, content));
+    }
     size_t Unread() const { return mCommands.size() - mNext; }
 
 private:
-    struct Command
-    {
-        int32_t id;
-        int result;
-        std::string content;
-    };
-    std::vector<Command> mCommands;
+    std::vector<DemoCommand> mCommands;
     size_t mNext = 0;
 };
 

@@ -2,7 +2,8 @@
 // by check_archive.py, the package_archive test): the game starts from there,
 // shows its logos and its title screen, and goes on to the menu, which has
 // loaded every sound and music track by then. A file missing from the package
-// ends the game with its message instead. The title picture is kept as
+// ends the game with its message instead. The game there answers no test hook:
+// the loop counters' message gets the default answer. The title picture is kept as
 // package_title.png in the test's folder. Then a crash of the packaged program
 // ("-crash"): its report names the functions from the linker map shipped
 // beside it, though the program carries no symbols of its own.
@@ -54,6 +55,7 @@ TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
     const std::string boxes = WorkFolder() + "\\package_boxes.log";
     DeleteFileA(boxes.c_str());
     GameProcess game;
+    SetEnvironmentVariableA("VELLAMOR_LOOP_COUNTERS", nullptr);
     ASSERT_TRUE(game.Start(exe, "", dir, boxes));
     HWND window = nullptr;
     for (int i = 0; i < 300 && !window && game.Running(); ++i) {
@@ -100,6 +102,13 @@ TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
         Sleep(400);
     }
     EXPECT_TRUE(fs::exists(profiles)) << "the menu did not come up: " << ReadText(boxes);
+
+    // Hundreds of updates have run by now; only the benchmark's switch makes
+    // the game tell how many.
+    DWORD_PTR updates = 1;
+    EXPECT_NE(
+        SendMessageTimeoutA(window, RegisterWindowMessageA("KiteLoopCounters"), 0, 0, SMTO_NORMAL, 10000, &updates), 0);
+    EXPECT_EQ(updates, 0u);
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(game.WaitForExit(20000), 0);

@@ -86,7 +86,7 @@ void StoryWin(int level)
         // The next level is open and chosen, and the board goes on to it.
         EXPECT_EQ(index + 1, r.after.storyReached);
         EXPECT_EQ(index + 1, r.after.storyLevel);
-        EXPECT_EQ("story", r.afterScreen);
+        EXPECT_EQ("BoardStory", r.afterScreen);
         EXPECT_EQ(level + 1, r.afterLevel);
     } else {
         // The last level: nothing further to open; the game leaves the board.
@@ -121,9 +121,10 @@ TEST(SurviveGranny, WonThroughTheRealGame)
 {
     const RunResult r = Play(true, 1);
     ExpectWon(r);
-    // Lake is bought: the next Survive garden opens and is chosen.
+    // Lake is bought: the next Survive garden opens and is chosen on the map
+    // the game goes back to.
     EXPECT_EQ(0, r.before.surviveReached);
     EXPECT_EQ(1, r.after.surviveReached);
     EXPECT_EQ(1, r.after.surviveGarden);
-    EXPECT_EQ("map_survive", r.afterScreen);
+    EXPECT_EQ("BoardMap", r.afterScreen);
 }

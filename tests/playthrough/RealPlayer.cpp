@@ -1,6 +1,6 @@
 #include "tests/playthrough/RealPlayer.h"
 
-#include "app/UpdateSpeed.h"
+#include "core/TestSwitches.h"
 #include "game/shell/FieldStateBlock.h"
 #include "game/shell/GameProbe.h"
 #include "game/shell/ProfileManager.h"
@@ -206,7 +206,7 @@ bool RealPlayer::ReachLevel(RunResult& result)
 {
     // Clicks at a player's pace until the level's board is up; each screen
     // gets the click that leads on from it.
-    const char* wanted = mSettings.survive ? "survive" : "story";
+    const char* wanted = mSettings.survive ? "BoardSurvive" : "BoardStory";
     double lastClick = 0;
     bool pointChosen = false;
     GameView view;
@@ -223,16 +223,16 @@ bool RealPlayer::ReachLevel(RunResult& result)
         if (Now() - lastClick < 0.6)
             continue;
         lastClick = Now();
-        if (view.screen == "intro") {
+        if (view.screen == "BoardIntro") {
             Click(kIntroBarX, kIntroBarY);
-        } else if (view.screen == "menu" && view.dialogs == 0) {
+        } else if (view.screen == "BoardMenu" && view.dialogs == 0) {
             if (mSettings.survive)
                 Click(kMenuSurviveX, kMenuSurviveY);
             else
                 Click(kMenuStoryX, kMenuStoryY);
-        } else if (view.screen == "opening_page") {
+        } else if (view.screen == "BoardTitres") {
             Click(kOpeningPlayX, kOpeningPlayY);
-        } else if ((view.screen == "map_story" || view.screen == "map_survive") && view.dialogs == 0) {
+        } else if (view.screen == "BoardMap" && view.dialogs == 0) {
             if (!pointChosen && !mSettings.survive) {
                 for (const Point& p : kStoryPoints)
                     if (p.index == mSettings.level - 1)
@@ -420,10 +420,10 @@ bool RealPlayer::GoOn(RunResult& result)
             result.failure = "no update from the game after the level";
             return false;
         }
-        const bool storyGoesOn = view.screen == "story" && view.onBoard && view.level == mSettings.level + 1;
+        const bool storyGoesOn = view.screen == "BoardStory" && view.onBoard && view.level == mSettings.level + 1;
         const bool leftStory =
-            !mSettings.survive && mSettings.level == 43 && view.screen != "story" && view.screen != "loading";
-        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == "map_survive")) {
+            !mSettings.survive && mSettings.level == 43 && view.screen != "BoardStory" && view.screen != "BoardLoading";
+        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == "BoardMap")) {
             // Settled there for a moment (the new screen drawn), the game
             // has gone on.
             if (view.screen != result.afterScreen) {
@@ -442,7 +442,7 @@ bool RealPlayer::GoOn(RunResult& result)
         // A screen that waits for the player (the level's statistics, a
         // page) gets a click now and then.
         const bool waiting =
-            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != "loading");
+            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != "BoardLoading");
         if (waiting && Now() - lastClick > 1.5) {
             if (view.onBoard && view.statistics) {
                 KeepPicture("statistics");
@@ -474,10 +474,10 @@ RunResult RealPlayer::Run()
     const std::string boxes = mSettings.folder + "_boxes.log";
     DeleteFileA(boxes.c_str());
     SetEnvironmentVariableA(ProbeSwitches::kFieldStateVariable, mBlockName.c_str());
-    SetEnvironmentVariableA(Kite::kUpdateSpeedVariable, std::to_string(mSettings.loopSpeed).c_str());
+    SetEnvironmentVariableA(Kite::TestSwitches::kUpdateSpeedVariable, std::to_string(mSettings.loopSpeed).c_str());
     result.started = mGame.Start(mSettings.folder + "\\Vellamor.exe", "", mSettings.folder, boxes);
     SetEnvironmentVariableA(ProbeSwitches::kFieldStateVariable, nullptr);
-    SetEnvironmentVariableA(Kite::kUpdateSpeedVariable, nullptr);
+    SetEnvironmentVariableA(Kite::TestSwitches::kUpdateSpeedVariable, nullptr);
     if (!result.started) {
         result.failure = "the game did not start";
         return result;

@@ -82,6 +82,11 @@ public:
     bool HasFocus() override { return mHasFocus; }
     int GetUpdateCount() override { return mUpdateCount; }
     void PlaySample(int soundId) override { mSounds.push_back(soundId); }
+    void PlayMusic(int track, int offset, bool loop) override
+    {
+        mCalls.push_back("PlayMusic " + std::to_string(track) + " " + std::to_string(offset) +
+                         (loop ? " loop" : " once"));
+    }
     void Shutdown() override { mShutdowns++; }
     Kite::Image* GetImage(const std::string& path) override;
     Kite::FontHost* GetFontHost() override { return this; }
@@ -92,6 +97,10 @@ public:
         mSoundLoads++;
         mCalls.push_back("LoadSounds at step " + std::to_string(mLoadingSteps));
     }
+    int GetLoadingStepsTotal() override { return mLoadingTotal; }
+    int GetLoadingStepsDone() override { return mLoadingSteps; }
+    bool IsLoadingCompletionHandled() override { return mLoadingCompletionHandled; }
+    void EnterMenu() override { mCalls.push_back("EnterMenu"); }
     void ShowMessage(Garden::BoardMenu& owner, const std::string& header, const std::string& text, int height,
                      int* answer) override
     {
@@ -153,7 +162,9 @@ public:
     bool mHasFocus = true;
     int mUpdateCount = 0;
     int mShutdowns = 0;
-    int mLoadingSteps = 0;
+    int mLoadingSteps = 0;  // the loading run's steps done
+    int mLoadingTotal = 0;  // and those it counts
+    bool mLoadingCompletionHandled = false;
     int mSoundLoads = 0;
     bool mMakeScoreTable = true;
     int mAnswerAtOnce = -1;          // questions: 1 OK at once, 0 CANCEL at once, -1 later

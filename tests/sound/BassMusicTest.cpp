@@ -144,14 +144,42 @@ TEST_F(BassMusic, FadeOutStepsDownAndStops)
     EXPECT_EQ(TakeCallLog(), "BASS_ChannelStop(" + H() + ")\nBASS_ChannelSetAttributes(" + H() + ",-1,0,-101)\n");
     EXPECT_FALSE(mMusic->IsPlaying(1));
 
-    // At volume 0 no fade starts, but the stop mark is taken.
+    // FadeOut and FadeOutAll set the fade whatever the volume.
     mMusic->FadeOut(1, false, 0.1);
-    EXPECT_EQ(mMusic->GetTrack(1)->fadeDelta, 0.0);
-    EXPECT_FALSE(mMusic->GetTrack(1)->stopWhenFaded);
-    // FadeOutAll sets the fade whatever the volume.
-    mMusic->FadeOutAll(true, 0.1);
     EXPECT_DOUBLE_EQ(mMusic->GetTrack(1)->fadeDelta, -0.1);
+    EXPECT_FALSE(mMusic->GetTrack(1)->stopWhenFaded);
+    mMusic->FadeOutAll(true, 0.2);
+    EXPECT_DOUBLE_EQ(mMusic->GetTrack(1)->fadeDelta, -0.2);
     EXPECT_TRUE(mMusic->GetTrack(1)->stopWhenFaded);
+}
+
+// A fade out asked for while the track is silent still takes it out: one that
+// rises from silence after a stop and is told to fade out in the same update
+// is stopped at the next step instead of rising to full volume.
+TEST_F(BassMusic, FadeOutOfASilentTrackStopsIt)
+{
+    mMusic->PlayMusic(1);
+    mMusic->StopMusic(1);
+    mMusic->FadeIn(1, -1, 0.1, false);
+    mMusic->FadeOut(1, true, 0.1);
+    EXPECT_TRUE(mMusic->IsPlaying(1));
+    TakeCallLog();
+    mMusic->Update();
+    EXPECT_EQ(TakeCallLog(), "BASS_ChannelStop(" + H() + ")\nBASS_ChannelSetAttributes(" + H() + ",-1,0,-101)\n");
+    EXPECT_FALSE(mMusic->IsPlaying(1));
+    EXPECT_EQ(mMusic->GetTrack(1)->volume, 0.0);
+    for (int i = 0; i < 20; ++i)
+        mMusic->Update();
+    EXPECT_EQ(mMusic->GetTrack(1)->volume, 0.0);
+    EXPECT_EQ(TakeCallLog(), "");
+
+    // Playing at volume 0 (set so), faded out without the stop mark: it plays on, silent.
+    mMusic->PlayMusic(1);
+    mMusic->SetSongVolume(1, 0);
+    mMusic->FadeOut(1, false, 0.5);
+    mMusic->Update();
+    EXPECT_TRUE(mMusic->IsPlaying(1));
+    EXPECT_EQ(mMusic->GetTrack(1)->fadeDelta, 0.0);
 }
 
 TEST_F(BassMusic, FadeInRisesFromSilenceToTheMaximum)

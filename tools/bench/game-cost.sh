@@ -10,7 +10,9 @@
 #   taskset -c 6,7 tools/bench/game-cost.sh [SECONDS] [2d|3d ...]
 # SECONDS is the length of each measurement (default 10). VELLAMOR_WINE_RENDERER
 # (auto, gl or gdi; default auto) chooses Wine's Direct3D renderer for the
-# prefixes as tools/wine-prefix.sh does for the run command's prefix.
+# prefixes as tools/wine-prefix.sh does for the run command's prefix. The game
+# answers the benchmark's counter message only with the test switch
+# VELLAMOR_LOOP_COUNTERS set, which this script sets.
 set -euo pipefail
 . "$(dirname "$0")/../env.sh"
 seconds=${1:-10}
@@ -34,6 +36,7 @@ for mode in "${modes[@]}"; do
   "$repo/tools/wine-prefix.sh" --play "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+  export VELLAMOR_LOOP_COUNTERS=1
   # The Wine server of this prefix, started here so that its processor time can be read.
   wineserver -f -p 30 </dev/null >/dev/null 2>&1 &
   server_pid=$!

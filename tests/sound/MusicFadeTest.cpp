@@ -1,0 +1,103 @@
+// The fade both music players share: a track's volume moved step by step
+// towards its maximum or silence, and what each step tells the player to do.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sound/MusicInterface.h"
+
+using Kite::MusicTrackVolume;
+
+namespace {
+
+struct Step
+{
+    double volume;
+    MusicTrackVolume::FadeStep result;
+};
+
+// Runs the steps and compares each one's result and volume.
+void ExpectSteps(MusicTrackVolume track, const std::vector<Step>& steps)
+{
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        EXPECT_EQ(track.StepFade(), steps[i].result);
+        EXPECT_NEAR(track.volume, steps[i].volume, 1e-9);
+    }
+}
+
+MusicTrackVolume Track(double volume, double maxVolume = 1.0)
+{
+    MusicTrackVolume track;
+    track.volume = volume;
+    track.maxVolume = maxVolume;
+    return track;
+}
+
+}  // namespace
+
+TEST(MusicFade, StepsTowardsTheMaximumOrSilence)
+{
+    const auto moved = MusicTrackVolume::FADE_MOVED;
+    const auto none = MusicTrackVolume::FADE_NONE;
+    const auto silenced = MusicTrackVolume::FADE_SILENCED;
+
+    // At full volume, faded out by 0.3 with the stop mark: 0.7, 0.4, 0.1, then
+    // below 0, where it is held at 0 and stopped; nothing after that.
+    MusicTrackVolume out = Track(1.0);
+    out.StartFadeOut(true, 0.3);
+    ExpectSteps(out, {{0.7, moved}, {0.4, moved}, {0.1, moved}, {0.0, silenced}, {0.0, none}});
+
+    // The same without the stop mark ends silent but playing.
+    MusicTrackVolume quiet = Track(1.0);
+    quiet.StartFadeOut(false, 0.3);
+    ExpectSteps(quiet, {{0.7, moved}, {0.4, moved}, {0.1, moved}, {0.0, moved}, {0.0, none}});
+
+    // A fade in from silence stops rising at the maximum.
+    MusicTrackVolume in = Track(0.0, 0.25);
+    in.fadeDelta = 0.1;
+    ExpectSteps(in, {{0.1, moved}, {0.2, moved}, {0.25, moved}, {0.25, none}});
+
+    // A silent track faded out: the next step keeps it at 0 and stops it.
+    MusicTrackVolume silent = Track(0.0);
+    silent.StartFadeOut(true, 0.004);
+    ExpectSteps(silent, {{0.0, silenced}, {0.0, none}});
+
+    // A fade in begun in this update and a fade out asked for after it: the
+    // fade out wins, though the track is still silent.
+    MusicTrackVolume rising = Track(0.0);
+    rising.fadeDelta = 0.002;
+    rising.StartFadeOut(true, 0.004);
+    ExpectSteps(rising, {{0.0, silenced}});
+
+    // No fade: nothing moves, whatever the volume.
+    ExpectSteps(Track(0.6), {{0.6, none}});
+}
+
+// Speed 0.01 at one step per 10 ms update fades between silence and full in
+// one second.
+TEST(MusicFade, OneHundredthPerStepTakesOneHundredSteps)
+{
+    MusicTrackVolume in = Track(0.0);
+    in.fadeDelta = 0.01;
+    int steps = 0;
+    while (steps < 1000 && in.StepFade() != MusicTrackVolume::FADE_NONE)
+        ++steps;
+    EXPECT_EQ(steps, 100);
+    EXPECT_EQ(in.volume, 1.0);
+
+    MusicTrackVolume out = Track(1.0);
+    out.StartFadeOut(true, 0.01);
+    steps = 1;
+    while (steps < 1000 && out.StepFade() != MusicTrackVolume::FADE_SILENCED)
+        ++steps;
+    EXPECT_EQ(steps, 100);
+    EXPECT_EQ(out.volume, 0.0);
+
+    // Playing from the start takes the maximum and ends a fade.
+    out.maxVolume = 0.8;
+    out.fadeDelta = 0.5;
+    out.StartAtMaximum();
+    EXPECT_EQ(out.volume, 0.8);
+    EXPECT_EQ(out.StepFade(), MusicTrackVolume::FADE_NONE);
+}
