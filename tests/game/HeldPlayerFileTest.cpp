@@ -1,0 +1,162 @@
+// The real game with a player file that another program holds open without
+// sharing all through a start to the menu and the exit, as a virus scanner
+// or a backup client may: the file comes out byte for byte as it went in,
+// the player is told in a message box which file could not be read and why,
+// and once the other program has let go the next start brings the player's
+// progress back whole.
+#include "GameProcess.h"
+
+#include "game/shell/ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace GameTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh copy of the game's folder (program, libraries and content, no
+// player files) at dir.
+void MakeGameFolder(const std::string& dir)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path from = WinPath(GAME_FOLDER);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (name == "images" || name == "sound" || name == "levels")
+            fs::copy(entry.path(), fs::path(dir) / name, fs::copy_options::recursive);
+        else if (ext == ".exe" || ext == ".dll")
+            fs::copy(entry.path(), fs::path(dir) / name);
+    }
+}
+
+std::string Hex(const std::string& bytes)
+{
+    std::string out;
+    char two[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof(two), "%02x", c);
+        out += two;
+    }
+    return out;
+}
+
+// The record the game holds in memory at its last digest line on the menu
+// (hex of its 40 bytes); empty when no such line was written.
+std::string MenuRecord(const std::string& digest)
+{
+    std::istringstream lines(digest);
+    std::string line, record;
+    while (std::getline(lines, line)) {
+        if (line.find(" scene=BoardMenu ") == std::string::npos)
+            continue;
+        const std::size_t at = line.find(" record=");
+        if (at != std::string::npos)
+            record = line.substr(at + 8, 80);
+    }
+    return record;
+}
+
+class HeldPlayerFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = WorkFolder() + "\\held_run";
+        MakeGameFolder(dir);
+        fs::create_directories(dir + "\\data");
+        boxes = WorkFolder() + "\\held_boxes.log";
+        digest = WorkFolder() + "\\held_digest.log";
+    }
+
+    std::string Data(const std::string& name) const { return dir + "\\data\\" + name; }
+
+    // Starts the game, clicks through the intro until the menu has stood for
+    // a few digest lines, then closes the window and waits for the end. The
+    // boxes the game showed and its digest are left in their files.
+    void RunToMenuAndExit()
+    {
+        DeleteFileA(boxes.c_str());
+        DeleteFileA(digest.c_str());
+        SetEnvironmentVariableA("VELLAMOR_DIGEST", digest.c_str());
+        GameProcess game;
+        const bool started = game.Start(dir + "\\Vellamor.exe", "", dir, boxes);
+        SetEnvironmentVariableA("VELLAMOR_DIGEST", nullptr);
+        ASSERT_TRUE(started);
+        HWND window = nullptr;
+        for (int i = 0; i < 300 && !window; ++i) {
+            Sleep(100);
+            window = game.FindWindowOf("MainWindow");
+        }
+        ASSERT_TRUE(window != nullptr) << ReadText(boxes);
+        int menuLines = 0;
+        for (int i = 0; i < 400 && menuLines < 3; ++i) {
+            const LPARAM at = MAKELPARAM(320, 445);  // the intro's "click to go on"; nothing on the menu
+            PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(window, WM_LBUTTONUP, 0, at);
+            Sleep(500);
+            std::istringstream lines(ReadText(digest));
+            std::string line;
+            menuLines = 0;
+            while (std::getline(lines, line))
+                menuLines += line.find(" scene=BoardMenu ") != std::string::npos ? 1 : 0;
+        }
+        ASSERT_GE(menuLines, 3) << ReadText(boxes);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, game.WaitForExit(60000));
+    }
+
+    std::string dir;
+    std::string boxes;
+    std::string digest;
+};
+
+TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
+{
+    // Player: 999,999 money, the Lake bought, Story level 11 reached.
+    Garden::ProfileRecord player;
+    player.money = 999999;
+    player.boughtLake = 1;
+    player.storyLevel = 10;
+    player.storyReached = 10;
+    ASSERT_TRUE(player.Save(Data("Player.pf")));
+    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
+    std::ofstream(Data("profile.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(list.data()), std::streamsize(list.size()));
+    const std::string playerBefore = ReadText(Data("Player.pf"));
+    const std::string listBefore = ReadText(Data("profile.dat"));
+    ASSERT_EQ(40u, playerBefore.size());
+    ASSERT_EQ(11u, listBefore.size());
+
+    HANDLE hold =
+        CreateFileA(Data("Player.pf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    RunToMenuAndExit();
+    CloseHandle(hold);
+    EXPECT_EQ(playerBefore, ReadText(Data("Player.pf")));
+    EXPECT_EQ(listBefore, ReadText(Data("profile.dat")));
+    // Told once, naming the file and why; the default answer goes on
+    // (Cancel), and with nothing unsaved the exit asks nothing.
+    EXPECT_EQ("[Cannot Read File] data\\Player.pf could not be read because another program is using it.\n"
+              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on "
+              "without it. Nothing is written over it.\n",
+              ReadText(boxes));
+    // Meanwhile the menu had Player with a blank record that was never written.
+    EXPECT_EQ(Hex(std::string(40, '\0').replace(0, 6, "Player")), MenuRecord(ReadText(digest)));
+
+    // Let go: the next start has Player's progress, and nothing to say.
+    RunToMenuAndExit();
+    EXPECT_EQ(Hex(playerBefore), MenuRecord(ReadText(digest)));
+    EXPECT_EQ("", ReadText(boxes));
+    EXPECT_EQ(playerBefore, ReadText(Data("Player.pf")));
+    EXPECT_EQ(listBefore, ReadText(Data("profile.dat")));
+}
+
+}  // namespace
