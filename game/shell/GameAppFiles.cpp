@@ -42,7 +42,8 @@ std::string SaveFailureText(const FileProblem& problem, bool standIn)
 {
     if (standIn)
         return SaveFailureSentence(problem) +
-               "\n\nProgress made now is not kept. The file is read again when you return to the menu.";
+               "\n\nProgress made now is not kept. After closing the other program, click the player's name on the "
+               "menu and choose OK to load the file.";
     return SaveFailureSentence(problem) +
            "\n\nThe game keeps what it could not save and tries again at the next save and when you quit.";
 }

@@ -1,8 +1,8 @@
-// The real game with a player file that another program holds open without
-// sharing all through a start to the menu and the exit, as a virus scanner
-// or a backup client may: the file comes out byte for byte as it went in,
-// the player is told in a message box which file could not be read and why,
-// and once the other program has let go the next start brings the player's
+// The real game with a player file that another program holds open all
+// through a start to the menu and the exit, as a virus scanner or a backup
+// client may: the file comes out byte for byte as it went in, the player is
+// told in a message box which file could not be read or saved and why, and
+// once the other program has let go the next start brings the player's
 // progress back whole.
 #include "GameProcess.h"
 
@@ -118,45 +118,67 @@ protected:
     std::string digest;
 };
 
+// Player: 999,999 money, the Lake bought, Story level 11 reached. Another
+// program holds Player.pf from before the start to after the exit: without
+// any sharing (the game cannot read it), or sharing it for reading only (the
+// game reads it but cannot replace it). The default answers of the boxes are
+// taken (Cancel for Retry or Cancel).
 TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
 {
-    // Player: 999,999 money, the Lake bought, Story level 11 reached.
     Garden::ProfileRecord player;
     player.money = 999999;
     player.boughtLake = 1;
     player.storyLevel = 10;
     player.storyReached = 10;
-    ASSERT_TRUE(player.Save(Data("Player.pf")));
+    const Garden::ProfileRecord::Bytes encoded = player.Encode();
+    const std::string playerBytes(encoded.begin(), encoded.end());
     const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
-    std::ofstream(Data("profile.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(list.data()), std::streamsize(list.size()));
-    const std::string playerBefore = ReadText(Data("Player.pf"));
-    const std::string listBefore = ReadText(Data("profile.dat"));
-    ASSERT_EQ(40u, playerBefore.size());
-    ASSERT_EQ(11u, listBefore.size());
+    const std::string listBytes(list.begin(), list.end());
+    const std::string blankPlayer = std::string(40, '\0').replace(0, 6, "Player");
+    const struct
+    {
+        const char* what;
+        DWORD share;
+        std::string boxes;
+        std::string menuRecord;  // what the game holds in memory on the menu
+    } cases[] = {
+        {"not shared: cannot be read", 0,
+         "[Cannot Read File] data\\Player.pf could not be read because another program is using it.\n"
+         "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on without "
+         "it. Nothing is written over it.\n",
+         // A blank record under the player's name, never written.
+         blankPlayer},
+        {"shared for reading: cannot be replaced", FILE_SHARE_READ,
+         // The menu saves the record back when it comes up: told once; the
+         // exit tries again and asks.
+         "[Cannot Save] data\\Player.pf could not be saved because another program is using it.\n"
+         "\nThe game keeps what it could not save and tries again at the next save and when you quit.\n"
+         "[Cannot Save] data\\Player.pf could not be saved because another program is using it.\n"
+         "\nChoose Retry to try again, or Cancel to quit without saving.\n",
+         playerBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(Data("Player.pf"), std::ios::binary) << playerBytes;
+        std::ofstream(Data("profile.dat"), std::ios::binary) << listBytes;
+        DeleteFileA(Data("scores.dat").c_str());
+        HANDLE hold = CreateFileA(Data("Player.pf").c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+        RunToMenuAndExit();
+        CloseHandle(hold);
+        EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
+        EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
+        EXPECT_EQ(c.boxes, ReadText(boxes));
+        EXPECT_EQ(Hex(c.menuRecord), MenuRecord(ReadText(digest)));
 
-    HANDLE hold =
-        CreateFileA(Data("Player.pf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
-    RunToMenuAndExit();
-    CloseHandle(hold);
-    EXPECT_EQ(playerBefore, ReadText(Data("Player.pf")));
-    EXPECT_EQ(listBefore, ReadText(Data("profile.dat")));
-    // Told once, naming the file and why; the default answer goes on
-    // (Cancel), and with nothing unsaved the exit asks nothing.
-    EXPECT_EQ("[Cannot Read File] data\\Player.pf could not be read because another program is using it.\n"
-              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on "
-              "without it. Nothing is written over it.\n",
-              ReadText(boxes));
-    // Meanwhile the menu had Player with a blank record that was never written.
-    EXPECT_EQ(Hex(std::string(40, '\0').replace(0, 6, "Player")), MenuRecord(ReadText(digest)));
-
-    // Let go: the next start has Player's progress, and nothing to say.
-    RunToMenuAndExit();
-    EXPECT_EQ(Hex(playerBefore), MenuRecord(ReadText(digest)));
-    EXPECT_EQ("", ReadText(boxes));
-    EXPECT_EQ(playerBefore, ReadText(Data("Player.pf")));
-    EXPECT_EQ(listBefore, ReadText(Data("profile.dat")));
+        // Let go: the next start has Player's progress, and nothing to say.
+        RunToMenuAndExit();
+        EXPECT_EQ(Hex(playerBytes), MenuRecord(ReadText(digest)));
+        EXPECT_EQ("", ReadText(boxes));
+        EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
+        EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
+    }
 }
 
 }  // namespace

@@ -243,6 +243,18 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
 
+        {"the only player's file held at the menu: choosing the player again reads it",
+         {{"profile.dat", ListOf({"Mira"})}, {"Mira.pf", BytesOf(kMira)}},
+         nothing,
+         HOLD,
+         {"Mira.pf"},
+         [](ProfileManager& pm) { return pm.LoadList() && !pm.SelectUser("Mira"); },
+         true,
+         {{"Mira"}, "Mira", 0, {std::string("Mira.pf: ") + held}, false, "", {}},
+         [](ProfileManager& pm) { return pm.SelectUser("Mira"); },
+         true,
+         {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
+
         {"the list held at the start: rebuilt from the files in memory only",
          both,
          nothing,
