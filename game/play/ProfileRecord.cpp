@@ -12,16 +12,6 @@ namespace {
 
 const int kGardenFirstLevel[GARDEN_COUNT + 1] = {0, 6, 13, 21, 27, 35, STORY_LEVEL_COUNT};
 
-std::int32_t GetInt32(const std::uint8_t* p)
-{
-    return Kite::GetLE32Signed(p);
-}
-
-void PutInt32(std::uint8_t* p, std::int32_t value)
-{
-    Kite::PutLE32(p, static_cast<std::uint32_t>(value));
-}
-
 }  // namespace
 
 int FirstStoryLevel(int garden)
@@ -125,16 +115,16 @@ ProfileRecord::Bytes ProfileRecord::Encode() const
     // the field zero: byte 7 is always the terminating zero.
     const std::string shown = GetName();
     std::memcpy(out.data(), shown.data(), shown.size());
-    PutInt32(&out[8], money);
+    Kite::PutLE32(&out[8], std::uint32_t(money));
     out[12] = boughtLake;
     out[13] = boughtForest;
     out[14] = boughtCastle;
     out[15] = boughtMountain;
     out[16] = boughtCity;
-    PutInt32(&out[20], storyLevel);
-    PutInt32(&out[24], surviveGarden);
-    PutInt32(&out[28], storyReached);
-    PutInt32(&out[32], surviveReached);
+    Kite::PutLE32(&out[20], std::uint32_t(storyLevel));
+    Kite::PutLE32(&out[24], std::uint32_t(surviveGarden));
+    Kite::PutLE32(&out[28], std::uint32_t(storyReached));
+    Kite::PutLE32(&out[32], std::uint32_t(surviveReached));
     out[36] = easyMode;
     return out;
 }
@@ -147,16 +137,16 @@ bool ProfileRecord::Decode(const std::uint8_t* data, std::size_t size)
     std::memset(read.name, 0, sizeof(read.name));
     for (int i = 0; i < kNameLength && data[i] != 0; ++i)
         read.name[i] = static_cast<char>(data[i]);
-    read.money = GetInt32(data + 8);
+    read.money = Kite::GetLE32Signed(data + 8);
     read.boughtLake = data[12];
     read.boughtForest = data[13];
     read.boughtCastle = data[14];
     read.boughtMountain = data[15];
     read.boughtCity = data[16];
-    read.storyLevel = GetInt32(data + 20);
-    read.surviveGarden = GetInt32(data + 24);
-    read.storyReached = GetInt32(data + 28);
-    read.surviveReached = GetInt32(data + 32);
+    read.storyLevel = Kite::GetLE32Signed(data + 20);
+    read.surviveGarden = Kite::GetLE32Signed(data + 24);
+    read.storyReached = Kite::GetLE32Signed(data + 28);
+    read.surviveReached = Kite::GetLE32Signed(data + 32);
     read.easyMode = size >= kSize ? data[36] : 0;
     read.ClampPlaces();
     *this = read;
