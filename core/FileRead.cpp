@@ -167,27 +167,47 @@ std::string DescribeReadFailure(const FileReadResult& result)
         return std::string();
     if (result.status == FileReadStatus::Held)
         return "another program is using it";
+    return DescribeFileError(result.systemError);
+}
+
+std::string DescribeFileError(unsigned long systemError)
+{
 #ifdef _WIN32
-    switch (result.systemError) {
+    switch (systemError) {
     case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
         return "access to it is denied";
     case ERROR_DIRECTORY:
         return "it is a folder";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "the disk is full";
+    case ERROR_PATH_NOT_FOUND:
+        return "its folder is missing";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "another program is using it";
     default:
         break;
     }
 #else
-    switch (result.systemError) {
+    switch (systemError) {
     case EACCES:
     case EPERM:
+    case EROFS:
         return "access to it is denied";
     case EISDIR:
         return "it is a folder";
+    case ENOSPC:
+        return "the disk is full";
+    case ENOENT:
+    case ENOTDIR:
+        return "its folder is missing";
     default:
         break;
     }
 #endif
-    return "the system reported error " + std::to_string(result.systemError);
+    return "the system reported error " + std::to_string(systemError);
 }
 
 }  // namespace Kite

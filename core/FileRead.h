@@ -58,4 +58,11 @@ FileReadResult ReadFileCapped(const std::string& path, std::size_t cap);
 // Empty for Read and Missing.
 std::string DescribeReadFailure(const FileReadResult& result);
 
+// A system error code of a file operation (GetLastError on Windows, errno
+// elsewhere) in the same words: "access to it is denied", "it is a folder",
+// "the disk is full", "its folder is missing", else "the system reported
+// error N". Shared by the readers and the writers so the player meets one
+// wording.
+std::string DescribeFileError(unsigned long systemError);
+
 }  // namespace Kite

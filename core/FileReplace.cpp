@@ -2,10 +2,10 @@
 
 #include "core/FileRead.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -20,56 +20,191 @@ std::string ReplacementTempPath(const std::string& path)
 
 namespace {
 
-// Pushes the C runtime's buffer and then the system's cache to the disk.
-bool FlushToDisk(FILE* file)
-{
-    if (std::fflush(file) != 0)
-        return false;
 #ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
+
+// Errors that another program's open handle causes and that go away when it
+// lets go. Access denied counts too: replacing or deleting a file that a
+// reader holds without delete sharing gives it, as does a file whose deletion
+// is pending.
+bool IsPassingError(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
-bool RenameOver(const std::string& from, const std::string& to)
+// Runs step until it succeeds, fails for a reason that does not pass, or the
+// tries are spent. 0 on success, else the last error.
+template <class Step>
+DWORD WithRetries(Step step)
 {
-#ifdef _WIN32
-    // A reader that holds the target open without delete sharing (a virus
-    // scanner, a backup, an indexer, another program looking at the file)
-    // makes the replace fail with a sharing or access error for as long as
-    // it reads. Such readers let go within moments, so the rename is tried
-    // again for about a second before the write counts as failed.
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
+        if (step())
+            return 0;
         const DWORD error = GetLastError();
-        const bool held =
-            error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
-        if (!held || attempt >= kHeldFileTries)
-            return false;
+        if (!IsPassingError(error) || attempt >= kHeldFileTries)
+            return error;
         Sleep(kHeldFilePauseMs);
     }
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Whether another program holds path open in a way that keeps it from being
+// replaced or deleted: an open for deletion is refused with a sharing error.
+bool IsHeldByAnother(const std::string& path)
+{
+    HANDLE probe = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+FileWriteResult Failure(DWORD error, const std::string& path)
+{
+    FileWriteResult result;
+    result.systemError = error;
+    const bool sharing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    result.status = sharing || (error == ERROR_ACCESS_DENIED && IsHeldByAnother(path)) ? FileWriteStatus::Held
+                                                                                       : FileWriteStatus::Failed;
+    return result;
+}
+
+// Writes the bytes to a new temporary file and pushes them to the disk.
+DWORD WriteTemporary(const std::string& temp, const void* data, std::size_t size)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = WithRetries([&] {
+        file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    if (error != 0)
+        return error;
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (error == 0 && done < size) {
+        const DWORD ask = DWORD(size - done < 0x40000000u ? size - done : 0x40000000u);
+        DWORD wrote = 0;
+        if (!WriteFile(file, bytes + done, ask, &wrote, nullptr))
+            error = GetLastError();
+        else if (wrote == 0)
+            error = ERROR_WRITE_FAULT;
+        done += wrote;
+    }
+    if (error == 0 && !FlushFileBuffers(file))
+        error = GetLastError();
+    if (!CloseHandle(file) && error == 0)
+        error = GetLastError();
+    return error;
+}
+
 #endif
+
+}  // namespace
+
+#ifdef _WIN32
+
+FileWriteResult ReplaceFileContent(const std::string& path, const void* data, std::size_t size)
+{
+    const std::string temp = ReplacementTempPath(path);
+    DWORD error = WriteTemporary(temp, data, size);
+    if (error != 0) {
+        DeleteFileA(temp.c_str());
+        return Failure(error, temp);
+    }
+    // A reader that holds the target open without delete sharing makes the
+    // replace fail for as long as it reads; such readers let go within moments.
+    error = WithRetries([&] {
+        return MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (error != 0) {
+        DeleteFileA(temp.c_str());
+        return Failure(error, path);
+    }
+    FileWriteResult done;
+    done.status = FileWriteStatus::Done;
+    return done;
+}
+
+FileWriteResult DeleteFileWaiting(const std::string& path)
+{
+    const DWORD error = WithRetries([&] { return DeleteFileA(path.c_str()) != 0; });
+    FileWriteResult result;
+    if (error == 0)
+        result.status = FileWriteStatus::Done;
+    else if (error == ERROR_FILE_NOT_FOUND)
+        result.status = FileWriteStatus::Missing;
+    else
+        result = Failure(error, path);
+    return result;
+}
+
+#else
+
+namespace {
+
+FileWriteResult ErrnoFailure(int error)
+{
+    FileWriteResult result;
+    result.systemError = (unsigned long)(error != 0 ? error : EIO);
+    return result;
 }
 
 }  // namespace
 
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+FileWriteResult ReplaceFileContent(const std::string& path, const void* data, std::size_t size)
 {
     const std::string temp = ReplacementTempPath(path);
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file)
-        return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    ok = ok && FlushToDisk(file);
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && RenameOver(temp, path);
-    if (!ok)
+        return ErrnoFailure(errno);
+    int error = 0;
+    if (size != 0 && std::fwrite(data, 1, size, file) != size)
+        error = errno;
+    if (error == 0 && (std::fflush(file) != 0 || fsync(fileno(file)) != 0))
+        error = errno;
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         std::remove(temp.c_str());
-    return ok;
+        return ErrnoFailure(error);
+    }
+    FileWriteResult done;
+    done.status = FileWriteStatus::Done;
+    return done;
+}
+
+FileWriteResult DeleteFileWaiting(const std::string& path)
+{
+    FileWriteResult result;
+    if (std::remove(path.c_str()) == 0)
+        result.status = FileWriteStatus::Done;
+    else if (errno == ENOENT)
+        result.status = FileWriteStatus::Missing;
+    else
+        result = ErrnoFailure(errno);
+    return result;
+}
+
+#endif
+
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+{
+    return ReplaceFileContent(path, data, size).IsDone();
+}
+
+std::string DescribeWriteFailure(const FileWriteResult& result)
+{
+    switch (result.status) {
+    case FileWriteStatus::Held:
+        return "another program is using it";
+    case FileWriteStatus::Failed:
+        return DescribeFileError(result.systemError);
+    default:
+        return std::string();
+    }
 }
 
 }  // namespace Kite

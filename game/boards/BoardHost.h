@@ -58,8 +58,11 @@ public:
     virtual void GetRecord(ProfileRecord& out) = 0;
     // Replaces the current player's record in memory.
     virtual void SetRecord(const ProfileRecord& record) = 0;
-    // Writes the current player's record to the player's file.
-    virtual void SaveCurrentRecord() = 0;
+    // Writes the current player's record to the player's file. False when it
+    // could not be written: the shell keeps the record in memory, tries again
+    // at the next save and at exit, and has told the player (once until a
+    // save works again); the board need not act.
+    virtual bool SaveCurrentRecord() = 0;
 
     // ---- Screens and the values the map reads ----
     // Stores previous and next screen ids (SCREEN_*) and starts the switch.

@@ -1,8 +1,9 @@
 #include "game/play/ProfileRecord.h"
 
+#include "core/ByteOrder.h"
+#include "core/FileRead.h"
 #include "core/FileReplace.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace Garden {
@@ -10,32 +11,6 @@ namespace Garden {
 namespace {
 
 const int kGardenFirstLevel[GARDEN_COUNT + 1] = {0, 6, 13, 21, 27, 35, STORY_LEVEL_COUNT};
-
-std::int32_t GetInt32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                     std::uint32_t(p[3]) << 24);
-}
-
-void PutInt32(std::uint8_t* p, std::int32_t value)
-{
-    const std::uint32_t v = static_cast<std::uint32_t>(value);
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-}
-
-// Reads up to capacity bytes of path; false when it cannot be opened.
-bool ReadFileStart(const std::string& path, std::uint8_t* buffer, std::size_t capacity, std::size_t& got)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    got = std::fread(buffer, 1, capacity, file);
-    std::fclose(file);
-    return true;
-}
 
 }  // namespace
 
@@ -140,16 +115,16 @@ ProfileRecord::Bytes ProfileRecord::Encode() const
     // the field zero: byte 7 is always the terminating zero.
     const std::string shown = GetName();
     std::memcpy(out.data(), shown.data(), shown.size());
-    PutInt32(&out[8], money);
+    Kite::PutLE32(&out[8], std::uint32_t(money));
     out[12] = boughtLake;
     out[13] = boughtForest;
     out[14] = boughtCastle;
     out[15] = boughtMountain;
     out[16] = boughtCity;
-    PutInt32(&out[20], storyLevel);
-    PutInt32(&out[24], surviveGarden);
-    PutInt32(&out[28], storyReached);
-    PutInt32(&out[32], surviveReached);
+    Kite::PutLE32(&out[20], std::uint32_t(storyLevel));
+    Kite::PutLE32(&out[24], std::uint32_t(surviveGarden));
+    Kite::PutLE32(&out[28], std::uint32_t(storyReached));
+    Kite::PutLE32(&out[32], std::uint32_t(surviveReached));
     out[36] = easyMode;
     return out;
 }
@@ -162,46 +137,64 @@ bool ProfileRecord::Decode(const std::uint8_t* data, std::size_t size)
     std::memset(read.name, 0, sizeof(read.name));
     for (int i = 0; i < kNameLength && data[i] != 0; ++i)
         read.name[i] = static_cast<char>(data[i]);
-    read.money = GetInt32(data + 8);
+    read.money = Kite::GetLE32Signed(data + 8);
     read.boughtLake = data[12];
     read.boughtForest = data[13];
     read.boughtCastle = data[14];
     read.boughtMountain = data[15];
     read.boughtCity = data[16];
-    read.storyLevel = GetInt32(data + 20);
-    read.surviveGarden = GetInt32(data + 24);
-    read.storyReached = GetInt32(data + 28);
-    read.surviveReached = GetInt32(data + 32);
+    read.storyLevel = Kite::GetLE32Signed(data + 20);
+    read.surviveGarden = Kite::GetLE32Signed(data + 24);
+    read.storyReached = Kite::GetLE32Signed(data + 28);
+    read.surviveReached = Kite::GetLE32Signed(data + 32);
     read.easyMode = size >= kSize ? data[36] : 0;
     read.ClampPlaces();
     *this = read;
     return true;
 }
 
-bool ProfileRecord::Save(const std::string& path) const
+Kite::FileWriteResult ProfileRecord::SaveTo(const std::string& path) const
 {
     const Bytes bytes = Encode();
-    return Kite::WriteFileReplacing(path, bytes.data(), bytes.size());
+    return Kite::ReplaceFileContent(path, bytes.data(), bytes.size());
+}
+
+bool ProfileRecord::Save(const std::string& path) const
+{
+    return SaveTo(path).IsDone();
+}
+
+RecordLoadResult ProfileRecord::LoadFrom(const std::string& path)
+{
+    RecordLoadResult result;
+    const Kite::FileReadResult read = Kite::ReadFileCapped(path, kSize);
+    switch (read.status) {
+    case Kite::FileReadStatus::Read:
+        // 40 bytes or more: the current form; 36 to 39: the older one.
+        result.state =
+            Decode(read.bytes.data(), read.bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
+        break;
+    case Kite::FileReadStatus::Missing:
+        result.state = RecordFileState::Missing;
+        break;
+    case Kite::FileReadStatus::Held:
+    case Kite::FileReadStatus::Failed:
+        result.state = RecordFileState::Unreadable;
+        result.reason = Kite::DescribeReadFailure(read);
+        break;
+    }
+    return result;
 }
 
 bool ProfileRecord::Load(const std::string& path)
 {
-    std::uint8_t buffer[kSize];
-    std::size_t got = 0;
-    if (!ReadFileStart(path, buffer, kSize, got))
-        return false;
-    if (got < kSize)
-        return LoadOldFormat(path);
-    return Decode(buffer, got);
+    return LoadFrom(path).IsLoaded();
 }
 
 bool ProfileRecord::LoadOldFormat(const std::string& path)
 {
-    std::uint8_t buffer[kOldSize];
-    std::size_t got = 0;
-    if (!ReadFileStart(path, buffer, kOldSize, got))
-        return false;
-    return Decode(buffer, got);
+    const Kite::FileReadResult read = Kite::ReadFileCapped(path, kOldSize);
+    return read.IsRead() && Decode(read.bytes.data(), read.bytes.size());
 }
 
 std::string PlayerFilePath(const std::string& folder, const std::string& name)

@@ -16,12 +16,35 @@
 // Nothing here touches a window: the code builds and runs anywhere.
 #pragma once
 
+#include "core/FileReplace.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace Garden {
+
+// How a read of a player's file went. Only a Missing or a Damaged file may be
+// taken as "no player here"; an Unreadable one holds a player that cannot be
+// seen at this moment and must never be written over, dropped or replaced.
+enum class RecordFileState {
+    Loaded,      // a record was read (the current form, or the older 36-byte one)
+    Missing,     // no such file (or no such folder)
+    Damaged,     // the file was read and holds fewer than 36 bytes
+    Unreadable,  // the file is there but could not be read: another program held it through the
+                 // retries, access was denied, a folder stands in its place, or a read error
+};
+
+struct RecordLoadResult
+{
+    RecordFileState state = RecordFileState::Missing;
+    // Why an Unreadable file could not be read, completing "... could not be
+    // read because ..." (core/FileRead.h); empty otherwise.
+    std::string reason;
+
+    bool IsLoaded() const { return state == RecordFileState::Loaded; }
+};
 
 // Gardens in order; their Story levels stand in blocks of 6, 7, 8, 6, 8, 8.
 enum {
@@ -101,13 +124,20 @@ struct ProfileRecord
     bool Decode(const std::uint8_t* data, std::size_t size);
 
     // Writes the 40 bytes to path through a temporary file that replaces the
-    // old one only once it is complete on the disk. True when all 40 bytes
-    // were stored; on failure the old file is as it was.
+    // old one only once it is complete on the disk (core/FileReplace.h, which
+    // waits about a second for another program that holds the file). Done
+    // when all 40 bytes were stored; on failure the old file is as it was and
+    // the result says why.
+    Kite::FileWriteResult SaveTo(const std::string& path) const;
+    // SaveTo, reduced to whether it was written.
     bool Save(const std::string& path) const;
-    // Reads path in the current form, falling back to the older one. True
-    // when a record was read. On failure (no file, fewer than 36 bytes) the
-    // record is left exactly as it was, so a later Save cannot write defaults
-    // over a player's file.
+    // Reads path in the current form, falling back to the older one when it
+    // holds 36 to 39 bytes. A file held by another program is read again for
+    // about a second (core/FileRead.h) before it counts as Unreadable. Only
+    // a Loaded result changes the record; otherwise it is left exactly as it
+    // was, so a later Save cannot write defaults over a player's file.
+    RecordLoadResult LoadFrom(const std::string& path);
+    // LoadFrom, reduced to whether a record was read.
     bool Load(const std::string& path);
     // Reads only the older 36-byte form from path (its first 36 bytes);
     // easyMode becomes 0. Failure leaves the record unchanged.

@@ -150,11 +150,6 @@ void GameApp::ShowFirstScreen()
     ShowBoard(mBoardIntro);
 }
 
-bool GameApp::LoadScores()
-{
-    return LoadOrInstallDefaultScores(mScoreTable);
-}
-
 void GameApp::Popup(const std::string& text)
 {
     ::Garden::ShowErrorAndExit(text, true);
@@ -198,6 +193,9 @@ bool GameApp::UpdateWidgets()
     for (auto& answer : due)
         *answer.first = answer.second;
     const bool updated = KiteAppBase::UpdateWidgets();
+    // The statistics and score screens save the tables themselves; the user
+    // manager's own list saves happen inside the profile manager.
+    TellOfFailingSaves();
     if (mProbe)
         mProbe->AfterUpdate();
     return updated;

@@ -8,7 +8,9 @@
 // per-update work, focus and the error exit in GameApp.cpp; the sound tables
 // in GameAppSounds.cpp; the screen machine in GameAppScreens.cpp; the host
 // services in GameAppHosts.cpp; the popups the screens open in
-// GameAppPopups.cpp. The test hooks are a GameProbe of their own.
+// GameAppPopups.cpp; what the player is told of player files that cannot be
+// read or written, with the retries, in GameAppFiles.cpp. The test hooks are
+// a GameProbe of their own.
 // Everything runs on the main thread unless its note says otherwise.
 #pragma once
 
@@ -63,7 +65,10 @@ public:
     // Full screen unless "ScreenMode" reads 0 while windowed; saves the
     // settings, reads the score tables and puts up the intro.
     void ShowFirstScreen();
-    // Loads the score tables, or installs and saves the defaults.
+    // Loads the score tables, or installs and saves the defaults. A score
+    // file that cannot be read is named to the player with Retry and Cancel;
+    // after Cancel the defaults are shown and the file is not written before
+    // it has been read (GameAppFiles.cpp).
     bool LoadScores();
 
     // ---- Framework hooks (GameApp.cpp) ----
@@ -76,8 +81,14 @@ public:
     // The framework's developer keys are off in the game.
     bool DebugKeyDown(int key) override;
     // One update: drops a statistics screen that closed itself, writes the
-    // answers given for later, runs the widgets' update, then the probe.
+    // answers given for later, runs the widgets' update, tells the player of
+    // a save that failed in it, then the probe.
     bool UpdateWidgets() override;
+    // First step of the shutdown, main thread, window still shown: saves
+    // that failed are tried again, and while one still fails the player may
+    // choose Retry or Cancel (the default) before the program ends
+    // (GameAppFiles.cpp).
+    void ShutdownHook() override;
 
     // ---- Sounds and music (GameAppSounds.cpp) ----
     // Loading thread, called by the menu's loader: the 24 sound effects and the
@@ -115,10 +126,11 @@ public:
     // ---- ScreenHost and BoardHost (GameAppHosts.cpp) ----
     void GetRecord(ProfileRecord& out) override;
     void SetRecord(const ProfileRecord& record) override;
-    void SaveCurrentRecord() override;
+    bool SaveCurrentRecord() override;
     bool LoadPlayerList() override;
     void AddPlayer(const std::string& name) override;
-    void SavePlayerList() override;
+    bool SavePlayerList() override;
+    bool AskToReadAgain(const std::vector<FileProblem>& problems) override;
     void BeginScreenTransition(int previousScreen, int nextScreen) override;
     int GetMapMode() override { return mMapMode; }
     void SetMapMode(int mode) override { mMapMode = mode; }
@@ -269,6 +281,14 @@ protected:
     // the next update, never inside the call that opened them.
     std::vector<std::pair<int*, int>> mDeferredAnswers;
     void AnswerLater(int* target, int value) { mDeferredAnswers.emplace_back(target, value); }
+
+    // ---- Player files (GameAppFiles.cpp) ----
+    // Tells the player, in a message box, of saves of the player files or
+    // the score tables that began to fail: once, until saving works again.
+    void TellOfFailingSaves();
+    // The player has been told that saves of the profiles / the score tables fail.
+    bool mToldProfileSaves = false;
+    bool mToldScoreSaves = false;
 
     // The test hooks; null unless a probe switch is set (GameProbe.h).
     std::unique_ptr<GameProbe> mProbe;

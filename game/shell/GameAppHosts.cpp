@@ -16,27 +16,6 @@ void GameApp::SetRecord(const ProfileRecord& record)
     mProfileManager.SetRecord(record);
 }
 
-void GameApp::SaveCurrentRecord()
-{
-    mProfileManager.SaveCurrent();
-}
-
-bool GameApp::LoadPlayerList()
-{
-    return mProfileManager.LoadList();
-}
-
-void GameApp::AddPlayer(const std::string& name)
-{
-    if (mProfileManager.AddUser(name))
-        mProfileManager.SelectUser(name);
-}
-
-void GameApp::SavePlayerList()
-{
-    mProfileManager.SaveList();
-}
-
 bool GameApp::IsEasyPlayer()
 {
     return mProfileManager.GetRecord().easyMode != 0;

@@ -104,8 +104,8 @@ void ProfileDialog::AddedToManager(Kite::WidgetManager* manager)
 
     if (mProfiles.GetUserCount() == 0) {
         mProfiles.AddUser("Player");
-        mProfiles.SaveCurrent();
-        mProfiles.SaveList();
+        mOwner.GetHost().SaveCurrentRecord();
+        mOwner.GetHost().SavePlayerList();
     }
     mList->RemoveAllLines();
     for (const std::string& name : mProfiles.GetNames())
@@ -182,14 +182,9 @@ void ProfileDialog::ButtonClicked(int id)
         break;
     case ID_OK:
         host.PlaySample(kDialogClickSound);
-        if (mSelection >= 0 && mSelection < LineCount()) {
-            const std::string name = mList->LineAt(mSelection);
-            // A player whose file cannot be read leaves the list without a
-            // word; the file itself goes only when the player asks (DELETE).
-            if (!mProfiles.SelectUser(name))
-                mProfiles.DropUser(name);
-        }
-        mProfiles.SaveList();
+        if (mSelection >= 0 && mSelection < LineCount())
+            SelectLine(mList->LineAt(mSelection));
+        host.SavePlayerList();
         if (Kite::WidgetHost* widgetHost = Kite::HostOf(this))
             widgetHost->KillDialog(mId);
         break;
@@ -198,9 +193,33 @@ void ProfileDialog::ButtonClicked(int id)
     }
 }
 
+void ProfileDialog::SelectLine(const std::string& name)
+{
+    while (!mProfiles.SelectUser(name)) {
+        // A file that is there but cannot be read: the player may try again;
+        // otherwise the player stays listed and the current one stays current.
+        if (!mProfiles.ReadProblems().empty()) {
+            if (mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
+                continue;
+            return;
+        }
+        // A missing or damaged file leaves the list without a word; the file
+        // itself goes only when the player asks (DELETE).
+        mProfiles.DropUser(name);
+        return;
+    }
+}
+
 void ProfileDialog::AddNamedUser()
 {
-    if (!mProfiles.AddUser(mNameText)) {
+    while (!mProfiles.AddUser(mNameText)) {
+        // A file of that name that cannot be read is never replaced by a new
+        // player's: read again, or leave it.
+        if (!mProfiles.ReadProblems().empty()) {
+            if (mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
+                continue;
+            return;
+        }
         ShowError("User Already Exist");
         return;
     }
@@ -225,7 +244,11 @@ void ProfileDialog::DeleteSelectedUser()
     mSelection--;
     if (LineCount() > 0) {
         Select(mSelection < 0 ? 0 : mSelection);
-        mProfiles.LoadFirstRecord();
+        while (true) {
+            mProfiles.LoadFirstRecord();
+            if (!mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
+                break;
+        }
     } else {
         AskForName(SimpleDialog::MODE_FORCED_NAME);
     }

@@ -1,10 +1,13 @@
 // The user manager over the main menu: the player list with "NEW", "DELETE"
 // and "OK". NEW asks for a name (at most six players), DELETE asks before it
 // deletes the selected player, OK makes the selected player the current one
-// and saves the list (a player whose file cannot be read is taken off the
-// list instead; the file stays). The questions and messages are the game's message
-// dialogs, opened through the menu's host; they answer into this dialog's
-// answer field, which Update acts on.
+// and saves the list (a player whose file is missing or damaged is taken off
+// the list instead; the file stays). A player file that is there but cannot
+// be read is named to the player through the host's message box with Retry
+// and Cancel; it is never taken off the list or written over. The questions
+// and messages are the game's message dialogs, opened through the menu's
+// host; they answer into this dialog's answer field, which Update acts on.
+// Saves go through the host, which tells the player when they fail.
 #pragma once
 
 #include "widgets/Dialog.h"
@@ -72,6 +75,9 @@ private:
     void Select(int index);
     void ShowError(const std::string& text);
     void AskForName(int mode);
+    // Makes the player current; a missing or damaged file takes the player
+    // off the list, one that cannot be read is offered to be read again.
+    void SelectLine(const std::string& name);
     void AddNamedUser();
     void DeleteSelectedUser();
 

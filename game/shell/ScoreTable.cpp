@@ -1,8 +1,9 @@
 #include "game/shell/ScoreTable.h"
 
+#include "core/ByteOrder.h"
+#include "core/FileRead.h"
 #include "core/FileReplace.h"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -12,39 +13,46 @@ namespace {
 
 const std::size_t kEntryBytes = 16;
 
-std::int32_t GetInt32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                     std::uint32_t(p[3]) << 24);
-}
+// The file is read whole up to this size: far more than any table the game
+// writes (a few entries each); a longer file reads as cut short.
+const std::size_t kMaxFileBytes = std::size_t(1) << 24;
 
 void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
 {
-    const std::uint32_t v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-bool ReadInt32(FILE* file, std::int32_t& value)
-{
     std::uint8_t bytes[4];
-    if (std::fread(bytes, 1, 4, file) != 4)
-        return false;
-    value = GetInt32(bytes);
-    return true;
+    Kite::PutLE32(bytes, static_cast<std::uint32_t>(value));
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
-bool ReadEntry(FILE* file, ScoreEntry& entry)
+// Reads the file's bytes in order; a read past the end fails.
+class ByteReader
 {
-    std::uint8_t bytes[kEntryBytes];
-    if (std::fread(bytes, 1, kEntryBytes, file) != kEntryBytes)
-        return false;
-    std::memcpy(entry.name, bytes, 8);
-    entry.name[7] = 0;
-    entry.money = GetInt32(bytes + 8);
-    entry.level = GetInt32(bytes + 12);
-    return true;
-}
+public:
+    explicit ByteReader(const std::vector<std::uint8_t>& bytes) : mBytes(bytes) {}
+    bool Int32(std::int32_t& value)
+    {
+        if (mBytes.size() - mAt < 4)
+            return false;
+        value = Kite::GetLE32Signed(&mBytes[mAt]);
+        mAt += 4;
+        return true;
+    }
+    bool Entry(ScoreEntry& entry)
+    {
+        if (mBytes.size() - mAt < kEntryBytes)
+            return false;
+        std::memcpy(entry.name, &mBytes[mAt], 8);
+        entry.name[7] = 0;
+        entry.money = Kite::GetLE32Signed(&mBytes[mAt + 8]);
+        entry.level = Kite::GetLE32Signed(&mBytes[mAt + 12]);
+        mAt += kEntryBytes;
+        return true;
+    }
+
+private:
+    const std::vector<std::uint8_t>& mBytes;
+    std::size_t mAt = 0;
+};
 
 void AppendTable(std::vector<std::uint8_t>& out, const std::vector<ScoreEntry>& table)
 {
@@ -78,30 +86,51 @@ std::string ScoreEntry::GetName() const
 ScoreTable::ScoreTable(const std::string& path) : mPath(path)
 {}
 
-bool ScoreTable::Load()
+ScoreFileState ScoreTable::ReadTables(std::string& reason)
 {
     Clear();
-    FILE* file = std::fopen(mPath.c_str(), "rb");
-    if (!file)
-        return false;
+    const Kite::FileReadResult read = Kite::ReadFileCapped(mPath, kMaxFileBytes);
+    if (read.status == Kite::FileReadStatus::Missing)
+        return ScoreFileState::Missing;
+    if (read.IsUnreadable()) {
+        reason = Kite::DescribeReadFailure(read);
+        return ScoreFileState::Unreadable;
+    }
+    ByteReader in(read.bytes);
     for (bool story : {true, false}) {
         std::int32_t count = 0;
-        if (!ReadInt32(file, count)) {
-            std::fclose(file);
-            return false;
-        }
+        if (!in.Int32(count))
+            return ScoreFileState::Damaged;
         for (std::int32_t i = 0; i < count; ++i) {
             ScoreEntry entry;
-            if (!ReadEntry(file, entry)) {
-                std::fclose(file);
+            if (!in.Entry(entry)) {
                 Clear();
-                return false;
+                return ScoreFileState::Damaged;
             }
             Table(story).push_back(entry);
         }
     }
-    std::fclose(file);
-    return true;
+    return ScoreFileState::Loaded;
+}
+
+ScoreFileState ScoreTable::LoadFile()
+{
+    std::string reason;
+    const ScoreFileState state = ReadTables(reason);
+    mReadProblem = FileProblem();
+    mAddedUnread.clear();
+    // What is in memory now came from the file (or from nothing): there is
+    // no failed save left to repeat.
+    mUnsaved = false;
+    mUnread = state == ScoreFileState::Unreadable;
+    if (mUnread)
+        mReadProblem = {FileProblem::NotRead, mPath, reason};
+    return state;
+}
+
+bool ScoreTable::Load()
+{
+    return LoadFile() == ScoreFileState::Loaded;
 }
 
 std::vector<std::uint8_t> ScoreTable::Encode() const
@@ -114,12 +143,43 @@ std::vector<std::uint8_t> ScoreTable::Encode() const
 
 bool ScoreTable::Save()
 {
+    if (mUnread) {
+        // The file could not be read when the tables were loaded: it is read
+        // now, before anything is written over it, and this run's results
+        // join what it holds. A missing or damaged file leaves the tables as
+        // they are.
+        std::vector<ScoreEntry> story = mStory, survive = mSurvive;
+        std::string reason;
+        const ScoreFileState state = ReadTables(reason);
+        if (state == ScoreFileState::Unreadable) {
+            mStory.swap(story);
+            mSurvive.swap(survive);
+            mUnsaved = true;
+            mSaveProblem = {FileProblem::NotReadYet, mPath, reason};
+            return false;
+        }
+        mUnread = false;
+        if (state == ScoreFileState::Loaded) {
+            for (const auto& added : mAddedUnread)
+                Add(added.first, added.second);
+        } else {
+            mStory.swap(story);
+            mSurvive.swap(survive);
+        }
+        mAddedUnread.clear();
+    }
     const std::vector<std::uint8_t> bytes = Encode();
-    return Kite::WriteFileReplacing(mPath, bytes.data(), bytes.size());
+    const Kite::FileWriteResult written = Kite::ReplaceFileContent(mPath, bytes.data(), bytes.size());
+    mUnsaved = !written.IsDone();
+    mSaveProblem =
+        mUnsaved ? FileProblem{FileProblem::NotWritten, mPath, Kite::DescribeWriteFailure(written)} : FileProblem();
+    return !mUnsaved;
 }
 
 bool ScoreTable::Add(const ScoreEntry& entry, bool story)
 {
+    if (mUnread)
+        mAddedUnread.emplace_back(entry, story);
     std::vector<ScoreEntry>& table = Table(story);
     if (table.size() < std::size_t(kFullTable)) {
         table.push_back(entry);
@@ -164,9 +224,10 @@ void ScoreTable::Clear()
     mSurvive.clear();
 }
 
-bool LoadOrInstallDefaultScores(ScoreTable& scores)
+bool ScoreTable::LoadOrInstallDefaults()
 {
-    if (scores.Load())
+    const ScoreFileState state = LoadFile();
+    if (state == ScoreFileState::Loaded)
         return true;
     struct Row
     {
@@ -181,11 +242,21 @@ bool LoadOrInstallDefaultScores(ScoreTable& scores)
         entry.SetName(row.name);
         entry.level = row.level;
         entry.money = row.storyMoney;
-        scores.Add(entry, true);
+        Add(entry, true);
         entry.money = row.surviveMoney;
-        scores.Add(entry, false);
+        Add(entry, false);
     }
-    return scores.Save();
+    if (state == ScoreFileState::Unreadable) {
+        // Shown until the file can be read; never put into it.
+        mAddedUnread.clear();
+        return false;
+    }
+    return Save();
+}
+
+bool LoadOrInstallDefaultScores(ScoreTable& scores)
+{
+    return scores.LoadOrInstallDefaults();
 }
 
 }  // namespace Garden

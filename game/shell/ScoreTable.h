@@ -10,14 +10,29 @@
 // int32 money, int32 level.
 //
 // Saves go through a temporary file that replaces the old one only once it
-// is complete. Nothing here touches a window.
+// is complete. A file that is there but cannot be read (another program holds
+// it, access is denied) is never taken for a missing or damaged one: it is not
+// written over before it has been read, and what this run added is put into
+// it once it can be. A save that fails leaves the tables in memory as they
+// are, to be saved at the next try. Nothing here touches a window.
 #pragma once
+
+#include "game/shell/FileProblem.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Garden {
+
+// How a read of the score file went.
+enum class ScoreFileState {
+    Loaded,      // both tables were read
+    Missing,     // no such file
+    Damaged,     // read, but a count or an entry is cut short
+    Unreadable,  // there, but it could not be read (held through the retries, access denied, ...)
+};
 
 struct ScoreEntry
 {
@@ -38,13 +53,23 @@ public:
 
     explicit ScoreTable(const std::string& path = "data\\scores.dat");
 
-    // Reads the file into emptied tables. False when it is missing, or a count
-    // or an entry is cut short: a short entry empties both tables; a missing
-    // Survive count keeps the Story table read so far. Counts of 0 or less
-    // read nothing; names are cut to 7 characters.
+    // Reads the file into emptied tables. Damaged when a count or an entry is
+    // cut short: a short entry empties both tables; a missing Survive count
+    // keeps the Story table read so far. Counts of 0 or less read nothing;
+    // names are cut to 7 characters. A file held by another program is read
+    // again for about a second before it counts as Unreadable; the tables are
+    // then empty, and until the file has been read Save does not write over
+    // it. ReadProblem() says why.
+    ScoreFileState LoadFile();
+    // LoadFile, reduced to whether both tables were read.
     bool Load();
     // Writes both tables; false when the file could not be written whole (the
-    // previous file then stays).
+    // previous file then stays, the tables in memory stay as they are and the
+    // next Save tries again; SaveProblem() says why). After a load that found
+    // the file unreadable, the file is read first: what it holds then takes
+    // the place of the tables in memory, with every entry added since put
+    // into it again (Add's rules); while it still cannot be read nothing is
+    // written and the result is false.
     bool Save();
     // A table under 5 entries takes the entry at its end, unsorted. A fuller
     // table is sorted and takes it in place of its last entry when the entry's
@@ -61,17 +86,44 @@ public:
     // The bytes of the file for the two tables.
     std::vector<std::uint8_t> Encode() const;
 
+    // Loads the tables. A missing or damaged file gets the three default
+    // results in each table (to what a damaged file left) and is saved; the
+    // result is the load's or the save's. An unreadable file gets the
+    // defaults in memory only, is left as it is, and the result is false.
+    bool LoadOrInstallDefaults();
+
+    // Why the last load found the file unreadable (kind NotRead); empty path
+    // when it did not.
+    const FileProblem& ReadProblem() const { return mReadProblem; }
+    // The last Save failed, or was held back, and the tables in memory are
+    // not on the disk yet.
+    bool IsUnsaved() const { return mUnsaved; }
+    // Why the last Save failed (NotWritten or NotReadYet).
+    const FileProblem& SaveProblem() const { return mSaveProblem; }
+    const std::string& Path() const { return mPath; }
+
 private:
     std::vector<ScoreEntry>& Table(bool story) { return story ? mStory : mSurvive; }
     const std::vector<ScoreEntry>& Table(bool story) const { return story ? mStory : mSurvive; }
+    // Reads the file into the tables (emptied first); the reason of an
+    // unreadable file goes to reason.
+    ScoreFileState ReadTables(std::string& reason);
 
     std::string mPath;
     std::vector<ScoreEntry> mStory;
     std::vector<ScoreEntry> mSurvive;
+    // The last load found the file unreadable, and it has been neither read
+    // nor written since.
+    bool mUnread = false;
+    // Entries added while mUnread, in order, to be put into the file's tables
+    // once they can be read.
+    std::vector<std::pair<ScoreEntry, bool>> mAddedUnread;
+    bool mUnsaved = false;
+    FileProblem mReadProblem;
+    FileProblem mSaveProblem;
 };
 
-// Loads the tables; when that fails, adds the three default results to each
-// table and saves. Returns the load's or the save's result.
+// scores.LoadOrInstallDefaults().
 bool LoadOrInstallDefaultScores(ScoreTable& scores);
 
 }  // namespace Garden

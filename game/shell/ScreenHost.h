@@ -13,8 +13,10 @@
 #pragma once
 
 #include "game/play/SoundIds.h"
+#include "game/shell/FileProblem.h"
 
 #include <string>
+#include <vector>
 
 namespace Kite {
 class FontHost;
@@ -68,18 +70,36 @@ public:
     virtual ~ScreenHost() {}
 
     // ---- The player's record and the player list ----
+    // The player hears of every player file that cannot be read or written in
+    // the game's own message box (the application's MsgBox), never through
+    // the profile manager, which touches no window.
+    //
     // Copies the current player's record into out.
     virtual void GetRecord(ProfileRecord& out) = 0;
     // Replaces the current player's record in memory.
     virtual void SetRecord(const ProfileRecord& record) = 0;
-    // Writes the current player's record to the player's file; failures are not reported.
-    virtual void SaveCurrentRecord() = 0;
-    // Reads the player list and the first player's record; false when there was none.
+    // Writes the current player's record to the player's file. False when it
+    // could not be written: the record stays in memory and is tried again at
+    // the next save and at exit, and the player has been told (once until a
+    // save works again); the caller need not act.
+    virtual bool SaveCurrentRecord() = 0;
+    // Reads the player list and the first player's record; false when there
+    // was none. A file that is there but cannot be read is named to the
+    // player with Retry (read everything again) and Cancel (go on; nothing
+    // is written over it).
     virtual bool LoadPlayerList() = 0;
-    // Adds a player (with a new file) and makes it the current one.
+    // Adds a player (with a new file, or the intact file of that name) and
+    // makes it the current one; a file of that name that cannot be read is
+    // named to the player with Retry and Cancel, and is never written over.
     virtual void AddPlayer(const std::string& name) = 0;
-    // Writes the player list; failures are not reported.
-    virtual void SavePlayerList() = 0;
+    // Writes the player list; false when it could not be written (told and
+    // tried again, as SaveCurrentRecord).
+    virtual bool SavePlayerList() = 0;
+    // Names each file to the player in the game's message box, with why it
+    // could not be read, and asks Retry or Cancel (the default). True for
+    // Retry. For the user manager, whose profile manager calls report such
+    // files in ProfileManager::ReadProblems.
+    virtual bool AskToReadAgain(const std::vector<FileProblem>& problems) = 0;
 
     // ---- Screens and the values the map reads ----
     // Stores previous and next screen ids (Screens::*) and starts the switch.

@@ -96,7 +96,11 @@ public:
     // ---- BoardHost ----
     void GetRecord(Garden::ProfileRecord& out) override { out = record; }
     void SetRecord(const Garden::ProfileRecord& r) override { record = r; }
-    void SaveCurrentRecord() override { ++saves; }
+    bool SaveCurrentRecord() override
+    {
+        ++saves;
+        return true;
+    }
     void BeginScreenTransition(int previousScreen, int nextScreen) override
     {
         transitions.push_back({previousScreen, nextScreen});

@@ -68,3 +68,104 @@ TEST_F(FileReplaceFiles, GivesUpOnAReaderThatStays)
     EXPECT_EQ("old", ReadAll(path));
     EXPECT_FALSE(std::filesystem::exists(ReplacementTempPath(path)));
 }
+
+namespace {
+
+// Opens path the way a scanner or a second copy of the game may: no sharing
+// at all, so every other open, rename or delete fails while it is held.
+HANDLE HoldWithoutSharing(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+// Why a write failed, for the player's message: the target held all along,
+// a folder standing where the temporary file goes (a folder the program may
+// not write into gives the same refusal), and a folder that is not there. In
+// each case the old content stays and no temporary is left.
+TEST_F(FileReplaceFiles, AFailedWriteSaysWhy)
+{
+    enum Obstacle {
+        HELD,
+        FOLDER_AS_TEMPORARY,
+        NO_FOLDER
+    };
+    struct Case
+    {
+        const char* what;
+        Obstacle obstacle;
+        FileWriteStatus status;
+        const char* reason;
+    } cases[] = {
+        {"held", HELD, FileWriteStatus::Held, "another program is using it"},
+        {"folder in the temporary's place", FOLDER_AS_TEMPORARY, FileWriteStatus::Failed, "access to it is denied"},
+        {"no folder", NO_FOLDER, FileWriteStatus::Failed, "its folder is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = c.obstacle == NO_FOLDER ? "no_such_folder\\target.dat" : path;
+        HANDLE hold = c.obstacle == HELD ? HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
+        if (c.obstacle == FOLDER_AS_TEMPORARY)
+            std::filesystem::create_directory(ReplacementTempPath(path));
+        const FileWriteResult result = ReplaceFileContent(target, "new data", 8);
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        EXPECT_EQ(c.status, result.status);
+        EXPECT_FALSE(result.IsDone());
+        EXPECT_EQ(c.reason, DescribeWriteFailure(result));
+        EXPECT_EQ("old", ReadAll(path));
+        if (c.obstacle == FOLDER_AS_TEMPORARY)
+            EXPECT_TRUE(std::filesystem::is_directory(ReplacementTempPath(path)));
+        else
+            EXPECT_FALSE(std::filesystem::exists(ReplacementTempPath(path)));
+        std::filesystem::remove_all(ReplacementTempPath(path));
+    }
+    // Without the obstacle the same write goes through.
+    const FileWriteResult done = ReplaceFileContent(path, "new data", 8);
+    EXPECT_TRUE(done.IsDone());
+    EXPECT_EQ("", DescribeWriteFailure(done));
+    EXPECT_EQ("new data", ReadAll(path));
+}
+
+// A delete waits out a brief hold as a write does; a hold that stays leaves
+// the file as it was and says so; a file that is not there is told apart.
+TEST_F(FileReplaceFiles, DeletesWaitForAHoldAndSayWhatHappened)
+{
+    struct Case
+    {
+        const char* what;
+        bool exists;
+        int holdMs;  // -1: no hold; 0: held all along; else let go after this long
+        FileWriteStatus status;
+    } cases[] = {
+        {"free", true, -1, FileWriteStatus::Done},
+        {"held for a moment", true, 200, FileWriteStatus::Done},
+        {"held all along", true, 0, FileWriteStatus::Held},
+        {"not there", false, -1, FileWriteStatus::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.exists)
+            ASSERT_TRUE(WriteFileReplacing(path, "old", 3));
+        HANDLE hold = c.holdMs >= 0 ? HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
+        std::thread release;
+        if (c.holdMs > 0)
+            release = std::thread([hold, &c] {
+                Sleep(DWORD(c.holdMs));
+                CloseHandle(hold);
+            });
+        const FileWriteResult result = DeleteFileWaiting(path);
+        if (release.joinable())
+            release.join();
+        else if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        EXPECT_EQ(c.status, result.status);
+        EXPECT_EQ(c.status == FileWriteStatus::Held, std::filesystem::exists(path));
+        if (c.status == FileWriteStatus::Held) {
+            EXPECT_EQ("another program is using it", DescribeWriteFailure(result));
+            EXPECT_EQ("old", ReadAll(path));
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +234,66 @@ TEST_F(ProfileRecordFiles, MissingFileLeavesTheRecord)
     EXPECT_FALSE(r.LoadOldFormat(dir + "\\nobody.pf"));
     EXPECT_EQ("Zed", r.GetName());
     EXPECT_EQ(42, r.storyReached);
+}
+
+// What a read found, for the profile manager to tell a player who is not
+// there (missing, damaged) from one whose file cannot be seen at the moment
+// (another program holds it without sharing, or a folder stands in its
+// place). Only a loaded file changes the record, and reading never changes
+// a file.
+TEST_F(ProfileRecordFiles, ALoadTellsMissingDamagedAndUnreadableApart)
+{
+    enum Setup {
+        FILE_BYTES,
+        NO_FILE,
+        HELD,
+        FOLDER
+    };
+    struct Case
+    {
+        const char* what;
+        Setup setup;
+        std::size_t length;
+        RecordFileState state;
+        const char* reason;
+    } cases[] = {
+        {"40 bytes", FILE_BYTES, 40, RecordFileState::Loaded, ""},
+        {"36 bytes", FILE_BYTES, 36, RecordFileState::Loaded, ""},
+        {"35 bytes", FILE_BYTES, 35, RecordFileState::Damaged, ""},
+        {"empty", FILE_BYTES, 0, RecordFileState::Damaged, ""},
+        {"no file", NO_FILE, 0, RecordFileState::Missing, ""},
+        {"held by another program", HELD, 40, RecordFileState::Unreadable, "another program is using it"},
+        {"a folder in its place", FOLDER, 0, RecordFileState::Unreadable, "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        ByteVec file = HandMadeFile();
+        file.resize(c.length);
+        if (c.setup == FILE_BYTES || c.setup == HELD)
+            WriteAll(path, file);
+        if (c.setup == FOLDER)
+            std::filesystem::create_directory(path);
+        HANDLE hold = c.setup == HELD ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr)
+                                      : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(c.setup == HELD, hold != INVALID_HANDLE_VALUE);
+        ProfileRecord r = Distinct();
+        const RecordLoadResult result = r.LoadFrom(path);
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        EXPECT_EQ(c.state, result.state);
+        EXPECT_EQ(c.reason, result.reason);
+        EXPECT_EQ(c.state == RecordFileState::Loaded, result.IsLoaded());
+        if (result.IsLoaded()) {
+            ExpectHandMadeFields(r, c.length >= 40 ? 1 : 0);
+        } else {
+            auto got = r.Encode(), kept = Distinct().Encode();
+            EXPECT_EQ(ByteVec(kept.begin(), kept.end()), ByteVec(got.begin(), got.end()));
+        }
+        if (c.setup == FILE_BYTES || c.setup == HELD)
+            EXPECT_EQ(file, ReadAll(path));
+    }
 }
 
 TEST_F(ProfileRecordFiles, NamesAreCutToSevenCharacters)

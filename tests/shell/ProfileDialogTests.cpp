@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 using Garden::ProfileDialog;
 using Garden::ProfileManager;
 
@@ -35,9 +37,12 @@ protected:
             return true;
         };
         profiles.reset(new ProfileManager(folder));
+        // The dialog's saves go through the host, which saves this manager.
+        app.mProfiles = profiles.get();
     }
     void TearDown() override
     {
+        Release();
         if (dialog && dialog->mWidgetManager != nullptr)
             screen->mManager.RemoveWidget(dialog.get());
         dialog.reset();
@@ -86,6 +91,29 @@ protected:
         return out;
     }
 
+    // Opens a player's file the way another program may: without sharing.
+    void Hold(const std::string& file)
+    {
+        hold = CreateFileA((folder + file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        ASSERT_NE(hold, INVALID_HANDLE_VALUE) << file;
+    }
+    void Release()
+    {
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        hold = INVALID_HANDLE_VALUE;
+    }
+    // A player's file with the given money.
+    void Save(const std::string& name, int money)
+    {
+        Garden::ProfileRecord record;
+        record.SetName(name);
+        record.money = money;
+        ASSERT_TRUE(record.Save(folder + name + ".pf"));
+    }
+
+    HANDLE hold = INVALID_HANDLE_VALUE;
     ShellTest::FakeApp app;
     std::unique_ptr<Garden::BoardMenu> menu;
     std::unique_ptr<ShellTest::GameScreen> screen;
@@ -288,6 +316,123 @@ TEST_F(UserManager, DeletingANewCurrentPlayerWritesNoRecordIntoAnotherPlayersFil
         EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), miraBefore);
         EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Player.pf"), playerBefore);
         EXPECT_FALSE(Exists("Bo.pf"));
+    }
+}
+
+// Another program holds the current player's file: DELETE fails with "Can't
+// Delete User" and changes nothing, neither in the dialog nor in the manager.
+// OK on either line then makes that line's player current with their own
+// record, and the next saves (the held file's once it is let go) store it.
+TEST_F(UserManager, AFailedDeleteChangesNothingAndLaterSavesWork)
+{
+    const struct
+    {
+        int line;
+        std::vector<std::string> names;  // after OK
+        int money;                       // the current player's, after a won level (+500)
+    } cases[] = {{0, {"Bo", "Mira"}, 1000}, {1, {"Mira", "Bo"}, 2400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        AddPlayers({"Bo", "Mira"});
+        Save("Bo", 500);
+        Save("Mira", 1900);
+        ASSERT_TRUE(profiles->LoadFirstRecord());
+        const PlayerFileTest::Bytes boBefore = PlayerFileTest::ReadAll(folder + "Bo.pf");
+        const PlayerFileTest::Bytes miraBefore = PlayerFileTest::ReadAll(folder + "Mira.pf");
+        Open();
+        Hold("Bo.pf");
+
+        Press(ProfileDialog::ID_DELETE);
+        ASSERT_EQ(*app.LastOpened().textTarget, "Bo");
+        Answer(3);
+        EXPECT_EQ(app.LastOpened().kind, "message");
+        EXPECT_EQ(app.LastOpened().text, "Can't Delete User");
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"Bo", "Mira"}));
+        EXPECT_EQ(profiles->GetNames(), (std::vector<std::string>{"Bo", "Mira"}));
+        EXPECT_EQ(profiles->GetRecord().GetName(), "Bo");
+        EXPECT_EQ(profiles->GetRecord().money, 500);
+        Answer(101);
+
+        ClickLine(c.line);
+        Press(ProfileDialog::ID_OK);
+        EXPECT_EQ(profiles->GetNames(), c.names);
+        EXPECT_EQ(profiles->GetRecord().GetName(), c.names[0]);
+        // A won level, saved through the host as the play screens do.
+        Garden::ProfileRecord won = profiles->GetRecord();
+        won.money += 500;
+        profiles->SetRecord(won);
+        const bool saved = app.SaveCurrentRecord();
+        EXPECT_EQ(saved, c.names[0] != "Bo");
+        Release();
+        if (!saved)
+            EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Bo.pf"), boBefore);
+        EXPECT_TRUE(app.SaveCurrentRecord());
+        EXPECT_FALSE(profiles->IsSaveFailing());
+        Garden::ProfileRecord onDisk;
+        ASSERT_TRUE(onDisk.Load(folder + c.names[0] + ".pf"));
+        EXPECT_EQ(onDisk.money, c.money);
+        EXPECT_EQ(PlayerFileTest::ReadAll(folder + c.names[1] + ".pf"), c.names[1] == "Bo" ? boBefore : miraBefore);
+        ProfileManager reread(folder);
+        EXPECT_TRUE(reread.LoadList());
+        EXPECT_EQ(reread.GetNames(), c.names);
+    }
+}
+
+// A player whose file another program holds, chosen with OK or named again
+// with NEW: the host names the file with Retry and Cancel. Cancel leaves
+// everything as it was (no "User Already Exist", nobody dropped, nothing
+// written over); Retry after the other program let go makes the player
+// current with their own record.
+TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
+{
+    const struct
+    {
+        const char* what;
+        bool viaNew;  // NEW "Mira" (her file unlisted) instead of OK on her line
+        bool retry;
+        std::vector<std::string> names;
+        std::string current;
+        int money;
+    } cases[] = {
+        {"OK, cancel", false, false, {"Ann", "Mira"}, "Ann", 0},
+        {"OK, retry", false, true, {"Mira", "Ann"}, "Mira", 1900},
+        {"NEW, cancel", true, false, {"Ann"}, "Ann", 0},
+        {"NEW, retry", true, true, {"Mira", "Ann"}, "Mira", 1900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        AddPlayers(c.viaNew ? std::vector<std::string>{"Ann"} : std::vector<std::string>{"Ann", "Mira"});
+        Save("Mira", 1900);
+        const PlayerFileTest::Bytes miraBefore = PlayerFileTest::ReadAll(folder + "Mira.pf");
+        Open();
+        Hold("Mira.pf");
+        app.mAskedToReadAgain.clear();
+        app.mOnAskToReadAgain = [&](const std::vector<Garden::FileProblem>&) {
+            if (c.retry)
+                Release();
+            return c.retry;
+        };
+        if (c.viaNew) {
+            Press(ProfileDialog::ID_NEW);
+            Answer(1, "Mira");
+        } else {
+            ClickLine(1);
+            Press(ProfileDialog::ID_OK);
+        }
+        ASSERT_EQ(app.mAskedToReadAgain.size(), 1u);
+        ASSERT_EQ(app.mAskedToReadAgain[0].size(), 1u);
+        EXPECT_EQ(app.mAskedToReadAgain[0][0].path, folder + "Mira.pf");
+        EXPECT_EQ(app.mAskedToReadAgain[0][0].reason, "another program is using it");
+        EXPECT_NE(app.LastOpened().text, "User Already Exist");
+        EXPECT_EQ(profiles->GetNames(), c.names);
+        EXPECT_EQ(profiles->GetRecord().GetName(), c.current);
+        EXPECT_EQ(profiles->GetRecord().money, c.money);
+        Release();
+        EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), miraBefore);
     }
 }
 

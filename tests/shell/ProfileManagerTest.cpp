@@ -525,12 +525,13 @@ TEST_F(ProfileManagerTest, DeleteUser)
     EXPECT_FALSE(Exists("C.pf"));
     EXPECT_EQ(Names({"B"}), ListOnDisk());
 
-    // A listed player whose file is already gone: the name leaves the list in
-    // memory, the call fails and the list file stays.
+    // A listed player whose file is already gone: the delete fails and changes
+    // nothing, neither the list in memory nor the list file (the user manager
+    // keeps the line and says "Can't Delete User").
     ASSERT_TRUE(pm.AddUser("D"));
     std::filesystem::remove(folder + "D.pf");
     EXPECT_FALSE(pm.DeleteUser("D"));
-    EXPECT_EQ(Names({"B"}), pm.GetNames());
+    EXPECT_EQ(Names({"B", "D"}), pm.GetNames());
     EXPECT_EQ(Names({"B", "D"}), ListOnDisk());
 }
 

@@ -2,6 +2,8 @@
 
 #include "game/shell/ScoreTable.h"
 
+#include <windows.h>
+
 using namespace Garden;
 using namespace PlayerFileTest;
 
@@ -146,6 +148,73 @@ TEST_F(ScoreTableTest, NamesFromTheFileAreCutToSeven)
     ASSERT_TRUE(scores.GetEntry(0, e, true));
     EXPECT_EQ("EIGHTCH", e.GetName());
     EXPECT_EQ(0, e.name[7]);
+}
+
+// Another program holds the score file without sharing all through the start.
+// The file is never written over while it has not been read: the defaults
+// are shown instead, saves are held back, and once the file can be read the
+// results of this run join what it holds. Choosing to read again after the
+// hold ends gets the file's tables exactly.
+TEST_F(ScoreTableTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const Bytes file = FileOf({{"Ann", 2000}}, {{"Bo", 900}});
+    for (bool readAgain : {false, true}) {
+        SCOPED_TRACE(readAgain ? "read again after the hold" : "saved after the hold");
+        WriteAll(Path(), file);
+        HANDLE hold =
+            CreateFileA(Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+        ScoreTable scores(Path());
+        EXPECT_FALSE(LoadOrInstallDefaultScores(scores));
+        EXPECT_EQ(FileProblem::NotRead, scores.ReadProblem().kind);
+        EXPECT_EQ(Path(), scores.ReadProblem().path);
+        EXPECT_EQ("another program is using it", scores.ReadProblem().reason);
+        EXPECT_EQ(std::vector<int>({1500, 1300, 1000}), Monies(scores, true));
+        EXPECT_EQ(std::vector<int>({1300, 1000, 700}), Monies(scores, false));
+        EXPECT_TRUE(scores.Add(Entry("Cy", 1700, 7), true));
+        EXPECT_FALSE(scores.Save());
+        EXPECT_TRUE(scores.IsUnsaved());
+        EXPECT_EQ(FileProblem::NotReadYet, scores.SaveProblem().kind);
+        CloseHandle(hold);
+        EXPECT_EQ(file, ReadAll(Path()));
+
+        if (readAgain) {
+            EXPECT_TRUE(LoadOrInstallDefaultScores(scores));
+            EXPECT_EQ("", scores.ReadProblem().path);
+            EXPECT_EQ(std::vector<int>({2000}), Monies(scores, true));
+            EXPECT_EQ(std::vector<int>({900}), Monies(scores, false));
+            EXPECT_TRUE(scores.Save());
+            EXPECT_EQ(file, ReadAll(Path()));
+        } else {
+            EXPECT_TRUE(scores.Save());
+            EXPECT_FALSE(scores.IsUnsaved());
+            EXPECT_EQ(FileOf({{"Ann", 2000}, {"Cy", 1700}}, {{"Bo", 900}}), ReadAll(Path()));
+            EXPECT_EQ(std::vector<int>({2000, 1700}), Monies(scores, true));
+        }
+    }
+}
+
+// A save that cannot write (here a folder stands where the temporary file
+// goes, as in a folder the program may not write into) keeps the tables in
+// memory, says why, and the next save writes them.
+TEST_F(ScoreTableTest, ASaveThatFailsKeepsTheTablesForTheNextOne)
+{
+    std::filesystem::create_directory(Path() + ".tmp");
+    ScoreTable scores(Path());
+    EXPECT_FALSE(LoadOrInstallDefaultScores(scores));
+    EXPECT_TRUE(scores.IsUnsaved());
+    EXPECT_EQ(FileProblem::NotWritten, scores.SaveProblem().kind);
+    EXPECT_EQ("access to it is denied", scores.SaveProblem().reason);
+    EXPECT_FALSE(Exists("scores.dat"));
+    EXPECT_TRUE(scores.Add(Entry("Cy", 1700, 7), false));
+    std::filesystem::remove(Path() + ".tmp");
+    EXPECT_TRUE(scores.Save());
+    EXPECT_FALSE(scores.IsUnsaved());
+    const Bytes saved = ReadAll(Path());
+    ASSERT_EQ(4u + 3 * 16 + 4 + 4 * 16, saved.size());
+    EXPECT_EQ(3, LE(saved, 0));
+    EXPECT_EQ(4, LE(saved, 52));
+    EXPECT_EQ(1700, LE(saved, 56 + 3 * 16 + 8));
 }
 
 TEST(ScoreTableRules, AddToAFullTable)

@@ -10,6 +10,7 @@
 
 #include "game/play/ProfileRecord.h"
 #include "game/shell/BoardMenu.h"
+#include "game/shell/ProfileManager.h"
 #include "game/shell/ScreenHost.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageLib.h"
@@ -17,6 +18,7 @@
 #include "tests/widgets/ControlTestSupport.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,10 +55,13 @@ public:
         mRecord = record;
         mCalls.push_back("SetRecord");
     }
-    void SaveCurrentRecord() override
+    // With a profile manager given (mProfiles), the saves go to it, as the
+    // game's go to its own; otherwise they are only written down.
+    bool SaveCurrentRecord() override
     {
         mSaved.push_back(mRecord);
         mCalls.push_back("SaveCurrentRecord");
+        return mProfiles == nullptr || mProfiles->SaveCurrent();
     }
     bool LoadPlayerList() override
     {
@@ -70,7 +75,19 @@ public:
         mRecord.SetName(name);
         mHasPlayers = true;
     }
-    void SavePlayerList() override { mCalls.push_back("SavePlayerList"); }
+    bool SavePlayerList() override
+    {
+        mCalls.push_back("SavePlayerList");
+        return mProfiles == nullptr || mProfiles->SaveList();
+    }
+    // Writes the files down; answers with mOnAskToReadAgain (Cancel when none).
+    bool AskToReadAgain(const std::vector<Garden::FileProblem>& problems) override
+    {
+        if (problems.empty())
+            return false;
+        mAskedToReadAgain.push_back(problems);
+        return mOnAskToReadAgain ? mOnAskToReadAgain(problems) : false;
+    }
     void BeginScreenTransition(int previousScreen, int nextScreen) override
     {
         mTransitions.push_back({previousScreen, nextScreen});
@@ -156,6 +173,9 @@ public:
 
     Garden::ProfileRecord mRecord;
     std::vector<Garden::ProfileRecord> mSaved;
+    Garden::ProfileManager* mProfiles = nullptr;
+    std::function<bool(const std::vector<Garden::FileProblem>&)> mOnAskToReadAgain;
+    std::vector<std::vector<Garden::FileProblem>> mAskedToReadAgain;
     bool mHasPlayers = true;
     int mMapMode = 1;
     int mMapMessage = 0;

@@ -1,0 +1,25 @@
+// A file of the player's ("data\Player.pf", "data\profile.dat",
+// "data\scores.dat") that could not be read or written, as the profile
+// manager and the score table hand it to the application, which tells the
+// player. Nothing here touches a window.
+#pragma once
+
+#include <string>
+
+namespace Garden {
+
+struct FileProblem
+{
+    enum Kind {
+        NotRead,     // the file is there but could not be read
+        NotWritten,  // a save could not write it
+        NotReadYet,  // a save was held back: the file could not be read this run, and a file
+                     // the game has not read is never written over
+    };
+
+    Kind kind = NotRead;
+    std::string path;    // as the game names it, e.g. "data\Player.pf"
+    std::string reason;  // completes "... because ...", e.g. "another program is using it"
+};
+
+}  // namespace Garden

@@ -1,0 +1,144 @@
+// GameApp: what the player is told of the player files and the score tables
+// when they cannot be read or written, and the chances to try again. Reading
+// asks Retry or Cancel (the default, which goes on without writing over the
+// file); a save that fails is told once until saving works again; a save
+// still failing at exit asks Retry or Cancel before the program ends. The
+// profile manager and the score table keep what could not be saved, so
+// nothing in memory is lost on the way.
+#include "game/shell/GameApp.h"
+
+namespace Garden {
+
+namespace {
+
+const char* const kReadTitle = "Cannot Read File";
+const char* const kSaveTitle = "Cannot Save";
+// Retry and Cancel, Cancel the default: a box answered without looking (or
+// by the message log of the tests) never loops.
+const int kRetryOrCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
+
+std::string ReadFailureText(const std::vector<FileProblem>& problems)
+{
+    std::string text;
+    for (const FileProblem& problem : problems)
+        text += problem.path + " could not be read because " + problem.reason + ".\n";
+    text += problems.size() == 1 ? "\nChoose Retry to read it again (after closing the program that uses it), or "
+                                   "Cancel to go on without it. Nothing is written over it."
+                                 : "\nChoose Retry to read them again (after closing the program that uses them), or "
+                                   "Cancel to go on without them. Nothing is written over them.";
+    return text;
+}
+
+// Why a save failed, as a sentence naming the file.
+std::string SaveFailureSentence(const FileProblem& problem)
+{
+    if (problem.kind == FileProblem::NotReadYet)
+        return problem.path + " is not saved: the game could not read it (" + problem.reason +
+               ") and does not write over a file it has not read.";
+    return problem.path + " could not be saved because " + problem.reason + ".";
+}
+
+std::string SaveFailureText(const FileProblem& problem, bool standIn)
+{
+    if (standIn)
+        return SaveFailureSentence(problem) +
+               "\n\nProgress made now is not kept. After closing the other program, click the player's name on the "
+               "menu and choose OK to load the file.";
+    return SaveFailureSentence(problem) +
+           "\n\nThe game keeps what it could not save and tries again at the next save and when you quit.";
+}
+
+std::string ExitText(const std::vector<FileProblem>& problems)
+{
+    std::string text;
+    for (const FileProblem& problem : problems)
+        text += SaveFailureSentence(problem) + "\n";
+    return text + "\nChoose Retry to try again, or Cancel to quit without saving.";
+}
+
+}  // namespace
+
+bool GameApp::AskToReadAgain(const std::vector<FileProblem>& problems)
+{
+    return !problems.empty() && MsgBox(ReadFailureText(problems), kReadTitle, kRetryOrCancel) == IDRETRY;
+}
+
+bool GameApp::LoadPlayerList()
+{
+    for (;;) {
+        const bool listed = mProfileManager.LoadList();
+        TellOfFailingSaves();
+        if (!AskToReadAgain(mProfileManager.ReadProblems()))
+            return listed;
+    }
+}
+
+void GameApp::AddPlayer(const std::string& name)
+{
+    for (;;) {
+        if (mProfileManager.AddUser(name)) {
+            mProfileManager.SelectUser(name);
+            break;
+        }
+        if (!AskToReadAgain(mProfileManager.ReadProblems()))
+            break;
+    }
+    TellOfFailingSaves();
+}
+
+bool GameApp::SaveCurrentRecord()
+{
+    const bool saved = mProfileManager.SaveCurrent();
+    TellOfFailingSaves();
+    return saved;
+}
+
+bool GameApp::SavePlayerList()
+{
+    const bool saved = mProfileManager.SaveList();
+    TellOfFailingSaves();
+    return saved;
+}
+
+bool GameApp::LoadScores()
+{
+    for (;;) {
+        const bool loaded = mScoreTable.LoadOrInstallDefaults();
+        TellOfFailingSaves();
+        const FileProblem& problem = mScoreTable.ReadProblem();
+        if (loaded || problem.path.empty() || !AskToReadAgain({problem}))
+            return loaded;
+    }
+}
+
+void GameApp::TellOfFailingSaves()
+{
+    const bool profiles = mProfileManager.IsSaveFailing();
+    if (profiles && !mToldProfileSaves) {
+        mToldProfileSaves = true;
+        MsgBox(SaveFailureText(mProfileManager.SaveProblem(), mProfileManager.IsCurrentUnread()), kSaveTitle,
+               MB_OK | MB_ICONWARNING);
+    }
+    mToldProfileSaves = profiles;
+    const bool scores = mScoreTable.IsUnsaved();
+    if (scores && !mToldScoreSaves) {
+        mToldScoreSaves = true;
+        MsgBox(SaveFailureText(mScoreTable.SaveProblem(), false), kSaveTitle, MB_OK | MB_ICONWARNING);
+    }
+    mToldScoreSaves = scores;
+}
+
+void GameApp::ShutdownHook()
+{
+    for (;;) {
+        std::vector<FileProblem> left;
+        if (!mProfileManager.SaveUnsaved())
+            left.push_back(mProfileManager.SaveProblem());
+        if (mScoreTable.IsUnsaved() && !mScoreTable.Save())
+            left.push_back(mScoreTable.SaveProblem());
+        if (left.empty() || MsgBox(ExitText(left), kSaveTitle, kRetryOrCancel) != IDRETRY)
+            return;
+    }
+}
+
+}  // namespace Garden

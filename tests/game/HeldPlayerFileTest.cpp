@@ -1,0 +1,184 @@
+// The real game with a player file that another program holds open all
+// through a start to the menu and the exit, as a virus scanner or a backup
+// client may: the file comes out byte for byte as it went in, the player is
+// told in a message box which file could not be read or saved and why, and
+// once the other program has let go the next start brings the player's
+// progress back whole.
+#include "GameProcess.h"
+
+#include "game/shell/ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace GameTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh copy of the game's folder (program, libraries and content, no
+// player files) at dir.
+void MakeGameFolder(const std::string& dir)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path from = WinPath(GAME_FOLDER);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (name == "images" || name == "sound" || name == "levels")
+            fs::copy(entry.path(), fs::path(dir) / name, fs::copy_options::recursive);
+        else if (ext == ".exe" || ext == ".dll")
+            fs::copy(entry.path(), fs::path(dir) / name);
+    }
+}
+
+std::string Hex(const std::string& bytes)
+{
+    std::string out;
+    char two[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof(two), "%02x", c);
+        out += two;
+    }
+    return out;
+}
+
+// The record the game holds in memory at its last digest line on the menu
+// (hex of its 40 bytes); empty when no such line was written.
+std::string MenuRecord(const std::string& digest)
+{
+    std::istringstream lines(digest);
+    std::string line, record;
+    while (std::getline(lines, line)) {
+        if (line.find(" scene=BoardMenu ") == std::string::npos)
+            continue;
+        const std::size_t at = line.find(" record=");
+        if (at != std::string::npos)
+            record = line.substr(at + 8, 80);
+    }
+    return record;
+}
+
+class HeldPlayerFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = WorkFolder() + "\\held_run";
+        MakeGameFolder(dir);
+        fs::create_directories(dir + "\\data");
+        boxes = WorkFolder() + "\\held_boxes.log";
+        digest = WorkFolder() + "\\held_digest.log";
+    }
+
+    std::string Data(const std::string& name) const { return dir + "\\data\\" + name; }
+
+    // Starts the game, clicks through the intro until the menu has stood for
+    // a few digest lines, then closes the window and waits for the end. The
+    // boxes the game showed and its digest are left in their files.
+    void RunToMenuAndExit()
+    {
+        DeleteFileA(boxes.c_str());
+        DeleteFileA(digest.c_str());
+        SetEnvironmentVariableA("VELLAMOR_DIGEST", digest.c_str());
+        GameProcess game;
+        const bool started = game.Start(dir + "\\Vellamor.exe", "", dir, boxes);
+        SetEnvironmentVariableA("VELLAMOR_DIGEST", nullptr);
+        ASSERT_TRUE(started);
+        HWND window = nullptr;
+        for (int i = 0; i < 300 && !window; ++i) {
+            Sleep(100);
+            window = game.FindWindowOf("MainWindow");
+        }
+        ASSERT_TRUE(window != nullptr) << ReadText(boxes);
+        int menuLines = 0;
+        for (int i = 0; i < 400 && menuLines < 3; ++i) {
+            const LPARAM at = MAKELPARAM(320, 445);  // the intro's "click to go on"; nothing on the menu
+            PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(window, WM_LBUTTONUP, 0, at);
+            Sleep(500);
+            std::istringstream lines(ReadText(digest));
+            std::string line;
+            menuLines = 0;
+            while (std::getline(lines, line))
+                menuLines += line.find(" scene=BoardMenu ") != std::string::npos ? 1 : 0;
+        }
+        ASSERT_GE(menuLines, 3) << ReadText(boxes);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, game.WaitForExit(60000));
+    }
+
+    std::string dir;
+    std::string boxes;
+    std::string digest;
+};
+
+// Player: 999,999 money, the Lake bought, Story level 11 reached. Another
+// program holds Player.pf from before the start to after the exit: without
+// any sharing (the game cannot read it), or sharing it for reading only (the
+// game reads it but cannot replace it). The default answers of the boxes are
+// taken (Cancel for Retry or Cancel).
+TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
+{
+    Garden::ProfileRecord player;
+    player.money = 999999;
+    player.boughtLake = 1;
+    player.storyLevel = 10;
+    player.storyReached = 10;
+    const Garden::ProfileRecord::Bytes encoded = player.Encode();
+    const std::string playerBytes(encoded.begin(), encoded.end());
+    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
+    const std::string listBytes(list.begin(), list.end());
+    const std::string blankPlayer = std::string(40, '\0').replace(0, 6, "Player");
+    const struct
+    {
+        const char* what;
+        DWORD share;
+        std::string boxes;
+        std::string menuRecord;  // what the game holds in memory on the menu
+    } cases[] = {
+        {"not shared: cannot be read", 0,
+         "[Cannot Read File] data\\Player.pf could not be read because another program is using it.\n"
+         "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on without "
+         "it. Nothing is written over it.\n",
+         // A blank record under the player's name, never written.
+         blankPlayer},
+        {"shared for reading: cannot be replaced", FILE_SHARE_READ,
+         // The menu saves the record back when it comes up: told once; the
+         // exit tries again and asks.
+         "[Cannot Save] data\\Player.pf could not be saved because another program is using it.\n"
+         "\nThe game keeps what it could not save and tries again at the next save and when you quit.\n"
+         "[Cannot Save] data\\Player.pf could not be saved because another program is using it.\n"
+         "\nChoose Retry to try again, or Cancel to quit without saving.\n",
+         playerBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(Data("Player.pf"), std::ios::binary) << playerBytes;
+        std::ofstream(Data("profile.dat"), std::ios::binary) << listBytes;
+        DeleteFileA(Data("scores.dat").c_str());
+        HANDLE hold = CreateFileA(Data("Player.pf").c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+        RunToMenuAndExit();
+        CloseHandle(hold);
+        EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
+        EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
+        EXPECT_EQ(c.boxes, ReadText(boxes));
+        EXPECT_EQ(Hex(c.menuRecord), MenuRecord(ReadText(digest)));
+
+        // Let go: the next start has Player's progress, and nothing to say.
+        RunToMenuAndExit();
+        EXPECT_EQ(Hex(playerBytes), MenuRecord(ReadText(digest)));
+        EXPECT_EQ("", ReadText(boxes));
+        EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
+        EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
+    }
+}
+
+}  // namespace
