@@ -147,8 +147,9 @@ TEST_F(FileReplaceFiles, DeletesWaitForAHoldAndSayWhatHappened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path);
-        if (c.exists)
+        if (c.exists) {
             ASSERT_TRUE(WriteFileReplacing(path, "old", 3));
+        }
         HANDLE hold = c.holdMs >= 0 ? HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
         std::thread release;
         if (c.holdMs > 0)

@@ -291,8 +291,9 @@ TEST_F(ProfileRecordFiles, ALoadTellsMissingDamagedAndUnreadableApart)
             auto got = r.Encode(), kept = Distinct().Encode();
             EXPECT_EQ(ByteVec(kept.begin(), kept.end()), ByteVec(got.begin(), got.end()));
         }
-        if (c.setup == FILE_BYTES || c.setup == HELD)
+        if (c.setup == FILE_BYTES || c.setup == HELD) {
             EXPECT_EQ(file, ReadAll(path));
+        }
     }
 }
 

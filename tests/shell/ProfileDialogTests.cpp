@@ -366,8 +366,9 @@ TEST_F(UserManager, AFailedDeleteChangesNothingAndLaterSavesWork)
         const bool saved = app.SaveCurrentRecord();
         EXPECT_EQ(saved, c.names[0] != "Bo");
         Release();
-        if (!saved)
+        if (!saved) {
             EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Bo.pf"), boBefore);
+        }
         EXPECT_TRUE(app.SaveCurrentRecord());
         EXPECT_FALSE(profiles->IsSaveFailing());
         Garden::ProfileRecord onDisk;

@@ -175,8 +175,9 @@ protected:
         }
         EXPECT_EQ(want.problems, problems);
         EXPECT_EQ(want.failing, pm.IsSaveFailing());
-        if (want.failing)
+        if (want.failing) {
             EXPECT_EQ(want.saveReason, pm.SaveProblem().reason);
+        }
         Files expected = start;
         for (const auto& file : want.changed) {
             if (file.second == kGone)
