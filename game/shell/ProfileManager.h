@@ -3,9 +3,9 @@
 // that player's ".pf" file. The first listed name is the current player, and
 // the record in memory belongs to the first listed name (only between AddUser
 // and the SelectUser of the new player that follows it is it the new
-// player's). The
-// application owns one manager for the whole run; the screens read the record
-// by copy, hand it back by copy and ask for it to be saved. Main thread only.
+// player's). The application owns one manager for the whole run; the screens
+// read the record by copy, hand it back by copy and ask for it to be saved.
+// Main thread only.
 //
 // "data\profile.dat", little-endian, no header:
 //   0       int32    count of names
