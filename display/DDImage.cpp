@@ -382,22 +382,6 @@ void DDImage::FreeColorCaches()
     DeleteSurface();
 }
 
-void DDImage::Create(int width, int height)
-{
-    delete[] mBits;
-    mBits = nullptr;
-    // The palette form belongs to the old size: kept, GetBits would expand the old
-    // index bytes into the new size.
-    FreePaletteForm();
-    mWidth = std::max(0, width);
-    mHeight = std::max(0, height);
-    // The new pixels are all 0, transparent: the blitters must not take the picture for
-    // the opaque one it may have been (a forced picture is never scanned again).
-    mHasTrans = true;
-    mHasAlpha = true;
-    MarkChanged();
-}
-
 uint32_t* DDImage::GetBits()
 {
     if (mBits)

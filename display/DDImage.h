@@ -56,10 +56,6 @@ public:
     // Drops the colour caches and the surface (the display's format changed). Adopted
     // surfaces: nothing.
     void FreeColorCaches() override;
-    // New size with no pixels (the next GetBits gives all zeros, transparent): drops the
-    // old pixels, palette form and surface, and sets mHasTrans and mHasAlpha as a memory
-    // image's Create does. Negative sizes become 0.
-    void Create(int width, int height) override;
     // The ARGB pixels: when only the surface holds them, read back from it (alpha 255,
     // transparent where the colour key is). Null for the video-memory screen and when
     // the surface cannot be locked.

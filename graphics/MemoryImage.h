@@ -95,7 +95,10 @@ public:
     // height words from bits (null: all pixels 0); drops the palette form; rescans alpha.
     virtual void SetBits(const uint32_t* bits, int width, int height);
     // New size with no pixels yet (the next GetBits gives all zeros); drops the old pixels
-    // and palette form, which belong to the old size; negative sizes become 0.
+    // and palette form, which belong to the old size (and, through MarkChanged, a surface
+    // image's surface); negative sizes become 0. Sets mHasTrans and mHasAlpha: the new
+    // pixels are transparent, and a picture whose flags are forced is never scanned
+    // again, so the blitters must not take it for the opaque one it may have been.
     virtual void Create(int width, int height);
     // The ARGB pixels, rebuilt when missing from the palette form (which is then freed),
     // else from the premultiplied cache, else from the texture, else all zeros. Never null;
