@@ -11,6 +11,7 @@
 // with VELLAMOR_PLAYTHROUGH_ALL set (tools/playthrough.sh) Story levels 20,
 // 30 and 43 are played too.
 #include "tests/playthrough/RealPlayer.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,9 @@
 #include <cstdlib>
 
 using namespace Playthrough;
+using TestSupport::WorkFolder;
 
 namespace {
-
-std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
 
 bool PlayAll()
 {

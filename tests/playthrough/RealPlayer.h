@@ -9,8 +9,9 @@
 
 #include "game/play/FieldSnapshot.h"
 #include "game/play/ProfileRecord.h"
-#include "tests/game/GameProcess.h"
 #include "tests/levels/ScriptedPlayer.h"
+#include "tests/support/GameStateBlock.h"
+#include "tests/support/TestProcess.h"
 
 #include <windows.h>
 
@@ -96,11 +97,9 @@ private:
     void KeepPicture(const std::string& name);
 
     RunSettings mSettings;
-    GameTest::GameProcess mGame;
+    TestSupport::GameStateBlock mBlock;
+    TestSupport::TestProcess mGame;
     HWND mWindow = nullptr;
-    HANDLE mMapping = nullptr;
-    void* mBlock = nullptr;
-    std::string mBlockName;
     int mPointerX = 320, mPointerY = 240;
     int mPausedSeenAt = -1;  // update at which a pause was seen, -1 none
 };

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace GameTest {
+namespace TestSupport {
 
 // The w x h area at (x, y) of what source shows, as an opaque picture (null
 // when it cannot be read).
@@ -70,4 +70,4 @@ inline std::unique_ptr<Kite::ImageLib::Image> CaptureWithFrame(HWND window)
     return image;
 }
 
-}  // namespace GameTest
+}  // namespace TestSupport
