@@ -31,20 +31,9 @@ int XDo(const std::string& args)
     for (char& c : unixDone)
         if (c == '\\')
             c = '/';
-    std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; echo $? >'" + unixDone + "'\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof(si));
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi;
-    ZeroMemory(&pi, sizeof(pi));
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    TestSupport::TestProcess xdo;
+    if (!xdo.Start("/bin/sh -c \"/usr/bin/xdotool " + args + "; echo $? >'" + unixDone + "'\""))
         return -1;
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
     std::string code;
     if (!WaitUntil([&] {
             code = ReadFile(done);

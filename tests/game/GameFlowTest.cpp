@@ -9,7 +9,6 @@
 #include "graphics/ImageLib.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
-#include "tests/support/PictureShares.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waiting.h"
 
@@ -147,32 +146,14 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
     GetWindowTextA(window, title, sizeof(title));
     EXPECT_STREQ("Vellamor 1.1", title);
 
-    // The logos fade in and out on white first (they never stand still): one
-    // is kept once it is well into its fade, 150 updates after the white came.
+    // The logos fade on white first; then the title picture with its bar.
     bool sawLogos = false;
-    WaitUntil(
-        [&] {
-            std::unique_ptr<Kite::ImageLib::Image> now = Capture(game.Window());
-            sawLogos = now && WhiteShare(now.get()) > 0.9;
-            GameState s;
-            return sawLogos || !game.Process().Running() || (game.State(s) && s.update > 1000);
-        },
-        kPatienceMs, 50);
+    std::unique_ptr<Kite::ImageLib::Image> logo;
+    ASSERT_TRUE(game.WaitThroughLogosForTitle(sawLogos, &logo)) << game.Describe();
     EXPECT_TRUE(sawLogos) << game.Describe();
-    if (sawLogos && game.WaitForUpdates(150)) {
-        std::unique_ptr<Kite::ImageLib::Image> logo = Capture(game.Window());
-        ASSERT_TRUE(logo != nullptr);
+    if (logo)
         Kite::ImageLib::WritePng(WorkFolder() + "\\game_logo.png", logo.get());
-    }
-    // Then the title picture with its bar, still the intro's board.
-    std::unique_ptr<Kite::ImageLib::Image> intro =
-        WaitForSettledPicture([&] { return game.Window(); },
-                              [&](Kite::ImageLib::Image* p) {
-                                  GameState s;
-                                  return WhiteShare(p) < 0.5 && game.State(s) && s.screen == Screens::kIntro;
-                              });
-    ASSERT_TRUE(intro != nullptr) << game.Describe();
-    Kite::ImageLib::WritePng(WorkFolder() + "\\game_intro.png", intro.get());
+    Keep("intro");
 
     // The start wrote the default score tables.
     EXPECT_EQ(104u, fs::file_size(Data("scores.dat")));

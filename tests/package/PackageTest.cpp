@@ -7,7 +7,6 @@
 // ("-crash"): its report names the functions from the linker map shipped
 // beside it, though the program carries no symbols of its own.
 #include "tests/support/GameWindow.h"
-#include "tests/support/PictureShares.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 
@@ -62,23 +61,9 @@ TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
 
     // The logos on white, then the title picture with its loading bar.
     bool sawLogos = false;
-    WaitUntil(
-        [&] {
-            std::unique_ptr<Kite::ImageLib::Image> now = Capture(game.Window());
-            sawLogos = now && WhiteShare(now.get()) > 0.9;
-            GameState s;
-            return sawLogos || !game.Process().Running() || (game.State(s) && s.update > 1000);
-        },
-        kPatienceMs, 50);
+    ASSERT_TRUE(game.WaitThroughLogosForTitle(sawLogos)) << "no title screen: " << game.Describe();
     EXPECT_TRUE(sawLogos) << game.Describe();
-    std::unique_ptr<Kite::ImageLib::Image> picture =
-        WaitForSettledPicture([&] { return game.Window(); },
-                              [&](Kite::ImageLib::Image* p) {
-                                  GameState s;
-                                  return WhiteShare(p) < 0.5 && game.State(s) && s.screen == Screens::kIntro;
-                              });
-    ASSERT_TRUE(picture != nullptr) << "no title screen: " << game.Describe();
-    Kite::ImageLib::WritePng(WorkFolder() + "\\package_title.png", picture.get());
+    game.Keep("package_title");
 
     // A click on the bar counts once the menu's data (every sound and track)
     // has loaded; the menu then makes the first player.

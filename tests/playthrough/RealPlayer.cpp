@@ -63,22 +63,8 @@ RealPlayer::~RealPlayer()
 
 bool RealPlayer::ReadView(GameView& view)
 {
-    TestSupport::GameState state;
-    if (!mBlock.Read(state))
-        return false;
     GameView v;
-    v.update = state.update;
-    v.screen = state.screen;
-    v.dialogs = state.dialogs;
-    v.onBoard = state.onBoard;
-    v.phase = state.phase;
-    v.ended = state.ended;
-    v.won = state.won;
-    v.statistics = state.statistics;
-    v.help = state.help;
-    v.exitDialog = state.exitDialog;
-    v.level = state.level;
-    if (v.onBoard && !v.field.Decode(state.field))
+    if (!mBlock.Read(v) || (v.onBoard && !v.snapshot.Decode(v.field)))
         return false;
     view = v;
     return true;
@@ -240,7 +226,7 @@ bool RealPlayer::PlayLevel(RunResult& result)
             result.failure = "the play board left the screen for " + view.screen;
             return false;
         }
-        const FieldSnapshot& seen = view.field;
+        const FieldSnapshot& seen = view.snapshot;
         if (firstUpdate < 0)
             firstUpdate = view.update;
         if (view.ended) {

@@ -19,17 +19,10 @@
 
 namespace Playthrough {
 
-// What the hook published at one update.
-struct GameView
+// What the hook published at one update, with the field decoded.
+struct GameView : TestSupport::GameState
 {
-    int update = -1;
-    std::string screen;
-    int dialogs = 0;
-    bool onBoard = false;  // a play board has the screen; the fields below are set
-    int phase = 0;
-    bool ended = false, won = false, statistics = false, help = false, exitDialog = false;
-    int level = 0;
-    Garden::FieldSnapshot field;
+    Garden::FieldSnapshot snapshot;  // on a board, the field in play
 };
 
 struct RunResult

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -58,11 +57,7 @@ std::string ReadText(const fs::path& path)
 std::vector<std::string> CheckedLines(const fs::path& path)
 {
     std::vector<std::string> lines;
-    std::istringstream in(ReadText(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string& line : TestSupport::ReadLines(path.string())) {
         const bool place =
             line.find(" PreferredX ") != std::string::npos || line.find(" PreferredY ") != std::string::npos;
         if (line.compare(0, 7, "digest ") == 0 || (line.compare(0, 9, "registry ") == 0 && !place))

@@ -9,10 +9,12 @@
 #pragma once
 
 #include "tests/support/GameStateBlock.h"
+#include "tests/support/PictureShares.h"
 #include "tests/support/SettledWindow.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/Waiting.h"
+#include "tests/support/WindowCapture.h"
 
 #include "graphics/ImageLib.h"
 
@@ -119,6 +121,33 @@ public:
             return false;
         mLast = WaitForSettledPicture([this] { return Window(); },
                                       [&](Kite::ImageLib::Image*) { return State(s) && matches(s); });
+        return mLast != nullptr;
+    }
+
+    // Waits through the intro's first phase, the logos fading in and out on
+    // white (they never stand still), until the title picture with its bar is
+    // up, drawn and standing still: that picture becomes Last(). logoSeen
+    // tells whether the logos were seen on the way; logo gets one of them,
+    // taken once it is well into its fade (150 updates after the white came),
+    // when it is not null. False when the title did not come.
+    bool WaitThroughLogosForTitle(bool& logoSeen, std::unique_ptr<Kite::ImageLib::Image>* logo = nullptr)
+    {
+        logoSeen = false;
+        WaitUntil(
+            [&] {
+                std::unique_ptr<Kite::ImageLib::Image> now = Capture(Window());
+                logoSeen = now && WhiteShare(now.get()) > 0.9;
+                GameState s;
+                return logoSeen || !mProcess.Running() || (State(s) && s.update > 1000);
+            },
+            kPatienceMs, 50);
+        if (logoSeen && logo && WaitForUpdates(150))
+            *logo = Capture(Window());
+        mLast = WaitForSettledPicture([this] { return Window(); },
+                                      [&](Kite::ImageLib::Image* p) {
+                                          GameState s;
+                                          return WhiteShare(p) < 0.5 && State(s) && s.screen == Screens::kIntro;
+                                      });
         return mLast != nullptr;
     }
 

@@ -130,10 +130,8 @@ public:
     {
         if (!mProcess)
             return;
-        if (Running()) {
-            TerminateProcess(mProcess, 99);
+        if (Running() && TerminateProcess(mProcess, 99))
             WaitForSingleObject(mProcess, 30000);
-        }
         CloseHandle(mProcess);
         mProcess = nullptr;
         mProcessId = 0;
