@@ -84,8 +84,26 @@ bool WaitForUpdates(AppProcess& app, long long n)
            app.Running();
 }
 
+// Waits until the program has handled every message posted to it so far: a
+// character posted now reaches the board, which logs it, after them. (While
+// messages wait, the program runs no update: its count stands still without
+// being held.)
+bool WaitUntilHandled(AppProcess& app, HWND window)
+{
+    auto markers = [&] {
+        int n = 0;
+        for (const std::string& line : app.Lines())
+            n += line == "char 122";
+        return n;
+    };
+    const int before = markers();
+    PostMessageA(window, WM_CHAR, 'z', 0);
+    return WaitUntil([&] { return markers() > before || !app.Running(); }) && app.Running();
+}
+
 // Waits until the program's update count stands still (single step holds it)
-// over two looks half a second apart; the count, or -1.
+// over two looks half a second apart; the count, or -1. Only once the keys
+// are handled (WaitUntilHandled) does a count that stands still mean a held one.
 long long WaitForHeldUpdates(AppProcess& app)
 {
     long long held = app.Updates();
@@ -268,14 +286,15 @@ TEST(Program, DevKeysSingleStep)
     ASSERT_NE(main, nullptr);
     EnableDeveloperKeys(main);
     Press(main, VK_F10);
-    // The clock stops once the key is handled.
+    // Once the key is handled, one update runs and the clock stops.
+    ASSERT_TRUE(WaitUntilHandled(app, main));
     const long long held = WaitForHeldUpdates(app);
     ASSERT_GE(held, 100);
     Sleep(500);
     EXPECT_EQ(app.Updates(), held);
     // F10 again: one update, then held again.
     Press(main, VK_F10);
-    EXPECT_TRUE(WaitUntil([&] { return app.Updates() != held; }, kPatienceMs, 50));
+    ASSERT_TRUE(WaitUntilHandled(app, main));
     EXPECT_EQ(WaitForHeldUpdates(app), held + 1);
     PressWith(main, VK_SHIFT, VK_F10);
     EXPECT_TRUE(WaitUntil([&] { return app.Updates() > held + 10; }, kPatienceMs, 50));
