@@ -302,30 +302,25 @@ TEST(Program, SoftwareCursorFollowsThePointerWithoutTrails)
     for (const POINT& at : places) {
         SetCursorPos(origin.x + at.x, origin.y + at.y);
         // The cursor thread draws the pointer where it is now at its own pace:
-        // dump the screen until a dump shows it drawn there. One dump at a
-        // time, so that the files read are the last dump's.
-        const std::string drawnThere =
-            "dumped pointer=" + std::to_string(at.x) + "," + std::to_string(at.y) + " drawn=1";
-        std::string dumped;
-        WaitUntil(
+        // dump the screen until a dump shows it there. One dump at a time, so
+        // that the files read are the last dump's.
+        std::vector<uint32_t> front, work;
+        const bool shown = WaitUntil(
             [&] {
                 PostMessageA(main, WM_APP + 1, 0, 0);
                 dumps++;
                 WaitUntil([&] {
                     int n = 0;
                     for (const std::string& l : app.Lines())
-                        if (l.compare(0, 7, "dumped ") == 0) {
-                            n++;
-                            dumped = l;
-                        }
+                        n += l.compare(0, 7, "dumped ") == 0;
                     return n >= dumps || !app.Running();
                 });
-                return dumped == drawnThere || !app.Running();
+                front = app.ReadDump("front");
+                work = app.ReadDump("work");
+                return (front.size() == 640u * 480u && front[at.y * 640 + at.x] == magenta) || !app.Running();
             },
             kPatienceMs, 100);
-        EXPECT_EQ(dumped, drawnThere);
-        std::vector<uint32_t> front = app.ReadDump("front");
-        std::vector<uint32_t> work = app.ReadDump("work");
+        EXPECT_TRUE(shown) << "no pointer at " << at.x << "," << at.y;
         ASSERT_EQ(front.size(), 640u * 480u);
         ASSERT_EQ(work.size(), 640u * 480u);
         // The 16 x 16 cursor centred on the pointer, nothing anywhere else.
