@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the private prefix PREFIX:
 #   tools/wine-run.sh PREFIX program.exe [args...]
-# WINEDEBUG defaults to -all; set it yourself to see Wine's channels.
+# WINEDEBUG defaults to -all; set it yourself to see Wine's channels. The
+# prefix is a tests' prefix (tools/wine-prefix.sh): a link the program opens
+# is recorded in its C:\links-opened.txt, not opened on the machine.
 #
 # With VELLAMOR_OWN_SCREEN=NAME (CTest sets it for the tests that show windows:
 # kite_own_screen in cmake/KiteTargets.cmake) the program gets a screen and a

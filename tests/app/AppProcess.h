@@ -1,51 +1,38 @@
+// The framework test program (tests/app/framework_app) started by a test as
+// its own process under Wine: the shared test process
+// (tests/support/TestProcess.h) with the program's log ("--log FILE", one line
+// per event), its message box log and its screen dumps read back.
 #pragma once
-// Starts the framework test program as its own process and reads what it logged.
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
+#include "tests/support/Waiting.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace FrameworkTest {
 
-inline std::string AppExePath()
-{
-    std::string path = FRAMEWORK_APP_EXE;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
+using TestSupport::kPatienceMs;
+using TestSupport::ReadLines;
+using TestSupport::WaitUntil;
+using TestSupport::WorkFolder;
 
-inline std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
-
+// A file's whole content ("" when it cannot be read).
 inline std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return TestSupport::ReadText(path);
 }
 
-inline std::vector<std::string> ReadLines(const std::string& path)
+// The built test program, as Wine sees it.
+inline std::string AppExePath()
 {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
+    return TestSupport::WinPath(FRAMEWORK_APP_EXE);
 }
 
 // Index of the first line starting with prefix, or -1.
@@ -75,10 +62,11 @@ inline unsigned long TickTime(const std::vector<std::string>& lines, int update)
     return std::strtoul(lines[i].c_str() + 6 + std::to_string(update).size(), nullptr, 10);
 }
 
-class AppProcess
+class AppProcess : public TestSupport::TestProcess
 {
 public:
-    // name: a short word used for the log file names of this run.
+    // name: a short word used for the log file names of this run (in the
+    // test's working folder); an earlier run's files of that name go.
     explicit AppProcess(const std::string& name)
         : mLogPath(WorkFolder() + "\\" + name + ".log"), mBoxLogPath(WorkFolder() + "\\" + name + ".boxes")
     {
@@ -88,105 +76,72 @@ public:
         DeleteFileA((mLogPath + ".work").c_str());
     }
 
-    ~AppProcess()
-    {
-        if (mProcess) {
-            if (WaitForSingleObject(mProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(mProcess, 99);
-                WaitForSingleObject(mProcess, 5000);
-            }
-            CloseHandle(mProcess);
-        }
-    }
-
-    // Starts the program with the arguments (after --log); extraEnv entries are
-    // "NAME=value" added to this process's environment for the child.
+    // Starts the program (mExePath, or the test program) with "--log" and
+    // the arguments, in folder (empty: the test's working folder), its boxes
+    // going to Boxes(), with extraEnv ("NAME=value") on top of this
+    // process's environment. False when it could not be started.
     bool Start(const std::string& args, const std::string& folder = std::string(),
                const std::vector<std::string>& extraEnv = std::vector<std::string>())
     {
-        std::string command =
-            "\"" + (mExePath.empty() ? AppExePath() : mExePath) + "\" --log \"" + mLogPath + "\" " + args;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        std::vector<std::pair<std::string, std::string>> saved;
-        std::vector<std::string> env = extraEnv;
-        env.push_back("VELLAMOR_MSGBOX_LOG=" + mBoxLogPath);
-        for (const std::string& e : env) {
-            size_t eq = e.find('=');
-            std::string name = e.substr(0, eq);
-            char old[4096];
-            DWORD n = GetEnvironmentVariableA(name.c_str(), old, sizeof(old));
-            saved.push_back(std::make_pair(name, n > 0 && n < sizeof(old) ? std::string(old) : std::string("\x01")));
-            SetEnvironmentVariableA(name.c_str(), e.substr(eq + 1).c_str());
-        }
-        STARTUPINFOA si;
-        ZeroMemory(&si, sizeof(si));
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi;
-        BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 folder.empty() ? nullptr : folder.c_str(), &si, &pi);
-        for (auto& s : saved)
-            SetEnvironmentVariableA(s.first.c_str(), s.second == "\x01" ? nullptr : s.second.c_str());
-        if (!ok)
-            return false;
-        CloseHandle(pi.hThread);
-        mProcess = pi.hProcess;
-        mProcessId = pi.dwProcessId;
-        return true;
+        return TestProcess::Start(CommandLine(args), folder, Environment(extraEnv));
     }
 
-    // Waits until the log has a line starting with prefix.
-    bool WaitForLine(const std::string& prefix, int timeoutMs = 20000)
+    // Waits until the log has a line starting with prefix; false when none
+    // came within timeoutMs (or the program ended without writing one).
+    bool WaitForLine(const std::string& prefix, int timeoutMs = kPatienceMs)
     {
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
-            if (FindLine(Lines(), prefix) >= 0)
-                return true;
-            if (mProcess && WaitForSingleObject(mProcess, 0) == WAIT_OBJECT_0)
-                return FindLine(Lines(), prefix) >= 0;
-            Sleep(20);
-        }
-        return false;
+        return WaitUntil([&] { return FindLine(Lines(), prefix) >= 0 || !Running(); }, timeoutMs) &&
+               FindLine(Lines(), prefix) >= 0;
     }
 
-    // The program's main window (class "MainWindow" of this process).
-    HWND MainWindow()
+    // Asks the program for its state line (window message WM_APP + 2, which
+    // it answers between updates) again and again until one comes for which
+    // accept(line) holds; that line, or "" when none did within timeoutMs or
+    // the program ended. A line is taken only whole (with its last field,
+    // "target=").
+    template <typename Accept>
+    std::string WaitForState(Accept accept, int timeoutMs = kPatienceMs)
     {
-        struct Search
-        {
-            DWORD pid;
-            const char* cls;
-            HWND found;
-        } search = {mProcessId, "MainWindow", nullptr};
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                Search* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                char cls[64];
-                GetClassNameA(hwnd, cls, sizeof(cls));
-                if (pid == s->pid && strcmp(cls, s->cls) == 0) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
+        std::string found;
+        auto look = [&](size_t from) {
+            const std::vector<std::string> lines = Lines();
+            for (size_t i = from; i < lines.size() && found.empty(); i++)
+                if (lines[i].compare(0, 6, "state ") == 0 && lines[i].find(" target=") != std::string::npos &&
+                    accept(lines[i]))
+                    found = lines[i];
+            return !found.empty();
+        };
+        WaitUntil(
+            [&] {
+                const size_t before = Lines().size();
+                if (HWND main = MainWindow())
+                    PostMessageA(main, WM_APP + 2, 0, 0);
+                WaitUntil([&] { return look(before) || !Running(); }, 2000);
+                return !found.empty() || !Running();
             },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
+            timeoutMs, 0);
+        return found;
     }
 
-    // Waits for the process to end; returns its exit code or -1 on timeout.
-    int WaitForExit(int timeoutMs = 20000)
+    // The program's state line now (any), or "".
+    std::string State()
     {
-        if (!mProcess || WaitForSingleObject(mProcess, timeoutMs) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(mProcess, &code);
-        return static_cast<int>(code);
+        return WaitForState([](const std::string&) { return true; });
     }
 
-    // Posts a close to the main window and waits for the end.
-    int Close(int timeoutMs = 20000)
+    // The update count the program reports now (its state line), or -1.
+    long long Updates()
+    {
+        const std::string state = State();
+        return state.empty() ? -1 : Field(state, "updates");
+    }
+
+    // The program's main window (class "MainWindow"), or null.
+    HWND MainWindow() const { return FindWindowOf("MainWindow"); }
+
+    // Posts a close to the main window and waits for the end; the exit code,
+    // or -1 when it did not end within timeoutMs.
+    int Close(int timeoutMs = kPatienceMs)
     {
         HWND hwnd = MainWindow();
         if (hwnd)
@@ -195,27 +150,14 @@ public:
     }
 
     // Runs the program to its end under this thread as its debugger and
-    // returns the text it wrote to the debugger output; exitCode gets its code.
-    std::string RunCollectingDebugOutput(const std::string& args, int& exitCode, int timeoutMs = 30000)
+    // returns the text it wrote to the debugger output; exitCode gets its code
+    // (-1 when it did not end within timeoutMs).
+    std::string RunCollectingDebugOutput(const std::string& args, int& exitCode, int timeoutMs = kPatienceMs)
     {
-        std::string command = "\"" + AppExePath() + "\" --log \"" + mLogPath + "\" " + args;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", mBoxLogPath.c_str());
-        STARTUPINFOA si;
-        ZeroMemory(&si, sizeof(si));
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi;
-        BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
-                                 nullptr, &si, &pi);
-        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", nullptr);
         exitCode = -1;
         std::string output;
-        if (!ok)
+        if (!TestProcess::Start(CommandLine(args), std::string(), Environment({}), DEBUG_ONLY_THIS_PROCESS))
             return output;
-        CloseHandle(pi.hThread);
-        mProcess = pi.hProcess;
-        mProcessId = pi.dwProcessId;
         DWORD start = GetTickCount();
         bool firstBreak = true;
         while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
@@ -227,7 +169,7 @@ public:
                 const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
                 std::vector<char> text(info.nDebugStringLength + 1, '\0');
                 SIZE_T read = 0;
-                ReadProcessMemory(pi.hProcess, info.lpDebugStringData, text.data(), info.nDebugStringLength, &read);
+                ReadProcessMemory(mProcess, info.lpDebugStringData, text.data(), info.nDebugStringLength, &read);
                 if (!info.fUnicode)
                     output += std::string(text.data());
             } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
@@ -252,24 +194,36 @@ public:
         return output;
     }
 
+    // The program's log lines so far.
     std::vector<std::string> Lines() const { return ReadLines(mLogPath); }
+    // What its message boxes said so far ("[title] text" lines).
     std::string Boxes() const { return ReadFile(mBoxLogPath); }
 
-    // The last dump of the program: 640 x 480 pixels 0x00RRGGBB.
+    // The last dump of the program ("front" or "work"): 640 x 480 pixels
+    // 0x00RRGGBB; empty when there is none.
     std::vector<uint32_t> ReadDump(const char* which) const
     {
         std::string data = ReadFile(mLogPath + "." + which);
         std::vector<uint32_t> pixels(data.size() / 4);
         if (!pixels.empty())
-            memcpy(pixels.data(), data.data(), pixels.size() * 4);
+            std::memcpy(pixels.data(), data.data(), pixels.size() * 4);
         return pixels;
     }
 
-    std::string mExePath;  // the program to start (default: the test program)
-    HANDLE mProcess = nullptr;
-    DWORD mProcessId = 0;
+    std::string mExePath;  // the program to start (empty: the test program)
     std::string mLogPath;
     std::string mBoxLogPath;
+
+private:
+    std::string CommandLine(const std::string& args) const
+    {
+        return "\"" + (mExePath.empty() ? AppExePath() : mExePath) + "\" --log \"" + mLogPath + "\" " + args;
+    }
+    std::vector<std::string> Environment(std::vector<std::string> extra) const
+    {
+        extra.push_back("VELLAMOR_MSGBOX_LOG=" + mBoxLogPath);
+        return extra;
+    }
 };
 
 }  // namespace FrameworkTest

@@ -6,10 +6,10 @@
 #include <winsock2.h>
 
 #include <string>
-#include <thread>
 
 #include "AppProcess.h"
 #include "crash/CrashRequest.h"
+#include "tests/crash/LoopbackServer.h"
 
 using namespace FrameworkTest;
 
@@ -22,39 +22,10 @@ bool Contains(const std::string& text, const std::string& part)
 
 TEST(Program, CrashSwitchReportsAndSends)
 {
-    // A one-connection report server in this process.
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof(at));
-    int size = sizeof(at);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
-    listen(listener, 1);
-    std::string host = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
-    std::string request;
-    std::thread server([&] {
-        SOCKET s = accept(listener, nullptr, nullptr);
-        if (s == INVALID_SOCKET)
-            return;
-        char bytes[4096];
-        size_t wanted = std::string::npos;
-        while (wanted == std::string::npos || request.size() < wanted) {
-            int n = recv(s, bytes, sizeof(bytes), 0);
-            if (n <= 0)
-                break;
-            request.append(bytes, static_cast<size_t>(n));
-            size_t headEnd = request.find("\r\n\r\n");
-            size_t length = request.find("Content-Length: ");
-            if (wanted == std::string::npos && headEnd != std::string::npos && length < headEnd)
-                wanted = headEnd + 4 + std::stoul(request.substr(length + 16));
-        }
-        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK";
-        send(s, answer, sizeof(answer) - 1, 0);
-        closesocket(s);
-    });
+    // A report server in this process, on 127.0.0.1.
+    LoopbackServer server;
+    server.Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+    const std::string host = "127.0.0.1:" + std::to_string(server.GetPort());
 
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrovan\\CrashProgramTest", 0, nullptr, 0,
@@ -70,13 +41,11 @@ TEST(Program, CrashSwitchReportsAndSends)
     ASSERT_TRUE(app.Start(
         "--regkey Kestrovan\\CrashProgramTest -record -demofile=crashrec.dmo -crash", folder,
         {"VELLAMOR_CRASH_CLICKS=Send Report|Continue=crashed on purpose|Wait", "VELLAMOR_CRASH_TEST_HOST=1"}));
-    int code = app.WaitForExit(120000);
-    closesocket(listener);
-    server.join();
+    int code = app.WaitForExit();
     RegDeleteValueA(key, "CrashReportHost");
     RegCloseKey(key);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrovan\\CrashProgramTest");
-    WSACleanup();
+    const std::string request = server.GetRequests();
     EXPECT_EQ(static_cast<DWORD>(code), 0xC0000005u);
 
     std::string report = ReadFile(folder + "\\crash.txt");

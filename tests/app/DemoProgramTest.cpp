@@ -182,7 +182,7 @@ TEST(DemoProgram, AHandWrittenDemoDrivesTheProgram)
 
     AppProcess app("handwritten");
     ASSERT_TRUE(app.Start(kName + "-play -demofile=" + path));
-    EXPECT_EQ(app.WaitForExit(30000), 0);
+    EXPECT_EQ(app.WaitForExit(), 0);
     std::vector<std::string> lines = app.Lines();
     EXPECT_EQ(MissingInOrder(lines, {"button 0 down 60 30 1 capture=1", "button 0 up 65 33 1", "key down 65", "char 97",
                                      "key up 65", "wheel -2", "lost focus mute=1", "got focus mute=0",
@@ -222,12 +222,12 @@ TEST(DemoProgram, ARecordedRunPlaysBackTheSame)
     PostMessageA(main, WM_CHAR, 'b', 0);
     PostMessageA(main, WM_KEYUP, 'B', 0);
     PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, -240), 0);
-    ASSERT_TRUE(rec.WaitForLine("wheel -2", 5000));
-    ASSERT_TRUE(rec.WaitForLine("digest 300 ", 10000));
+    ASSERT_TRUE(rec.WaitForLine("wheel -2"));
+    ASSERT_TRUE(rec.WaitForLine("digest 300 "));
     PostMessageA(main, WM_ACTIVATEAPP, FALSE, 0);
     PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(90, 210));
     PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(90, 210));
-    ASSERT_TRUE(rec.WaitForLine("digest 400 ", 10000));
+    ASSERT_TRUE(rec.WaitForLine("digest 400 "));
     EXPECT_EQ(rec.Close(), 0);
     const std::vector<std::string> recorded = rec.Lines();
     EXPECT_GE(FindLine(recorded, "clipboard clip 150"), 0);
@@ -243,7 +243,7 @@ TEST(DemoProgram, ARecordedRunPlaysBackTheSame)
 
     AppProcess play("played");
     ASSERT_TRUE(play.Start(kName + "-play -demofile=" + demo + options));
-    EXPECT_EQ(play.WaitForExit(60000), 0);
+    EXPECT_EQ(play.WaitForExit(), 0);
     const std::vector<std::string> played = play.Lines();
     EXPECT_TRUE(Problems(played).empty()) << Problems(played)[0];
     const std::vector<std::string> want = ReplayedLines(recorded);
@@ -300,7 +300,7 @@ TEST(DemoProgram, BadDemoFilesAreRefusedWithTheirMessage)
             WriteBytes(path, row.bytes);
         AppProcess app(std::string("bad_") + row.name);
         ASSERT_TRUE(app.Start(kName + "-play -demofile=" + path));
-        EXPECT_EQ(app.WaitForExit(20000), 0);
+        EXPECT_EQ(app.WaitForExit(), 0);
         EXPECT_EQ(app.Boxes(), row.box);
         EXPECT_EQ(FindLine(app.Lines(), "run hwnd"), -1);
     }
@@ -311,7 +311,7 @@ TEST(DemoProgram, AnInvalidParameterEndsTheProgram)
 {
     AppProcess app("badparam");
     ASSERT_TRUE(app.Start(kName + "-Play"));
-    EXPECT_EQ(app.WaitForExit(20000), 0);
+    EXPECT_EQ(app.WaitForExit(), 0);
     EXPECT_EQ(app.Boxes(), "[FATAL ERROR] Invalid Command Line Param: -Play\n");
 }
 
@@ -344,66 +344,15 @@ TEST(DemoProgram, SettingsAreSavedToTheRegistry)
 
 namespace {
 
-// The program's top-level window with the caption (a dialog it shows), or null.
-HWND FindProgramWindow(DWORD processId, const std::string& caption, int timeoutMs = 10000)
+// Waits for the program's state line to show the update count and jump
+// target; that line, or "" (then last gets the last state line seen).
+bool WaitForStateAt(AppProcess& app, long long updates, long long target, std::string& last)
 {
-    struct Search
-    {
-        DWORD pid;
-        const std::string* caption;
-        HWND found;
-    } search = {processId, &caption, nullptr};
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                Search* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                char text[128] = {};
-                GetWindowTextA(hwnd, text, sizeof(text));
-                if (pid == s->pid && *s->caption == text && IsWindowVisible(hwnd)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
-bool WaitUntilGone(HWND window, int timeoutMs = 10000)
-{
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
-        if (!IsWindow(window))
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
-// Waits for the program's state line to show the update count and jump target.
-bool WaitForState(AppProcess& app, HWND main, long long updates, long long target, std::string& last)
-{
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < 20000) {
-        size_t before = app.Lines().size();
-        PostMessageA(main, WM_APP + 2, 0, 0);
-        Sleep(50);
-        std::vector<std::string> lines = app.Lines();
-        for (size_t i = before; i < lines.size(); i++)
-            if (lines[i].compare(0, 6, "state ") == 0) {
-                last = lines[i];
-                if (Field(last, "updates") == updates && Field(last, "target") == target)
-                    return true;
-            }
-    }
-    return false;
+    const std::string found = app.WaitForState([&](const std::string& line) {
+        last = line;
+        return Field(line, "updates") == updates && Field(line, "target") == target;
+    });
+    return !found.empty();
 }
 
 // The lines a replay with jumps must give again: the mute state, which a jump
@@ -478,15 +427,15 @@ TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
     PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(130, 230));
     PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(130, 230));
     PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(130, 230));
-    ASSERT_TRUE(rec.WaitForLine("digest 300 ", 10000));
+    ASSERT_TRUE(rec.WaitForLine("digest 300 "));
     PostMessageA(main, WM_KEYDOWN, 'B', 0);
     PostMessageA(main, WM_CHAR, 'b', 0);
     PostMessageA(main, WM_KEYUP, 'B', 0);
-    ASSERT_TRUE(rec.WaitForLine("digest 600 ", 10000));
+    ASSERT_TRUE(rec.WaitForLine("digest 600 "));
     PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(500, 220));
     PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 220));
     PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(500, 220));
-    ASSERT_TRUE(rec.WaitForLine("digest 900 ", 10000));
+    ASSERT_TRUE(rec.WaitForLine("digest 900 "));
     EXPECT_EQ(rec.Close(), 0);
     const std::vector<std::string> recorded = rec.Lines();
     ASSERT_GE(FindLine(recorded, "button 2 down"), 0);
@@ -515,36 +464,36 @@ TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
 
     // Jump To Time: four seconds before the end (and one more).
     PostMessageA(main, WM_CHAR, 'J', 0);
-    HWND dialog = FindProgramWindow(play.mProcessId, "Jump To Time");
+    HWND dialog = play.WaitForWindowTitled("Jump To Time");
     ASSERT_NE(dialog, nullptr);
     SendMessageA(GetDlgItem(dialog, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("0:04"));
     PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntilGone(dialog));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
     std::string state;
-    ASSERT_TRUE(WaitForState(play, main, total - 500, total - 500, state)) << state;
+    ASSERT_TRUE(WaitForStateAt(play, total - 500, total - 500, state)) << state;
     // One step with a frame, once the time left may be drawn again (a second
     // after the last time), then a screenshot of that frame.
     Sleep(1500);
     PostMessageA(main, WM_CHAR, 'n', 0);
-    ASSERT_TRUE(WaitForState(play, main, total - 499, total - 499, state)) << state;
+    ASSERT_TRUE(WaitForStateAt(play, total - 499, total - 499, state)) << state;
     PostMessageA(main, WM_KEYDOWN, VK_F11, 0);
     PostMessageA(main, WM_KEYUP, VK_F11, 0);
 
     // Again: the text kept is there, selected; Cancel changes nothing.
     PostMessageA(main, WM_CHAR, 'j', 0);
-    dialog = FindProgramWindow(play.mProcessId, "Jump To Time");
+    dialog = play.WaitForWindowTitled("Jump To Time");
     ASSERT_NE(dialog, nullptr);
     char text[64] = {};
     SendMessageA(GetDlgItem(dialog, 100), WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "0:04");
     EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 100), EM_GETSEL, 0, 0), MAKELONG(0, 4));
     PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntilGone(dialog));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
 
     // Marker List: what lies after the current update ("here" is passed); a
     // double-click on "late".
     PostMessageA(main, WM_CHAR, 'L', 0);
-    dialog = FindProgramWindow(play.mProcessId, "Marker List");
+    dialog = play.WaitForWindowTitled("Marker List");
     ASSERT_NE(dialog, nullptr);
     HWND list = GetDlgItem(dialog, 100);
     std::vector<std::string> items;
@@ -558,17 +507,17 @@ TEST(DemoProgram, JumpsChosenInTheDialogsKeepTheReplayExact)
     EXPECT_EQ(items, (std::vector<std::string>{"middle (00:00:03)", "late (00:00:01)"}));
     SendMessageA(list, LB_SETCURSEL, 1, 0);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-    ASSERT_TRUE(WaitUntilGone(dialog));
-    ASSERT_TRUE(WaitForState(play, main, total - 100, total - 100, state)) << state;
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(WaitForStateAt(play, total - 100, total - 100, state)) << state;
     Sleep(1500);
     PostMessageA(main, WM_CHAR, 'n', 0);
-    ASSERT_TRUE(WaitForState(play, main, total - 99, total - 99, state)) << state;
+    ASSERT_TRUE(WaitForStateAt(play, total - 99, total - 99, state)) << state;
     PostMessageA(main, WM_KEYDOWN, VK_F11, 0);
     PostMessageA(main, WM_KEYUP, VK_F11, 0);
-    ASSERT_TRUE(WaitForState(play, main, total - 99, total - 99, state)) << state;  // the screenshot was taken
+    ASSERT_TRUE(WaitForStateAt(play, total - 99, total - 99, state)) << state;  // the screenshot was taken
 
     PostMessageA(main, WM_CHAR, 'p', 0);
-    EXPECT_EQ(play.WaitForExit(30000), 0);
+    EXPECT_EQ(play.WaitForExit(), 0);
     const std::vector<std::string> played = play.Lines();
     EXPECT_TRUE(Problems(played).empty()) << Problems(played)[0];
     const std::vector<std::string> want = ReplayedWithoutMute(recorded);

@@ -56,44 +56,66 @@ void EnableDeveloperKeys(HWND window)
     Key(window, WM_KEYUP, VK_CONTROL);
 }
 
-bool WaitForFile(const std::string& path, int timeoutMs = 10000)
+// Waits until the program has written the file whole: it is there and no
+// longer open for writing (an open that shares nothing succeeds only then).
+bool WaitForFile(const std::string& path)
 {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Sleep(300);  // let the writer finish
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
+    return WaitUntil([&] {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    });
 }
 
-bool WaitForBoxes(AppProcess& app, const std::string& part, int timeoutMs = 10000)
+bool WaitForBoxes(AppProcess& app, const std::string& part)
 {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
-        if (app.Boxes().find(part) != std::string::npos)
-            return true;
-        Sleep(20);
-    }
-    return false;
+    return WaitUntil([&] { return app.Boxes().find(part) != std::string::npos; });
 }
 
-// The update count the program reports now.
-long long Updates(AppProcess& app, HWND window)
+// Waits until the program has run n updates more than it had run now, so
+// that what was posted to it before has been handled and drawn (a frame
+// comes at least every ten updates).
+bool WaitForUpdates(AppProcess& app, long long n)
 {
-    size_t before = app.Lines().size();
-    PostMessageA(window, WM_APP + 2, 0, 0);
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < 5000) {
-        std::vector<std::string> lines = app.Lines();
-        for (size_t i = before; i < lines.size(); i++)
-            if (lines[i].compare(0, 6, "state ") == 0)
-                return Field(lines[i], "updates");
-        Sleep(10);
-    }
-    return -1;
+    const long long now = app.Updates();
+    return now >= 0 && WaitUntil([&] { return app.Updates() >= now + n || !app.Running(); }, kPatienceMs, 50) &&
+           app.Running();
+}
+
+// Waits until the program has handled every message posted to it so far: a
+// character posted now reaches the board, which logs it, after them. (While
+// messages wait, the program runs no update: its count stands still without
+// being held.)
+bool WaitUntilHandled(AppProcess& app, HWND window)
+{
+    auto markers = [&] {
+        int n = 0;
+        for (const std::string& line : app.Lines())
+            n += line == "char 122";
+        return n;
+    };
+    const int before = markers();
+    PostMessageA(window, WM_CHAR, 'z', 0);
+    return WaitUntil([&] { return markers() > before || !app.Running(); }) && app.Running();
+}
+
+// Waits until the program's update count stands still (single step holds it)
+// over two looks half a second apart; the count, or -1. Only once the keys
+// are handled (WaitUntilHandled) does a count that stands still mean a held one.
+long long WaitForHeldUpdates(AppProcess& app)
+{
+    long long held = app.Updates();
+    WaitUntil(
+        [&] {
+            const long long now = app.Updates();
+            const bool still = now >= 0 && now == held;
+            held = now;
+            return still || !app.Running();
+        },
+        kPatienceMs, 500);
+    return held;
 }
 
 // Within 8 per channel (the desktop may draw in 16 bits).
@@ -229,7 +251,7 @@ TEST(Program, DevKeysProfilerVideoStatsAndTweakBoxes)
     ASSERT_NE(main, nullptr);
     EnableDeveloperKeys(main);
     Press(main, VK_F2);
-    Sleep(200);
+    ASSERT_TRUE(WaitForUpdates(app, 20));
     Press(main, VK_F2);
     ASSERT_TRUE(WaitForBoxes(app, "[Perf Results]"));
     Press(main, VK_F8);
@@ -264,16 +286,18 @@ TEST(Program, DevKeysSingleStep)
     ASSERT_NE(main, nullptr);
     EnableDeveloperKeys(main);
     Press(main, VK_F10);
-    Sleep(300);
-    long long held = Updates(app, main);
+    // Once the key is handled, one update runs and the clock stops.
+    ASSERT_TRUE(WaitUntilHandled(app, main));
+    const long long held = WaitForHeldUpdates(app);
+    ASSERT_GE(held, 100);
     Sleep(500);
-    EXPECT_EQ(Updates(app, main), held);
+    EXPECT_EQ(app.Updates(), held);
+    // F10 again: one update, then held again.
     Press(main, VK_F10);
-    Sleep(300);
-    EXPECT_EQ(Updates(app, main), held + 1);
+    ASSERT_TRUE(WaitUntilHandled(app, main));
+    EXPECT_EQ(WaitForHeldUpdates(app), held + 1);
     PressWith(main, VK_SHIFT, VK_F10);
-    Sleep(500);
-    EXPECT_GT(Updates(app, main), held + 10);
+    EXPECT_TRUE(WaitUntil([&] { return app.Updates() > held + 10; }, kPatienceMs, 50));
     EXPECT_EQ(app.Close(), 0);
 }
 
@@ -290,16 +314,18 @@ TEST(Program, DevKeysOverlayInTheCorner)
     ASSERT_NE(main, nullptr);
     EnableDeveloperKeys(main);
     Press(main, VK_F3);
-    Sleep(1500);  // a rate measured over a second
+    // A rate measured over a second (of the clock and of the program's updates).
+    Sleep(1500);
+    ASSERT_TRUE(WaitForUpdates(app, 150));
     Press(main, VK_F11);
     ASSERT_TRUE(WaitForFile(shots + "\\image1.png"));
     PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(320, 240));
     PressWith(main, VK_SHIFT, VK_F3);
-    Sleep(300);
+    ASSERT_TRUE(WaitForUpdates(app, 20));
     Press(main, VK_F11);
     ASSERT_TRUE(WaitForFile(shots + "\\image2.png"));
     Press(main, VK_F3);  // off
-    Sleep(300);
+    ASSERT_TRUE(WaitForUpdates(app, 20));
     Press(main, VK_F11);
     ASSERT_TRUE(WaitForFile(shots + "\\image3.png"));
     EXPECT_EQ(app.Close(), 0);

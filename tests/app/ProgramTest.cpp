@@ -99,17 +99,13 @@ TEST(Program, SecondInstanceExitsAndRestoresTheFirst)
     HWND main = first.MainWindow();
     ASSERT_NE(main, nullptr);
     ShowWindow(main, SW_MINIMIZE);
-    Sleep(300);
-    ASSERT_TRUE(IsIconic(main));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }));
 
     AppProcess second("single2");
     ASSERT_TRUE(second.Start("--name SingleTest"));
     EXPECT_EQ(second.WaitForExit(), 0);
     EXPECT_EQ(FindLine(second.Lines(), "init "), -1);
-    DWORD start = GetTickCount();
-    while (IsIconic(main) && GetTickCount() - start < 5000)
-        Sleep(50);
-    EXPECT_FALSE(IsIconic(main));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(main) == FALSE; }));
 
     // Another name is another program.
     AppProcess other("single3");
@@ -127,8 +123,7 @@ TEST(Program, FullScreenFailureFallsBackToAWindow)
     for (const char* option : {"--fullscreen", "--desktop-fullscreen"}) {
         AppProcess app("fullscreen");
         ASSERT_TRUE(app.Start(std::string(option) + " --quit-after 500"));
-        // The failed mode change and the fall-back take long on a loaded machine.
-        ASSERT_EQ(app.WaitForExit(90000), 0) << option;
+        ASSERT_EQ(app.WaitForExit(), 0) << option;
         std::vector<std::string> lines = app.Lines();
         int init = FindLine(lines, "init ");
         ASSERT_GE(init, 0) << option;
@@ -245,14 +240,14 @@ TEST(Program, MouseAndKeysReachTheWidgets)
     ASSERT_NE(main, nullptr);
     PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(300, 230));
     PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 230));
-    ASSERT_TRUE(app.WaitForLine("capture 1", 5000));
+    ASSERT_TRUE(app.WaitForLine("capture 1"));
     PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(305, 232));
-    ASSERT_TRUE(app.WaitForLine("capture 0", 5000));
+    ASSERT_TRUE(app.WaitForLine("capture 0"));
     PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(90, 210));
     PostMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(90, 210));
     PostMessageA(main, WM_KEYDOWN, 'A', 0);
     PostMessageA(main, WM_CHAR, 'a', 0);
-    ASSERT_TRUE(app.WaitForLine("char 97", 5000));
+    ASSERT_TRUE(app.WaitForLine("char 97"));
     EXPECT_EQ(app.Close(), 0);
     std::vector<std::string> lines = app.Lines();
     // Button 1 spans x 260..380, y 200..260: local (40, 30), left click count 1.
@@ -272,37 +267,36 @@ TEST(Program, ActivationAndMinimiseMoveFocusAndMute)
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
     PostMessageA(main, WM_ACTIVATEAPP, FALSE, 0);
-    ASSERT_TRUE(app.WaitForLine("lost focus mute=1", 5000));
+    ASSERT_TRUE(app.WaitForLine("lost focus mute=1"));
     PostMessageA(main, WM_ACTIVATEAPP, TRUE, 0);
-    ASSERT_TRUE(app.WaitForLine("got focus mute=0", 5000));
+    ASSERT_TRUE(app.WaitForLine("got focus mute=0"));
 
     ShowWindow(main, SW_MINIMIZE);
-    ASSERT_TRUE(app.WaitForLine("lost focus mute=2", 5000));
+    ASSERT_TRUE(app.WaitForLine("lost focus mute=2"));
     ShowWindow(main, SW_RESTORE);
     // The restored window gets its activation from the window manager when it
-    // gets to it: ask for the state until it arrives (or 10 s have gone by). The
-    // X server's late answer to the minimise can undo a restore that came first
-    // (other test programs' windows keep it busy): restore again when the window
-    // still says it is minimised. A window another program opened meanwhile can
+    // gets to it: ask for the state until it arrives. The X server's late
+    // answer to the minimise can undo a restore that came first (other test
+    // programs' windows keep it busy): restore again when the window still
+    // says it is minimised. A window another program opened meanwhile can
     // keep the foreground, and the restored window stays inactive: bring it to
     // the front, as the player clicking it would.
     const std::string restored = "state focus=1 active=1 minimized=0 mute=0";
-    bool found = false;
-    for (int i = 0; i < 20 && !found; i++) {
-        PostMessageA(main, WM_APP + 2, 0, 0);
-        found = app.WaitForLine(restored, 500);
-        if (found)
-            break;
-        if (IsIconic(main))
-            ShowWindow(main, SW_RESTORE);
-        else if (GetForegroundWindow() != main)
-            SetForegroundWindow(main);
-    }
-    std::vector<std::string> lines = app.Lines();
     std::string last = "no state line";
-    for (const std::string& line : lines)
-        if (line.compare(0, 6, "state ") == 0)
-            last = line;
+    const bool found = WaitUntil(
+        [&] {
+            const std::string state = app.State();
+            if (!state.empty())
+                last = state;
+            if (state.compare(0, restored.size(), restored) == 0)
+                return true;
+            if (IsIconic(main))
+                ShowWindow(main, SW_RESTORE);
+            else if (GetForegroundWindow() != main)
+                SetForegroundWindow(main);
+            return false;
+        },
+        kPatienceMs, 500);
     EXPECT_TRUE(found) << last << " iconic=" << (IsIconic(main) ? 1 : 0);
     EXPECT_EQ(app.Close(), 0);
 }
@@ -316,12 +310,10 @@ TEST(Program, MovedWindowIsRememberedAndAltF4Closes)
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
     SetWindowPos(main, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Sleep(300);
-    PostMessageA(main, WM_APP + 2, 0, 0);
-    ASSERT_TRUE(app.WaitForLine("state ", 5000));
-    std::vector<std::string> lines = app.Lines();
-    std::string state = lines[FindLine(lines, "state ")];
-    EXPECT_NE(state.find("preferred=70,90"), std::string::npos) << state;
+    // The move reaches the program as a queued message, handled at its pace.
+    const std::string state =
+        app.WaitForState([](const std::string& line) { return line.find("preferred=70,90") != std::string::npos; });
+    EXPECT_NE(state, "") << app.State();
 
     PostMessageA(main, WM_SYSKEYDOWN, VK_F4, 1 << 29);
     EXPECT_EQ(app.WaitForExit(), 0);
@@ -351,21 +343,26 @@ TEST(Program, SoftwareCursorFollowsThePointerWithoutTrails)
     int dumps = 0;
     for (const POINT& at : places) {
         SetCursorPos(origin.x + at.x, origin.y + at.y);
-        Sleep(400);
-        PostMessageA(main, WM_APP + 1, 0, 0);
-        dumps++;
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < 5000) {
-            std::vector<std::string> lines = app.Lines();
-            int n = 0;
-            for (const std::string& l : lines)
-                n += l.compare(0, 7, "dumped ") == 0;
-            if (n >= dumps)
-                break;
-            Sleep(20);
-        }
-        std::vector<uint32_t> front = app.ReadDump("front");
-        std::vector<uint32_t> work = app.ReadDump("work");
+        // The cursor thread draws the pointer where it is now at its own pace:
+        // dump the screen until a dump shows it there. One dump at a time, so
+        // that the files read are the last dump's.
+        std::vector<uint32_t> front, work;
+        const bool shown = WaitUntil(
+            [&] {
+                PostMessageA(main, WM_APP + 1, 0, 0);
+                dumps++;
+                WaitUntil([&] {
+                    int n = 0;
+                    for (const std::string& l : app.Lines())
+                        n += l.compare(0, 7, "dumped ") == 0;
+                    return n >= dumps || !app.Running();
+                });
+                front = app.ReadDump("front");
+                work = app.ReadDump("work");
+                return (front.size() == 640u * 480u && front[at.y * 640 + at.x] == magenta) || !app.Running();
+            },
+            kPatienceMs, 100);
+        EXPECT_TRUE(shown) << "no pointer at " << at.x << "," << at.y;
         ASSERT_EQ(front.size(), 640u * 480u);
         ASSERT_EQ(work.size(), 640u * 480u);
         // The 16 x 16 cursor centred on the pointer, nothing anywhere else.

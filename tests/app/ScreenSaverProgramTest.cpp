@@ -31,33 +31,16 @@ int XDo(const std::string& args)
     for (char& c : unixDone)
         if (c == '\\')
             c = '/';
-    std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; echo $? >'" + unixDone + "'\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof(si));
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi;
-    ZeroMemory(&pi, sizeof(pi));
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    TestSupport::TestProcess xdo;
+    if (!xdo.Start("/bin/sh -c \"/usr/bin/xdotool " + args + "; echo $? >'" + unixDone + "'\""))
         return -1;
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10000) {
-        const std::string code = ReadFile(done);
-        if (!code.empty() && code.back() == '\n')
-            return std::atoi(code.c_str());
-        Sleep(20);
-    }
-    return -1;
-}
-
-bool StillRunning(AppProcess& app)
-{
-    return app.mProcess && WaitForSingleObject(app.mProcess, 0) == WAIT_TIMEOUT;
+    std::string code;
+    if (!WaitUntil([&] {
+            code = ReadFile(done);
+            return !code.empty() && code.back() == '\n';
+        }))
+        return -1;
+    return std::atoi(code.c_str());
 }
 
 // The number of the last "tick N" line.
@@ -101,10 +84,10 @@ TEST(SaverProgram, EndsAtTheFourthPointerMove)
     // Still running some updates later.
     const int tick = LastTick(app);
     ASSERT_TRUE(app.WaitForLine("tick " + std::to_string(tick + 200)));
-    EXPECT_TRUE(StillRunning(app));
+    EXPECT_TRUE(app.Running());
 
     ASSERT_EQ(XDo("mousemove " + std::to_string(m.x + 2) + " " + std::to_string(m.y + 2)), 0);
-    EXPECT_EQ(app.WaitForExit(20000), 0);
+    EXPECT_EQ(app.WaitForExit(), 0);
     const std::vector<std::string> lines = app.Lines();
     int last = -1;
     for (const char* step : {"shutdown ", "preterminate", "run returned", "exit"}) {
@@ -122,7 +105,7 @@ TEST(SaverProgram, EndsAtAKey)
     POINT m;
     StartSaver(app, m);
     ASSERT_EQ(XDo("key space"), 0);
-    EXPECT_EQ(app.WaitForExit(20000), 0);
+    EXPECT_EQ(app.WaitForExit(), 0);
     EXPECT_GE(FindLine(app.Lines(), "shutdown "), 0);
 }
 
@@ -136,7 +119,7 @@ TEST(SaverProgram, LogsItsBoxesToScrError)
     std::ofstream(log) << "old line\n";
     AppProcess app("saver_error");
     ASSERT_TRUE(app.Start(std::string(kSaver) + " -bogus", folder));
-    EXPECT_EQ(app.WaitForExit(20000), 0);
+    EXPECT_EQ(app.WaitForExit(), 0);
     const std::vector<std::string> lines = ReadLines(log);
     ASSERT_EQ(lines.size(), 1u) << ReadFile(log);  // emptied by the process's first line
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("Invalid Command Line Param: -bogus \\d\\d:\\d\\d:\\d\\d \\d+")))

@@ -14,7 +14,7 @@
 
 #include "app/devtools/DemoJumpDialogs.h"
 #include "graphics/ImageLib.h"
-#include "tests/game/WindowCapture.h"
+#include "tests/support/WindowCapture.h"
 
 using namespace Kite;
 
@@ -129,7 +129,7 @@ void SavePicture(HWND dialog, const std::string& path)
     // The controls paint themselves too (an edit's new text would not show
     // with the dialog's own paint alone).
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    std::unique_ptr<ImageLib::Image> picture = GameTest::CaptureWithFrame(dialog);
+    std::unique_ptr<ImageLib::Image> picture = TestSupport::CaptureWithFrame(dialog);
     if (picture)
         ImageLib::WritePng(path, picture.get());
 }

@@ -2,6 +2,7 @@
 // file whole: the player list, each listed player's record and the score
 // tables all load, with their exact sizes.
 #include "GameProcess.h"
+#include "tests/support/Waiting.h"
 
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
@@ -48,10 +49,9 @@ TEST(PlayerFilesKilled, EveryFileLoadsAfterAKillMidSave)
     {
         GameProcess writer;
         ASSERT_TRUE(writer.Start(exe, "\"" + dir + "\"", dir));
-        for (int i = 0; i < 500 && !(std::filesystem::exists(folder + "scores.dat") &&
-                                     std::filesystem::exists(folder + "profile.dat"));
-             ++i)
-            Sleep(20);
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            return std::filesystem::exists(folder + "scores.dat") && std::filesystem::exists(folder + "profile.dat");
+        }));
         Sleep(100);
         writer.Kill();
     }

@@ -7,9 +7,9 @@
 // package_title.png in the test's folder. Then a crash of the packaged program
 // ("-crash"): its report names the functions from the linker map shipped
 // beside it, though the program carries no symbols of its own.
-#include "tests/game/GameProcess.h"
-#include "tests/game/PictureShares.h"
-#include "tests/game/WindowCapture.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 
 #include "graphics/ImageLib.h"
 
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-using namespace GameTest;
+using namespace TestSupport;
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,67 +52,35 @@ TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
     ASSERT_FALSE(fs::exists(dir + "\\data")) << "not a clean folder";
     EXPECT_EQ(ProductVersion(exe), VELLAMOR_VERSION);
 
-    const std::string boxes = WorkFolder() + "\\package_boxes.log";
-    DeleteFileA(boxes.c_str());
-    GameProcess game;
-    SetEnvironmentVariableA("VELLAMOR_LOOP_COUNTERS", nullptr);
-    ASSERT_TRUE(game.Start(exe, "", dir, boxes));
-    HWND window = nullptr;
-    for (int i = 0; i < 300 && !window && game.Running(); ++i) {
-        Sleep(100);
-        window = game.FindWindowOf("MainWindow");
-    }
-    ASSERT_TRUE(window != nullptr) << "the game did not open its window: " << ReadText(boxes);
+    GameWindow game(dir, "package");
+    ASSERT_TRUE(game.Start("", {"VELLAMOR_LOOP_COUNTERS="})) << game.Describe();
+    HWND window = game.WaitForWindow();
+    ASSERT_TRUE(window != nullptr) << "the game did not open its window: " << game.Describe();
     char title[64] = {};
     GetWindowTextA(window, title, sizeof(title));
     EXPECT_EQ(std::string(title), std::string("Vellamor ") + VELLAMOR_VERSION);
 
     // The logos on white, then the title picture with its loading bar.
-    bool sawLogos = false, sawTitle = false;
-    std::unique_ptr<Kite::ImageLib::Image> picture;
-    for (int i = 0; i < 300 && !sawTitle && game.Running(); ++i) {
-        Sleep(100);
-        if (!IsWindow(window))
-            window = game.FindWindowOf("MainWindow");
-        picture = Capture(window);
-        if (!picture)
-            continue;
-        if (WhiteShare(picture.get()) > 0.9)
-            sawLogos = true;
-        else if (sawLogos && BlackShare(picture.get()) < 0.5)
-            sawTitle = true;
-    }
-    EXPECT_TRUE(sawLogos) << ReadText(boxes);
-    ASSERT_TRUE(sawTitle) << "no title screen: " << ReadText(boxes);
-    Sleep(1000);
-    picture = Capture(window);
-    ASSERT_TRUE(picture != nullptr);
-    Kite::ImageLib::WritePng(WorkFolder() + "\\package_title.png", picture.get());
+    bool sawLogos = false;
+    ASSERT_TRUE(game.WaitThroughLogosForTitle(sawLogos)) << "no title screen: " << game.Describe();
+    EXPECT_TRUE(sawLogos) << game.Describe();
+    game.Keep("package_title");
 
     // A click on the bar counts once the menu's data (every sound and track)
     // has loaded; the menu then makes the first player.
-    const std::string profiles = dir + "\\data\\profile.dat";
-    for (int i = 0; i < 240 && !fs::exists(profiles) && game.Running(); ++i) {
-        const LPARAM at = MAKELPARAM(320, 445);
-        PostMessageA(window, WM_MOUSEMOVE, 0, at);
-        Sleep(50);
-        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        Sleep(50);
-        PostMessageA(window, WM_LBUTTONUP, 0, at);
-        Sleep(400);
-    }
-    EXPECT_TRUE(fs::exists(profiles)) << "the menu did not come up: " << ReadText(boxes);
+    ASSERT_TRUE(game.ClickUntil(320, 445, Screens::kMenu)) << "the menu did not come up: " << game.Describe();
+    EXPECT_TRUE(fs::exists(dir + "\\data\\profile.dat"));
 
     // Hundreds of updates have run by now; only the benchmark's switch makes
     // the game tell how many.
     DWORD_PTR updates = 1;
-    EXPECT_NE(
-        SendMessageTimeoutA(window, RegisterWindowMessageA("KiteLoopCounters"), 0, 0, SMTO_NORMAL, 10000, &updates), 0);
+    EXPECT_NE(SendMessageTimeoutA(game.Window(), RegisterWindowMessageA("KiteLoopCounters"), 0, 0, SMTO_NORMAL, 10000,
+                                  &updates),
+              0);
     EXPECT_EQ(updates, 0u);
 
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(game.WaitForExit(20000), 0);
-    EXPECT_EQ(ReadText(boxes), "");
+    EXPECT_EQ(game.Close(), 0);
+    EXPECT_EQ(game.Boxes(), "");
 }
 
 TEST(Package, CrashReportNamesFunctionsFromTheShippedMap)
@@ -122,10 +90,10 @@ TEST(Package, CrashReportNamesFunctionsFromTheShippedMap)
     DeleteFileA(report.c_str());
     const std::string boxes = WorkFolder() + "\\package_crash_boxes.log";
     DeleteFileA(boxes.c_str());
-    GameProcess game;
+    TestProcess game;
     // With the box log set, the report windows close by themselves.
-    ASSERT_TRUE(game.Start(dir + "\\Vellamor.exe", "-crash", dir, boxes));
-    EXPECT_EQ(static_cast<DWORD>(game.WaitForExit(120000)), 0xC0000005u);
+    ASSERT_TRUE(game.Start("\"" + dir + "\\Vellamor.exe\" -crash", dir, {"VELLAMOR_MSGBOX_LOG=" + boxes}));
+    EXPECT_EQ(static_cast<DWORD>(game.WaitForExit()), 0xC0000005u);
     const std::string text = ReadText(report);
     EXPECT_EQ(text.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << text;
     EXPECT_NE(text.find("\r\nModule: Vellamor.exe\r\n"), std::string::npos) << text;

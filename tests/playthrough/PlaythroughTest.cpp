@@ -11,6 +11,7 @@
 // with VELLAMOR_PLAYTHROUGH_ALL set (tools/playthrough.sh) Story levels 20,
 // 30 and 43 are played too.
 #include "tests/playthrough/RealPlayer.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,10 @@
 #include <cstdlib>
 
 using namespace Playthrough;
+using TestSupport::WorkFolder;
+namespace Screens = TestSupport::Screens;
 
 namespace {
-
-std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
 
 bool PlayAll()
 {
@@ -86,7 +82,7 @@ void StoryWin(int level)
         // The next level is open and chosen, and the board goes on to it.
         EXPECT_EQ(index + 1, r.after.storyReached);
         EXPECT_EQ(index + 1, r.after.storyLevel);
-        EXPECT_EQ("BoardStory", r.afterScreen);
+        EXPECT_EQ(Screens::kStoryLevel, r.afterScreen);
         EXPECT_EQ(level + 1, r.afterLevel);
     } else {
         // The last level: nothing further to open; the game leaves the board.
@@ -126,5 +122,5 @@ TEST(SurviveGranny, WonThroughTheRealGame)
     EXPECT_EQ(0, r.before.surviveReached);
     EXPECT_EQ(1, r.after.surviveReached);
     EXPECT_EQ(1, r.after.surviveGarden);
-    EXPECT_EQ("BoardMap", r.afterScreen);
+    EXPECT_EQ(Screens::kMap, r.afterScreen);
 }

@@ -1,21 +1,22 @@
 #include "tests/playthrough/RealPlayer.h"
 
 #include "core/TestSwitches.h"
-#include "game/shell/FieldStateBlock.h"
-#include "game/shell/GameProbe.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
 #include "graphics/ImageLib.h"
-#include "tests/game/WindowCapture.h"
+#include "tests/support/GameFolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WindowCapture.h"
+#include "tests/support/Waiting.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace Garden;
 using LevelCheck::Aim;
+namespace Screens = TestSupport::Screens;
 
 namespace Playthrough {
 
@@ -52,63 +53,19 @@ double Now()
 
 }  // namespace
 
-RealPlayer::RealPlayer(const RunSettings& settings) : mSettings(settings)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "Local\\VellamorFieldState%lu_%d", GetCurrentProcessId(), settings.level);
-    mBlockName = name;
-}
+RealPlayer::RealPlayer(const RunSettings& settings)
+    : mSettings(settings), mBlock((settings.survive ? "survive" : "story") + std::to_string(settings.level))
+{}
 
 RealPlayer::~RealPlayer()
 {
     mGame.Kill();
-    if (mBlock)
-        UnmapViewOfFile(mBlock);
-    if (mMapping)
-        CloseHandle(mMapping);
 }
 
 bool RealPlayer::ReadView(GameView& view)
 {
-    const FieldStateBlock* block = static_cast<const FieldStateBlock*>(mBlock);
-    std::string text;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const std::uint32_t before = block->sequence.load();
-        if (before == 0)
-            return false;  // nothing published yet
-        if (before & 1) {
-            Sleep(0);
-            continue;
-        }
-        const std::uint32_t length = std::min(block->length, FieldStateBlock::kTextSize);
-        text.assign(block->text, length);
-        if (block->sequence.load() == before)
-            break;
-        text.clear();
-    }
-    if (text.empty())
-        return false;
-
     GameView v;
-    std::istringstream lines(text);
-    std::string line, rest;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string name;
-        in >> name;
-        if (name == "update")
-            in >> v.update;
-        else if (name == "screen")
-            in >> v.screen;
-        else if (name == "dialogs")
-            in >> v.dialogs;
-        else if (name == "board") {
-            v.onBoard = true;
-            in >> v.phase >> v.ended >> v.won >> v.statistics >> v.help >> v.exitDialog >> v.level;
-        } else
-            rest += line + '\n';
-    }
-    if (v.onBoard && !v.field.Decode(rest))
+    if (!mBlock.Read(v) || (v.onBoard && !v.snapshot.Decode(v.field)))
         return false;
     view = v;
     return true;
@@ -117,14 +74,14 @@ bool RealPlayer::ReadView(GameView& view)
 bool RealPlayer::WaitForView(GameView& view, int timeoutMs)
 {
     const int last = view.update;
-    for (int waited = 0; waited < timeoutMs; waited += 2) {
-        if (ReadView(view) && view.update != last)
-            return true;
-        if (!mGame.Running())
-            return false;
-        Sleep(2);
-    }
-    return false;
+    bool fresh = false;
+    TestSupport::WaitUntil(
+        [&] {
+            fresh = ReadView(view) && view.update != last;
+            return fresh || !mGame.Running();
+        },
+        timeoutMs, 2);
+    return fresh;
 }
 
 HWND RealPlayer::Window()
@@ -157,7 +114,7 @@ void RealPlayer::KeepPicture(const std::string& name)
 {
     if (mSettings.pictureBase.empty())
         return;
-    std::unique_ptr<Kite::ImageLib::Image> picture = GameTest::Capture(Window());
+    std::unique_ptr<Kite::ImageLib::Image> picture = TestSupport::Capture(Window());
     if (picture)
         Kite::ImageLib::WritePng(mSettings.pictureBase + "_" + name + ".png", picture.get());
 }
@@ -165,17 +122,8 @@ void RealPlayer::KeepPicture(const std::string& name)
 void RealPlayer::PrepareFolder()
 {
     const std::string& dir = mSettings.folder;
-    fs::remove_all(dir);
+    TestSupport::MakeGameFolder(mSettings.gameFolder, dir);
     fs::create_directories(dir + "\\data");
-    const fs::path from = GameTest::WinPath(mSettings.gameFolder);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        const std::string name = entry.path().filename().string();
-        const std::string ext = entry.path().extension().string();
-        if (name == "images" || name == "sound" || name == "levels")
-            fs::copy(entry.path(), fs::path(dir) / name, fs::copy_options::recursive);
-        else if (ext == ".exe" || ext == ".dll")
-            fs::copy(entry.path(), fs::path(dir) / name);
-    }
 
     // A player who has reached the wanted level: the gardens up to its own
     // bought, the level open but not yet won, and a little money.
@@ -206,13 +154,13 @@ bool RealPlayer::ReachLevel(RunResult& result)
 {
     // Clicks at a player's pace until the level's board is up; each screen
     // gets the click that leads on from it.
-    const char* wanted = mSettings.survive ? "BoardSurvive" : "BoardStory";
+    const char* wanted = mSettings.survive ? Screens::kSurviveLevel : Screens::kStoryLevel;
     double lastClick = 0;
     bool pointChosen = false;
     GameView view;
     const double deadline = Now() + 180;
     while (Now() < deadline) {
-        if (!WaitForView(view, 5000)) {
+        if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game on the way to the level";
             return false;
         }
@@ -223,16 +171,16 @@ bool RealPlayer::ReachLevel(RunResult& result)
         if (Now() - lastClick < 0.6)
             continue;
         lastClick = Now();
-        if (view.screen == "BoardIntro") {
+        if (view.screen == Screens::kIntro) {
             Click(kIntroBarX, kIntroBarY);
-        } else if (view.screen == "BoardMenu" && view.dialogs == 0) {
+        } else if (view.screen == Screens::kMenu && view.dialogs == 0) {
             if (mSettings.survive)
                 Click(kMenuSurviveX, kMenuSurviveY);
             else
                 Click(kMenuStoryX, kMenuStoryY);
-        } else if (view.screen == "BoardTitres") {
+        } else if (view.screen == Screens::kPages) {
             Click(kOpeningPlayX, kOpeningPlayY);
-        } else if (view.screen == "BoardMap" && view.dialogs == 0) {
+        } else if (view.screen == Screens::kMap && view.dialogs == 0) {
             if (!pointChosen && !mSettings.survive) {
                 for (const Point& p : kStoryPoints)
                     if (p.index == mSettings.level - 1)
@@ -271,7 +219,7 @@ bool RealPlayer::PlayLevel(RunResult& result)
     const double deadline = started + 900;
 
     while (Now() < deadline) {
-        if (!WaitForView(view, 10000)) {
+        if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game during the level";
             return false;
         }
@@ -279,7 +227,7 @@ bool RealPlayer::PlayLevel(RunResult& result)
             result.failure = "the play board left the screen for " + view.screen;
             return false;
         }
-        const FieldSnapshot& seen = view.field;
+        const FieldSnapshot& seen = view.snapshot;
         if (firstUpdate < 0)
             firstUpdate = view.update;
         if (view.ended) {
@@ -389,7 +337,7 @@ bool RealPlayer::WaitForRecord(RunResult& result)
     GameView view;
     const double deadline = Now() + 60;
     while (Now() < deadline) {
-        const std::string now = GameTest::ReadText(path);
+        const std::string now = TestSupport::ReadText(path);
         ProfileRecord record;
         if (record.Decode(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()) &&
             record.money != result.before.money) {
@@ -398,7 +346,7 @@ bool RealPlayer::WaitForRecord(RunResult& result)
             return true;
         }
         Sleep(20);
-        if (!WaitForView(view, 10000))
+        if (!WaitForView(view, TestSupport::kPatienceMs))
             break;
         ResumeIfPaused(view, result);
     }
@@ -416,14 +364,15 @@ bool RealPlayer::GoOn(RunResult& result)
     int settledFrom = 0;
     const double deadline = Now() + 120;
     while (Now() < deadline) {
-        if (!WaitForView(view, 10000)) {
+        if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game after the level";
             return false;
         }
-        const bool storyGoesOn = view.screen == "BoardStory" && view.onBoard && view.level == mSettings.level + 1;
-        const bool leftStory =
-            !mSettings.survive && mSettings.level == 43 && view.screen != "BoardStory" && view.screen != "BoardLoading";
-        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == "BoardMap")) {
+        const bool storyGoesOn =
+            view.screen == Screens::kStoryLevel && view.onBoard && view.level == mSettings.level + 1;
+        const bool leftStory = !mSettings.survive && mSettings.level == 43 && view.screen != Screens::kStoryLevel &&
+                               view.screen != Screens::kLoading;
+        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == Screens::kMap)) {
             // Settled there for a moment (the new screen drawn), the game
             // has gone on.
             if (view.screen != result.afterScreen) {
@@ -442,7 +391,7 @@ bool RealPlayer::GoOn(RunResult& result)
         // A screen that waits for the player (the level's statistics, a
         // page) gets a click now and then.
         const bool waiting =
-            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != "BoardLoading");
+            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != Screens::kLoading);
         if (waiting && Now() - lastClick > 1.5) {
             if (view.onBoard && view.statistics) {
                 KeepPicture("statistics");
@@ -463,36 +412,31 @@ RunResult RealPlayer::Run()
     PrepareFolder();
     result.before.Load(mSettings.folder + "\\data\\" + kPlayerName + ".pf");
 
-    mMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FieldStateBlock),
-                                  mBlockName.c_str());
-    if (mMapping)
-        mBlock = MapViewOfFile(mMapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(FieldStateBlock));
-    if (!mBlock) {
+    if (!mBlock.Made()) {
         result.failure = "no shared block";
         return result;
     }
     const std::string boxes = mSettings.folder + "_boxes.log";
     DeleteFileA(boxes.c_str());
-    SetEnvironmentVariableA(ProbeSwitches::kFieldStateVariable, mBlockName.c_str());
-    SetEnvironmentVariableA(Kite::TestSwitches::kUpdateSpeedVariable, std::to_string(mSettings.loopSpeed).c_str());
-    result.started = mGame.Start(mSettings.folder + "\\Vellamor.exe", "", mSettings.folder, boxes);
-    SetEnvironmentVariableA(ProbeSwitches::kFieldStateVariable, nullptr);
-    SetEnvironmentVariableA(Kite::TestSwitches::kUpdateSpeedVariable, nullptr);
+    result.started = mGame.Start(
+        "\"" + mSettings.folder + "\\Vellamor.exe\"", mSettings.folder,
+        {"VELLAMOR_MSGBOX_LOG=" + boxes, mBlock.Switch(),
+         std::string(Kite::TestSwitches::kUpdateSpeedVariable) + "=" + std::to_string(mSettings.loopSpeed)});
     if (!result.started) {
         result.failure = "the game did not start";
         return result;
     }
     GameView view;
-    if (!WaitForView(view, 60000))
+    if (!WaitForView(view, TestSupport::kPatienceMs))
         result.failure = "the game published nothing";
     else if (ReachLevel(result) && PlayLevel(result) && result.won && WaitForRecord(result))
         GoOn(result);
 
     PostMessageA(Window(), WM_CLOSE, 0, 0);
-    if (mGame.WaitForExit(30000) != 0 && result.failure.empty())
+    if (mGame.WaitForExit() != 0 && result.failure.empty())
         result.failure = "the game did not close cleanly";
     mGame.Kill();
-    result.boxes = GameTest::ReadText(boxes);
+    result.boxes = TestSupport::ReadText(boxes);
     // The statistics screen of a won level enters the result in the score
     // table of its mode.
     ScoreTable scores(mSettings.folder + "\\data\\scores.dat");

@@ -9,8 +9,9 @@
 
 #include "game/play/FieldSnapshot.h"
 #include "game/play/ProfileRecord.h"
-#include "tests/game/GameProcess.h"
 #include "tests/levels/ScriptedPlayer.h"
+#include "tests/support/GameStateBlock.h"
+#include "tests/support/TestProcess.h"
 
 #include <windows.h>
 
@@ -18,17 +19,10 @@
 
 namespace Playthrough {
 
-// What the hook published at one update.
-struct GameView
+// What the hook published at one update, with the field decoded.
+struct GameView : TestSupport::GameState
 {
-    int update = -1;
-    std::string screen;
-    int dialogs = 0;
-    bool onBoard = false;  // a play board has the screen; the fields below are set
-    int phase = 0;
-    bool ended = false, won = false, statistics = false, help = false, exitDialog = false;
-    int level = 0;
-    Garden::FieldSnapshot field;
+    Garden::FieldSnapshot snapshot;  // on a board, the field in play
 };
 
 struct RunResult
@@ -96,11 +90,9 @@ private:
     void KeepPicture(const std::string& name);
 
     RunSettings mSettings;
-    GameTest::GameProcess mGame;
+    TestSupport::GameStateBlock mBlock;
+    TestSupport::TestProcess mGame;
     HWND mWindow = nullptr;
-    HANDLE mMapping = nullptr;
-    void* mBlock = nullptr;
-    std::string mBlockName;
     int mPointerX = 320, mPointerY = 240;
     int mPausedSeenAt = -1;  // update at which a pause was seen, -1 none
 };

@@ -19,30 +19,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "graphics/ImageLib.h"
+#include "tests/support/GameFolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 
 namespace fs = std::filesystem;
+using TestSupport::WinPath;
+using TestSupport::WorkFolder;
 
 namespace {
-
-std::string WinPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
-std::string WorkFolder()
-{
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof(cwd), cwd);
-    return cwd;
-}
 
 fs::path SessionFolder(const std::string& name)
 {
@@ -56,10 +47,7 @@ fs::path ReferenceFolder(const std::string& name)
 
 std::string ReadText(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return TestSupport::ReadText(path.string());
 }
 
 // The lines a replay must give again: the digest and the registry writes. The
@@ -69,11 +57,7 @@ std::string ReadText(const fs::path& path)
 std::vector<std::string> CheckedLines(const fs::path& path)
 {
     std::vector<std::string> lines;
-    std::istringstream in(ReadText(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string& line : TestSupport::ReadLines(path.string())) {
         const bool place =
             line.find(" PreferredX ") != std::string::npos || line.find(" PreferredY ") != std::string::npos;
         if (line.compare(0, 7, "digest ") == 0 || (line.compare(0, 9, "registry ") == 0 && !place))
@@ -137,16 +121,8 @@ public:
     // A fresh game folder with the prepared files and the recording.
     void Prepare()
     {
-        fs::remove_all(mRun);
+        TestSupport::MakeGameFolder(GAME_FOLDER, mRun.string());
         fs::create_directories(mRun / "pics");
-        const fs::path game = WinPath(GAME_FOLDER);
-        for (const char* item : {"images", "sound", "levels"})
-            fs::copy(game / item, mRun / item, fs::copy_options::recursive);
-        for (const auto& entry : fs::directory_iterator(game)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".exe" || ext == ".dll")
-                fs::copy(entry.path(), mRun / entry.path().filename());
-        }
         if (fs::exists(mSession / "prepared"))
             for (const auto& entry : fs::directory_iterator(mSession / "prepared"))
                 fs::copy(entry.path(), mRun / entry.path().filename(), fs::copy_options::recursive);
@@ -157,39 +133,16 @@ public:
     // did not end in time.
     int Play()
     {
-        const std::string digest = (mRun / "digest.txt").string();
-        const std::string pictures = (mRun / "pics").string();
-        const std::string boxes = (mRun / "boxes.log").string();
-        SetEnvironmentVariableA("VELLAMOR_DIGEST", digest.c_str());
-        SetEnvironmentVariableA("VELLAMOR_PICTURES", pictures.c_str());
-        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", boxes.c_str());
-        std::string line = "\"" + (mRun / "Vellamor.exe").string() + "\" -play -demofile=session.dmo";
-        STARTUPINFOA si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        const std::string folder = mRun.string();
-        const BOOL started =
-            CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi);
-        for (const char* name : {"VELLAMOR_DIGEST", "VELLAMOR_PICTURES", "VELLAMOR_MSGBOX_LOG"})
-            SetEnvironmentVariableA(name, nullptr);
-        if (!started)
+        TestSupport::TestProcess game;
+        if (!game.Start("\"" + (mRun / "Vellamor.exe").string() + "\" -play -demofile=session.dmo", mRun.string(),
+                        {"VELLAMOR_DIGEST=" + (mRun / "digest.txt").string(),
+                         "VELLAMOR_PICTURES=" + (mRun / "pics").string(),
+                         "VELLAMOR_MSGBOX_LOG=" + (mRun / "boxes.log").string()}))
             return -1;
-        CloseHandle(pi.hThread);
         // "m" runs the replay to its end without waiting for the clock.
-        HWND window = nullptr;
-        for (int i = 0; i < 600 && !window && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; ++i) {
-            Sleep(100);
-            window = FindWindowOf(pi.dwProcessId);
-        }
-        if (window)
+        if (HWND window = game.WaitForWindowOf("MainWindow"))
             PostMessageA(window, WM_CHAR, 'm', 0);
-        DWORD code = static_cast<DWORD>(-1);
-        if (WaitForSingleObject(pi.hProcess, 600000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(pi.hProcess, &code);
-        else
-            TerminateProcess(pi.hProcess, 99);
-        CloseHandle(pi.hProcess);
-        return static_cast<int>(code);
+        return game.WaitForExit(600000);
     }
 
     void ExpectSameDigest()
@@ -237,30 +190,6 @@ public:
     std::string Boxes() { return ReadText(mRun / "boxes.log"); }
 
 private:
-    static HWND FindWindowOf(DWORD pid)
-    {
-        struct Search
-        {
-            DWORD pid;
-            HWND found;
-        } search = {pid, nullptr};
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                Search* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                char cls[64] = {};
-                GetClassNameA(hwnd, cls, sizeof(cls));
-                if (owner == s->pid && std::string(cls) == "MainWindow") {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
     std::string mName;
     fs::path mRun;
     fs::path mSession;

@@ -12,8 +12,8 @@
 // of each measurement (default 10); the two process ids (Linux ids, read from
 // /proc) add the X server's and the Wine server's share.
 #include "../GameProcess.h"
-#include "../PictureShares.h"
-#include "../WindowCapture.h"
+#include "tests/support/PictureShares.h"
+#include "tests/support/WindowCapture.h"
 
 #include <windows.h>
 
@@ -26,6 +26,7 @@
 #include <string>
 
 using namespace GameTest;
+using namespace TestSupport;
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace GameTest {
+namespace TestSupport {
 
 // The w x h area at (x, y) of what source shows, as an opaque picture (null
 // when it cannot be read).
@@ -45,29 +45,31 @@ inline std::unique_ptr<Kite::ImageLib::Image> ReadBack(HDC source, int x, int y,
     return image;
 }
 
+// The window's client area (withFrame false) or the whole window with its
+// frame and caption (true), as the window itself drew it; null when it cannot
+// be read (no such window).
+inline std::unique_ptr<Kite::ImageLib::Image> ReadWindow(HWND window, bool withFrame)
+{
+    RECT rc;
+    if (!(withFrame ? GetWindowRect(window, &rc) : GetClientRect(window, &rc)))
+        return nullptr;
+    HDC dc = withFrame ? GetWindowDC(window) : GetDC(window);
+    std::unique_ptr<Kite::ImageLib::Image> image = ReadBack(dc, 0, 0, rc.right - rc.left, rc.bottom - rc.top);
+    ReleaseDC(window, dc);
+    return image;
+}
+
 // The window's client area as a picture (null when it cannot be read).
 inline std::unique_ptr<Kite::ImageLib::Image> Capture(HWND window)
 {
-    RECT rc;
-    if (!GetClientRect(window, &rc))
-        return nullptr;
-    HDC dc = GetDC(window);
-    std::unique_ptr<Kite::ImageLib::Image> image = ReadBack(dc, 0, 0, rc.right, rc.bottom);
-    ReleaseDC(window, dc);
-    return image;
+    return ReadWindow(window, false);
 }
 
 // The whole window, frame and caption included, as the window itself drew
 // it (what is in front of it does not show).
 inline std::unique_ptr<Kite::ImageLib::Image> CaptureWithFrame(HWND window)
 {
-    RECT rc;
-    if (!GetWindowRect(window, &rc))
-        return nullptr;
-    HDC dc = GetWindowDC(window);
-    std::unique_ptr<Kite::ImageLib::Image> image = ReadBack(dc, 0, 0, rc.right - rc.left, rc.bottom - rc.top);
-    ReleaseDC(window, dc);
-    return image;
+    return ReadWindow(window, true);
 }
 
-}  // namespace GameTest
+}  // namespace TestSupport

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace GameTest {
+namespace TestSupport {
 
 // Share (0..1) of the picture's pixels for which test(pixel) holds.
 template <typename Test>
@@ -55,4 +55,4 @@ inline double ChangedShare(Kite::ImageLib::Image* a, Kite::ImageLib::Image* b)
     return n > 0 ? double(changed) / n : 0.0;
 }
 
-}  // namespace GameTest
+}  // namespace TestSupport

@@ -1,0 +1,211 @@
+// A program of ours that a test starts as a process of its own under Wine: in
+// a folder of the test's choosing and with environment variables of its own,
+// then waited for, ended, and its top-level windows found. The game's and the
+// framework program's test helpers (tests/game/GameProcess.h,
+// tests/app/AppProcess.h) and the replay and playthrough tests start their
+// programs through it. Every operation runs on the test's thread.
+#pragma once
+
+#include "tests/support/Waiting.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestSupport {
+
+// Sets environment variables of this process for as long as it lives ("NAME=value";
+// an empty value removes the variable), then puts back what was there before.
+// A program started meanwhile inherits them.
+class EnvironmentScope
+{
+public:
+    explicit EnvironmentScope(const std::vector<std::string>& settings)
+    {
+        for (const std::string& setting : settings) {
+            const size_t eq = setting.find('=');
+            if (eq == std::string::npos || eq == 0)
+                continue;
+            const std::string name = setting.substr(0, eq);
+            const std::string value = setting.substr(eq + 1);
+            mSaved.push_back(Saved{name, Get(name)});
+            SetEnvironmentVariableA(name.c_str(), value.empty() ? nullptr : value.c_str());
+        }
+    }
+    ~EnvironmentScope()
+    {
+        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it)
+            SetEnvironmentVariableA(it->name.c_str(), it->had ? it->value.c_str() : nullptr);
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    struct Saved
+    {
+        std::string name;
+        bool had = false;
+        std::string value;
+        Saved(const std::string& n, std::pair<bool, std::string> old) : name(n), had(old.first), value(old.second) {}
+    };
+
+    // Whether the variable is set, and its value.
+    static std::pair<bool, std::string> Get(const std::string& name)
+    {
+        std::vector<char> value(256);
+        for (;;) {
+            SetLastError(ERROR_SUCCESS);
+            const DWORD n = GetEnvironmentVariableA(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+            if (n == 0)
+                return std::make_pair(GetLastError() != ERROR_ENVVAR_NOT_FOUND, std::string());
+            if (n < value.size())
+                return std::make_pair(true, std::string(value.data(), n));
+            value.resize(n + 1);
+        }
+    }
+
+    std::vector<Saved> mSaved;
+};
+
+class TestProcess
+{
+public:
+    TestProcess() = default;
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+    // Ends the program if it still runs.
+    ~TestProcess() { Kill(); }
+
+    // Starts the program: commandLine is its path in double quotes, then its
+    // arguments. It works in folder (empty: this process's working folder) and
+    // inherits this process's environment with env on top ("NAME=value"; an
+    // empty value removes the variable); creationFlags go to CreateProcess
+    // (DEBUG_ONLY_THIS_PROCESS: this thread is its debugger). A program started
+    // before by this object is ended first. False when it could not be started.
+    bool Start(const std::string& commandLine, const std::string& folder = std::string(),
+               const std::vector<std::string>& env = std::vector<std::string>(), DWORD creationFlags = 0)
+    {
+        Kill();
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        STARTUPINFOA si;
+        ZeroMemory(&si, sizeof(si));
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi;
+        ZeroMemory(&pi, sizeof(pi));
+        BOOL ok;
+        {
+            EnvironmentScope scope(env);
+            ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                                folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+        }
+        if (!ok)
+            return false;
+        CloseHandle(pi.hThread);
+        mProcess = pi.hProcess;
+        mProcessId = pi.dwProcessId;
+        return true;
+    }
+
+    // True while the program runs.
+    bool Running() const { return mProcess && WaitForSingleObject(mProcess, 0) == WAIT_TIMEOUT; }
+
+    // Waits for the program to end: its exit code, or -1 when it did not end
+    // within timeoutMs (or was never started).
+    int WaitForExit(int timeoutMs = kPatienceMs)
+    {
+        if (!mProcess || WaitForSingleObject(mProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(mProcess, &code);
+        return static_cast<int>(code);
+    }
+
+    // Ends the program at once (exit code 99) if it still runs, waits for it
+    // to be gone and forgets it. Nothing when no program was started.
+    void Kill()
+    {
+        if (!mProcess)
+            return;
+        if (Running() && TerminateProcess(mProcess, 99))
+            WaitForSingleObject(mProcess, 30000);
+        CloseHandle(mProcess);
+        mProcess = nullptr;
+        mProcessId = 0;
+    }
+
+    // The program's top-level window of the window class cls, or null.
+    HWND FindWindowOf(const char* cls) const
+    {
+        return Find([cls](HWND hwnd) {
+            char name[64] = {};
+            GetClassNameA(hwnd, name, sizeof(name));
+            return std::strcmp(name, cls) == 0;
+        });
+    }
+
+    // The program's visible top-level window with this caption (a dialog it
+    // shows), or null.
+    HWND FindWindowTitled(const std::string& caption) const
+    {
+        return Find([&caption](HWND hwnd) {
+            char text[256] = {};
+            GetWindowTextA(hwnd, text, sizeof(text));
+            return caption == text && IsWindowVisible(hwnd);
+        });
+    }
+
+    // Waits for FindWindowOf(cls); null when none came within timeoutMs or the
+    // program ended first.
+    HWND WaitForWindowOf(const char* cls, int timeoutMs = kPatienceMs) const
+    {
+        HWND found = nullptr;
+        WaitUntil([&] { return (found = FindWindowOf(cls)) != nullptr || !Running(); }, timeoutMs, 50);
+        return found;
+    }
+
+    // Waits for FindWindowTitled(caption); null when none came within timeoutMs
+    // or the program ended first.
+    HWND WaitForWindowTitled(const std::string& caption, int timeoutMs = kPatienceMs) const
+    {
+        HWND found = nullptr;
+        WaitUntil([&] { return (found = FindWindowTitled(caption)) != nullptr || !Running(); }, timeoutMs, 50);
+        return found;
+    }
+
+    HANDLE mProcess = nullptr;  // the running program's handle, null before Start and after Kill
+    DWORD mProcessId = 0;       // its process id, 0 before Start and after Kill
+
+private:
+    // The first top-level window of the program for which match(hwnd) holds.
+    template <typename Match>
+    HWND Find(Match match) const
+    {
+        struct Search
+        {
+            DWORD pid;
+            Match* match;
+            HWND found;
+        } search = {mProcessId, &match, nullptr};
+        if (!mProcessId)
+            return nullptr;
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                Search* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                if (pid == s->pid && (*s->match)(hwnd)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+};
+
+}  // namespace TestSupport
