@@ -37,9 +37,9 @@ const int kMapMenuX = 65, kMapMenuY = 455;           //
 const int kHelpPanelX = 320, kHelpPanelY = 220;      // a level's help panel
 const int kPanelMenuX = 602, kPanelMenuY = 462;      // MENU on a level's panel
 const int kQuestionOkX = 230, kQuestionOkY = 272;    // OK of a question
-const int k3DBoxX = 185, k3DBoxY = 280;              // the options' check boxes
-const int kFullScreenBoxX = 335, kFullScreenBoxY = 280;
-const int kCursorBoxX = 255, kCursorBoxY = 340;
+const int k3DBoxX = 190, k3DBoxY = 302;              // the options' check boxes, where a player sees them
+const int kFullScreenBoxX = 340, kFullScreenBoxY = 302;
+const int kCursorBoxX = 260, kCursorBoxY = 362;
 const int kOptionsOkX = 320, kOptionsOkY = 405;  // OK of the options
 const int kMessageOkX = 300, kMessageOkY = 402;  // OK of a message over the options
 

@@ -7,6 +7,7 @@
 #include "GameProcess.h"
 
 #include "game/shell/ProfileManager.h"
+#include "tests/support/GameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,6 @@ using namespace GameTest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh copy of the game's folder (program, libraries and content, no
-// player files) at dir.
-void MakeGameFolder(const std::string& dir)
-{
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path from = WinPath(GAME_FOLDER);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        const std::string name = entry.path().filename().string();
-        const std::string ext = entry.path().extension().string();
-        if (name == "images" || name == "sound" || name == "levels")
-            fs::copy(entry.path(), fs::path(dir) / name, fs::copy_options::recursive);
-        else if (ext == ".exe" || ext == ".dll")
-            fs::copy(entry.path(), fs::path(dir) / name);
-    }
-}
 
 std::string Hex(const std::string& bytes)
 {
@@ -70,7 +54,7 @@ protected:
     void SetUp() override
     {
         dir = WorkFolder() + "\\held_run";
-        MakeGameFolder(dir);
+        TestSupport::MakeGameFolder(GAME_FOLDER, dir);
         fs::create_directories(dir + "\\data");
         boxes = WorkFolder() + "\\held_boxes.log";
         digest = WorkFolder() + "\\held_digest.log";
