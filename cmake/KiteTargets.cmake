@@ -55,7 +55,8 @@ function(kite_test name)
     message(STATUS "${name}: no sources yet, skipped")
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Every test program records its result for tools/wine-run.sh.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/TestResultRecord.cpp)
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
   target_compile_definitions(${name} PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   # Programs on the framework load our bass.dll from their own folder.

@@ -20,12 +20,14 @@ unset VELLAMOR_OWN_SCREEN
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 out=
+result=
 copy=
 xvfb_pid=
 
 finish() {
   set +e
   [ -n "$out" ] && rm -f "$out"
+  [ -n "$result" ] && rm -f "$result"
   if [ -n "$copy" ]; then
     # Ends every Wine process of the copy (a program the test left running, the
     # desktop) and its server, then the screen; the copy and the server's socket
@@ -74,8 +76,19 @@ wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # process, started by the first window) inherits the program's output handles and
 # may outlive it, and a test runner waits for every holder of its pipe to exit.
 out=$(mktemp)
+# A test program writes its result into this file when its run ends
+# (tests/support/TestResultRecord.cpp). Wine's server kills a process whose exit
+# takes more than a second after its last thread has ended, which on a loaded
+# machine happens after the tests have run and reported: the recorded result
+# then stands over the kill.
+result=$(mktemp)
+export VELLAMOR_TEST_RESULT="Z:${result//\//\\}"
 set +e
 wine "$@" </dev/null >"$out" 2>&1
 status=$?
 cat "$out"
+if [ $status -eq 137 ] && [ -s "$result" ]; then
+  echo "wine-run.sh: Wine's server killed the program while it was exiting, after it had recorded its result ($(head -c 1 "$result"))" >&2
+  status=$(head -c 1 "$result")
+fi
 exit $status
