@@ -107,6 +107,23 @@ public:
                 out.push_back(At(x, y));
         return out;
     }
+    // The pixels as opaque ARGB words, each field widened to 8 bits (its top
+    // bits repeated below), for saving a picture to look at.
+    std::vector<uint32_t> Argb() const
+    {
+        const Kite::PackedChannel* channels[3] = {&mView.red, &mView.green, &mView.blue};
+        std::vector<uint32_t> out;
+        for (uint32_t p : Pixels()) {
+            uint32_t argb = 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t max = (1u << channels[c]->bits) - 1;
+                const uint32_t v = (p >> channels[c]->shift) & max;
+                argb |= (v * 255 / max) << (16 - 8 * c);
+            }
+            out.push_back(argb);
+        }
+        return out;
+    }
     // The padding between rows is never written.
     bool PaddingUntouched() const
     {

@@ -27,10 +27,10 @@ namespace {
 Vec::Level gLevel = Vec::Level::Sse2;
 
 // Runs draw(surface) with the scalar blitters and at the level under test, on copies of
-// the same surface; the scalar picture goes to *picture when asked for.
+// the same surface; the scalar surface is copied to *picture when asked for.
 template <typename Draw>
 void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, int round,
-                        std::vector<uint32_t>* picture = nullptr)
+                        std::unique_ptr<TestSurface>* picture = nullptr)
 {
     TestSurface scalar = start, vector = start;
     Vec::SetLevel(Vec::Level::Scalar);
@@ -41,7 +41,7 @@ void ExpectSameBothWays(const TestSurface& start, Draw draw, const char* what, i
     Vec::SetEnabled(true);
     ASSERT_EQ(scalar.Pixels(), vector.Pixels()) << Vec::LevelName(gLevel) << " " << what << " round " << round;
     if (picture)
-        *picture = scalar.Pixels();
+        picture->reset(new TestSurface(scalar));
 }
 
 // Every test runs in each format; the narrow 16-bit ones take the vector paths too.
@@ -216,7 +216,8 @@ TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
 }
 
 // A source taller than 32,767 rows, turned so that rows on both sides of 32,768 are read,
-// in each format.
+// in each format. The scalar pictures are saved for viewing as
+// surface_tall_rotated_<format>_<case>.png.
 TEST_P(SurfaceVector, RotatedBlitsFromATallSourceMatchTheScalarBlitter)
 {
     VectorGuard guard;
@@ -227,19 +228,26 @@ TEST_P(SurfaceVector, RotatedBlitsFromATallSourceMatchTheScalarBlitter)
     src.width = KiteTest::kTallWidth;
     const Rect sr(0, 0, KiteTest::kTallWidth, KiteTest::kTallHeight);
     for (Format format : kAllFormats)
-        for (const KiteTest::TallBlit& t : KiteTest::kTallBlits) {
+        for (size_t n = 0; n < std::size(KiteTest::kTallBlits); ++n) {
+            const KiteTest::TallBlit& t = KiteTest::kTallBlits[n];
             SCOPED_TRACE(std::string(SurfaceTestSupport::Name(format)) + ", " + t.what);
             AreaD bounds;
             ASSERT_TRUE(
                 GetRotatedBltBounds(t.x, t.y, sr, Rect(0, 0, t.destWidth, t.destHeight), t.angle, bounds, t.cx, t.cy));
             const TestSurface start = RandomSurface(rng, t.destWidth, t.destHeight, format);
-            std::vector<uint32_t> drawn;
+            std::unique_ptr<TestSurface> drawn;
             ExpectSameBothWays(
                 start,
                 [&](TestSurface& s) {
                     SurfaceBltRotated(s.mView, src, t.x, t.y, sr, bounds, t.angle, t.cx, t.cy, BlitColor(), 0);
                 },
                 "tall rotated", 0, &drawn);
-            EXPECT_NE(drawn, start.Pixels()) << "nothing drawn";
+            ASSERT_TRUE(drawn);
+            EXPECT_NE(drawn->Pixels(), start.Pixels()) << "nothing drawn";
+            if (gLevel == Vec::Level::Sse2)
+                KiteTest::SaveForViewing(MakeSource(drawn->Argb(), t.destWidth).get(),
+                                         std::string("surface_tall_rotated_") + SurfaceTestSupport::Name(format) + "_" +
+                                             std::to_string(n) + ".png",
+                                         4);
         }
 }
