@@ -237,24 +237,6 @@ void CopyColorRow(uint32_t* d, const uint32_t* s, int n)
         d[i] = s[i] & 0xFFFFFF;
 }
 
-void DarkenAddRow(uint32_t* d, const uint32_t* s, int n)
-{
-    int i = 0;
-    for (; i + N <= n; i += N) {
-        const R sv = Ops::Load(s + i), dv = Ops::Load(d + i);
-        const R lo = Ops::UnpackLo8(dv), hi = Ops::UnpackHi8(dv);
-        const R inv = Ops::Sub16(Ops::Set16(256), Ops::SpreadAlpha16(Ops::UnpackLo8(sv)));
-        const R invHi = Ops::Sub16(Ops::Set16(256), Ops::SpreadAlpha16(Ops::UnpackHi8(sv)));
-        const R dark = Ops::PackUs16(Ops::Srl16<8>(Ops::Mullo16(lo, inv)), Ops::Srl16<8>(Ops::Mullo16(hi, invHi)));
-        Ops::Store(d + i, Ops::Add32(Ops::And(dark, ColorMask()), Ops::And(sv, ColorMask())));
-    }
-    for (; i < n; ++i) {
-        const uint32_t q = d[i], inv = 256 - (s[i] >> 24);
-        d[i] = ((((q & 0xFF0000) * inv) >> 8) & 0xFF0000) + ((((q & 0xFF00) * inv) >> 8) & 0xFF00) +
-               ((((q & 0xFF) * inv) >> 8) & 0xFF) + (s[i] & 0xFFFFFF);
-    }
-}
-
 void AddColorRow(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
@@ -851,8 +833,6 @@ RowKernels MakeKernels(Vec::Level level)
     k.lerpAcross = LerpAcrossRow;
     k.lerpDownOver = LerpDownOverRow;
     k.copyColor = CopyColorRow;
-    k.darkenAdd = DarkenAddRow;
-    k.addColor = AddColorRow;
     k.spriteOver = SpriteOverRow;
     k.gather = GatherRow;
     k.spriteDarken = SpriteDarkenRow;

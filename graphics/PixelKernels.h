@@ -79,19 +79,17 @@ struct RowKernels
     void (*lerpDownOver)(uint32_t* d, const uint16_t* a, const uint16_t* b, uint32_t g, int n);
     // 32-bit 0x00RRGGBB surfaces from native words: d = s & 0xFFFFFF.
     void (*copyColor)(uint32_t* d, const uint32_t* s, int n);
-    // d = Σ ((field(d) (256 - sa)) >> 8) + (s & 0xFFFFFF).
-    void (*darkenAdd)(uint32_t* d, const uint32_t* s, int n);
-    // d = min(d + s, 255) per colour channel, top byte 0.
-    void (*addColor)(uint32_t* d, const uint32_t* s, int n);
     // Coloured blit onto 0x00RRGGBB, factors c' and colour alpha ca: alpha 0 leaves d;
     // alpha 255 with ca 255 gives Σ ((field(s) c') >> 8) & M; else
     // Σ ((field(d) k + field(s) c') >> 8) & M, k = 256 - a ca / 255.
     void (*tintOver32)(uint32_t* d, const uint32_t* s, int n, uint32_t fr, uint32_t fg, uint32_t fb, uint32_t ca);
-    // The same where the low 24 bits of s are not 0; d left alone where they are.
+    // d = min(d + s, 255) per colour channel, top byte 0, where the low 24 bits of s
+    // are not 0; d left alone where they are.
     void (*addColorSkipBlack)(uint32_t* d, const uint32_t* s, int n);
     // out[i] = in[n - 1 - i] (mirrored rows).
     void (*reverse)(uint32_t* out, const uint32_t* in, int n);
-    // darkenAdd where the native word's alpha is not 0; d left alone where it is.
+    // d = Σ ((field(d) (256 - sa)) >> 8) + (s & 0xFFFFFF) where the native word's alpha
+    // is not 0; d left alone where it is.
     void (*spriteDarken)(uint32_t* d, const uint32_t* s, int n);
     // 16-bit surfaces from native words (f the format). d = s & colour mask, or with keyed
     // only where the native word's alpha is not 0.
