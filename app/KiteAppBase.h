@@ -491,7 +491,7 @@ public:
     bool mPageFlip = true;                  // full screen flips pages (else blits)
     bool mDisplayLost = false;              // a present failed; every draw retries
     uint32_t mLastRecoveryTime = 0;         // clock at the last display restart
-    uint32_t mLastWholePresentTime = 0;     // clock when a present last copied the whole picture
+    uint32_t mLastWholePresentTime = 0;     // clock when PresentScreen last asked for a whole copy
     WindowPlaces mDesktopWindows;           // the other windows' places across a desktop mode change
 
     // ==== app/AppWindow.cpp: window classes and window procedure ====

@@ -125,9 +125,10 @@ public:
     // present, also one that copies nothing) or when the final blit or flip fails: the
     // owner treats it as a lost display. Main thread.
     bool Redraw(const Rect* rect = nullptr);
-    // The window may no longer show the last presented picture (it was painted over,
-    // shown again, activated or moved, or a second went by): the next present copies the
-    // whole picture. Main thread.
+    // The window may no longer show the last presented picture (it was painted, activated,
+    // the display changed, or a second went by): the next present copies the whole
+    // picture. A moved window needs no call: the present notices the move itself. Main
+    // thread.
     void ForgetPresentedPicture();
     // Sets the software cursor's picture (null: no cursor). True when it changed.
     bool SetCursorImage(Image* image);

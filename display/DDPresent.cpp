@@ -165,13 +165,6 @@ bool DDInterface::Redraw(const Rect* rect)
     // Only the changed-part present keeps its copy of what the window shows.
     if (way != PresentWay::WindowedChanged)
         mPresentedValid = false;
-    // A lost front surface shows nothing, and a present that has nothing to copy would
-    // not notice: asked every time, so that the owner's restart follows the failure.
-    if (CheckResult(mFrontSurface->IsLost(), PresentStep(way))) {
-        mPresentedValid = false;
-        return false;
-    }
-
     HRESULT result;
     switch (way) {
     case PresentWay::FullScreenBlit:
@@ -315,9 +308,12 @@ HRESULT DDInterface::PresentChanged(const POINT& origin, const Rect& shownCursor
     mPresentedCursor = mPointerDrawn ? CursorBounds(mDrawnPointerX, mDrawnPointerY) : Rect();
     changed = changed.Intersection(Rect(0, 0, width, height));
     if (changed.mWidth <= 0 || changed.mHeight <= 0) {
-        mPresentedValid = true;
+        // Every copy to the window reports a lost front surface; with nothing to copy it
+        // is asked here, so that the owner's restart follows a loss on a still frame too.
+        const HRESULT lost = mFrontSurface->IsLost();
+        mPresentedValid = SUCCEEDED(lost);
         mPresentedOrigin = origin;
-        return DD_OK;
+        return lost;
     }
     RECT src = {changed.mX, changed.mY, changed.mX + changed.mWidth, changed.mY + changed.mHeight};
     RECT dest = {src.left + origin.x, src.top + origin.y, src.right + origin.x, src.bottom + origin.y};
