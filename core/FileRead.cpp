@@ -26,14 +26,6 @@ bool IsMissingError(DWORD error)
            error == ERROR_BAD_NETPATH;
 }
 
-// Errors that another program's open handle causes and that go away when it
-// lets go. Access denied counts too: a scanner or a file whose deletion is
-// pending gives it for a moment.
-bool IsPassingError(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
 // One attempt. Sets status Read, Missing or Failed; systemError on failure.
 void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
 {
@@ -139,6 +131,17 @@ void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
 
 }  // namespace
 
+bool IsPassingFileError(unsigned long systemError)
+{
+#ifdef _WIN32
+    return systemError == ERROR_SHARING_VIOLATION || systemError == ERROR_LOCK_VIOLATION ||
+           systemError == ERROR_ACCESS_DENIED;
+#else
+    (void)systemError;
+    return false;
+#endif
+}
+
 FileReadResult ReadFileCapped(const std::string& path, std::size_t cap)
 {
     FileReadResult result;
@@ -147,7 +150,7 @@ FileReadResult ReadFileCapped(const std::string& path, std::size_t cap)
         if (result.status != FileReadStatus::Failed)
             return result;
 #ifdef _WIN32
-        if (!IsPassingError(DWORD(result.systemError)))
+        if (!IsPassingFileError(result.systemError))
             return result;
         if (attempt >= kHeldFileTries) {
             if (result.systemError != ERROR_ACCESS_DENIED)

@@ -21,6 +21,14 @@ namespace Kite {
 constexpr int kHeldFileTries = 20;
 constexpr int kHeldFilePauseMs = 50;
 
+// Whether a system error code (GetLastError) is one that another program's
+// open handle causes and that goes away when it lets go: a sharing or lock
+// violation, or access denied (replacing or deleting a file that a reader
+// holds without delete sharing gives it, and a file whose deletion is pending
+// gives it for a moment). Such failures are the ones retried.
+// Always false off Windows.
+bool IsPassingFileError(unsigned long systemError);
+
 enum class FileReadStatus {
     Read,     // the bytes were read (at most the cap; see FileReadResult::truncated)
     Missing,  // no such file, or its folder is missing

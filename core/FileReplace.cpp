@@ -22,15 +22,6 @@ namespace {
 
 #ifdef _WIN32
 
-// Errors that another program's open handle causes and that go away when it
-// lets go. Access denied counts too: replacing or deleting a file that a
-// reader holds without delete sharing gives it, as does a file whose deletion
-// is pending.
-bool IsPassingError(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
-
 // Runs step until it succeeds, fails for a reason that does not pass, or the
 // tries are spent. 0 on success, else the last error.
 template <class Step>
@@ -40,7 +31,7 @@ DWORD WithRetries(Step step)
         if (step())
             return 0;
         const DWORD error = GetLastError();
-        if (!IsPassingError(error) || attempt >= kHeldFileTries)
+        if (!IsPassingFileError(error) || attempt >= kHeldFileTries)
             return error;
         Sleep(kHeldFilePauseMs);
     }

@@ -17,13 +17,6 @@ const std::size_t kEntryBytes = 16;
 // writes (a few entries each); a longer file reads as cut short.
 const std::size_t kMaxFileBytes = std::size_t(1) << 24;
 
-void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
-{
-    std::uint8_t bytes[4];
-    Kite::PutLE32(bytes, static_cast<std::uint32_t>(value));
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
 // Reads the file's bytes in order; a read past the end fails.
 class ByteReader
 {
@@ -56,14 +49,14 @@ private:
 
 void AppendTable(std::vector<std::uint8_t>& out, const std::vector<ScoreEntry>& table)
 {
-    AppendInt32(out, std::int32_t(table.size()));
+    Kite::AppendLE32(out, std::uint32_t(table.size()));
     for (const ScoreEntry& entry : table) {
         const std::string name = entry.GetName();
         char field[8] = {};
         std::memcpy(field, name.data(), name.size());
         out.insert(out.end(), field, field + 8);
-        AppendInt32(out, entry.money);
-        AppendInt32(out, entry.level);
+        Kite::AppendLE32(out, std::uint32_t(entry.money));
+        Kite::AppendLE32(out, std::uint32_t(entry.level));
     }
 }
 
