@@ -74,8 +74,10 @@ public:
     // after a failure, which was reported through the host.
     bool LoadImages();
 
-    // Makes sure there is a player once the pictures are there: when the player list
-    // cannot be read, adds "Player" and saves the record and the list. Clears mBusy.
+    // Makes sure there is a player once the pictures are there: when loading the player
+    // list leaves nobody listed (a first start, or a missing, damaged or unreadable list
+    // with no player file to recover), adds "Player" and saves the record and the list.
+    // Clears mBusy.
     // Nothing beyond the base before LoadImages has made the menu font.
     void AddedToManager(Kite::WidgetManager* manager) override;
     // Sun, sky and the pending action, then marks the board dirty. Only the widget's own

@@ -131,6 +131,7 @@ public:
     void AddPlayer(const std::string& name) override;
     bool SavePlayerList() override;
     bool AskToReadAgain(const std::vector<FileProblem>& problems) override;
+    void TellPlayerNotAdded(const FileProblem& problem) override;
     void BeginScreenTransition(int previousScreen, int nextScreen) override;
     int GetMapMode() override { return mMapMode; }
     void SetMapMode(int mode) override { mMapMode = mode; }

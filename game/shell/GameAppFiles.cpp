@@ -73,6 +73,11 @@ bool GameApp::LoadPlayerList()
     }
 }
 
+void GameApp::TellPlayerNotAdded(const FileProblem& problem)
+{
+    MsgBox(SaveFailureSentence(problem) + "\n\nThe player was not added.", kSaveTitle, MB_OK | MB_ICONWARNING);
+}
+
 void GameApp::AddPlayer(const std::string& name)
 {
     for (;;) {
@@ -80,8 +85,15 @@ void GameApp::AddPlayer(const std::string& name)
             mProfileManager.SelectUser(name);
             break;
         }
-        if (!AskToReadAgain(mProfileManager.ReadProblems()))
+        if (!mProfileManager.ReadProblems().empty()) {
+            if (AskToReadAgain(mProfileManager.ReadProblems()))
+                continue;
             break;
+        }
+        // The menu adds a player only when nobody is listed: a refusal here is
+        // a file that could not be written.
+        TellPlayerNotAdded(mProfileManager.SaveProblem());
+        break;
     }
     TellOfFailingSaves();
 }

@@ -11,6 +11,8 @@
 #include "widgets/ListWidget.h"
 #include "widgets/ScrollbarWidget.h"
 
+#include <algorithm>
+
 namespace Garden {
 
 namespace {
@@ -220,7 +222,15 @@ void ProfileDialog::AddNamedUser()
                 continue;
             return;
         }
-        ShowError("User Already Exist");
+        // A name the manager takes but could not write down: the player learns
+        // which file and why; a listed name is the usual refusal.
+        const std::vector<std::string>& names = mProfiles.GetNames();
+        const bool listed = std::any_of(names.begin(), names.end(),
+                                        [&](const std::string& n) { return SameNameIgnoringCase(n, mNameText); });
+        if (!listed && !mNameText.empty() && mNameText.size() <= std::size_t(ProfileRecord::kNameLength))
+            mOwner.GetHost().TellPlayerNotAdded(mProfiles.SaveProblem());
+        else
+            ShowError("User Already Exist");
         return;
     }
     mList->AddLine(mNameText, false);

@@ -412,6 +412,7 @@ bool ProfileManager::AddUser(const std::string& name)
     const Tie previousTie = mTie;
     const std::string previousOwner = mRecordOwner;
     const bool previousUnsaved = mRecordUnsaved;
+    const bool previousStandInRefused = mStandInRefused;
     const std::map<std::string, ProfileRecord> previousAside = mSetAside;
     const bool previousListUnsaved = mListUnsaved;
     if (!CreateUserFile(name))
@@ -419,12 +420,15 @@ bool ProfileManager::AddUser(const std::string& name)
     mNames.push_back(name);
     if (SaveList() || mSaveProblem.kind == FileProblem::NotReadYet)
         return true;
-    // Unlisted after all: the current player keeps the record in memory.
-    mNames.pop_back();
+    // Unlisted after all: the current player keeps the record in memory. The
+    // name goes from wherever it stands (a list read back before the write
+    // may have put it among the names on disk); the rest of the list stays.
+    mNames.erase(std::remove(mNames.begin(), mNames.end(), name), mNames.end());
     mRecord = previousRecord;
     mTie = previousTie;
     mRecordOwner = previousOwner;
     mRecordUnsaved = previousUnsaved;
+    mStandInRefused = previousStandInRefused;
     mSetAside = previousAside;
     mListUnsaved = previousListUnsaved;
     return false;
@@ -465,9 +469,14 @@ bool ProfileManager::SelectUser(const std::string& name)
     if (found == mNames.end())
         return false;
     // The current player loads nothing, unless their file could not be read
-    // before: it is read now.
+    // before: it is read now. Nor does the player whose record is in memory
+    // (one just added): the record is their file, or newer than it.
     if (found == mNames.begin() && !(mTie == Tie::Unread && mRecordOwner == name))
         return true;
+    if (mTie == Tie::Owner && mRecordOwner == name) {
+        std::rotate(mNames.begin(), found, found + 1);
+        return true;
+    }
     if (!LoadPlayer(name).IsLoaded())
         return false;
     std::rotate(mNames.begin(), found, found + 1);
@@ -482,7 +491,10 @@ bool ProfileManager::DeleteUser(const std::string& name)
         return false;
     if (!RemoveUser(name))
         return false;
-    return SaveList();
+    // The player is gone with the file; a list that cannot be written now is
+    // kept unsaved and tried again like every failed save.
+    SaveList();
+    return true;
 }
 
 bool ProfileManager::RemoveUser(const std::string& name)

@@ -122,9 +122,10 @@ public:
     // on failure nothing changes. The list is not saved.
     bool SelectUser(const std::string& name);
     // Deletes a listed player's file (exact name) and, when that worked,
-    // takes the name off the list and saves the list. False for an unknown
-    // name, or when the file could not be deleted (held, missing, denied):
-    // then nothing changes.
+    // takes the name off the list and saves the list; true then, also when
+    // the list could not be written (it is kept unsaved and tried again:
+    // IsSaveFailing). False for an unknown name, or when the file could not
+    // be deleted (held, missing, denied): then nothing changes.
     bool DeleteUser(const std::string& name);
     // Deletes the file of name and, when that worked, takes the name off the
     // list (if listed); true when the file was deleted. A deleted player's

@@ -100,6 +100,10 @@ public:
     // Retry. For the user manager, whose profile manager calls report such
     // files in ProfileManager::ReadProblems.
     virtual bool AskToReadAgain(const std::vector<FileProblem>& problems) = 0;
+    // Tells the player in the game's message box that a new player was not
+    // added because their file or the player list could not be written
+    // (problem names the file and why). For the user manager.
+    virtual void TellPlayerNotAdded(const FileProblem& problem) = 0;
 
     // ---- Screens and the values the map reads ----
     // Stores previous and next screen ids (Screens::*) and starts the switch.

@@ -437,4 +437,26 @@ TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
     }
 }
 
+// A new name whose player list cannot be written (another program holds it):
+// the host tells which file and why, not "User Already Exist", and the list
+// and the current player stay as they were.
+TEST_F(UserManager, ANewPlayerWhoseListCannotBeWrittenIsToldNotAdded)
+{
+    AddPlayers({"Ann"});
+    Open();
+    const PlayerFileTest::Bytes listBefore = PlayerFileTest::ReadAll(folder + "profile.dat");
+    Hold("profile.dat");
+    Press(ProfileDialog::ID_NEW);
+    Answer(1, "Bo");
+    Release();
+    ASSERT_EQ(app.mToldNotAdded.size(), 1u);
+    EXPECT_EQ(app.mToldNotAdded[0].path, folder + "profile.dat");
+    EXPECT_EQ(app.mToldNotAdded[0].reason, "another program is using it");
+    EXPECT_NE(app.LastOpened().text, "User Already Exist");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(profiles->GetNames(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(profiles->GetRecord().GetName(), "Ann");
+    EXPECT_EQ(PlayerFileTest::ReadAll(folder + "profile.dat"), listBefore);
+}
+
 }  // namespace

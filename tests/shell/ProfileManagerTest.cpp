@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include <windows.h>
+
 using namespace Garden;
 using namespace PlayerFileTest;
 
@@ -532,6 +534,22 @@ TEST_F(ProfileManagerTest, DeleteUser)
     std::filesystem::remove(folder + "D.pf");
     EXPECT_FALSE(pm.DeleteUser("D"));
     EXPECT_EQ(Names({"B", "D"}), pm.GetNames());
+    EXPECT_EQ(Names({"B", "D"}), ListOnDisk());
+
+    // The list held by another program while a player is deleted: the player
+    // is gone with the file, and the list is written once it can be.
+    MakePlayer("E", 50);
+    ASSERT_TRUE(pm.AddUser("E"));
+    const HANDLE hold = CreateFileA((folder + "profile.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(pm.DeleteUser("E"));
+    CloseHandle(hold);
+    EXPECT_FALSE(Exists("E.pf"));
+    EXPECT_EQ(Names({"B", "D"}), pm.GetNames());
+    EXPECT_TRUE(pm.IsSaveFailing());
+    EXPECT_EQ(Names({"B", "D", "E"}), ListOnDisk());
+    EXPECT_TRUE(pm.SaveUnsaved());
     EXPECT_EQ(Names({"B", "D"}), ListOnDisk());
 }
 

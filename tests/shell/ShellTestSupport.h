@@ -88,6 +88,8 @@ public:
         mAskedToReadAgain.push_back(problems);
         return mOnAskToReadAgain ? mOnAskToReadAgain(problems) : false;
     }
+    // Writes the problem down.
+    void TellPlayerNotAdded(const Garden::FileProblem& problem) override { mToldNotAdded.push_back(problem); }
     void BeginScreenTransition(int previousScreen, int nextScreen) override
     {
         mTransitions.push_back({previousScreen, nextScreen});
@@ -176,6 +178,7 @@ public:
     Garden::ProfileManager* mProfiles = nullptr;
     std::function<bool(const std::vector<Garden::FileProblem>&)> mOnAskToReadAgain;
     std::vector<std::vector<Garden::FileProblem>> mAskedToReadAgain;
+    std::vector<Garden::FileProblem> mToldNotAdded;
     bool mHasPlayers = true;
     int mMapMode = 1;
     int mMapMessage = 0;
