@@ -55,8 +55,13 @@ function(kite_test name)
     message(STATUS "${name}: no sources yet, skipped")
     return()
   endif()
-  # Every test program records its result for tools/wine-run.sh.
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/TestResultRecord.cpp)
+  # Every test program records its result for tools/wine-run.sh (an object
+  # library: nothing names the recorder, so a static library would drop it).
+  if(NOT TARGET kite_test_result)
+    add_library(kite_test_result OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestResultRecord.cpp)
+    target_link_libraries(kite_test_result PRIVATE Deps::gtest)
+  endif()
+  add_executable(${name} ${sources} $<TARGET_OBJECTS:kite_test_result>)
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
   target_compile_definitions(${name} PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   # Programs on the framework load our bass.dll from their own folder.
