@@ -149,13 +149,18 @@ bool D3DInterface::PreDraw()
     return true;
 }
 
-void D3DInterface::Flush()
+void D3DInterface::EndOpenScene()
 {
     if (mSceneOpen) {
         if (mDevice)
             mDevice->EndScene();
         mSceneOpen = false;
     }
+}
+
+void D3DInterface::Flush()
+{
+    EndOpenScene();
     gD3DErrorText.clear();
 }
 

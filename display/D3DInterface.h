@@ -46,6 +46,9 @@ public:
     virtual bool Init(DDInterface* display);
     // Ends the scene when one is open and empties gD3DErrorText.
     void Flush();
+    // Ends the scene when one is open, keeping gD3DErrorText: the render target may
+    // then be read back; the next PreDraw opens a new scene.
+    void EndOpenScene();
     // Flush, frees every image's textures, releases the device and the interfaces.
     void Cleanup();
     // Opens the frame's scene (render target, BeginScene, fixed states) once per frame;

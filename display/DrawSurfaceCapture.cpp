@@ -1,6 +1,7 @@
 #include "display/DrawSurfaceCapture.h"
 
 #include "core/CritSect.h"
+#include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 
@@ -14,6 +15,10 @@ bool CaptureDrawSurface(DDInterface& display, CapturedPicture& picture)
     AutoCrit hold(display.mDisplayLock);
     if (DDImage* screen = display.GetScreenImage())
         screen->CommitBits();
+    // A render target is read only outside a scene: the frame drawn so far is ended
+    // (a failure it recorded stays for the next present to act on).
+    if (display.m3DEnabled && display.mRenderer)
+        display.mRenderer->EndOpenScene();
     // In 3D an image over the draw surface is the renderer's and refuses every lock: for
     // the time of the capture the display names no draw surface, so the capture's image
     // is an ordinary one and may read the surface.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "display/DrawSurfaceCapture.h"
@@ -424,6 +425,20 @@ TEST_F(DisplayTest, CaptureReadsTheFinishedFrame)
         // The display keeps its draw surface, and in 3D the screen image stays the renderer's.
         EXPECT_EQ(screen->mSurface, mDisplay->mWorkSurface);
         EXPECT_EQ(screen->UsesD3D(), is3D);
+
+        // Read as the game's probe reads it: drawn but not yet presented. In 3D the
+        // frame's scene is still open; it is ended before the render target is read,
+        // and the next present goes on as usual.
+        screen->FillRect(Rect(300, 200, 20, 10), Color(0, 200, 0), 0);
+        if (is3D) {
+            EXPECT_TRUE(mDisplay->mRenderer->mSceneOpen);
+        }
+        ASSERT_TRUE(CaptureDrawSurface(*mDisplay, picture)) << "3D " << is3D;
+        if (is3D) {
+            EXPECT_FALSE(mDisplay->mRenderer->mSceneOpen);
+        }
+        EXPECT_EQ(picture.pixels[205 * 640 + 310], 0xFF00C800u) << "3D " << is3D;
+        EXPECT_TRUE(mDisplay->Redraw()) << mDisplay->mInitErrorText;
     }
 }
 
