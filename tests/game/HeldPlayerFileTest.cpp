@@ -146,8 +146,7 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         std::ofstream(Data("Player.pf"), std::ios::binary) << playerBytes;
         std::ofstream(Data("profile.dat"), std::ios::binary) << listBytes;
         DeleteFileA(Data("scores.dat").c_str());
-        HANDLE hold = CreateFileA(Data("Player.pf").c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE hold = TestSupport::HoldWithoutSharing(Data("Player.pf"), c.share);
         ASSERT_NE(INVALID_HANDLE_VALUE, hold);
         RunToMenuAndExit();
         CloseHandle(hold);
