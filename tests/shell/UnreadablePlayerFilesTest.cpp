@@ -145,9 +145,6 @@ protected:
 
     void TakeDown(const Case& c)
     {
-        for (std::thread& release : releases)
-            release.join();
-        releases.clear();
         for (HANDLE hold : holds)
             CloseHandle(hold);
         holds.clear();
