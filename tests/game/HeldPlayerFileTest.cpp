@@ -148,7 +148,7 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         DeleteFileA(Data("scores.dat").c_str());
         HANDLE hold = TestSupport::HoldWithoutSharing(Data("Player.pf"), c.share);
         ASSERT_NE(INVALID_HANDLE_VALUE, hold);
-        RunToMenuAndExit();
+        ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
         CloseHandle(hold);
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
         EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
@@ -156,7 +156,7 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         EXPECT_EQ(Hex(c.menuRecord), MenuRecord(ReadText(digest)));
 
         // Let go: the next start has Player's progress, and nothing to say.
-        RunToMenuAndExit();
+        ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
         EXPECT_EQ(Hex(playerBytes), MenuRecord(ReadText(digest)));
         EXPECT_EQ("", ReadText(boxes));
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
