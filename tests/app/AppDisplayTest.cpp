@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graphics/ImageLib.h"
 #include "tests/display/SurfaceSpy.h"
 #include "tests/display/WindowPixels.h"
+#include "tests/support/WindowCapture.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -46,31 +48,12 @@ void SaveWindowPicture(HWND window, const std::string& name)
     GetClientRect(window, &client);
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    ImageLib::Image picture;
-    ASSERT_TRUE(picture.Allocate(client.right, client.bottom));
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    const uint32_t* from = static_cast<const uint32_t*>(bits);
-    for (int i = 0; i < client.right * client.bottom; i++)
-        picture.mBits[i] = from[i] | 0xFF000000u;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    std::unique_ptr<ImageLib::Image> picture =
+        TestSupport::ReadBack(screen, origin.x, origin.y, client.right, client.bottom);
     ReleaseDC(nullptr, screen);
-    EXPECT_TRUE(ImageLib::WritePng(name, &picture)) << name;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(ImageLib::WritePng(name, picture.get())) << name;
 }
 
 // The application on a fake clock (the loop's sleeps move it on) whose widgets show the

@@ -106,7 +106,8 @@ bool WaitUntilHandled(AppProcess& app, HWND window)
 // are handled (WaitUntilHandled) does a count that stands still mean a held one.
 long long WaitForHeldUpdates(AppProcess& app)
 {
-    long long held = app.Updates();
+    // The wait's first look is at once: it only records the count.
+    long long held = -1;
     WaitUntil(
         [&] {
             const long long now = app.Updates();

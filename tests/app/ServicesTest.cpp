@@ -13,6 +13,7 @@
 #include "graphics/MemoryImage.h"
 #include "sound/MusicInterface.h"
 #include "sound/SoundManager.h"
+#include "tests/support/TestFiles.h"
 
 using namespace Kite;
 
@@ -407,7 +408,7 @@ TEST(Services, FilesThroughTheDemoAreRecordedWholeOrAsNotRead)
     }
     DeleteFileA(missing.c_str());
     // Another program's handle without sharing, as a virus scanner holds a file.
-    HANDLE hold = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE hold = TestSupport::HoldWithoutSharing(held);
     ASSERT_NE(hold, INVALID_HANDLE_VALUE);
 
     struct Row

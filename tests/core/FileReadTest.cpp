@@ -1,5 +1,6 @@
 #include "core/ByteOrder.h"
 #include "core/FileRead.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,6 @@ protected:
         const std::string path = folder + "\\" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
-    }
-
-    // Opens path the way a scanner or a second copy of the game may: no
-    // sharing at all, so every other open fails while it is held.
-    static HANDLE HoldWithoutSharing(const std::string& path)
-    {
-        return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
     const std::string folder = "file_read_test";
@@ -104,7 +98,7 @@ TEST_F(FileReadFiles, AFolderIsThereButNotReadable)
 TEST_F(FileReadFiles, WaitsOutABriefHold)
 {
     const std::string path = Write("held.pf", "progress");
-    HANDLE hold = HoldWithoutSharing(path);
+    HANDLE hold = TestSupport::HoldWithoutSharing(path);
     ASSERT_NE(INVALID_HANDLE_VALUE, hold);
     std::thread release([hold] {
         Sleep(300);
@@ -121,7 +115,7 @@ TEST_F(FileReadFiles, WaitsOutABriefHold)
 TEST_F(FileReadFiles, AHoldThatStaysIsReportedAsHeld)
 {
     const std::string path = Write("held.pf", "progress");
-    HANDLE hold = HoldWithoutSharing(path);
+    HANDLE hold = TestSupport::HoldWithoutSharing(path);
     ASSERT_NE(INVALID_HANDLE_VALUE, hold);
     const FileReadResult read = ReadFileCapped(path, 40);
     CloseHandle(hold);

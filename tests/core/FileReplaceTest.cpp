@@ -1,4 +1,5 @@
 #include "core/FileReplace.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,6 @@ TEST_F(FileReplaceFiles, GivesUpOnAReaderThatStays)
     EXPECT_FALSE(std::filesystem::exists(ReplacementTempPath(path)));
 }
 
-namespace {
-
-// Opens path the way a scanner or a second copy of the game may: no sharing
-// at all, so every other open, rename or delete fails while it is held.
-HANDLE HoldWithoutSharing(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-}  // namespace
-
 // Why a write failed, for the player's message: the target held all along,
 // a folder standing where the temporary file goes (a folder the program may
 // not write into gives the same refusal), and a folder that is not there. In
@@ -105,7 +95,7 @@ TEST_F(FileReplaceFiles, AFailedWriteSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string target = c.obstacle == NO_FOLDER ? "no_such_folder\\target.dat" : path;
-        HANDLE hold = c.obstacle == HELD ? HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
+        HANDLE hold = c.obstacle == HELD ? TestSupport::HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
         if (c.obstacle == FOLDER_AS_TEMPORARY)
             std::filesystem::create_directory(ReplacementTempPath(path));
         const FileWriteResult result = ReplaceFileContent(target, "new data", 8);
@@ -150,7 +140,7 @@ TEST_F(FileReplaceFiles, DeletesWaitForAHoldAndSayWhatHappened)
         if (c.exists) {
             ASSERT_TRUE(WriteFileReplacing(path, "old", 3));
         }
-        HANDLE hold = c.holdMs >= 0 ? HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
+        HANDLE hold = c.holdMs >= 0 ? TestSupport::HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
         std::thread release;
         if (c.holdMs > 0)
             release = std::thread([hold, &c] {

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include "crash/CrashRequest.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 #include "LoopbackServer.h"
 
 namespace {
@@ -45,9 +47,7 @@ struct CrashRun
 
     explicit CrashRun(const std::string& name)
     {
-        char cwd[MAX_PATH];
-        GetCurrentDirectoryA(sizeof(cwd), cwd);
-        folder = std::string(cwd) + "\\" + name;
+        folder = TestSupport::WorkFolder() + "\\" + name;
         CreateDirectoryA(folder.c_str(), nullptr);
         for (const char* file : {"crash.txt", "clipboard.txt", "windows.log"})
             DeleteFileA((folder + "\\" + file).c_str());
@@ -55,31 +55,18 @@ struct CrashRun
 
     void Run(const std::string& args, const std::string& script)
     {
-        std::string exe = CRASH_APP_EXE;
-        for (char& c : exe)
-            if (c == '/')
-                c = '\\';
-        std::string command = "\"" + exe + "\" " + args;
-        SetEnvironmentVariableA("VELLAMOR_CRASH_CLICKS", script.c_str());
-        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", (folder + "\\windows.log").c_str());
-        SetEnvironmentVariableA("VELLAMOR_CRASH_TEST_HOST", testHost ? "1" : nullptr);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                                      &startup, &process);
-        SetEnvironmentVariableA("VELLAMOR_CRASH_CLICKS", nullptr);
-        SetEnvironmentVariableA("VELLAMOR_MSGBOX_LOG", nullptr);
-        SetEnvironmentVariableA("VELLAMOR_CRASH_TEST_HOST", nullptr);
-        ASSERT_TRUE(started) << command;
+        const std::string command = "\"" + TestSupport::WinPath(CRASH_APP_EXE) + "\" " + args;
+        TestSupport::TestProcess process;
+        ASSERT_TRUE(process.Start(command, folder,
+                                  {"VELLAMOR_CRASH_CLICKS=" + script, "VELLAMOR_MSGBOX_LOG=" + folder + "\\windows.log",
+                                   std::string("VELLAMOR_CRASH_TEST_HOST=") + (testHost ? "1" : "")}))
+            << command;
         // A guard against a window left waiting, not a measurement.
-        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
-            TerminateProcess(process.hProcess, 99);
+        exitCode = static_cast<DWORD>(process.WaitForExit());
+        if (process.Running()) {
+            process.Kill();
             ADD_FAILURE() << "the crashed program did not end: " << command;
         }
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
         crashLog = ReadFile(folder + "\\crash.txt");
         clipboard = ReadFile(folder + "\\clipboard.txt");
         windowLog = ReadFile(folder + "\\windows.log");

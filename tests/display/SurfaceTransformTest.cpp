@@ -122,10 +122,7 @@ TEST(SurfaceRotate, TallSourceAtAngleZeroDrawsItsLastRows)
     ASSERT_EQ(t.angle, 0.0);
     AreaD bounds;
     ASSERT_TRUE(GetRotatedBltBounds(t.x, t.y, sr, Rect(0, 0, t.destWidth, t.destHeight), 0.0, bounds, 0, 0));
-    struct LevelCap
-    {
-        ~LevelCap() { Vec::SetEnabled(true); }
-    } cap;
+    KiteTest::VectorLevelGuard guard;
     for (Format f : SurfaceTestSupport::kAllFormats)
         for (int mode = 0; mode < 2; ++mode)
             for (int level = 0; level <= static_cast<int>(Vec::BestLevel()); ++level) {

@@ -80,11 +80,6 @@ std::vector<uint32_t> RandomSource(std::mt19937& rng, int w, int h)
 
 }  // namespace
 
-struct VectorGuard
-{
-    ~VectorGuard() { Vec::SetEnabled(true); }
-};
-
 class SurfaceVector : public testing::TestWithParam<Vec::Level>
 {
 protected:
@@ -99,7 +94,7 @@ protected:
 // Fills: every alpha, random destinations and rectangles.
 TEST_P(SurfaceVector, FillsMatchTheScalarBlitter)
 {
-    VectorGuard guard;
+    KiteTest::VectorLevelGuard guard;
     std::mt19937 rng(17);
     for (int a = 0; a < 256 * kFormatCount; ++a) {
         TestSurface start = RandomSurface(rng, 37, 9, kAllFormats[a / 256]);
@@ -114,7 +109,7 @@ TEST_P(SurfaceVector, FillsMatchTheScalarBlitter)
 // alpha against sources holding every pixel alpha covers every alpha pair.
 TEST_P(SurfaceVector, BlitsMatchTheScalarBlitter)
 {
-    VectorGuard guard;
+    KiteTest::VectorLevelGuard guard;
     std::mt19937 rng(1717);
     const int w = 64, h = 8;
     for (int round = 0; round < 256 * 2 * kFormatCount; ++round) {
@@ -148,7 +143,7 @@ TEST_P(SurfaceVector, BlitsMatchTheScalarBlitter)
 // Nearest stretches, enlarging and reducing, plain and mirrored, in both modes.
 TEST_P(SurfaceVector, StretchesMatchTheScalarBlitter)
 {
-    VectorGuard guard;
+    KiteTest::VectorLevelGuard guard;
     std::mt19937 rng(7);
     const int w = 40, h = 10;
     for (int round = 0; round < 256 * kFormatCount; ++round) {
@@ -189,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SurfaceVector,
 // must stay as they were).
 TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
 {
-    VectorGuard guard;
+    KiteTest::VectorLevelGuard guard;
     std::mt19937 rng(77);
     const int w = 37, h = 23;
     for (int round = 0; round < 60 * kFormatCount; ++round) {
@@ -220,7 +215,7 @@ TEST_P(SurfaceVector, RotatedBlitsMatchTheScalarBlitter)
 // surface_tall_rotated_<format>_<case>.png.
 TEST_P(SurfaceVector, RotatedBlitsFromATallSourceMatchTheScalarBlitter)
 {
-    VectorGuard guard;
+    KiteTest::VectorLevelGuard guard;
     std::mt19937 rng(40000);
     const std::vector<uint32_t> px = KiteTest::TallPixels();
     ArgbSource src;

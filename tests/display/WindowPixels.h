@@ -2,6 +2,8 @@
 // What the screen shows of a window, read and painted through GDI on the screen as
 // another program would: a mark painted this way covers the window without the window
 // being told.
+#include "tests/support/Waiting.h"
+
 #include <cstdint>
 
 #include <windows.h>
@@ -26,15 +28,9 @@ inline uint32_t WindowPixel(HWND window, int x, int y)
 // Waits until the screen shows the colour at (x, y) of the window's client area (a
 // picture put on the window reaches the screen a moment later); false when it has not
 // after timeoutMs.
-inline bool WaitForWindowPixel(HWND window, int x, int y, uint32_t rgb, DWORD timeoutMs = 10000)
+inline bool WaitForWindowPixel(HWND window, int x, int y, uint32_t rgb, int timeoutMs = TestSupport::kPatienceMs)
 {
-    const DWORD start = GetTickCount();
-    while (WindowPixel(window, x, y) != rgb) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return TestSupport::WaitUntil([&] { return WindowPixel(window, x, y) == rgb; }, timeoutMs);
 }
 
 // Paints a rectangle (client coordinates) of the colour (0xRRGGBB) on the screen over

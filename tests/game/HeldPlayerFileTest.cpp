@@ -146,10 +146,9 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         std::ofstream(Data("Player.pf"), std::ios::binary) << playerBytes;
         std::ofstream(Data("profile.dat"), std::ios::binary) << listBytes;
         DeleteFileA(Data("scores.dat").c_str());
-        HANDLE hold = CreateFileA(Data("Player.pf").c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE hold = TestSupport::HoldWithoutSharing(Data("Player.pf"), c.share);
         ASSERT_NE(INVALID_HANDLE_VALUE, hold);
-        RunToMenuAndExit();
+        ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
         CloseHandle(hold);
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
         EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
@@ -157,7 +156,7 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         EXPECT_EQ(Hex(c.menuRecord), MenuRecord(ReadText(digest)));
 
         // Let go: the next start has Player's progress, and nothing to say.
-        RunToMenuAndExit();
+        ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
         EXPECT_EQ(Hex(playerBytes), MenuRecord(ReadText(digest)));
         EXPECT_EQ("", ReadText(boxes));
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));

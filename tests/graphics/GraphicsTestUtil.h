@@ -1,9 +1,10 @@
 #pragma once
-// Helpers shared by the graphics tests: images filled with known pixels and a look at
-// them as PNG files in the test's working folder.
+// Helpers shared by the graphics tests: images filled with known pixels, a look at
+// them as PNG files in the test's working folder, and a guard for the vector level.
 
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/PixelKernels.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,14 @@
 #include <vector>
 
 namespace KiteTest {
+
+// Lifts any cap on the vector level (Vec::SetLevel) when it goes out of scope, so a
+// test that runs the blitters at each level in turn leaves the best level to the tests
+// after it, even when a failed assertion ends it early.
+struct VectorLevelGuard
+{
+    ~VectorLevelGuard() { Kite::Vec::SetEnabled(true); }
+};
 
 // An image of w x h pixels, all `fill`, with the alpha flags scanned from its pixels.
 inline Kite::MemoryImage* MakeImage(int w, int h, uint32_t fill)

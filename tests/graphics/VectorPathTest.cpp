@@ -20,11 +20,6 @@ using namespace Kite;
 
 namespace {
 
-struct LevelGuard
-{
-    ~LevelGuard() { Vec::SetEnabled(true); }
-};
-
 std::unique_ptr<MemoryImage> MakeImage(const std::vector<uint32_t>& px, int w)
 {
     std::unique_ptr<MemoryImage> image(new MemoryImage);
@@ -71,7 +66,7 @@ protected:
     void ExpectSame(const std::vector<uint32_t>& dest, int w, bool opaque, Draw draw, int round,
                     std::vector<uint32_t>* picture = nullptr)
     {
-        LevelGuard guard;
+        KiteTest::VectorLevelGuard guard;
         auto a = MakeImage(dest, w), b = MakeImage(dest, w);
         if (opaque) {
             a->SetForcedMode(false, false);
@@ -252,7 +247,7 @@ TEST(TallSource, AngleZeroDrawsItsLastRowsAtEveryLevel)
     auto src = MakeImage(KiteTest::TallPixels(), kTallWidth);
     const KiteTest::TallBlit& t = KiteTest::kTallBlits[0];
     ASSERT_EQ(t.angle, 0.0);
-    LevelGuard guard;
+    KiteTest::VectorLevelGuard guard;
     for (int level = 0; level <= static_cast<int>(Vec::BestLevel()); ++level) {
         Vec::SetLevel(static_cast<Vec::Level>(level));
         auto dst = MakeImage(std::vector<uint32_t>(size_t(t.destWidth) * t.destHeight, 0xFF000000), t.destWidth);
@@ -324,7 +319,7 @@ TEST_P(VectorPaths, ScenePictureMatchesScalar)
     for (bool opaque : {true, false}) {
         ExpectSame(bg, 320, opaque, DrawScene, opaque);
         if (!opaque) {
-            LevelGuard guard;
+            KiteTest::VectorLevelGuard guard;
             for (Vec::Level level : {Vec::Level::Scalar, GetParam()}) {
                 Vec::SetLevel(level);
                 auto picture = MakeImage(bg, 320);

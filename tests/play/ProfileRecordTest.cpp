@@ -1,5 +1,6 @@
 #include "core/FileReplace.h"
 #include "game/play/ProfileRecord.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -274,9 +275,7 @@ TEST_F(ProfileRecordFiles, ALoadTellsMissingDamagedAndUnreadableApart)
             WriteAll(path, file);
         if (c.setup == FOLDER)
             std::filesystem::create_directory(path);
-        HANDLE hold = c.setup == HELD ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                                    FILE_ATTRIBUTE_NORMAL, nullptr)
-                                      : INVALID_HANDLE_VALUE;
+        HANDLE hold = c.setup == HELD ? TestSupport::HoldWithoutSharing(path) : INVALID_HANDLE_VALUE;
         ASSERT_EQ(c.setup == HELD, hold != INVALID_HANDLE_VALUE);
         ProfileRecord r = Distinct();
         const RecordLoadResult result = r.LoadFrom(path);

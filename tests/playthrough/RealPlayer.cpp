@@ -54,18 +54,14 @@ double Now()
 }  // namespace
 
 RealPlayer::RealPlayer(const RunSettings& settings)
-    : mSettings(settings), mBlock((settings.survive ? "survive" : "story") + std::to_string(settings.level))
+    : mSettings(settings),
+      mGame(settings.folder, (settings.survive ? "survive" : "story") + std::to_string(settings.level))
 {}
-
-RealPlayer::~RealPlayer()
-{
-    mGame.Kill();
-}
 
 bool RealPlayer::ReadView(GameView& view)
 {
     GameView v;
-    if (!mBlock.Read(v) || (v.onBoard && !v.snapshot.Decode(v.field)))
+    if (!mGame.State(v) || (v.onBoard && !v.snapshot.Decode(v.field)))
         return false;
     view = v;
     return true;
@@ -78,17 +74,10 @@ bool RealPlayer::WaitForView(GameView& view, int timeoutMs)
     TestSupport::WaitUntil(
         [&] {
             fresh = ReadView(view) && view.update != last;
-            return fresh || !mGame.Running();
+            return fresh || !mGame.Process().Running();
         },
         timeoutMs, 2);
     return fresh;
-}
-
-HWND RealPlayer::Window()
-{
-    if (!mWindow || !IsWindow(mWindow))
-        mWindow = mGame.FindWindowOf("MainWindow");
-    return mWindow;
 }
 
 void RealPlayer::Move(int x, int y)
@@ -98,23 +87,23 @@ void RealPlayer::Move(int x, int y)
     // The system pointer goes along, so that the game's own pointer picture
     // (drawn where the system pointer is) shows where the player aims.
     POINT screen = {x, y};
-    if (ClientToScreen(Window(), &screen))
+    if (ClientToScreen(mGame.Window(), &screen))
         SetCursorPos(screen.x, screen.y);
-    PostMessageA(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    PostMessageA(mGame.Window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
 }
 
 void RealPlayer::Click(int x, int y)
 {
     Move(x, y);
-    PostMessageA(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(Window(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PostMessageA(mGame.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(mGame.Window(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 void RealPlayer::KeepPicture(const std::string& name)
 {
     if (mSettings.pictureBase.empty())
         return;
-    std::unique_ptr<Kite::ImageLib::Image> picture = TestSupport::Capture(Window());
+    std::unique_ptr<Kite::ImageLib::Image> picture = TestSupport::Capture(mGame.Window());
     if (picture)
         Kite::ImageLib::WritePng(mSettings.pictureBase + "_" + name + ".png", picture.get());
 }
@@ -412,18 +401,10 @@ RunResult RealPlayer::Run()
     PrepareFolder();
     result.before.Load(mSettings.folder + "\\data\\" + kPlayerName + ".pf");
 
-    if (!mBlock.Made()) {
-        result.failure = "no shared block";
-        return result;
-    }
-    const std::string boxes = mSettings.folder + "_boxes.log";
-    DeleteFileA(boxes.c_str());
     result.started = mGame.Start(
-        "\"" + mSettings.folder + "\\Vellamor.exe\"", mSettings.folder,
-        {"VELLAMOR_MSGBOX_LOG=" + boxes, mBlock.Switch(),
-         std::string(Kite::TestSwitches::kUpdateSpeedVariable) + "=" + std::to_string(mSettings.loopSpeed)});
+        "", {std::string(Kite::TestSwitches::kUpdateSpeedVariable) + "=" + std::to_string(mSettings.loopSpeed)});
     if (!result.started) {
-        result.failure = "the game did not start";
+        result.failure = "the game did not start (or its shared block could not be made)";
         return result;
     }
     GameView view;
@@ -432,11 +413,10 @@ RunResult RealPlayer::Run()
     else if (ReachLevel(result) && PlayLevel(result) && result.won && WaitForRecord(result))
         GoOn(result);
 
-    PostMessageA(Window(), WM_CLOSE, 0, 0);
-    if (mGame.WaitForExit() != 0 && result.failure.empty())
+    if (mGame.Close() != 0 && result.failure.empty())
         result.failure = "the game did not close cleanly";
-    mGame.Kill();
-    result.boxes = TestSupport::ReadText(boxes);
+    mGame.Process().Kill();
+    result.boxes = mGame.Boxes();
     // The statistics screen of a won level enters the result in the score
     // table of its mode.
     ScoreTable scores(mSettings.folder + "\\data\\scores.dat");

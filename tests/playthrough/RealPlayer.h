@@ -11,7 +11,7 @@
 #include "game/play/ProfileRecord.h"
 #include "tests/levels/ScriptedPlayer.h"
 #include "tests/support/GameStateBlock.h"
-#include "tests/support/TestProcess.h"
+#include "tests/support/GameWindow.h"
 
 #include <windows.h>
 
@@ -64,7 +64,6 @@ class RealPlayer
 {
 public:
     explicit RealPlayer(const RunSettings& settings);
-    ~RealPlayer();
 
     // Prepares the folder and the player file, starts the game, goes
     // through the screens to the level, plays it to its end, waits for the
@@ -74,7 +73,6 @@ public:
 private:
     bool ReadView(GameView& view);
     bool WaitForView(GameView& view, int timeoutMs);
-    HWND Window();
     void Move(int x, int y);
     void Click(int x, int y);
     void PrepareFolder();
@@ -90,9 +88,9 @@ private:
     void KeepPicture(const std::string& name);
 
     RunSettings mSettings;
-    TestSupport::GameStateBlock mBlock;
-    TestSupport::TestProcess mGame;
-    HWND mWindow = nullptr;
+    // The game: started with its boxes logged and its probe publishing,
+    // closed at the end (ended, if still running, when this player goes).
+    TestSupport::GameWindow mGame;
     int mPointerX = 320, mPointerY = 240;
     int mPausedSeenAt = -1;  // update at which a pause was seen, -1 none
 };

@@ -10,6 +10,7 @@
 #include "game/shell/ProfileManager.h"
 #include "game/shell/SimpleDialog.h"
 #include "graphics/ImageFont.h"
+#include "tests/support/TestFiles.h"
 #include "widgets/DialogButton.h"
 #include "widgets/ListWidget.h"
 
@@ -94,8 +95,7 @@ protected:
     // Opens a player's file the way another program may: without sharing.
     void Hold(const std::string& file)
     {
-        hold = CreateFileA((folder + file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+        hold = TestSupport::HoldWithoutSharing(folder + file);
         ASSERT_NE(hold, INVALID_HANDLE_VALUE) << file;
     }
     void Release()

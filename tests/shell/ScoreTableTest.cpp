@@ -1,6 +1,7 @@
 #include "PlayerFileSupport.h"
 
 #include "game/shell/ScoreTable.h"
+#include "tests/support/TestFiles.h"
 
 #include <windows.h>
 
@@ -161,8 +162,7 @@ TEST_F(ScoreTableTest, AFileThatCannotBeReadIsNeverWrittenOver)
     for (bool readAgain : {false, true}) {
         SCOPED_TRACE(readAgain ? "read again after the hold" : "saved after the hold");
         WriteAll(Path(), file);
-        HANDLE hold =
-            CreateFileA(Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE hold = TestSupport::HoldWithoutSharing(Path());
         ASSERT_NE(INVALID_HANDLE_VALUE, hold);
         ScoreTable scores(Path());
         EXPECT_FALSE(LoadOrInstallDefaultScores(scores));

@@ -11,6 +11,7 @@
 #include "PlayerFileSupport.h"
 
 #include "game/shell/ProfileManager.h"
+#include "tests/support/TestFiles.h"
 
 #include <windows.h>
 
@@ -118,8 +119,7 @@ protected:
             switch (c.obstacle) {
             case HOLD:
             case HOLD_BRIEFLY: {
-                HANDLE hold =
-                    CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                HANDLE hold = TestSupport::HoldWithoutSharing(path);
                 ASSERT_NE(INVALID_HANDLE_VALUE, hold) << file;
                 if (c.obstacle == HOLD) {
                     holds.push_back(hold);
@@ -145,9 +145,6 @@ protected:
 
     void TakeDown(const Case& c)
     {
-        for (std::thread& release : releases)
-            release.join();
-        releases.clear();
         for (HANDLE hold : holds)
             CloseHandle(hold);
         holds.clear();

@@ -99,9 +99,6 @@ public:
     // game ended, or the time is up): Describe() tells what the game showed.
     bool WaitForScreen(const std::string& screen, int dialogs = 0, Also also = nullptr)
     {
-        auto matches = [&](const GameState& s) {
-            return s.screen == screen && (dialogs < 0 || s.dialogs == dialogs) && (!also || also(s));
-        };
         int since = -1;
         GameState s;
         const bool stood = WaitUntil([&] {
@@ -109,7 +106,7 @@ public:
                 return true;
             if (!State(s))
                 return false;
-            if (!matches(s)) {
+            if (!Matches(s, screen, dialogs, also)) {
                 since = -1;
                 return false;
             }
@@ -119,8 +116,9 @@ public:
         });
         if (!stood || !mProcess.Running())
             return false;
-        mLast = WaitForSettledPicture([this] { return Window(); },
-                                      [&](Kite::ImageLib::Image*) { return State(s) && matches(s); });
+        mLast = WaitForSettledPicture(
+            [this] { return Window(); },
+            [&](Kite::ImageLib::Image*) { return State(s) && Matches(s, screen, dialogs, also); });
         return mLast != nullptr;
     }
 
@@ -180,17 +178,14 @@ public:
     // before it may close), then waits for the screen (WaitForScreen).
     bool ClickUntil(int x, int y, const std::string& screen, int dialogs = 0, Also also = nullptr)
     {
-        auto there = [&](const GameState& s) {
-            return s.screen == screen && (dialogs < 0 || s.dialogs == dialogs) && (!also || also(s));
-        };
         GameState s;
         const bool reached = WaitUntil(
             [&] {
-                if (!mProcess.Running() || (State(s) && there(s)))
+                if (!mProcess.Running() || (State(s) && Matches(s, screen, dialogs, also)))
                     return true;
                 Click(x, y);
                 WaitForUpdates(kStoodUpdates);
-                return State(s) && there(s);
+                return State(s) && Matches(s, screen, dialogs, also);
             },
             kPatienceMs, 0);
         return reached && WaitForScreen(screen, dialogs, also);
@@ -235,6 +230,13 @@ public:
     TestProcess& Process() { return mProcess; }
 
 private:
+    // Whether the publication s shows screen with `dialogs` dialogs over it
+    // (-1: any number) and also(s) holds (when given).
+    static bool Matches(const GameState& s, const std::string& screen, int dialogs, const Also& also)
+    {
+        return s.screen == screen && (dialogs < 0 || s.dialogs == dialogs) && (!also || also(s));
+    }
+
     std::string mFolder;
     std::string mBoxLog;
     GameStateBlock mBlock;

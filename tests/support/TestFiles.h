@@ -1,5 +1,6 @@
 // Paths and files as a test program under Wine sees them: a build path with
-// backslashes, the test's working folder, a file's text and its lines.
+// backslashes, the test's working folder, a file's text and its lines, a file
+// held open as another program holds it.
 #pragma once
 
 #include <windows.h>
@@ -51,6 +52,15 @@ inline std::vector<std::string> ReadLines(const std::string& path)
         lines.push_back(line);
     }
     return lines;
+}
+
+// Opens path for reading the way a scanner or a second copy of the game may,
+// sharing only what share allows (0: nothing, so every other open, rename or
+// delete fails while it is held). The handle, for the test to close; or
+// INVALID_HANDLE_VALUE when the file could not be opened.
+inline HANDLE HoldWithoutSharing(const std::string& path, DWORD share = 0)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace TestSupport

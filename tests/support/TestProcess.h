@@ -18,8 +18,9 @@
 namespace TestSupport {
 
 // Sets environment variables of this process for as long as it lives ("NAME=value";
-// an empty value removes the variable), then puts back what was there before.
-// A program started meanwhile inherits them.
+// "NAME=" sets the variable to an empty value, which every test switch reads as
+// off), then puts back what was there before. A program started meanwhile
+// inherits them.
 class EnvironmentScope
 {
 public:
@@ -32,7 +33,7 @@ public:
             const std::string name = setting.substr(0, eq);
             const std::string value = setting.substr(eq + 1);
             mSaved.push_back(Saved{name, Get(name)});
-            SetEnvironmentVariableA(name.c_str(), value.empty() ? nullptr : value.c_str());
+            SetEnvironmentVariableA(name.c_str(), value.c_str());
         }
     }
     ~EnvironmentScope()
@@ -81,8 +82,8 @@ public:
 
     // Starts the program: commandLine is its path in double quotes, then its
     // arguments. It works in folder (empty: this process's working folder) and
-    // inherits this process's environment with env on top ("NAME=value"; an
-    // empty value removes the variable); creationFlags go to CreateProcess
+    // inherits this process's environment with env on top ("NAME=value"; see
+    // EnvironmentScope); creationFlags go to CreateProcess
     // (DEBUG_ONLY_THIS_PROCESS: this thread is its debugger). A program started
     // before by this object is ended first. False when it could not be started.
     bool Start(const std::string& commandLine, const std::string& folder = std::string(),

@@ -20,6 +20,11 @@ def add(path, w, h, rows=1, cols=1, kind="sprite"):
     E.append((path, w, h, rows, cols, kind))
 
 
+def size(path):
+    """The picture's width and height as the table has them."""
+    return next((w, h) for p, w, h, _, _, _ in E if p == path)
+
+
 # --- play: common set, in the order the garden image table loads it
 add("images/help_panel", 596, 200)
 add("images/black", 640, 480, kind="opaque")

@@ -4,6 +4,7 @@ import math
 
 import cairo
 
+import inventory
 import scenes
 import sprites
 from artlib import (INK, P, YELLOW_TEXT, Canvas, ball, fill_ball, fill_lit, line, plain_text, poly_path,
@@ -146,17 +147,19 @@ def _menu_cursor():
 # The options dialog's check box: the unchecked box in the left half, the checked
 # one in the right. Each half is a box's click area, and the dialog writes the
 # box's label in the menu font 8 pixels past the half's right edge with its
-# baseline 38 pixels below the half's top. The menu font's capitals and ascenders
-# fill the 12 rows above the baseline (y 26..37 of the half), so the box stands at
-# the right of its half and low in it, centred on those letters.
-LIGHT_HALF_W, LIGHT_H = 28, 46
+# baseline 38 pixels below the half's top (the picture's size and that baseline
+# are inventory.py's, which has them from the dialog). The menu font's capitals
+# and ascenders fill the 12 rows above the baseline (y 26..37 of the half), so
+# the box stands at the right of its half and low in it, centred on those letters.
+LIGHT_W, LIGHT_H = inventory.size("images/light")
+LIGHT_HALF_W = LIGHT_W // 2
 LIGHT_BOX = 22
-LIGHT_LABEL_BASELINE, LIGHT_LETTERS = 38, 12
+LIGHT_LABEL_BASELINE, LIGHT_LETTERS = inventory.OPTIONS_LABEL_BASELINE, 12
 
 
 @art("light")
 def _light():
-    c = Canvas(2 * LIGHT_HALF_W, LIGHT_H)
+    c = Canvas(LIGHT_W, LIGHT_H)
     ctx = c.ctx
     top = LIGHT_LABEL_BASELINE - LIGHT_LETTERS / 2 - LIGHT_BOX / 2
     for k in (0, 1):

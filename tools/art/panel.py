@@ -82,10 +82,6 @@ def _gameover():
     c = Canvas(418, 112)
     ctx = c.ctx
     title_text(ctx, "GAME OVER", 62, 209, 84, rgb("e8453a"), lw=5, shadow_off=4)
-    for x, ang in ((16, 0.4), (402, -0.4)):
-        ctx.save(); ctx.translate(x, 80); ctx.rotate(ang)
-        sprites.fruit_cell(ctx, "apple", 4) if False else None
-        ctx.restore()
     for x in (14, 384):
         ctx.save(); ctx.translate(x, 84); ctx.scale(1.1, 1.1)
         sprites.fruit_cell(ctx, "apple", 4)
