@@ -1,10 +1,9 @@
 #include "PlayerFileSupport.h"
 
 #include "game/shell/ProfileManager.h"
+#include "tests/support/TestFiles.h"
 
 #include <map>
-
-#include <windows.h>
 
 using namespace Garden;
 using namespace PlayerFileTest;
@@ -540,8 +539,7 @@ TEST_F(ProfileManagerTest, DeleteUser)
     // is gone with the file, and the list is written once it can be.
     MakePlayer("E", 50);
     ASSERT_TRUE(pm.AddUser("E"));
-    const HANDLE hold = CreateFileA((folder + "profile.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE hold = TestSupport::HoldWithoutSharing(folder + "profile.dat");
     ASSERT_NE(hold, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(pm.DeleteUser("E"));
     CloseHandle(hold);
