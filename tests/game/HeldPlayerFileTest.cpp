@@ -8,12 +8,14 @@
 
 #include "game/shell/ProfileManager.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/GameWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace GameTest;
@@ -48,6 +50,17 @@ std::string MenuRecord(const std::string& digest)
     return record;
 }
 
+// How many digest lines the game wrote on the menu.
+int MenuLines(const std::string& digest)
+{
+    std::istringstream lines(digest);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line))
+        n += line.find(" scene=BoardMenu ") != std::string::npos ? 1 : 0;
+    return n;
+}
+
 class HeldPlayerFile : public ::testing::Test
 {
 protected:
@@ -56,50 +69,30 @@ protected:
         dir = WorkFolder() + "\\held_run";
         TestSupport::MakeGameFolder(GAME_FOLDER, dir);
         fs::create_directories(dir + "\\data");
-        boxes = WorkFolder() + "\\held_boxes.log";
         digest = WorkFolder() + "\\held_digest.log";
+        game.reset(new TestSupport::GameWindow(dir, "held"));
     }
 
     std::string Data(const std::string& name) const { return dir + "\\data\\" + name; }
 
     // Starts the game, clicks through the intro until the menu has stood for
     // a few digest lines, then closes the window and waits for the end. The
-    // boxes the game showed and its digest are left in their files.
+    // boxes the game showed (game->Boxes()) and its digest are left in their
+    // files.
     void RunToMenuAndExit()
     {
-        DeleteFileA(boxes.c_str());
         DeleteFileA(digest.c_str());
-        SetEnvironmentVariableA("VELLAMOR_DIGEST", digest.c_str());
-        GameProcess game;
-        const bool started = game.Start(dir + "\\Vellamor.exe", "", dir, boxes);
-        SetEnvironmentVariableA("VELLAMOR_DIGEST", nullptr);
-        ASSERT_TRUE(started);
-        HWND window = nullptr;
-        for (int i = 0; i < 300 && !window; ++i) {
-            Sleep(100);
-            window = game.FindWindowOf("MainWindow");
-        }
-        ASSERT_TRUE(window != nullptr) << ReadText(boxes);
-        int menuLines = 0;
-        for (int i = 0; i < 400 && menuLines < 3; ++i) {
-            const LPARAM at = MAKELPARAM(320, 445);  // the intro's "click to go on"; nothing on the menu
-            PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-            PostMessageA(window, WM_LBUTTONUP, 0, at);
-            Sleep(500);
-            std::istringstream lines(ReadText(digest));
-            std::string line;
-            menuLines = 0;
-            while (std::getline(lines, line))
-                menuLines += line.find(" scene=BoardMenu ") != std::string::npos ? 1 : 0;
-        }
-        ASSERT_GE(menuLines, 3) << ReadText(boxes);
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(0, game.WaitForExit(60000));
+        ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
+        ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
+        // The intro's "click to go on"; nothing on the menu.
+        ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Screens::kMenu, -1)) << game->Describe();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 3; })) << game->Describe();
+        EXPECT_EQ(0, game->Close());
     }
 
     std::string dir;
-    std::string boxes;
     std::string digest;
+    std::unique_ptr<TestSupport::GameWindow> game;
 };
 
 // Player: 999,999 money, the Lake bought, Story level 11 reached. Another
@@ -152,13 +145,13 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         CloseHandle(hold);
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
         EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
-        EXPECT_EQ(c.boxes, ReadText(boxes));
+        EXPECT_EQ(c.boxes, game->Boxes());
         EXPECT_EQ(Hex(c.menuRecord), MenuRecord(ReadText(digest)));
 
         // Let go: the next start has Player's progress, and nothing to say.
         ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
         EXPECT_EQ(Hex(playerBytes), MenuRecord(ReadText(digest)));
-        EXPECT_EQ("", ReadText(boxes));
+        EXPECT_EQ("", game->Boxes());
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
         EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
     }

@@ -60,7 +60,7 @@ public:
         mMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Garden::FieldStateBlock),
                                       mName.c_str());
         if (mMapping)
-            mBlock = static_cast<const Garden::FieldStateBlock*>(
+            mBlock = static_cast<Garden::FieldStateBlock*>(
                 MapViewOfFile(mMapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Garden::FieldStateBlock)));
     }
     ~GameStateBlock()
@@ -72,6 +72,15 @@ public:
     }
     GameStateBlock(const GameStateBlock&) = delete;
     GameStateBlock& operator=(const GameStateBlock&) = delete;
+
+    // Forgets the last publication (Read is false until the next one), so that a
+    // game started again into this block is never taken for the one before it.
+    // Only while no game writes into the block.
+    void Forget()
+    {
+        if (mBlock)
+            mBlock->sequence.store(0);
+    }
 
     // Whether the block was made (false: the system refused the mapping).
     bool Made() const { return mBlock != nullptr; }
@@ -131,7 +140,7 @@ public:
 private:
     std::string mName;
     HANDLE mMapping = nullptr;
-    const Garden::FieldStateBlock* mBlock = nullptr;
+    Garden::FieldStateBlock* mBlock = nullptr;
 };
 
 }  // namespace TestSupport

@@ -45,8 +45,9 @@ public:
 
     // Starts the game with args, its boxes going to Boxes() (none shown), its
     // probe publishing into this object's block, and env on top of this
-    // process's environment ("NAME=value"). False when the game could not be
-    // started or the block not made.
+    // process's environment ("NAME=value"); what an earlier start published
+    // is forgotten first. False when the game could not be started or the
+    // block not made.
     bool Start(const std::string& args = std::string(), std::vector<std::string> env = std::vector<std::string>())
     {
         DeleteFileA(mBoxLog.c_str());
@@ -54,6 +55,7 @@ public:
             return false;
         env.push_back("VELLAMOR_MSGBOX_LOG=" + mBoxLog);
         env.push_back(mBlock.Switch());
+        mBlock.Forget();
         mWindow = nullptr;
         return mProcess.Start("\"" + mFolder + "\\Vellamor.exe\" " + args, mFolder, env);
     }
