@@ -551,6 +551,30 @@ TEST_F(ProfileManagerTest, DeleteUser)
     EXPECT_EQ(Names({"B", "D"}), ListOnDisk());
 }
 
+// A list that could not be read at the start is read back before the first
+// write and merged; when that write then fails, a new player's name is taken
+// back from wherever the merge put it, and every other name stays.
+TEST_F(ProfileManagerTest, AFailedAddTakesBackOnlyItsOwnNameFromAMergedList)
+{
+    MakePlayer("Ann", 10);
+    MakeList({"Cy", "Dee"});  // names without files, as another run may have left
+    ProfileManager pm(folder);
+    HANDLE hold = TestSupport::HoldWithoutSharing(folder + "profile.dat");
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(pm.LoadList());  // Ann, recovered from her file
+    CloseHandle(hold);
+    EXPECT_EQ(Names({"Ann"}), pm.GetNames());
+
+    // Readable but not replaceable: the merge gives Ann, Cy, Dee, the write fails.
+    hold = TestSupport::HoldWithoutSharing(folder + "profile.dat", FILE_SHARE_READ);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(pm.AddUser("Cy"));
+    CloseHandle(hold);
+    EXPECT_EQ(Names({"Ann", "Dee"}), pm.GetNames());
+    EXPECT_EQ("Ann", pm.GetRecord().GetName());
+    EXPECT_EQ(Names({"Cy", "Dee"}), ListOnDisk());
+}
+
 TEST_F(ProfileManagerTest, SaveCurrentWritesTheListedPlayersFileWhateverTheRecordsName)
 {
     MakePlayer("B", 20);
