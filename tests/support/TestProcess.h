@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -85,7 +86,10 @@ public:
     // inherits this process's environment with env on top ("NAME=value"; see
     // EnvironmentScope); creationFlags go to CreateProcess
     // (DEBUG_ONLY_THIS_PROCESS: this thread is its debugger). A program started
-    // before by this object is ended first. False when it could not be started.
+    // before by this object is ended first. False when it could not be started:
+    // a refused start is tried again a few times (Wine's process creation can
+    // fail for a moment on a loaded machine), and every refusal is written to
+    // the test's output with the command line and the system's error code.
     bool Start(const std::string& commandLine, const std::string& folder = std::string(),
                const std::vector<std::string>& env = std::vector<std::string>(), DWORD creationFlags = 0)
     {
@@ -97,11 +101,20 @@ public:
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi;
         ZeroMemory(&pi, sizeof(pi));
-        BOOL ok;
-        {
-            EnvironmentScope scope(env);
-            ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
-                                folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+        BOOL ok = FALSE;
+        for (int attempt = 1; attempt <= kStartTries && !ok; ++attempt) {
+            DWORD error = 0;
+            {
+                EnvironmentScope scope(env);
+                ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                                    folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+                error = ok ? 0 : GetLastError();
+            }
+            if (!ok) {
+                std::fprintf(stderr, "CreateProcess failed (error %lu, try %d of %d): %s\n", error, attempt,
+                             kStartTries, commandLine.c_str());
+                Sleep(500);
+            }
         }
         if (!ok)
             return false;
@@ -181,6 +194,9 @@ public:
     DWORD mProcessId = 0;       // its process id, 0 before Start and after Kill
 
 private:
+    // Starts tried before Start gives up.
+    static constexpr int kStartTries = 3;
+
     // The first top-level window of the program for which match(hwnd) holds.
     template <typename Match>
     HWND Find(Match match) const
