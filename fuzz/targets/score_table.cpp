@@ -1,4 +1,5 @@
-// The score table (data\scores.dat): both tables' counts and entries. A table that
+// The score table (data\scores.dat): both tables' counts and entries. A file longer
+// than the cap never reads, and a table never holds more than it keeps. A table that
 // reads is written again and must read back the same.
 #include "fuzz/FuzzSupport.h"
 #include "game/shell/ScoreTable.h"
@@ -10,7 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = Fuzz::WriteScratch("scores.dat", data, size);
     Garden::ScoreTable table(path);
     if (table.Load()) {
+        if (size > Garden::kMaxScoreFileBytes)
+            std::abort();
         for (bool story : {true, false}) {
+            if (table.GetCount(story) > Garden::ScoreTable::kKeptEntries)
+                std::abort();
             Garden::ScoreEntry entry;
             for (int i = 0; i < table.GetCount(story); ++i)
                 table.GetEntry(i, entry, story);

@@ -23,6 +23,11 @@ const int kMenuX = 115, kSwitchX = 420;
 const int kHeadingX = 210, kHeadingY = 110;
 const int kRowY = 160, kRowStep = 40;
 const int kNameX = 120, kLevelX = 270, kMoneyX = 380;
+// Rows whose baseline lies in the 480-pixel window show; the score table
+// keeps one entry more than that.
+const int kWindowHeight = 480;
+static_assert(ScoreTable::kKeptEntries == (kWindowHeight - kRowY) / kRowStep + 2,
+              "the score table keeps the rows the screen shows and one more");
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 // (one at a time, the best result first), a button that switches to the other
 // table and "MENU", which takes the screen out of the manager and writes 1
 // into the menu's pending action (the menu then deletes it). Both tables are
-// sorted when the screen is made and the score file is written when it is
-// deleted, so the file always holds them sorted.
+// sorted when the screen is made and the score file is saved when it is
+// deleted, so the file always holds them sorted (ScoreTable::Save writes
+// nothing when the file holds them so already, or when nothing was added
+// since the file could not be read).
 #pragma once
 
 #include "widgets/ButtonListener.h"
@@ -33,7 +35,9 @@ public:
     // owner lends pictures, font and sounds; scores is the application's
     // table pair; both outlive the screen. answer may be null.
     BoardScores(BoardMenu& owner, ScoreTable& scores, int* answer);
-    // Saves the score file, then takes the buttons out of the manager.
+    // Saves the score file (see ScoreTable::Save: a failure stays in the
+    // table for the application to tell), then takes the buttons out of the
+    // manager.
     ~BoardScores() override;
 
     // Adds "MENU" at (115, 360) and the switch button at (420, 360), sized

@@ -13,10 +13,6 @@ namespace {
 
 const std::size_t kEntryBytes = 16;
 
-// The file is read whole up to this size: far more than any table the game
-// writes (a few entries each); a longer file reads as cut short.
-const std::size_t kMaxFileBytes = std::size_t(1) << 24;
-
 // Reads the file's bytes in order; a read past the end fails.
 class ByteReader
 {
@@ -82,27 +78,50 @@ ScoreTable::ScoreTable(const std::string& path) : mPath(path)
 ScoreFileState ScoreTable::ReadTables(std::string& reason)
 {
     Clear();
-    const Kite::FileReadResult read = Kite::ReadFileCapped(mPath, kMaxFileBytes);
+    mOnDisk.clear();
+    const Kite::FileReadResult read = Kite::ReadFileCapped(mPath, kMaxScoreFileBytes);
     if (read.status == Kite::FileReadStatus::Missing)
         return ScoreFileState::Missing;
     if (read.IsUnreadable()) {
         reason = Kite::DescribeReadFailure(read);
         return ScoreFileState::Unreadable;
     }
+    // Only the file's first bytes were read: whatever they say, the file is
+    // not one the game wrote.
+    if (read.truncated)
+        return ScoreFileState::Damaged;
     ByteReader in(read.bytes);
     for (bool story : {true, false}) {
         std::int32_t count = 0;
         if (!in.Int32(count))
             return ScoreFileState::Damaged;
+        std::vector<ScoreEntry>& table = Table(story);
+        bool sorted = false;
         for (std::int32_t i = 0; i < count; ++i) {
             ScoreEntry entry;
             if (!in.Entry(entry)) {
                 Clear();
                 return ScoreFileState::Damaged;
             }
-            Table(story).push_back(entry);
+            if (table.size() < std::size_t(kKeptEntries)) {
+                table.push_back(entry);
+                continue;
+            }
+            // A full table keeps the best entries in Sort's order: a later
+            // entry passes only entries with less money, so one that ties
+            // the last is passed over, as a stable sort puts it after it.
+            if (!sorted) {
+                Sort(story);
+                sorted = true;
+            }
+            if (entry.money > table.back().money) {
+                table.back() = entry;
+                RaiseInPlace(table, table.size() - 1);
+            }
         }
     }
+    if (Encode() == read.bytes)
+        mOnDisk = read.bytes;
     return ScoreFileState::Loaded;
 }
 
@@ -136,6 +155,13 @@ std::vector<std::uint8_t> ScoreTable::Encode() const
 
 bool ScoreTable::Save()
 {
+    if (mUnread && mAddedUnread.empty()) {
+        // The tables in memory stand in for a file this run could not read
+        // and are never put into it; nothing of this run waits to join it.
+        mUnsaved = false;
+        mSaveProblem = FileProblem();
+        return true;
+    }
     if (mUnread) {
         // The file could not be read when the tables were loaded: it is read
         // now, before anything is written over it, and this run's results
@@ -162,8 +188,16 @@ bool ScoreTable::Save()
         mAddedUnread.clear();
     }
     const std::vector<std::uint8_t> bytes = Encode();
+    if (bytes == mOnDisk) {
+        mUnsaved = false;
+        mSaveProblem = FileProblem();
+        return true;
+    }
     const Kite::FileWriteResult written = Kite::ReplaceFileContent(mPath, bytes.data(), bytes.size());
     mUnsaved = !written.IsDone();
+    // A failed write leaves the previous file, so what mOnDisk says stays true.
+    if (!mUnsaved)
+        mOnDisk = bytes;
     mSaveProblem =
         mUnsaved ? FileProblem{FileProblem::NotWritten, mPath, Kite::DescribeWriteFailure(written)} : FileProblem();
     return !mUnsaved;
@@ -182,19 +216,24 @@ bool ScoreTable::Add(const ScoreEntry& entry, bool story)
     if (table.back().money > entry.money)
         return false;
     table.back() = entry;
-    Sort(story);
+    RaiseInPlace(table, table.size() - 1);
     return true;
+}
+
+void ScoreTable::RaiseInPlace(std::vector<ScoreEntry>& table, std::size_t index)
+{
+    for (std::size_t j = index; j > 0 && table[j].money > table[j - 1].money; --j)
+        std::swap(table[j], table[j - 1]);
 }
 
 void ScoreTable::Sort(bool story)
 {
     // A stable ordering, highest money first: an entry moves up only past
-    // entries with strictly less money.
+    // entries with strictly less money. A table holds at most kKeptEntries,
+    // and one that is sorted already costs a single pass.
     std::vector<ScoreEntry>& table = Table(story);
-    for (std::size_t i = 1; i < table.size(); ++i) {
-        for (std::size_t j = i; j > 0 && table[j].money > table[j - 1].money; --j)
-            std::swap(table[j], table[j - 1]);
-    }
+    for (std::size_t i = 1; i < table.size(); ++i)
+        RaiseInPlace(table, i);
 }
 
 int ScoreTable::GetCount(bool story) const

@@ -6,9 +6,14 @@
 
 #include "game/shell/BoardScores.h"
 #include "game/shell/ScoreTable.h"
+#include "tests/support/TestFiles.h"
 #include "widgets/ButtonWidget.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <map>
 
 using Garden::BoardScores;
 using Garden::ScoreEntry;
@@ -59,6 +64,10 @@ protected:
         PlayerFileTest::WriteAll(Path(), file);
         scores.reset(new ScoreTable(Path()));
         ASSERT_TRUE(scores->Load());
+        PutUp();
+    }
+    void PutUp()
+    {
         board.reset(new BoardScores(*menu, *scores, &answer));
         board->Resize(0, 0, 640, 480);
         screen->mManager.AddWidget(board.get());
@@ -87,6 +96,15 @@ protected:
         return count;
     }
     std::string Path() const { return folder + "scores.dat"; }
+    // Every file of the test's folder with its bytes.
+    std::map<std::string, Bytes> Files() const
+    {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = PlayerFileTest::ReadAll(entry.path().string());
+        return files;
+    }
 
     ShellTest::FakeApp app;
     std::unique_ptr<Garden::BoardMenu> menu;
@@ -102,6 +120,38 @@ TEST_F(ScoreScreen, OpeningAndClosingWritesBothTablesBackSorted)
     CloseScreen();
     EXPECT_EQ(PlayerFileTest::ReadAll(Path()),
               FileOf({{"Bo", 30, 2}, {"Cy", 20, 3}, {"Ann", 10, 1}}, {{"Ed", 50, 4}, {"Di", 5, 1}}));
+}
+
+// Another program holds the score file from before the start, so the tables
+// shown are the defaults standing in for it. Looking at them adds nothing:
+// closing the screen writes nothing and leaves no failed save (no "Cannot
+// Save" box, nothing to ask at exit), neither while the file is held nor
+// after the other program let go. The file's write time shows that nothing
+// replaced it, not even with the same bytes.
+TEST_F(ScoreScreen, ViewingTablesThatStandInForAHeldFileSavesNothing)
+{
+    const Bytes file = FileOf({{"Ann", 10, 1}, {"Bo", 30, 2}}, {{"Di", 5, 1}, {"Ed", 50, 4}});
+    PlayerFileTest::WriteAll(Path(), file);
+    const auto written = std::filesystem::last_write_time(Path());
+    HANDLE hold = TestSupport::HoldWithoutSharing(Path());
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    scores.reset(new ScoreTable(Path()));
+    EXPECT_FALSE(scores->LoadOrInstallDefaults());
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "let go");
+        PutUp();
+        Press(board->GetSwitchButton());
+        Press(board->GetMenuButton());
+        EXPECT_EQ(answer, 1);
+        CloseScreen();
+        EXPECT_FALSE(scores->IsUnsaved());
+        EXPECT_EQ(scores->SaveProblem().path, "");
+        if (held)
+            CloseHandle(hold);
+        EXPECT_EQ(Files(), (std::map<std::string, Bytes>{{"scores.dat", file}}));
+        EXPECT_TRUE(std::filesystem::last_write_time(Path()) == written);
+        answer = 0;
+    }
 }
 
 TEST_F(ScoreScreen, TheSwitchNamesTheOtherTableAndMenuClosesWithAClick)

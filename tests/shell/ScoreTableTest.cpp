@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 using namespace Garden;
 using namespace PlayerFileTest;
 
@@ -47,6 +51,15 @@ class ScoreTableTest : public FolderTest
 {
 protected:
     std::string Path() const { return folder + "scores.dat"; }
+    // Every file of the test's folder with its bytes.
+    std::map<std::string, Bytes> Files() const
+    {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = ReadAll(entry.path().string());
+        return files;
+    }
 };
 
 TEST_F(ScoreTableTest, MissingFileInstallsTheDefaults)
@@ -88,9 +101,8 @@ TEST_F(ScoreTableTest, RoundTripIsByteForByte)
     ASSERT_TRUE(scores.GetEntry(1, e, true));
     EXPECT_EQ("Abcdefg", e.GetName());
     EXPECT_EQ(7, e.level);
-    std::filesystem::remove(Path());
-    ASSERT_TRUE(scores.Save());
-    EXPECT_EQ(original, ReadAll(Path()));
+    // What a save would write is what was read.
+    EXPECT_EQ(original, scores.Encode());
 }
 
 TEST_F(ScoreTableTest, DamagedFiles)
@@ -125,6 +137,77 @@ TEST_F(ScoreTableTest, DamagedFiles)
         EXPECT_EQ(c.story, Monies(scores, true)) << c.what;
         EXPECT_EQ(c.survive, Monies(scores, false)) << c.what;
     }
+}
+
+// A file longer than the cap is damaged whatever its first bytes say (all
+// zeros would read as two empty tables), and is treated as any damaged file:
+// the defaults go in and are written over it. A file of exactly the cap still
+// loads. The zeros are added by growing the file, which costs no writing.
+TEST_F(ScoreTableTest, AFileLongerThanTheCapIsDamaged)
+{
+    const std::uintmax_t cap = kMaxScoreFileBytes;
+    const Bytes good = FileOf({{"A", 3}}, {{"C", 1}});
+    const struct
+    {
+        const char* what;
+        Bytes start;
+        std::uintmax_t size;
+        bool loads;
+    } cases[] = {
+        {"zeros, one byte past the cap", Bytes(), cap + 1, false},
+        {"two tables, then zeros up to the cap", good, cap, true},
+        {"two tables, then zeros one byte past the cap", good, cap + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Path(), c.start);
+        std::filesystem::resize_file(Path(), c.size);
+        ScoreTable scores(Path());
+        EXPECT_EQ(c.loads ? ScoreFileState::Loaded : ScoreFileState::Damaged, scores.LoadFile());
+        EXPECT_EQ(c.loads ? std::vector<int>({3}) : std::vector<int>(), Monies(scores, true));
+        EXPECT_EQ(c.loads ? std::vector<int>({1}) : std::vector<int>(), Monies(scores, false));
+        if (!c.loads) {
+            EXPECT_TRUE(LoadOrInstallDefaultScores(scores));
+            EXPECT_EQ(std::vector<int>({1500, 1300, 1000}), Monies(scores, true));
+            EXPECT_EQ(std::vector<int>({1300, 1000, 700}), Monies(scores, false));
+            EXPECT_EQ(104u, std::filesystem::file_size(Path()));
+            ScoreTable back(Path());
+            EXPECT_TRUE(back.Load());
+            EXPECT_EQ(std::vector<int>({1500, 1300, 1000}), Monies(back, true));
+        }
+    }
+}
+
+// The screen shows nine rows; a table keeps those and one more, the best of
+// the file in sorted order (equal money in the file's order, so an entry that
+// ties the tenth but comes after it is passed over). A table of ten keeps the
+// file's order. The next save writes back only what was kept.
+TEST_F(ScoreTableTest, OnlyTheBestTenEntriesOfALongTableAreKept)
+{
+    const std::vector<std::pair<std::string, int>> story = {{"A", 10}, {"B", 50}, {"C", 30},  {"D", 90}, {"E", 30},
+                                                            {"F", 70}, {"G", 40}, {"H", 30},  {"I", 80}, {"J", 20},
+                                                            {"K", 60}, {"L", 30}, {"M", 100}, {"N", 5}};
+    const std::vector<std::pair<std::string, int>> survive = {{"a", 3}, {"b", 9}, {"c", 1}, {"d", 7}, {"e", 5},
+                                                              {"f", 2}, {"g", 8}, {"h", 6}, {"i", 4}, {"j", 0}};
+    WriteAll(Path(), FileOf(story, survive));
+    ScoreTable scores(Path());
+    ASSERT_TRUE(scores.Load());
+    std::string names;
+    ScoreEntry e;
+    for (int i = 0; scores.GetEntry(i, e, true); ++i)
+        names += e.GetName();
+    EXPECT_EQ("MDIFKBGCEH", names);
+    EXPECT_EQ(std::vector<int>({3, 9, 1, 7, 5, 2, 8, 6, 4, 0}), Monies(scores, false));
+    EXPECT_TRUE(scores.Save());
+    const std::vector<std::pair<std::string, int>> kept = {{"M", 100}, {"D", 90}, {"I", 80}, {"F", 70}, {"K", 60},
+                                                           {"B", 50},  {"G", 40}, {"C", 30}, {"E", 30}, {"H", 30}};
+    EXPECT_EQ(FileOf(kept, survive), ReadAll(Path()));
+    // A result under the tenth stays out; one equal to it takes its place.
+    EXPECT_FALSE(scores.Add(Entry("low", 29), true));
+    EXPECT_TRUE(scores.Add(Entry("tie", 30), true));
+    ASSERT_TRUE(scores.GetEntry(9, e, true));
+    EXPECT_EQ("tie", e.GetName());
+    EXPECT_EQ(10, scores.GetCount(true));
 }
 
 TEST_F(ScoreTableTest, DefaultsJoinAStoryTableKeptFromADamagedFile)
@@ -171,12 +254,19 @@ TEST_F(ScoreTableTest, AFileThatCannotBeReadIsNeverWrittenOver)
         EXPECT_EQ("another program is using it", scores.ReadProblem().reason);
         EXPECT_EQ(std::vector<int>({1500, 1300, 1000}), Monies(scores, true));
         EXPECT_EQ(std::vector<int>({1300, 1000, 700}), Monies(scores, false));
+        // Shown and sorted (the score screen), nothing added: nothing to save
+        // is no failed save.
+        scores.Sort(true);
+        scores.Sort(false);
+        EXPECT_TRUE(scores.Save());
+        EXPECT_FALSE(scores.IsUnsaved());
+        EXPECT_EQ("", scores.SaveProblem().path);
         EXPECT_TRUE(scores.Add(Entry("Cy", 1700, 7), true));
         EXPECT_FALSE(scores.Save());
         EXPECT_TRUE(scores.IsUnsaved());
         EXPECT_EQ(FileProblem::NotReadYet, scores.SaveProblem().kind);
         CloseHandle(hold);
-        EXPECT_EQ(file, ReadAll(Path()));
+        EXPECT_EQ((std::map<std::string, Bytes>{{"scores.dat", file}}), Files());
 
         if (readAgain) {
             EXPECT_TRUE(LoadOrInstallDefaultScores(scores));
@@ -215,6 +305,53 @@ TEST_F(ScoreTableTest, ASaveThatFailsKeepsTheTablesForTheNextOne)
     EXPECT_EQ(3, LE(saved, 0));
     EXPECT_EQ(4, LE(saved, 52));
     EXPECT_EQ(1700, LE(saved, 56 + 3 * 16 + 8));
+}
+
+// A save writes only what the file does not hold yet. Here the folder takes
+// no new file, so any write would fail: a save with nothing new succeeds and
+// leaves no failure to tell, while a real change is still refused and told.
+TEST_F(ScoreTableTest, NothingToSaveIsNoFailedSave)
+{
+    const Bytes sorted = FileOf({{"A", 900}, {"B", 800}, {"C", 700}, {"D", 600}, {"E", 500}}, {{"F", 5}, {"G", 1}});
+    const Bytes unsorted = FileOf({{"A", 1}, {"B", 2}}, {});
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        std::function<void(ScoreTable&)> change;
+        bool changed;
+    } cases[] = {
+        {"sorted tables sorted again", sorted,
+         [](ScoreTable& t) {
+             t.Sort(true);
+             t.Sort(false);
+         },
+         false},
+        {"a result that stays out of a full table", sorted, [](ScoreTable& t) { t.Add(Entry("low", 400), true); },
+         false},
+        {"tables sorted into another order", unsorted, [](ScoreTable& t) { t.Sort(true); }, true},
+        {"a result added", sorted, [](ScoreTable& t) { t.Add(Entry("new", 1000), false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Path(), c.file);
+        ScoreTable scores(Path());
+        ASSERT_TRUE(scores.Load());
+        std::filesystem::create_directory(Path() + ".tmp");
+        c.change(scores);
+        EXPECT_EQ(!c.changed, scores.Save());
+        EXPECT_EQ(c.changed, scores.IsUnsaved());
+        EXPECT_EQ(c.changed ? Path() : "", scores.SaveProblem().path);
+        std::filesystem::remove(Path() + ".tmp");
+        EXPECT_EQ((std::map<std::string, Bytes>{{"scores.dat", c.file}}), Files());
+        // Once the folder takes files again the change is written, and the
+        // save after that has nothing left to write.
+        EXPECT_TRUE(scores.Save());
+        EXPECT_EQ(scores.Encode(), ReadAll(Path()));
+        std::filesystem::create_directory(Path() + ".tmp");
+        EXPECT_TRUE(scores.Save());
+        std::filesystem::remove(Path() + ".tmp");
+    }
 }
 
 TEST(ScoreTableRules, AddToAFullTable)
