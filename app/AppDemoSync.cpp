@@ -320,8 +320,17 @@ bool KiteAppBase::DemoHoldsUpdate()
     if (!IsPlayingDemo())
         return false;
     // A completion the recording handled at this update waits for the loading run.
-    if (mDemoCompletionsHandled < mDemoCompletionsReplayed)
-        return true;
+    if (mDemoCompletionsHandled < mDemoCompletionsReplayed) {
+        if (mLoadingThreadStarted && !mLoadingCompletionHandled)
+            return true;
+        // No loading run is under way: the replay went another way than the
+        // recording and never started the one the recording finished here.
+        // Waiting would hold the updates for good; the completion is dropped.
+        ReportDemoProblem(StrFormat("demo out of sync at update %d: the recording finished a loading run that "
+                                    "this replay has not started",
+                                    mUpdateCount));
+        mDemoCompletionsHandled = mDemoCompletionsReplayed;
+    }
     // The command due now is carried out first; at the end of the stream the
     // updates stop at its last command.
     return mUpdateCount == mDemoStream.NextCommandUpdate();

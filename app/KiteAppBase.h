@@ -814,7 +814,9 @@ protected:
     // A display start's recorded mode and refresh become the requested ones.
     void ApplyDemoDisplayStart(const DemoCommand& command);
     // Playback: true while the update may not run yet (a recorded loading
-    // completion waits for the loading run, or a command is due first).
+    // completion waits for the loading run under way, or a command is due
+    // first). A recorded completion with no loading run under way (the replay
+    // went astray) is reported and dropped instead of held.
     bool DemoHoldsUpdate();
     // True on the main thread; elsewhere the stream is left alone (logged).
     bool OnDemoThread();

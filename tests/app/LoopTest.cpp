@@ -385,3 +385,58 @@ TEST(Loop, LostDisplayRecoveryRate)
     }
     DestroyWindow(window);
 }
+
+// A recorded loading completion holds the replay only while a loading run is
+// under way: a replay that went astray and never started that run goes on
+// (and says so) instead of waiting for good.
+TEST(Loop, ARecordedLoadingCompletionHoldsOnlyWhileALoadingRunIsUnderWay)
+{
+    struct Case
+    {
+        const char* name;
+        bool started;         // a loading run was started in the replay
+        bool handledEarlier;  // ... and its completion was handled before the recorded one
+        bool held;            // the updates wait at the recorded completion
+    } cases[] = {
+        {"run under way", true, false, true},
+        {"no run started", false, false, false},
+        {"run already handled", true, true, false},
+    };
+    for (const Case& c : cases) {
+        DemoStream recorded;
+        recorded.StartRecording();
+        DemoCommand completed;
+        completed.mCode = DEMO_LOADING_COMPLETED;
+        recorded.WriteCommand(5, completed);
+        DemoCommand filler;
+        filler.mCode = DEMO_FILLER;
+        recorded.WriteCommand(200, filler);
+        const Buffer& b = recorded.GetBuffer();
+        const std::vector<uint8_t> bytes(b.GetDataPtr(), b.GetDataPtr() + b.GetDataLen());
+
+        ClockApp app;
+        app.mLoadingThreadStarted = c.started;
+        app.mLoadingThreadCompleted = c.handledEarlier;
+        app.mLoadingCompletionHandled = c.handledEarlier;
+        app.mDemoStream.StartPlayback(bytes.data(), static_cast<int>(bytes.size()));
+        for (int i = 0; i < 2000 && app.mUpdateCount < 50; i++)
+            app.LoopStep();
+        if (c.held) {
+            EXPECT_EQ(app.mUpdateCount, 5) << c.name;
+            EXPECT_TRUE(app.mDemoProblems.empty()) << c.name;
+            // The run finishes: its completion is handled at the recorded update and the replay goes on.
+            app.mLoadingThreadCompleted = true;
+            for (int i = 0; i < 2000 && app.mUpdateCount < 50; i++)
+                app.LoopStep();
+            EXPECT_TRUE(app.mLoadingCompletionHandled) << c.name;
+        } else {
+            ASSERT_EQ(app.mDemoProblems.size(), 1u) << c.name;
+            EXPECT_NE(app.mDemoProblems[0].find("demo out of sync at update 5"), std::string::npos)
+                << app.mDemoProblems[0];
+        }
+        EXPECT_EQ(app.mUpdateCount, 50) << c.name;
+        EXPECT_EQ(app.mDemoCompletionsHandled, 1) << c.name;
+        app.mDemoStream.Stop();
+        app.mLoadingThreadCompleted = true;  // no thread to wait for
+    }
+}
