@@ -780,7 +780,6 @@ protected:
     bool ReadRegistryLive(const std::string& valueName, DWORD& type, void* data, DWORD& length);
     bool WriteRegistryLive(const std::string& valueName, DWORD type, const void* data, DWORD length);
 
-public:
     // ==== app/AppDemoSync.cpp: the one place that chooses between live and recorded ====
     // Every read of something from outside the program that can differ between two
     // runs comes through here: recording writes the live result into the demo
