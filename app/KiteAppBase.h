@@ -4,8 +4,12 @@
 // cursors, the display, sound and music, and the widget manager.
 //
 // One class over several files, one job each; every group of operations and
-// fields below is headed by the file that implements it. Everything runs on the
-// main thread (the one that called Initialize) unless its note says otherwise.
+// fields below is headed by the file that implements it (an operation defined
+// elsewhere names its file in its note). First come start-up, the hooks and the
+// operations a derived application overrides most, then what the layers below
+// ask of their host, then each file's other operations and its fields.
+// Everything runs on the main thread (the one that called Initialize) unless
+// its note says otherwise.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -96,104 +100,104 @@ public:
         STEP_HELD = 2
     };
 
+    // ---- app/KiteAppBase.cpp: construction, start-up, run and shutdown ----
     // Sets the defaults, loads the system libraries and makes the widget manager.
     KiteAppBase();
     // Shutdown, settles the stored 3D choice, waits for the loading thread, then
     // frees the owned parts, the windows and the system libraries.
     virtual ~KiteAppBase();
+    // Starts the program: checks, windows, display, sound, then InitHook.
+    virtual void Initialize(bool startWindowed = false);
+    // Runs the program after Initialize; returns once it has shut down.
+    virtual void Run();
+    // Ends the program: any thread; from another thread it only asks the loop to do it.
+    virtual void Shutdown();
+    // Restores a desktop mode changed at start-up and ends the process with the code.
+    virtual void DoExit(int code);
 
-    // ---- Main loop and timing (app/AppLoop.cpp) ----
-    // One pass of the timed state machine; false when it would sleep but may not.
-    virtual bool TimedStep(bool allowSleep);
-    // The update itself: counts it, updates the widgets (not while minimised) and
-    // the music; true when a widget reported a change.
-    virtual bool UpdateWidgets();
-    // Runs one update when one may run (not while idle-blanked); true when it ran.
-    virtual bool TryUpdate();
-    // The widgets' fractional update, in vertical-sync paced mode only.
-    virtual void UpdateFraction(float fraction);
-
-    // ---- Window and display ----
-    // Makes the main window for the requested mode and starts the display on it
-    // (app/AppDisplay.cpp).
-    virtual void CreateMainWindow();
-    // Registry values (app/AppRegistry.cpp): a number under the key
-    // HKEY_LOCAL_MACHINE\SOFTWARE\<mRegKey>; a name with a backslash puts the part
-    // before the last backslash in a sub-key.
-    // Reads and writes pass through the demo; erasing does not. False without a
-    // registry key, for a missing value and for one of another type.
-    virtual bool ReadRegistryInteger(const std::string& valueName, int& value);
-    virtual bool WriteRegistryInteger(const std::string& valueName, int value);
-    virtual bool EraseRegistryValue(const std::string& valueName);
-    // Shows the cursor of the current number: system, built-in or software (main
-    // thread only; app/AppCursors.cpp).
-    virtual void ApplyCursor();
-    // Walks every live memory image (app/AppServices.cpp): applies its deferred
-    // options after a display start; frees its colour caches before one; frees
-    // everything derived from its pixels when 3D is switched.
-    virtual void ApplyDeferredImageOptions();
-    virtual void FreeAllImageColorCaches();
-    virtual void FreeAllImageDerivedData();
-
-    // ---- Hooks and services ----
-    // Hook, main thread, in the first update after the loading thread finished; base: nothing.
-    virtual void LoadingThreadCompleted() {}
-    // In Initialize: the music interface for the hidden window; base: the music player (silent without sound).
-    virtual MusicInterface* CreateMusicInterface(HWND window);
+    // ---- Hooks for the derived application: empty here, each called where its note says ----
+    // Hook, main thread, in Initialize before LoadSettings; base: nothing.
+    virtual void InitPropertiesHook() {}
+    // Hook, main thread, in Initialize: true when it made the folder the working folder itself; base: false.
+    virtual bool ChangeDirHook(const char* folder)
+    {
+        (void)folder;
+        return false;
+    }
+    // Hook, main thread, in Initialize after the cursors, before the main window; base: nothing.
+    virtual void PreDisplayHook() {}
+    // Hook, main thread, before every start of the display; base: nothing.
+    virtual void DisplayReinitHook() {}
+    // Hook, main thread, after the display's 3D test during a display start; base: nothing.
+    virtual void D3DTestDoneHook() {}
     // Hook, main thread, last step of Initialize; base: nothing.
     virtual void InitHook() {}
+    // Hook, loading thread: the loading work itself; base: nothing.
+    virtual void LoadingThreadProc() {}
+    // Hook, main thread, in the first update after the loading thread finished; base: nothing.
+    virtual void LoadingThreadCompleted() {}
+    // Hooks, main thread, when the program gains or loses the focus (activation or minimise); base: nothing.
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    // Hook, window procedure, on every key down before queueing: true takes the key; base: false.
+    virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt)
+    {
+        (void)key;
+        (void)ctrl;
+        (void)alt;
+        return false;
+    }
+    // Hook, window procedure, when a close is queued; base: nothing.
+    virtual void CloseRequestHook() {}
     // Hook, main thread, first step of Shutdown; base: nothing.
     virtual void ShutdownHook() {}
     // Hook, main thread, at the end of Run after the loop; base: nothing.
     virtual void PreTerminate() {}
-    // Hook, loading thread: the loading work itself; base: nothing.
-    virtual void LoadingThreadProc() {}
-    // Main thread, in Shutdown (once settings were loaded) and at the end of Run:
-    // writes the volumes, mute, screen mode, window place, cursors, a clean end
-    // and vertical sync to the registry (app/AppRegistry.cpp).
-    virtual void SaveSettings();
-    // Main thread, in Initialize before the windows are made: reads what
-    // SaveSettings writes, then marks the run as in progress (app/AppRegistry.cpp).
-    virtual void LoadSettings();
-    // Hook, main thread, in Initialize after the cursors, before the main window; base: nothing.
-    virtual void PreDisplayHook() {}
-    // Hook, main thread, in Initialize before LoadSettings; base: nothing.
-    virtual void InitPropertiesHook() {}
-    // Around a system box (app/AppPopups.cpp): full screen shows the GDI surface;
-    // the end resets the timing and redraws everything.
-    virtual void BeginPopup();
-    virtual void EndPopup();
-    // A system message box owned by the main window; its answer (IDOK, IDYES, ...).
-    virtual int MsgBox(const std::string& text, const std::string& title = "Message", int flags = MB_OK);
-    // A stop box titled "FATAL ERROR" (the caller decides whether the program ends).
-    void Popup(const std::string& text) override;
-    // Loads a picture file (extension and alpha picture found as the image readers do)
-    // into a new image of the display; null when loading failed. The caller owns it.
-    Image* GetImage(const std::string& path) override;
-    // A new image of the display holding the rectangle of the image (drawn at its
-    // negative corner), with the image's frame grid and extra attributes; the
-    // whole image in the second form. The caller owns it.
-    virtual Image* CopyImage(Image* image, const Rect& rect);
-    virtual Image* CopyImage(Image* image);
-    // Draws into video memory (or system memory) from now on: the display
-    // changes its draw image and everything is drawn again. Nothing when unchanged.
-    virtual void SetDrawInVideoMemory(bool videoMemory);
-    // Deletes the widget after the current update pass (app/AppLoop.cpp).
+
+    // ---- app/AppLoop.cpp: main loop and timing ----
+    // The outer loop: steps until the program shuts down.
+    virtual bool RunMainLoop();
+    // One step of the loop's state machine; false when the loop-exit flag is up.
+    virtual bool LoopStep(bool* updated = nullptr);
+    // Steps until updates ran; false as soon as a step returns false.
+    virtual bool StepUntilUpdate();
+    // One pass of the timed state machine; false when it would sleep but may not.
+    virtual bool TimedStep(bool allowSleep);
+    // Runs one update when one may run (not while idle-blanked); true when it ran.
+    virtual bool TryUpdate();
+    // The update itself: counts it, updates the widgets (not while minimised) and
+    // the music; true when a widget reported a change.
+    virtual bool UpdateWidgets();
+    // The widgets' fractional update, in vertical-sync paced mode only.
+    virtual void UpdateFraction(float fraction);
+    // Draws the dirty widgets and presents when needed; true when it drew.
+    virtual bool DrawFrame();
+    // Deletes the widget after the current update pass.
     virtual void SafeDeleteWidget(Widget* widget);
-    // The "ProductVersion" of the file's version resource (US English, Unicode or
-    // Windows Latin); empty when it has none.
-    virtual std::string GetProductVersion(const std::string& path);
-    // Called by the crash catcher: silences the music, hides the window, stops input.
-    virtual void SEHOccurred();
-    // The crash report's description of the program (product, version, run time, mode, thread).
-    virtual std::string DescribeForCrashReport();
-    // Hook, crash reporter: adds fields to the report; base: nothing.
-    virtual void GetCrashReportFields(std::map<std::string, std::string>& fields) { (void)fields; }
-    // Ends the program: any thread; from another thread it only asks the loop to do it.
-    virtual void Shutdown();
-    // Command line (app/AppCommandLine.cpp). ParseCommandLine takes the process's
-    // command line, cuts the program name off and hands the rest on; it marks the
-    // command line read in every case.
+
+    // ---- app/AppDisplay.cpp: main window, screen modes, presenting ----
+    // Makes the main window for the requested mode and starts the display on it.
+    virtual void CreateMainWindow();
+    // Re-creates the window in the wanted mode: unless forced, nothing but the 3D
+    // choice changes when the mode is the requested one.
+    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false);
+    virtual void SwitchScreenMode(bool wantWindowed);
+    virtual void SwitchScreenMode();
+    // Hands the picture to the display; recovers a lost display.
+    virtual void PresentScreen(const RECT* rect = nullptr);
+
+    // ---- app/AppInput.cpp: keys taken before the widgets ----
+    // True when Alt with this key is the program's own (no system menu); base: R.
+    virtual bool IsAltKeyUsed(WPARAM key);
+    // A developer key taken from the queue (developer keys on): true when it was
+    // used; base: F2 profiler, F3 overlay (Shift: its kind), F8 video statistics
+    // (Shift: 3D switch), F10 single-stepping and speed, F11 screenshot (Shift:
+    // image dump), Alt+R tweak values read again.
+    virtual bool DebugKeyDown(int key);
+
+    // ---- app/AppCommandLine.cpp: command line ----
+    // Takes the process's command line, cuts the program name off and hands the
+    // rest on; it marks the command line read in every case.
     virtual void ParseCommandLine();
     // The arguments of a command line: what follows the first blank after the
     // program name (quoted or not). False when there are none, or the program
@@ -211,18 +215,63 @@ public:
     // 0 when there are none. With deleteOldest, when count - 1 or more numbers are
     // taken, the file with the lowest number is deleted (one file).
     virtual int FindDemoNumber(const std::string& prefix, int count, bool deleteOldest);
-    // Runs the program after Initialize; returns once it has shut down.
-    virtual void Run();
-    // Starts the program: checks, windows, display, sound, then InitHook.
-    virtual void Initialize(bool startWindowed = false);
-    // Hook, main thread, before every start of the display; base: nothing.
-    virtual void DisplayReinitHook() {}
-    // Hook, main thread, in Initialize: true when it made the folder the working folder itself; base: false.
-    virtual bool ChangeDirHook(const char* folder)
-    {
-        (void)folder;
-        return false;
-    }
+
+    // ---- app/AppRegistry.cpp: registry numbers and the settings ----
+    // A number under the key HKEY_LOCAL_MACHINE\SOFTWARE\<mRegKey>; a name with a
+    // backslash puts the part before the last backslash in a sub-key.
+    // Reads and writes pass through the demo; erasing does not. False without a
+    // registry key, for a missing value and for one of another type.
+    virtual bool ReadRegistryInteger(const std::string& valueName, int& value);
+    virtual bool WriteRegistryInteger(const std::string& valueName, int value);
+    virtual bool EraseRegistryValue(const std::string& valueName);
+    // Main thread, in Shutdown (once settings were loaded) and at the end of Run:
+    // writes the volumes, mute, screen mode, window place, cursors, a clean end
+    // and vertical sync to the registry.
+    virtual void SaveSettings();
+    // Main thread, in Initialize before the windows are made: reads what
+    // SaveSettings writes, then marks the run as in progress.
+    virtual void LoadSettings();
+
+    // ---- app/AppPopups.cpp: message boxes ----
+    // Around a system box: full screen shows the GDI surface; the end resets the
+    // timing and redraws everything.
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    // A system message box owned by the main window; its answer (IDOK, IDYES, ...).
+    virtual int MsgBox(const std::string& text, const std::string& title = "Message", int flags = MB_OK);
+    // A stop box titled "FATAL ERROR" (the caller decides whether the program ends).
+    void Popup(const std::string& text) override;
+
+    // ---- app/AppCursors.cpp: the cursor shown ----
+    // Shows the cursor of the current number: system, built-in or software (main
+    // thread only).
+    virtual void ApplyCursor();
+
+    // ---- app/AppThreads.cpp: loading progress ----
+    // Loading progress 0..1 from the task counters; 1 once completion was handled.
+    virtual double GetLoadingThreadProgress();
+
+    // ---- app/AppServices.cpp: images, sound and volumes, product version, clock ----
+    // Loads a picture file (extension and alpha picture found as the image readers do)
+    // into a new image of the display; null when loading failed. The caller owns it.
+    // With Popup, what the fonts ask of their host (graphics/FontData.h).
+    Image* GetImage(const std::string& path) override;
+    // A new image of the display holding the rectangle of the image (drawn at its
+    // negative corner), with the image's frame grid and extra attributes; the
+    // whole image in the second form. The caller owns it.
+    virtual Image* CopyImage(Image* image, const Rect& rect);
+    virtual Image* CopyImage(Image* image);
+    // Draws into video memory (or system memory) from now on: the display
+    // changes its draw image and everything is drawn again. Nothing when unchanged.
+    virtual void SetDrawInVideoMemory(bool videoMemory);
+    // Walks every live memory image: applies its deferred options after a display
+    // start; frees its colour caches before one; frees everything derived from
+    // its pixels when 3D is switched.
+    virtual void ApplyDeferredImageOptions();
+    virtual void FreeAllImageColorCaches();
+    virtual void FreeAllImageDerivedData();
+    // In Initialize: the music interface for the hidden window; base: the music player (silent without sound).
+    virtual MusicInterface* CreateMusicInterface(HWND window);
     // Plays a sound effect by id (with a pan); nothing without a sound manager.
     virtual void PlaySample(int id, int pan);
     virtual void PlaySample(int id);
@@ -239,48 +288,16 @@ public:
     // Counted mutes; an automatic one (focus, minimise) is also counted apart.
     virtual void Mute(bool autoMute = false);
     virtual void Unmute(bool autoMute = false);
-    // Loading progress 0..1 from the task counters; 1 once completion was handled.
-    virtual double GetLoadingThreadProgress();
-    // Re-creates the window in the wanted mode (app/AppDisplay.cpp): unless forced,
-    // nothing but the 3D choice changes when the mode is the requested one.
-    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force = false);
-    virtual void SwitchScreenMode(bool wantWindowed);
-    virtual void SwitchScreenMode();
-    // Hooks, main thread, when the program gains or loses the focus (activation or minimise); base: nothing.
-    virtual void GotFocus() {}
-    virtual void LostFocus() {}
-    // True when Alt with this key is the program's own (no system menu); base: R.
-    virtual bool IsAltKeyUsed(WPARAM key);
-    // A developer key taken from the queue (developer keys on): true when it was
-    // used; base: F2 profiler, F3 overlay (Shift: its kind), F8 video statistics
-    // (Shift: 3D switch), F10 single-stepping and speed, F11 screenshot (Shift:
-    // image dump), Alt+R tweak values read again.
-    virtual bool DebugKeyDown(int key);
-    // Hook, window procedure, on every key down before queueing: true takes the key; base: false.
-    virtual bool DebugKeyDownEx(int key, bool ctrl, bool alt)
-    {
-        (void)key;
-        (void)ctrl;
-        (void)alt;
-        return false;
-    }
-    // Hook, window procedure, when a close is queued; base: nothing.
-    virtual void CloseRequestHook() {}
-    // Hook, main thread, after the display's 3D test during a display start; base: nothing.
-    virtual void D3DTestDoneHook() {}
-    // Hook, crash reporter: a file to attach to the report; base: none (empty).
-    virtual std::string GetCrashUploadFile() { return std::string(); }
-    // Draws the dirty widgets and presents when needed; true when it drew (app/AppLoop.cpp).
-    virtual bool DrawFrame();
-    // Hands the picture to the display; recovers a lost display (app/AppDisplay.cpp).
-    virtual void PresentScreen(const RECT* rect = nullptr);
-    // The outer loop: steps until the program shuts down (app/AppLoop.cpp).
-    virtual bool RunMainLoop();
-    // One step of the loop's state machine; false when the loop-exit flag is up.
-    virtual bool LoopStep(bool* updated = nullptr);
-    // Steps until updates ran; false as soon as a step returns false.
-    virtual bool StepUntilUpdate();
+    // The "ProductVersion" of the file's version resource (US English, Unicode or
+    // Windows Latin); empty when it has none.
+    virtual std::string GetProductVersion(const std::string& path);
 
+protected:
+    // The loop's clock (multimedia time, ms) and sleep; a test may replace them.
+    virtual uint32_t GetTimeMs();
+    virtual void SleepMs(int ms);
+
+public:
     // ---- What the widget toolkit needs of its host (widgets/WidgetHost.h; app/AppServices.cpp,
     // the cursor in app/AppCursors.cpp) ----
     void SetCursor(int cursorNum) override;
@@ -301,7 +318,16 @@ public:
                            bool underline) override;
 
     // ---- What the crash catcher needs of its host (crash/CrashHost.h; app/AppCrash.cpp; the
-    // description, the fields, the upload file, the version and the clipboard are above) ----
+    // product version is with the services above, the clipboard with the widget toolkit's) ----
+    // Called by the crash catcher (app/AppServices.cpp): silences the music, hides the window, stops input.
+    void SEHOccurred() override;
+    // The crash report's description of the program (product, version, run time, mode, thread;
+    // app/AppServices.cpp).
+    std::string DescribeForCrashReport() override;
+    // Hook, crash reporter: adds fields to the report; base: nothing.
+    void GetCrashReportFields(std::map<std::string, std::string>& fields) override { (void)fields; }
+    // Hook, crash reporter: a file to attach to the report; base: none (empty).
+    std::string GetCrashUploadFile() override { return std::string(); }
     // Ends the demo for good; a recorded one is closed with the crash mark and saved.
     std::string EndDemoForCrash() override;
     std::string GetCrashProductName() override { return mProdName; }
@@ -317,7 +343,8 @@ public:
     SoundManager* GetResourceSoundManager() override { return mSoundManager.get(); }
     FontHost* GetResourceFontHost() override { return this; }
 
-    // ---- What the display needs of its host (display/DisplayHost.h) ----
+    // ---- What the display needs of its host (display/DisplayHost.h; answered here but for
+    // Sync3DVerdictWithDemo) ----
     HMODULE GetDirectDrawLibrary() override { return gDDrawDLL; }
     int GetScreenWidth() override { return mWidth; }
     int GetScreenHeight() override { return mHeight; }
@@ -332,23 +359,13 @@ public:
     uint32_t GetRecommendedVideoMemoryMB() override { return mRecommendedVidMemory3D; }
     std::string GetRegistryKey() override { return mRegKey; }
     bool IsDemoPlayback() override { return IsPlayingDemo(); }
-    // The two texts and the flag through SyncStringWithDemo and SyncBoolWithDemo.
+    // The two texts and the flag through SyncStringWithDemo and SyncBoolWithDemo
+    // (app/AppDemoSync.cpp).
     void Sync3DVerdictWithDemo(std::string& failText, std::string& warnText, bool& isNew) override;
     void D3DTestDone() override { D3DTestDoneHook(); }
     void VSyncBroken() override { mVSyncBroken = true; }
     bool IsDisplayMinimized() override { return mMinimized; }
     void D3DRuntimeError(const std::string& text) override { WriteRegistryString("Test3D\\RuntimeError", text); }
-
-    // Restores a desktop mode changed at start-up and ends the process with the code.
-    virtual void DoExit(int code);
-
-protected:
-    // The loop's clock (multimedia time, ms) and sleep; a test may replace them
-    // (app/AppServices.cpp).
-    virtual uint32_t GetTimeMs();
-    virtual void SleepMs(int ms);
-    // Takes every waiting window message from the system queue (app/AppWindow.cpp).
-    virtual void PumpWindowMessages();
 
     // ==== app/KiteAppBase.cpp: start-up and shutdown ====
 public:
@@ -516,6 +533,8 @@ public:
 
 protected:
     void RegisterWindowClasses();
+    // Takes every waiting window message from the system queue.
+    virtual void PumpWindowMessages();
 
     // ==== app/AppInput.cpp: input queue and dispatch ====
 public:
@@ -761,7 +780,6 @@ protected:
     bool ReadRegistryLive(const std::string& valueName, DWORD& type, void* data, DWORD& length);
     bool WriteRegistryLive(const std::string& valueName, DWORD type, const void* data, DWORD length);
 
-public:
     // ==== app/AppDemoSync.cpp: the one place that chooses between live and recorded ====
     // Every read of something from outside the program that can differ between two
     // runs comes through here: recording writes the live result into the demo

@@ -34,16 +34,6 @@ void VertexClipList::Reserve(int n)
         Grow(n);
 }
 
-void VertexClipList::CopyFrom(const VertexClipList& other)
-{
-    if (&other == this)
-        return;
-    Reserve(other.mCount);
-    if (other.mCount > 0)
-        std::memcpy(mData, other.mData, sizeof(D3DVertex) * other.mCount);
-    mCount = other.mCount;
-}
-
 float GetVertexCoord(const D3DVertex& vertex, int axis)
 {
     switch (axis) {

@@ -26,8 +26,6 @@ public:
     void Reserve(int n);
     // Forgets the vertices; the storage stays.
     void Clear() { mCount = 0; }
-    // Replaces the contents with a copy of another list's.
-    void CopyFrom(const VertexClipList& other);
 
     int Count() const { return mCount; }
     int Capacity() const { return mCapacity; }

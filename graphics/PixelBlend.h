@@ -93,11 +93,6 @@ inline uint32_t OverTintedAlpha(uint32_t d, uint32_t s, uint32_t sa, uint32_t cr
     return (newA << 24) | (r << 16) | (g << 8) | b;
 }
 
-inline uint32_t OverTinted(uint32_t d, uint32_t s, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca)
-{
-    return OverTintedAlpha(d, s, (s >> 24) * ca / 255, cr, cg, cb);
-}
-
 // Additive: per channel sat[d + t], destination alpha kept.
 inline uint32_t Add(uint32_t d, uint32_t tr, uint32_t tg, uint32_t tb, const uint8_t* sat)
 {

@@ -16,31 +16,52 @@ namespace Garden {
 
 // Cursor numbers the field asks for over the play area.
 enum {
-    CURSOR_PLAY = 3,
-    CURSOR_AIM = 4
+    CURSOR_PLAY = 3,  // over the garden (above the panel) in Story
+    CURSOR_AIM = 4    // the slingshot's aim: near a crow in Story, over the whole garden in Survive
 };
 
+// The field calls every operation on the main thread (in its update, input and
+// drawing), except Popup, which the level reader calls in the loading thread.
 class FieldHost
 {
 public:
     virtual ~FieldHost() {}
 
+    // Plays the sound effect of the id (SOUND_* in SoundIds.h) once, centred;
+    // an id with nothing loaded plays nothing.
     virtual void PlaySample(int soundId) = 0;
+    // Starts the music track (MUSIC_* in SoundIds.h) from offset (every caller
+    // passes 0: the start), looping when loop is true, else once. A track not
+    // loaded does nothing.
     virtual void PlayMusic(int track, int offset, bool loop) = 0;
+    // Stops the track; nothing when it is not playing or not loaded.
     virtual void StopMusic(int track) = 0;
+    // Whether the track plays now (false when paused, stopped or not loaded).
     virtual bool IsMusicPlaying(int track) = 0;
+    // Shows the cursor of the number (the field asks for CURSOR_PLAY or
+    // CURSOR_AIM, only while the custom-cursor option is on).
     virtual void SetCursor(int cursor) = 0;
-    // The current player's easy-mode byte.
+    // The current player's easy-mode byte; true raises the money bonus from 30
+    // to 50 and the auto-catcher's time from 40 to 60 seconds.
     virtual bool IsEasyPlayer() = 0;
-    // The application's error popup (in the game it ends the program).
+    // The application's error popup with the text: the level reader reports a
+    // level file it cannot read here. In the game it shows the text and ends
+    // the program, never returning; a fake may return, and the reader then
+    // reports failure.
     virtual void Popup(const std::string& text) = 0;
 };
 
+// The redraw request: a process-wide byte without a lock. Every garden object
+// raises it after a change that shows; the play board's update reads it, marks
+// itself dirty and clears it.
 void SetRedrawFlag();
 bool IsRedrawFlagSet();
 void ClearRedrawFlag();
 
-// Easy stage durations for fruit; the board sets it when a level starts.
+// The easy flag: true selects the easy table of fruit stage durations. The
+// board sets it from the player's easy-mode byte when it loads a level (in the
+// loading thread, before the field runs); false until then. A process-wide
+// byte without a lock.
 void SetEasyLevels(bool easy);
 bool IsEasyLevels();
 

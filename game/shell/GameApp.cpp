@@ -188,10 +188,6 @@ bool GameApp::UpdateWidgets()
         delete mBoardStat;
         mBoardStat = nullptr;
     }
-    std::vector<std::pair<int*, int>> due;
-    due.swap(mDeferredAnswers);
-    for (auto& answer : due)
-        *answer.first = answer.second;
     const bool updated = KiteAppBase::UpdateWidgets();
     // The statistics and score screens save the tables themselves; the user
     // manager's own list saves happen inside the profile manager.

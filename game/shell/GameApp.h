@@ -25,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Garden {
@@ -80,9 +79,9 @@ public:
     void LostFocus() override;
     // The framework's developer keys are off in the game.
     bool DebugKeyDown(int key) override;
-    // One update: drops a statistics screen that closed itself, writes the
-    // answers given for later, runs the widgets' update, tells the player of
-    // a save that failed in it, then the probe.
+    // One update: drops a statistics screen that closed itself, runs the
+    // widgets' update, tells the player of a save that failed in it, then the
+    // probe.
     bool UpdateWidgets() override;
     // First step of the shutdown, main thread, window still shown: saves
     // that failed are tried again, and while one still fails the player may
@@ -277,11 +276,6 @@ protected:
     // The menu board from an earlier menu that stays in the manager under the
     // new one while the new one loads; dropped by EnterMenu.
     BoardMenu* mOldMenu = nullptr;
-
-    // Answers of popups that have nothing to show: written at the start of
-    // the next update, never inside the call that opened them.
-    std::vector<std::pair<int*, int>> mDeferredAnswers;
-    void AnswerLater(int* target, int value) { mDeferredAnswers.emplace_back(target, value); }
 
     // ---- Player files (GameAppFiles.cpp) ----
     // Tells the player, in a message box, of saves of the player files or
