@@ -298,13 +298,15 @@ bool ProfileManager::RecoverPlayers()
         if (IsListed(s.names, name))
             continue;
         // A file that cannot be read now may well hold a player: it is
-        // listed rather than left to be forgotten.
+        // listed rather than left to be forgotten (and named, unless this
+        // run holds the player's record).
+        const PlayerRead& read = ReadPlayer(name);
+        const bool unreadable = read.result.state == RecordFileState::Unreadable;
         const bool ours =
             (s.tie == Tie::Player && s.owner == name) || s.setAside.count(name) != 0 || s.known.count(name) != 0;
-        const PlayerRead& read = ReadPlayer(name);
-        if (read.result.state == RecordFileState::Unreadable && !ours)
+        if (unreadable && !ours)
             NoteReadProblem(PlayerPath(name), read.result.reason);
-        if (ours || read.result.IsLoaded() || read.result.state == RecordFileState::Unreadable)
+        if (unreadable || read.result.IsLoaded())
             found.push_back(name);
     }
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {

@@ -170,8 +170,6 @@ public:
     // Replaces the record in memory; written by a later SaveCurrent.
     void SetRecord(const ProfileRecord& record) { mState.record = record; }
 
-    std::string PlayerPath(const std::string& name) const { return PlayerFilePath(mFolder, name); }
-
     // The files that the last operation (but for SaveList, SaveCurrent and
     // SaveUnsaved) found there but could not read, each once.
     const std::vector<FileProblem>& ReadProblems() const { return mReadProblems; }
@@ -263,6 +261,7 @@ private:
     };
 
     std::string ListPath() const { return mFolder + "profile.dat"; }
+    std::string PlayerPath(const std::string& name) const { return PlayerFilePath(mFolder, name); }
 
     // The reads of this operation, each file read once.
     const ListRead& ReadList();
