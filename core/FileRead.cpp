@@ -142,23 +142,26 @@ bool IsPassingFileError(unsigned long systemError)
 #endif
 }
 
-FileReadResult ReadFileCapped(const std::string& path, std::size_t cap)
+FileReadResult ReadFileCapped(const std::string& path, std::size_t cap, HeldFileWait* wait)
 {
     FileReadResult result;
-    for (int attempt = 1;; ++attempt) {
+    HeldFileWait own;
+    HeldFileWait& budget = wait != nullptr ? *wait : own;
+    for (;;) {
         ReadOnce(path, cap, result);
         if (result.status != FileReadStatus::Failed)
             return result;
 #ifdef _WIN32
         if (!IsPassingFileError(result.systemError))
             return result;
-        if (attempt >= kHeldFileTries) {
+        if (!budget.Take()) {
             if (result.systemError != ERROR_ACCESS_DENIED)
                 result.status = FileReadStatus::Held;
             return result;
         }
         Sleep(kHeldFilePauseMs);
 #else
+        (void)budget;
         return result;
 #endif
     }

@@ -55,10 +55,35 @@ struct FileReadResult
     bool IsUnreadable() const { return status == FileReadStatus::Held || status == FileReadStatus::Failed; }
 };
 
+// The waiting that the reads making up one operation may spend, in all, on
+// files that other programs hold: one budget of pauses (kHeldFileTries - 1
+// of kHeldFilePauseMs, about a second) shared by every read given it, so
+// that many held files cost no more than one before the player hears of
+// them. One thread at a time.
+class HeldFileWait
+{
+public:
+    explicit HeldFileWait(int pauses = kHeldFileTries - 1) : mPauses(pauses) {}
+    // Takes one pause from the budget; false when it is spent.
+    bool Take()
+    {
+        if (mPauses <= 0)
+            return false;
+        --mPauses;
+        return true;
+    }
+    int PausesLeft() const { return mPauses; }
+
+private:
+    int mPauses;
+};
+
 // Reads at most cap bytes of path (cap 0 reads nothing but still tells
-// whether the file is there and can be opened). Blocks the calling thread
-// for up to about a second while another program holds the file.
-FileReadResult ReadFileCapped(const std::string& path, std::size_t cap);
+// whether the file is there and can be opened). While another program holds
+// the file it is tried again, each pause taken from wait (when given; else
+// from a budget of its own, about a second); once the budget is spent the
+// try just made decides. Blocks the calling thread for those pauses.
+FileReadResult ReadFileCapped(const std::string& path, std::size_t cap, HeldFileWait* wait = nullptr);
 
 // Why a Held or Failed read failed, in words for the player, completing
 // "... could not be read because ...": "another program is using it",

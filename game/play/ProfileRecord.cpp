@@ -164,10 +164,10 @@ bool ProfileRecord::Save(const std::string& path) const
     return SaveTo(path).IsDone();
 }
 
-RecordLoadResult ProfileRecord::LoadFrom(const std::string& path)
+RecordLoadResult ProfileRecord::LoadFrom(const std::string& path, Kite::HeldFileWait* wait)
 {
     RecordLoadResult result;
-    const Kite::FileReadResult read = Kite::ReadFileCapped(path, kSize);
+    const Kite::FileReadResult read = Kite::ReadFileCapped(path, kSize, wait);
     switch (read.status) {
     case Kite::FileReadStatus::Read:
         // 40 bytes or more: the current form; 36 to 39: the older one.

@@ -16,6 +16,7 @@
 // Nothing here touches a window: the code builds and runs anywhere.
 #pragma once
 
+#include "core/FileRead.h"
 #include "core/FileReplace.h"
 
 #include <array>
@@ -132,11 +133,12 @@ struct ProfileRecord
     // SaveTo, reduced to whether it was written.
     bool Save(const std::string& path) const;
     // Reads path in the current form, falling back to the older one when it
-    // holds 36 to 39 bytes. A file held by another program is read again for
-    // about a second (core/FileRead.h) before it counts as Unreadable. Only
-    // a Loaded result changes the record; otherwise it is left exactly as it
-    // was, so a later Save cannot write defaults over a player's file.
-    RecordLoadResult LoadFrom(const std::string& path);
+    // holds 36 to 39 bytes. A file held by another program is read again,
+    // the pauses taken from wait (when given; else about a second of its
+    // own, core/FileRead.h), before it counts as Unreadable. Only a Loaded
+    // result changes the record; otherwise it is left exactly as it was, so a
+    // later Save cannot write defaults over a player's file.
+    RecordLoadResult LoadFrom(const std::string& path, Kite::HeldFileWait* wait = nullptr);
     // LoadFrom, reduced to whether a record was read.
     bool Load(const std::string& path);
     // Reads only the older 36-byte form from path (its first 36 bytes);

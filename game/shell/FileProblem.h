@@ -1,5 +1,5 @@
 // A file of the player's ("data\Player.pf", "data\profile.dat",
-// "data\scores.dat") that could not be read or written, as the profile
+// "data\scores.dat") that could not be read, written or deleted, as the profile
 // manager and the score table hand it to the application, which tells the
 // player. Nothing here touches a window.
 #pragma once
@@ -15,6 +15,7 @@ struct FileProblem
         NotWritten,  // a save could not write it
         NotReadYet,  // a save was held back: the file could not be read this run, and a file
                      // the game has not read is never written over
+        NotDeleted,  // a delete could not remove it
     };
 
     Kind kind = NotRead;

@@ -1,10 +1,10 @@
 // GameApp: what the player is told of the player files and the score tables
 // when they cannot be read or written, and the chances to try again. Reading
 // asks Retry or Cancel (the default, which goes on without writing over the
-// file); a save that fails is told once until saving works again; a save
-// still failing at exit asks Retry or Cancel before the program ends. The
-// profile manager and the score table keep what could not be saved, so
-// nothing in memory is lost on the way.
+// file, and says with which player); a save that fails or is refused is told
+// once until saving works again; a save still failing at exit asks Retry or
+// Cancel before the program ends. The profile manager and the score table
+// keep what could not be saved, so nothing in memory is lost on the way.
 #include "game/shell/GameApp.h"
 
 namespace Garden {
@@ -17,16 +17,17 @@ const char* const kSaveTitle = "Cannot Save";
 // by the message log of the tests) never loops.
 const int kRetryOrCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
 
-std::string ReadFailureText(const std::vector<FileProblem>& problems)
+// goOn completes "Cancel to go on ...": "without it", "as Mira".
+std::string ReadFailureText(const std::vector<FileProblem>& problems, const std::string& goOn)
 {
     std::string text;
     for (const FileProblem& problem : problems)
         text += problem.path + " could not be read because " + problem.reason + ".\n";
     text += problems.size() == 1 ? "\nChoose Retry to read it again (after closing the program that uses it), or "
-                                   "Cancel to go on without it. Nothing is written over it."
+                                   "Cancel to go on "
                                  : "\nChoose Retry to read them again (after closing the program that uses them), or "
-                                   "Cancel to go on without them. Nothing is written over them.";
-    return text;
+                                   "Cancel to go on ";
+    return text + goOn + (problems.size() == 1 ? ". Nothing is written over it." : ". Nothing is written over them.");
 }
 
 // Why a save failed, as a sentence naming the file.
@@ -60,7 +61,16 @@ std::string ExitText(const std::vector<FileProblem>& problems)
 
 bool GameApp::AskToReadAgain(const std::vector<FileProblem>& problems)
 {
-    return !problems.empty() && MsgBox(ReadFailureText(problems), kReadTitle, kRetryOrCancel) == IDRETRY;
+    if (problems.empty())
+        return false;
+    // Cancel goes on with the player the profile manager holds now.
+    const std::vector<std::string>& names = mProfileManager.GetNames();
+    std::string goOn = problems.size() == 1 ? "without it" : "without them";
+    if (mProfileManager.IsCurrentUnread() && !names.empty())
+        goOn = "as " + names.front() + ", with a blank record that is not saved";
+    else if (!names.empty())
+        goOn = "as " + names.front();
+    return MsgBox(ReadFailureText(problems, goOn), kReadTitle, kRetryOrCancel) == IDRETRY;
 }
 
 bool GameApp::LoadPlayerList()
@@ -118,7 +128,8 @@ bool GameApp::LoadScores()
         const bool loaded = mScoreTable.LoadOrInstallDefaults();
         TellOfFailingSaves();
         const FileProblem& problem = mScoreTable.ReadProblem();
-        if (loaded || problem.path.empty() || !AskToReadAgain({problem}))
+        if (loaded || problem.path.empty() ||
+            MsgBox(ReadFailureText({problem}, "without it"), kReadTitle, kRetryOrCancel) != IDRETRY)
             return loaded;
     }
 }

@@ -21,6 +21,8 @@ const int kX = 180, kY = 50, kWidth = 300, kHeight = 390;
 const int kNewX = 210, kDeleteX = 340, kRowY = 320, kOkX = 275, kOkY = 370;
 const int kListDx = 30, kListDy = 60, kListWidth = 240, kListHeight = 200, kScrollbarWidth = 17;
 const int kMessageHeight = 160;
+// A message with a second line that names a file and why.
+const int kFileMessageHeight = 230;
 const int kErrorSound = SOUND_ERROR;
 
 const int kListColors[6][3] = {
@@ -115,6 +117,7 @@ void ProfileDialog::AddedToManager(Kite::WidgetManager* manager)
     mSelection = -1;
     if (LineCount() > 0)
         Select(0);
+    AskForNameWhileNobodyIsListed();
 }
 
 void ProfileDialog::RemovedFromManager(Kite::WidgetManager* manager)
@@ -141,15 +144,45 @@ void ProfileDialog::Select(int index)
         mList->SetSelection(index);
 }
 
-void ProfileDialog::ShowError(const std::string& text)
+void ProfileDialog::ShowError(const std::string& text, int height)
 {
-    mOwner.GetHost().ShowMessage(mOwner, "Error", text, kMessageHeight, &mAnswer);
+    mAsking = true;
+    mOwner.GetHost().ShowMessage(mOwner, "Error", text, height, &mAnswer);
 }
 
 void ProfileDialog::AskForName(int mode)
 {
+    mAsking = true;
     mNameText.clear();
     mOwner.GetHost().OpenEntryDialog(mOwner, "Create New User", &mNameText, mode, &mAnswer);
+}
+
+void ProfileDialog::AskForNameWhileNobodyIsListed()
+{
+    if (mProfiles.GetUserCount() == 0 && !mAsking)
+        AskForName(SimpleDialog::MODE_FORCED_NAME);
+}
+
+void ProfileDialog::MatchLines()
+{
+    if (!mList)
+        return;
+    std::vector<std::string> lines, names = mProfiles.GetNames();
+    for (int i = 0; i < LineCount(); ++i)
+        lines.push_back(mList->LineAt(i));
+    const bool selected = mSelection >= 0 && mSelection < LineCount();
+    const std::string selectedName = selected ? lines[std::size_t(mSelection)] : std::string();
+    std::sort(lines.begin(), lines.end());
+    std::sort(names.begin(), names.end());
+    if (lines == names)
+        return;
+    mList->RemoveAllLines();
+    for (const std::string& name : mProfiles.GetNames())
+        mList->AddLine(name, false);
+    const int at = selected ? mList->FindLine(selectedName) : -1;
+    mSelection = -1;
+    if (LineCount() > 0)
+        Select(at >= 0 ? at : 0);
 }
 
 void ProfileDialog::ListClicked(int id, int row, int)
@@ -168,7 +201,7 @@ void ProfileDialog::ButtonClicked(int id)
     switch (id) {
     case ID_NEW:
         if (mProfiles.GetUserCount() >= ProfileManager::kMaxPlayers) {
-            ShowError("Only 6 Users Allowed");
+            ShowError("Only 6 Users Allowed", kMessageHeight);
             host.PlaySample(kErrorSound);
         } else {
             host.PlaySample(kDialogClickSound);
@@ -179,6 +212,7 @@ void ProfileDialog::ButtonClicked(int id)
         host.PlaySample(kDialogClickSound);
         if (mSelection >= 0 && mSelection < LineCount()) {
             mNameText = mList->LineAt(mSelection);
+            mAsking = true;
             host.OpenEntryDialog(mOwner, "Delete User", &mNameText, SimpleDialog::MODE_DELETE_QUESTION, &mAnswer);
         }
         break;
@@ -187,6 +221,12 @@ void ProfileDialog::ButtonClicked(int id)
         if (mSelection >= 0 && mSelection < LineCount())
             SelectLine(mList->LineAt(mSelection));
         host.SavePlayerList();
+        // The one listed player was taken off: a player must be named first.
+        if (mProfiles.GetUserCount() == 0) {
+            MatchLines();
+            AskForNameWhileNobodyIsListed();
+            break;
+        }
         if (Kite::WidgetHost* widgetHost = Kite::HostOf(this))
             widgetHost->KillDialog(mId);
         break;
@@ -205,9 +245,9 @@ void ProfileDialog::SelectLine(const std::string& name)
                 continue;
             return;
         }
-        // A missing or damaged file leaves the list without a word; the file
-        // itself goes only when the player asks (DELETE).
-        mProfiles.DropUser(name);
+        // A missing or damaged file takes the player off the list without a
+        // word; the file itself goes only when the player asks (DELETE).
+        mProfiles.RemoveUser(name);
         return;
     }
 }
@@ -230,7 +270,7 @@ void ProfileDialog::AddNamedUser()
         if (!listed && !mNameText.empty() && mNameText.size() <= std::size_t(ProfileRecord::kNameLength))
             mOwner.GetHost().TellPlayerNotAdded(mProfiles.SaveProblem());
         else
-            ShowError("User Already Exist");
+            ShowError("User Already Exist", kMessageHeight);
         return;
     }
     mList->AddLine(mNameText, false);
@@ -242,11 +282,18 @@ void ProfileDialog::DeleteSelectedUser()
 {
     if (mSelection >= 0 && LineCount() > 0) {
         if (mSelection >= LineCount()) {
-            ShowError("Can't Delete User");
+            ShowError("Can't Delete User", kMessageHeight);
             return;
         }
         if (!mProfiles.DeleteUser(mList->LineAt(mSelection))) {
-            ShowError("Can't Delete User");
+            // Which file could not be deleted, and why.
+            const FileProblem& problem = mProfiles.DeleteProblem();
+            if (problem.path.empty())
+                ShowError("Can't Delete User", kMessageHeight);
+            else
+                ShowError("Can't Delete User\n" + problem.path + " could not be deleted because " + problem.reason +
+                              ".",
+                          kFileMessageHeight);
             return;
         }
         mList->RemoveLine(mSelection);
@@ -259,9 +306,8 @@ void ProfileDialog::DeleteSelectedUser()
             if (!mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
                 break;
         }
-    } else {
-        AskForName(SimpleDialog::MODE_FORCED_NAME);
     }
+    MatchLines();
 }
 
 void ProfileDialog::Update()
@@ -272,10 +318,12 @@ void ProfileDialog::Update()
         return;
     // Cleared first: the dialogs opened below answer into the same field.
     mAnswer = ANSWER_NONE;
+    mAsking = false;
     if (answer == ANSWER_ADD && mList)
         AddNamedUser();
     else if (answer == ANSWER_DELETE && mList)
         DeleteSelectedUser();
+    AskForNameWhileNobodyIsListed();
 }
 
 }  // namespace Garden

@@ -4,10 +4,12 @@
 // and saves the list (a player whose file is missing or damaged is taken off
 // the list instead; the file stays). A player file that is there but cannot
 // be read is named to the player through the host's message box with Retry
-// and Cancel; it is never taken off the list or written over. The questions
-// and messages are the game's message dialogs, opened through the menu's
-// host; they answer into this dialog's answer field, which Update acts on.
-// Saves go through the host, which tells the player when they fail.
+// and Cancel; it is never taken off the list or written over. While nobody
+// is listed the dialog asks for a new name, in an entry that cannot be
+// cancelled, again and again until a player is added. The questions and
+// messages are the game's message dialogs, opened through the menu's host;
+// they answer into this dialog's answer field, which Update acts on. Saves
+// go through the host, which tells the player when they fail.
 #pragma once
 
 #include "widgets/Dialog.h"
@@ -73,8 +75,15 @@ public:
 private:
     int LineCount() const;
     void Select(int index);
-    void ShowError(const std::string& text);
+    // An "Error" message of that height.
+    void ShowError(const std::string& text, int height);
     void AskForName(int mode);
+    // While nobody is listed and none of this dialog's questions is open:
+    // the name entry that cannot be cancelled.
+    void AskForNameWhileNobodyIsListed();
+    // The lines again from the manager's list, when a change of the manager's
+    // (a list file read at last, a player taken off) made them differ from it.
+    void MatchLines();
     // Makes the player current; a missing or damaged file takes the player
     // off the list, one that cannot be read is offered to be read again.
     void SelectLine(const std::string& name);
@@ -84,6 +93,8 @@ private:
     BoardMenu& mOwner;
     ProfileManager& mProfiles;
     int mAnswer = ANSWER_NONE;
+    // A question or message of this dialog's is open: its answer is to come.
+    bool mAsking = false;
     std::string mNameText;
     int mSelection = -1;
     std::unique_ptr<Kite::ListWidget> mList;

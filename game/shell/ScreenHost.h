@@ -85,8 +85,8 @@ public:
     virtual bool SaveCurrentRecord() = 0;
     // Reads the player list and the first player's record; false when there
     // was none. A file that is there but cannot be read is named to the
-    // player with Retry (read everything again) and Cancel (go on; nothing
-    // is written over it).
+    // player with Retry (read everything again) and Cancel (go on with the
+    // player named there; nothing is written over it).
     virtual bool LoadPlayerList() = 0;
     // Adds a player (with a new file, or the intact file of that name) and
     // makes it the current one; a file of that name that cannot be read is
@@ -96,9 +96,10 @@ public:
     // tried again, as SaveCurrentRecord).
     virtual bool SavePlayerList() = 0;
     // Names each file to the player in the game's message box, with why it
-    // could not be read, and asks Retry or Cancel (the default). True for
-    // Retry. For the user manager, whose profile manager calls report such
-    // files in ProfileManager::ReadProblems.
+    // could not be read, and asks Retry or Cancel (the default); the Cancel
+    // line names the player the game goes on with (the profile manager's
+    // current one). True for Retry. For the user manager, whose profile
+    // manager calls report such files in ProfileManager::ReadProblems.
     virtual bool AskToReadAgain(const std::vector<FileProblem>& problems) = 0;
     // Tells the player in the game's message box that a new player was not
     // added because their file or the player list could not be written

@@ -127,6 +127,40 @@ TEST_F(FileReadFiles, AHoldThatStaysIsReportedAsHeld)
     EXPECT_EQ("progress", AsText(ReadFileCapped(path, 40).bytes));
 }
 
+// The reads of one operation share one wait: the first held file spends it,
+// every later held file is tried once and reported at once, and a file held
+// only for a moment still comes through while the wait lasts.
+TEST_F(FileReadFiles, HeldFilesShareOneWait)
+{
+    const std::string first = Write("first.pf", "one");
+    const std::string second = Write("second.pf", "two");
+    HANDLE holdFirst = TestSupport::HoldWithoutSharing(first);
+    HANDLE holdSecond = TestSupport::HoldWithoutSharing(second);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holdFirst);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holdSecond);
+    HeldFileWait wait;
+    EXPECT_EQ(kHeldFileTries - 1, wait.PausesLeft());
+    EXPECT_EQ(FileReadStatus::Held, ReadFileCapped(first, 40, &wait).status);
+    EXPECT_EQ(0, wait.PausesLeft());
+    EXPECT_EQ(FileReadStatus::Held, ReadFileCapped(second, 40, &wait).status);
+    EXPECT_EQ(0, wait.PausesLeft());
+    // A file that is not held costs nothing of a new wait.
+    CloseHandle(holdFirst);
+    HeldFileWait fresh;
+    EXPECT_EQ("one", AsText(ReadFileCapped(first, 40, &fresh).bytes));
+    EXPECT_EQ(kHeldFileTries - 1, fresh.PausesLeft());
+    // Let go while the wait lasts: read, with pauses left over.
+    std::thread release([holdSecond] {
+        Sleep(200);
+        CloseHandle(holdSecond);
+    });
+    const FileReadResult read = ReadFileCapped(second, 40, &fresh);
+    release.join();
+    EXPECT_EQ("two", AsText(read.bytes));
+    EXPECT_GT(fresh.PausesLeft(), 0);
+    EXPECT_LT(fresh.PausesLeft(), kHeldFileTries - 1);
+}
+
 TEST(ByteOrder, LittleEndianValuesRoundTrip)
 {
     std::uint8_t bytes[6] = {};

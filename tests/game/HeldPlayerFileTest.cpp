@@ -3,7 +3,8 @@
 // client may: the file comes out byte for byte as it went in, the player is
 // told in a message box which file could not be read or saved and why, and
 // once the other program has let go the next start brings the player's
-// progress back whole.
+// progress back whole. And the player list held from before the start and
+// let go before the exit: a list the game never read is not written.
 #include "GameProcess.h"
 
 #include "game/shell/ProfileManager.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -121,8 +123,8 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
     } cases[] = {
         {"not shared: cannot be read", 0,
          "[Cannot Read File] data\\Player.pf could not be read because another program is using it.\n"
-         "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on without "
-         "it. Nothing is written over it.\n",
+         "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on as "
+         "Player, with a blank record that is not saved. Nothing is written over it.\n",
          // A blank record under the player's name, never written.
          blankPlayer},
         {"shared for reading: cannot be replaced", FILE_SHARE_READ,
@@ -155,6 +157,77 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
         EXPECT_EQ(playerBytes, ReadText(Data("Player.pf")));
         EXPECT_EQ(listBytes, ReadText(Data("profile.dat")));
     }
+}
+
+// The list [Player, Mira] held without sharing from before the start: the
+// game goes on as Mira (her name a-z before Player's), and says so. The
+// player opens the user manager and closes it with OK on the line the game
+// put first, which is no choice; the other program lets go; EXIT, OK. Every
+// file is byte for byte as before, and the next start is Player's.
+TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
+{
+    Garden::ProfileRecord player;
+    player.money = 250;
+    player.storyLevel = 1;
+    player.storyReached = 1;
+    Garden::ProfileRecord mira;
+    mira.SetName("Mira");
+    mira.money = 1900;
+    mira.storyLevel = 4;
+    mira.storyReached = 4;
+    const Garden::ProfileRecord::Bytes playerEncoded = player.Encode();
+    const Garden::ProfileRecord::Bytes miraEncoded = mira.Encode();
+    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player", "Mira"});
+    std::ofstream(Data("Player.pf"), std::ios::binary) << std::string(playerEncoded.begin(), playerEncoded.end());
+    std::ofstream(Data("Mira.pf"), std::ios::binary) << std::string(miraEncoded.begin(), miraEncoded.end());
+    std::ofstream(Data("profile.dat"), std::ios::binary) << std::string(list.begin(), list.end());
+    DeleteFileA(Data("scores.dat").c_str());
+    // A first start without the hold makes what a start makes (the score
+    // tables); what data\ holds then is what must come out of the held run.
+    ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
+    ASSERT_EQ("", game->Boxes());
+    const auto files = [&] {
+        std::map<std::string, std::string> all;
+        for (const auto& entry : fs::directory_iterator(dir + "\\data"))
+            all[entry.path().filename().string()] = ReadText(entry.path().string());
+        return all;
+    };
+    const std::map<std::string, std::string> before = files();
+    ASSERT_EQ(4u, before.size());
+
+    HANDLE hold = TestSupport::HoldWithoutSharing(Data("profile.dat"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    DeleteFileA(digest.c_str());
+    ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
+    ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
+    // "Cannot Read File" is answered with its default, Cancel.
+    ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Screens::kMenu, -1)) << game->Describe();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 3; })) << game->Describe();
+    EXPECT_EQ(Hex(std::string(miraEncoded.begin(), miraEncoded.end())), MenuRecord(ReadText(digest)));
+    // The user manager (the player's name, top left), closed with OK.
+    ASSERT_TRUE(game->ClickTo(100, 40, TestSupport::Screens::kMenu, 1)) << game->Describe();
+    game->Keep("held_list_user_manager");
+    ASSERT_TRUE(game->ClickTo(330, 386, TestSupport::Screens::kMenu, 0)) << game->Describe();
+    CloseHandle(hold);
+    // EXIT, and OK on "Are You sure ?".
+    ASSERT_TRUE(game->ClickTo(570, 428, TestSupport::Screens::kMenu, 1)) << game->Describe();
+    game->Click(255, 276);
+    EXPECT_EQ(0, game->Process().WaitForExit()) << game->Describe();
+
+    EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n"
+              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on as Mira. "
+              "Nothing is written over it.\n",
+              game->Boxes());
+    const std::map<std::string, std::string> after = files();
+    for (const auto& file : before) {
+        EXPECT_TRUE(after.count(file.first) == 1 && after.at(file.first) == file.second) << file.first;
+    }
+    EXPECT_EQ(before.size(), after.size());
+
+    // The next start is Player's, with nothing to say.
+    ASSERT_NO_FATAL_FAILURE(RunToMenuAndExit());
+    EXPECT_EQ(Hex(std::string(playerEncoded.begin(), playerEncoded.end())), MenuRecord(ReadText(digest)));
+    EXPECT_EQ("", game->Boxes());
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ void ExpectWholeFiles(const std::string& folder, int round)
     EXPECT_LE(count, 6) << "round " << round;
     EXPECT_EQ(std::uintmax_t(4 + 7 * count), std::filesystem::file_size(folder + "profile.dat")) << "round " << round;
     for (const std::string& name : players.GetNames()) {
-        EXPECT_EQ(40u, std::filesystem::file_size(players.PlayerPath(name))) << name << " round " << round;
+        EXPECT_EQ(40u, std::filesystem::file_size(Garden::PlayerFilePath(folder, name))) << name << " round " << round;
         Garden::ProfileRecord record;
-        EXPECT_TRUE(record.Load(players.PlayerPath(name))) << name << " round " << round;
+        EXPECT_TRUE(record.Load(Garden::PlayerFilePath(folder, name))) << name << " round " << round;
         EXPECT_EQ(name, record.GetName()) << "round " << round;
     }
     Garden::ScoreTable scores(folder + "scores.dat");

@@ -384,6 +384,18 @@ TEST(DialogPictures, MessageQuestionNameEntryAndExitQuestion)
         EXPECT_GT(white, 20);
     }
     {
+        // "Can't Delete User" with the file and why on the lines below.
+        DialogScreen s;
+        int answer = 0;
+        s.Show(new OKDialog(*s.menu, "Error",
+                            "Can't Delete User\ndata\\Abcdefg.pf could not be deleted because another program is "
+                            "using it.",
+                            &answer),
+               230);
+        s.screen.DrawAll();
+        EXPECT_EQ(ShellTest::CompareWithReference(s.screen, "dialog_cant_delete"), "");
+    }
+    {
         DialogScreen s;
         FakeSounds sounds;
         int phase = 1;

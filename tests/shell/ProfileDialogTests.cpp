@@ -51,6 +51,7 @@ protected:
     }
     void AddPlayers(const std::vector<std::string>& names)
     {
+        profiles->LoadList();  // the menu's load, before anyone is added
         for (const std::string& name : names)
             ASSERT_TRUE(profiles->AddUser(name)) << name;
         ASSERT_TRUE(profiles->LoadFirstRecord());  // the first player's record, as at start-up
@@ -348,7 +349,9 @@ TEST_F(UserManager, AFailedDeleteChangesNothingAndLaterSavesWork)
         ASSERT_EQ(*app.LastOpened().textTarget, "Bo");
         Answer(3);
         EXPECT_EQ(app.LastOpened().kind, "message");
-        EXPECT_EQ(app.LastOpened().text, "Can't Delete User");
+        EXPECT_EQ(app.LastOpened().text,
+                  "Can't Delete User\n" + folder + "Bo.pf could not be deleted because another program is using it.");
+        EXPECT_EQ(app.LastOpened().height, 230);
         EXPECT_EQ(Lines(), (std::vector<std::string>{"Bo", "Mira"}));
         EXPECT_EQ(profiles->GetNames(), (std::vector<std::string>{"Bo", "Mira"}));
         EXPECT_EQ(profiles->GetRecord().GetName(), "Bo");
@@ -406,8 +409,17 @@ TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        AddPlayers(c.viaNew ? std::vector<std::string>{"Ann"} : std::vector<std::string>{"Ann", "Mira"});
-        Save("Mira", 1900);
+        // Mira's file has not been read in this run (a record this run read
+        // would stand for it while it is held).
+        if (c.viaNew) {
+            AddPlayers({"Ann"});
+            Save("Mira", 1900);
+        } else {
+            Save("Mira", 1900);
+            Save("Ann", 0);
+            PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Mira"}));
+            ASSERT_TRUE(profiles->LoadList());
+        }
         const PlayerFileTest::Bytes miraBefore = PlayerFileTest::ReadAll(folder + "Mira.pf");
         Open();
         Hold("Mira.pf");
@@ -435,6 +447,88 @@ TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
         Release();
         EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), miraBefore);
     }
+}
+
+// The last player deleted: the name entry that cannot be cancelled comes
+// back after every name that cannot be added (a file another program holds,
+// Cancel on the question; a folder that takes no new file) until a player is
+// added. Meanwhile the deleted player's record is saved nowhere, and a save
+// of it is refused aloud.
+TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
+{
+    AddPlayers({"Bo"});
+    Save("Mira", 1900);
+    const PlayerFileTest::Bytes miraBefore = PlayerFileTest::ReadAll(folder + "Mira.pf");
+    Open();
+    const auto forcedEntries = [&] {
+        int n = 0;
+        for (const ShellTest::OpenedPopup& opened : app.mOpened)
+            n += opened.kind == "entry" && opened.mode == Garden::SimpleDialog::MODE_FORCED_NAME ? 1 : 0;
+        return n;
+    };
+    Press(ProfileDialog::ID_DELETE);
+    Answer(3);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(forcedEntries(), 1);
+    EXPECT_FALSE(app.SaveCurrentRecord());
+    EXPECT_TRUE(profiles->IsSaveFailing());
+
+    Hold("Mira.pf");
+    Answer(1, "Mira");
+    Release();
+    EXPECT_EQ(app.mAskedToReadAgain.size(), 1u);
+    EXPECT_EQ(forcedEntries(), 2);
+    EXPECT_TRUE(profiles->GetNames().empty());
+
+    std::filesystem::create_directory(folder + "Cy.pf.tmp");
+    Answer(1, "Cy");
+    std::filesystem::remove(folder + "Cy.pf.tmp");
+    ASSERT_EQ(app.mToldNotAdded.size(), 1u);
+    EXPECT_EQ(app.mToldNotAdded[0].path, folder + "Cy.pf");
+    EXPECT_EQ(forcedEntries(), 3);
+    EXPECT_TRUE(killed.empty());
+
+    Answer(1, "Dee");
+    EXPECT_EQ(forcedEntries(), 3);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Dee"});
+    EXPECT_EQ(profiles->GetNames(), std::vector<std::string>{"Dee"});
+    EXPECT_EQ(profiles->GetRecord().GetName(), "Dee");
+    EXPECT_TRUE(app.SaveCurrentRecord());
+    EXPECT_FALSE(profiles->IsSaveFailing());
+    EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), miraBefore);
+    EXPECT_FALSE(Exists("Bo.pf"));
+}
+
+// The only player stood in for while their file was held, and the file is
+// damaged by the time OK chooses them: they are taken off (the file stays),
+// and the user manager stays open to ask for a new name.
+TEST_F(UserManager, OkOnTheOnlyPlayerWhoseFileTurnsOutDamagedAsksForANewName)
+{
+    Save("Mira", 1900);
+    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Mira"}));
+    Hold("Mira.pf");
+    ASSERT_TRUE(profiles->LoadList());
+    Release();
+    ASSERT_TRUE(profiles->IsCurrentUnread());
+    PlayerFileTest::WriteAll(folder + "Mira.pf", PlayerFileTest::Bytes(10, 7));
+    Open();
+    ASSERT_EQ(Lines(), std::vector<std::string>{"Mira"});
+    Press(ProfileDialog::ID_OK);
+    EXPECT_TRUE(killed.empty());
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(app.LastOpened().kind, "entry");
+    EXPECT_EQ(app.LastOpened().mode, Garden::SimpleDialog::MODE_FORCED_NAME);
+    EXPECT_FALSE(profiles->IsCurrentUnread());
+
+    Answer(1, "Ann");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Ann"});
+    Press(ProfileDialog::ID_OK);
+    EXPECT_EQ(killed, std::vector<int>{7});
+    EXPECT_EQ(profiles->GetRecord().GetName(), "Ann");
+    EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), PlayerFileTest::Bytes(10, 7));
+    ProfileManager reread(folder);
+    EXPECT_TRUE(reread.LoadList());
+    EXPECT_EQ(reread.GetNames(), std::vector<std::string>{"Ann"});
 }
 
 // A new name whose player list cannot be written (another program holds it):

@@ -436,6 +436,7 @@ TEST_F(ProfileManagerTest, AListRebuiltFromTheFilesTakesSixInNameOrder)
 TEST_F(ProfileManagerTest, AddUserRefusals)
 {
     ProfileManager pm(folder);
+    EXPECT_FALSE(pm.LoadList());
     ASSERT_TRUE(pm.AddUser("Player"));
     struct Case
     {
@@ -455,6 +456,7 @@ TEST_F(ProfileManagerTest, AddUserRefusals)
 TEST_F(ProfileManagerTest, SevenCharacterNameHasNoTerminatorInTheList)
 {
     ProfileManager pm(folder);
+    EXPECT_FALSE(pm.LoadList());
     ASSERT_TRUE(pm.AddUser("Abcdefg"));
     Bytes expected;
     AppendLE(expected, 1);
@@ -534,6 +536,9 @@ TEST_F(ProfileManagerTest, DeleteUser)
     EXPECT_FALSE(pm.DeleteUser("D"));
     EXPECT_EQ(Names({"B", "D"}), pm.GetNames());
     EXPECT_EQ(Names({"B", "D"}), ListOnDisk());
+    EXPECT_EQ(FileProblem::NotDeleted, pm.DeleteProblem().kind);
+    EXPECT_EQ(folder + "D.pf", pm.DeleteProblem().path);
+    EXPECT_EQ("it is not there", pm.DeleteProblem().reason);
 
     // The list held by another program while a player is deleted: the player
     // is gone with the file, and the list is written once it can be.
@@ -549,30 +554,6 @@ TEST_F(ProfileManagerTest, DeleteUser)
     EXPECT_EQ(Names({"B", "D", "E"}), ListOnDisk());
     EXPECT_TRUE(pm.SaveUnsaved());
     EXPECT_EQ(Names({"B", "D"}), ListOnDisk());
-}
-
-// A list that could not be read at the start is read back before the first
-// write and merged; when that write then fails, a new player's name is taken
-// back from wherever the merge put it, and every other name stays.
-TEST_F(ProfileManagerTest, AFailedAddTakesBackOnlyItsOwnNameFromAMergedList)
-{
-    MakePlayer("Ann", 10);
-    MakeList({"Cy", "Dee"});  // names without files, as another run may have left
-    ProfileManager pm(folder);
-    HANDLE hold = TestSupport::HoldWithoutSharing(folder + "profile.dat");
-    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(pm.LoadList());  // Ann, recovered from her file
-    CloseHandle(hold);
-    EXPECT_EQ(Names({"Ann"}), pm.GetNames());
-
-    // Readable but not replaceable: the merge gives Ann, Cy, Dee, the write fails.
-    hold = TestSupport::HoldWithoutSharing(folder + "profile.dat", FILE_SHARE_READ);
-    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(pm.AddUser("Cy"));
-    CloseHandle(hold);
-    EXPECT_EQ(Names({"Ann", "Dee"}), pm.GetNames());
-    EXPECT_EQ("Ann", pm.GetRecord().GetName());
-    EXPECT_EQ(Names({"Cy", "Dee"}), ListOnDisk());
 }
 
 TEST_F(ProfileManagerTest, SaveCurrentWritesTheListedPlayersFileWhateverTheRecordsName)
@@ -591,16 +572,13 @@ TEST_F(ProfileManagerTest, SaveCurrentWritesTheListedPlayersFileWhateverTheRecor
     ASSERT_TRUE(b.Load(folder + "B.pf"));
     EXPECT_EQ(99, b.money);
 
-    // With nobody listed the record's own name picks the file, but B's record
-    // never goes into another player's file: nothing is written.
+    // With nobody listed the record is still B's: it goes into B's file and
+    // never into the file its name would give.
     pm.ClearList();
-    EXPECT_FALSE(pm.SaveCurrent());
-    EXPECT_FALSE(Exists("Other.pf"));
-    // Under its own player's name it is.
-    r.SetName("B");
     r.money = 98;
     pm.SetRecord(r);
-    ASSERT_TRUE(pm.SaveCurrent());
+    EXPECT_TRUE(pm.SaveCurrent());
+    EXPECT_FALSE(Exists("Other.pf"));
     ASSERT_TRUE(b.Load(folder + "B.pf"));
     EXPECT_EQ(98, b.money);
 }

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <thread>
@@ -64,6 +65,7 @@ void Win(ProfileManager& pm, int money)
 }
 
 enum Obstacle {
+    NONE,          // nothing stands in the way (a file's own bytes are the case)
     HOLD,          // a handle without sharing, closed when the obstacle goes
     HOLD_BRIEFLY,  // the same, closed 200 ms after it was opened (inside the retries)
     NO_NEW_FILES,  // folders stand where every temporary file goes: the folder takes no new files
@@ -139,6 +141,8 @@ protected:
                 std::filesystem::remove(path);
                 std::filesystem::create_directory(path);
                 break;
+            case NONE:
+                break;
             }
         }
     }
@@ -170,7 +174,10 @@ protected:
             EXPECT_EQ(FileProblem::NotRead, problem.kind);
             problems.push_back(problem.path.substr(folder.size()) + ": " + problem.reason);
         }
-        EXPECT_EQ(want.problems, problems);
+        std::sort(problems.begin(), problems.end());
+        std::vector<std::string> wanted = want.problems;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(wanted, problems);
         EXPECT_EQ(want.failing, pm.IsSaveFailing());
         if (want.failing) {
             EXPECT_EQ(want.saveReason, pm.SaveProblem().reason);
@@ -194,6 +201,10 @@ protected:
         EXPECT_EQ(expected, now);
     }
 
+    // Each case from a fresh folder: the obstacle put up, act, checked, the
+    // obstacle taken down, again, checked.
+    void Run(const std::vector<Case>& cases);
+
     std::vector<HANDLE> holds;
     std::vector<std::thread> releases;
     std::map<std::string, Bytes> putBack;
@@ -212,7 +223,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
     Files boListed = both;
     boListed["profile.dat"] = ListOf({"Bo"});
 
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"a player's file held at the menu: the next player is current, Mira stays listed",
          both,
          nothing,
@@ -335,6 +346,8 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          {"Mira.pf"},
          [](ProfileManager& pm) {
              const bool deleted = pm.DeleteUser("Mira");
+             EXPECT_EQ(FileProblem::NotDeleted, pm.DeleteProblem().kind);
+             EXPECT_EQ("another program is using it", pm.DeleteProblem().reason);
              Win(pm, 500);
              pm.SaveCurrent();
              return deleted;
@@ -432,6 +445,247 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
     };
 
+    Run(cases);
+}
+
+// The state the manager keeps while files cannot be read: a list the game
+// has not read is never written but with the player's own changes, and never
+// with more than six names; the record in memory is the player's own; no save
+// is refused without a word; each held file is named once; a list file longer
+// than its reader takes is damaged.
+TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
+{
+    const auto loadList = [](ProfileManager& pm) { return pm.LoadList(); };
+    const auto nothing = [](ProfileManager&) {};
+    const char* held = "another program is using it";
+    const ProfileRecord player = Record("Player", 250, 1);
+    const ProfileRecord nell = Record("Nell", 300, 2);
+    const ProfileRecord mira2400 = Record("Mira", 2400, 4);
+    const Files both = {{"profile.dat", ListOf({"Mira", "Bo"})}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
+
+    Files nine = {{"profile.dat", ListOf({"Mira", "Nell", "Olga", "Pia", "Rosa", "Tess"})}};
+    for (const char* name : {"Ann", "Bea", "Cat", "Mira", "Olga", "Pia", "Rosa", "Tess"})
+        nine[std::string(name) + ".pf"] = BytesOf(Record(name, 10, 0));
+    nine["Nell.pf"] = BytesOf(nell);
+
+    Files sixListedFourThere = {{"profile.dat", ListOf({"A", "B", "C", "D", "E", "F"})}};
+    for (const char* name : {"A", "B", "C", "D"})
+        sixListedFourThere[std::string(name) + ".pf"] = BytesOf(Record(name, 20, 0));
+
+    Files sixHeld = {{"profile.dat", ListOf({"A", "B", "C", "D", "E", "F"})}};
+    std::vector<std::string> sixHeldFiles = {"profile.dat"};
+    std::vector<std::string> sixHeldProblems = {std::string("profile.dat: ") + held};
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+        sixHeld[std::string(name) + ".pf"] = BytesOf(Record(name, 30, 0));
+        sixHeldFiles.push_back(std::string(name) + ".pf");
+        sixHeldProblems.push_back(std::string(name) + ".pf: " + held);
+    }
+
+    // The list of Mira alone, made longer with zeros: to the reader's cap, and one byte past it.
+    Bytes atCap = ListOf({"Mira"});
+    atCap.resize(std::size_t(1) << 20, 0);
+    Bytes pastCap = atCap;
+    pastCap.push_back(0);
+    const Files miraAtCap = {{"profile.dat", atCap}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
+    const Files miraPastCap = {{"profile.dat", pastCap}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
+
+    const std::vector<Case> cases = {
+        {"[Player, Mira], the list held from the start: the game goes on as Mira; OK on her, the hold let go "
+         "and the exit write nothing, and the next start is Player's",
+         {{"profile.dat", ListOf({"Player", "Mira"})}, {"Player.pf", BytesOf(player)}, {"Mira.pf", BytesOf(kMira)}},
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) {
+             const bool listed = pm.LoadList();
+             EXPECT_EQ(1u, pm.ReadProblems().size());
+             // OK in the user manager on the line the game put first is no choice.
+             EXPECT_TRUE(pm.SelectUser("Mira"));
+             return listed && pm.SaveList();
+         },
+         true,
+         {{"Mira", "Player"}, "Mira", 1900, {}, false, "", {}},
+         [this](ProfileManager& pm) {
+             const bool saved = pm.SaveUnsaved();
+             ProfileManager next(folder);
+             EXPECT_TRUE(next.LoadList());
+             EXPECT_EQ("Player", next.GetRecord().GetName());
+             EXPECT_EQ(250, next.GetRecord().money);
+             return saved;
+         },
+         true,
+         {{"Mira", "Player"}, "Mira", 1900, {}, false, "", {}}},
+
+        {"six listed and three more files, the list held: the files a-z stand in; the player's choice goes into "
+         "the file's own six names once it is read",
+         nine,
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) {
+             EXPECT_TRUE(pm.LoadList());
+             EXPECT_EQ(Names({"Ann", "Bea", "Cat", "Mira", "Nell", "Olga"}), pm.GetNames());
+             EXPECT_TRUE(pm.SelectUser("Nell"));
+             return pm.SaveList();
+         },
+         false,
+         {{"Nell", "Ann", "Bea", "Cat", "Mira", "Olga"}, "Nell", 300, {}, true, held, {}},
+         [](ProfileManager& pm) { return pm.SaveList(); },
+         true,
+         {{"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess"},
+          "Nell",
+          300,
+          {},
+          false,
+          "",
+          {{"profile.dat", ListOf({"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess"})}}}},
+
+        {"six listed, four files, the list held: a player added meanwhile who does not fit once it is read is "
+         "left out, never a listed one",
+         sixListedFourThere,
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) {
+             EXPECT_TRUE(pm.LoadList());
+             EXPECT_TRUE(pm.AddUser("G"));
+             EXPECT_TRUE(pm.SelectUser("G"));
+             return pm.SaveList();
+         },
+         false,
+         {{"G", "A", "B", "C", "D"}, "G", 0, {}, true, held, {{"G.pf", BytesOf(Record("G", 0, 0))}}},
+         [](ProfileManager& pm) { return pm.SaveList(); },
+         true,
+         {{"A", "B", "C", "D", "E", "F"}, "A", 20, {}, false, "", {{"G.pf", BytesOf(Record("G", 0, 0))}}}},
+
+        {"the list still held at the exit: not written; the added player waits, and the save says why",
+         both,
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) {
+             pm.LoadList();
+             EXPECT_TRUE(pm.AddUser("Cy"));
+             EXPECT_TRUE(pm.SelectUser("Cy"));
+             const bool saved = pm.SaveUnsaved();
+             EXPECT_EQ(FileProblem::NotReadYet, pm.SaveProblem().kind);
+             return saved;
+         },
+         false,
+         {{"Cy", "Bo", "Mira"}, "Cy", 0, {}, true, held, {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}}},
+         [](ProfileManager&) { return true; },
+         true,
+         {{"Cy", "Bo", "Mira"}, "Cy", 0, {}, true, held, {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}}}},
+
+        {"Mira read in this run, her file held at the next menu entry: she stays current with her record",
+         both,
+         loadList,
+         HOLD,
+         {"Mira.pf"},
+         loadList,
+         true,
+         {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}},
+         loadList,
+         true,
+         {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
+
+        {"the only player, read in this run, held at the next menu entry: her play is kept and saved once let go",
+         {{"profile.dat", ListOf({"Mira"})}, {"Mira.pf", BytesOf(kMira)}},
+         loadList,
+         HOLD,
+         {"Mira.pf"},
+         [](ProfileManager& pm) {
+             EXPECT_TRUE(pm.LoadList());
+             Win(pm, 500);
+             return pm.SaveCurrent();
+         },
+         false,
+         {{"Mira"}, "Mira", 2400, {}, true, held, {}},
+         [](ProfileManager& pm) { return pm.SaveUnsaved(); },
+         true,
+         {{"Mira"}, "Mira", 2400, {}, false, "", {{"Mira.pf", BytesOf(mira2400)}}}},
+
+        {"the last player deleted and a new name the folder refuses: a save of the deleted player's record is "
+         "refused and said",
+         {{"profile.dat", ListOf({"Bo"})}, {"Bo.pf", BytesOf(kBo)}},
+         loadList,
+         NO_NEW_FILES,
+         {"Dee.pf"},
+         [](ProfileManager& pm) {
+             EXPECT_TRUE(pm.DeleteUser("Bo"));
+             EXPECT_FALSE(pm.AddUser("Dee"));
+             Win(pm, 500);
+             return pm.SaveCurrent();
+         },
+         false,
+         {{}, "Bo", 1000, {}, true, "the player was deleted", {{"Bo.pf", kGone}, {"profile.dat", ListOf({})}}},
+         [](ProfileManager& pm) { return pm.AddUser("Dee") && pm.SelectUser("Dee") && pm.SaveCurrent(); },
+         true,
+         {{"Dee"},
+          "Dee",
+          0,
+          {},
+          false,
+          "",
+          {{"Bo.pf", kGone}, {"profile.dat", ListOf({"Dee"})}, {"Dee.pf", BytesOf(Record("Dee", 0, 0))}}}},
+
+        {"a stand-in whose file is damaged when chosen again: taken off, the file left, and the next player "
+         "current with their own record",
+         both,
+         nothing,
+         HOLD,
+         {"Mira.pf", "Bo.pf"},
+         loadList,
+         true,
+         {{"Mira", "Bo"}, "Mira", 0, {std::string("Mira.pf: ") + held, std::string("Bo.pf: ") + held}, false, "", {}},
+         [this](ProfileManager& pm) {
+             WriteAll(folder + "Mira.pf", Bytes(10, 7));
+             return !pm.SelectUser("Mira") && pm.RemoveUser("Mira");
+         },
+         true,
+         {{"Bo"}, "Bo", 500, {}, false, "", {{"Mira.pf", Bytes(10, 7)}}}},
+
+        {"the list and six player files held: each named once, the first stands in",
+         sixHeld,
+         nothing,
+         HOLD,
+         sixHeldFiles,
+         loadList,
+         true,
+         {{"A", "B", "C", "D", "E", "F"}, "A", 0, sixHeldProblems, false, "", {}},
+         loadList,
+         true,
+         {{"A", "B", "C", "D", "E", "F"}, "A", 30, {}, false, "", {}}},
+
+        {"a list one byte longer than its reader takes is damaged: its names, then the players' files, written",
+         miraPastCap,
+         nothing,
+         NONE,
+         {},
+         loadList,
+         true,
+         {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "Bo"})}}},
+         loadList,
+         true,
+         {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "Bo"})}}}},
+
+        {"a list as long as its reader takes is read as it is",
+         miraAtCap,
+         nothing,
+         NONE,
+         {},
+         loadList,
+         true,
+         {{"Mira"}, "Mira", 1900, {}, false, "", {}},
+         loadList,
+         true,
+         {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
+    };
+    Run(cases);
+}
+
+void UnreadablePlayerFiles::Run(const std::vector<Case>& cases)
+{
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir);

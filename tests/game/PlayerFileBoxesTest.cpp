@@ -1,0 +1,324 @@
+// The game application in this process, in a folder of its own, with player
+// files that another program holds: what its message boxes say, and its
+// Retry loops (the player list at the menu, a player added, the score tables
+// at the start, the saves at the exit) answered with Retry, once while the
+// file is still held and once after the other program let go. The boxes are
+// answered here instead of being shown.
+#include "game/shell/GameApp.h"
+#include "game/shell/ProfileManager.h"
+#include "game/shell/ScoreTable.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Garden;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every box is written down as "[title] text"; a Retry or Cancel box is
+// answered by retry (Cancel when it is not set), every other box with OK.
+class BoxApp : public GameApp
+{
+public:
+    int MsgBox(const std::string& text, const std::string& title, int flags) override
+    {
+        boxes.push_back("[" + title + "] " + text);
+        if ((flags & MB_TYPEMASK) != MB_RETRYCANCEL)
+            return IDOK;
+        return retry && retry(int(boxes.size())) ? IDRETRY : IDCANCEL;
+    }
+
+    std::vector<std::string> boxes;
+    // Given the number of boxes shown so far; true answers Retry.
+    std::function<bool(int)> retry;
+};
+
+ProfileRecord Record(const std::string& name, int money)
+{
+    ProfileRecord r;
+    r.SetName(name);
+    r.money = money;
+    return r;
+}
+
+Bytes BytesOf(const ProfileRecord& r)
+{
+    const ProfileRecord::Bytes b = r.Encode();
+    return Bytes(b.begin(), b.end());
+}
+
+Bytes ReadAll(const std::string& path)
+{
+    const std::string text = TestSupport::ReadText(path);
+    return Bytes(text.begin(), text.end());
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(bytes.size(), std::size_t(written)) << path;
+}
+
+const char* const kRetryLine =
+    "\n\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on ";
+
+class PlayerFileBoxes : public ::testing::Test
+{
+protected:
+    // The application works in a folder of its own ("data\" under it).
+    void SetUp() override
+    {
+        home = std::filesystem::current_path();
+        const std::filesystem::path dir = home / "player_file_boxes";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override
+    {
+        Release();
+        std::filesystem::current_path(home);
+    }
+
+    void Put(const std::map<std::string, Bytes>& files)
+    {
+        for (const auto& file : files)
+            WriteAll("data\\" + file.first, file.second);
+    }
+    // Every file of data\ and its bytes.
+    std::map<std::string, Bytes> Files() const
+    {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : std::filesystem::directory_iterator("data"))
+            files[entry.path().filename().string()] = ReadAll(entry.path().string());
+        return files;
+    }
+    void Hold(const std::string& file)
+    {
+        hold = TestSupport::HoldWithoutSharing("data\\" + file);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hold) << file;
+    }
+    void Release()
+    {
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+        hold = INVALID_HANDLE_VALUE;
+    }
+
+    std::filesystem::path home;
+    HANDLE hold = INVALID_HANDLE_VALUE;
+};
+
+// The list [Player, Mira] held at the menu: Retry after the other program let
+// go reads it, and Player is current as the list says; Retry while it is
+// still held asks again, and Cancel goes on as Mira, as the box says. Nothing
+// is written over anything.
+TEST_F(PlayerFileBoxes, TheListHeldAtTheMenuRetry)
+{
+    const std::map<std::string, Bytes> start = {{"profile.dat", ProfileManager::EncodeList({"Player", "Mira"})},
+                                                {"Player.pf", BytesOf(Record("Player", 250))},
+                                                {"Mira.pf", BytesOf(Record("Mira", 1900))}};
+    const std::string box = "[Cannot Read File] data\\profile.dat could not be read because another program is using "
+                            "it." +
+                            std::string(kRetryLine) + "as Mira. Nothing is written over it.";
+    const struct
+    {
+        const char* what;
+        int releaseAtBox;  // Retry at every box before it; at this one the hold goes first
+        std::vector<std::string> names;
+    } cases[] = {
+        {"retry once let go", 1, {"Player", "Mira"}},
+        {"retry while held, then let go and retry", 2, {"Player", "Mira"}},
+        {"retry while held, then cancel", 0, {"Mira", "Player"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(start);
+        Hold("profile.dat");
+        BoxApp app;
+        app.retry = [&](int n) {
+            if (n == c.releaseAtBox)
+                Release();
+            return c.releaseAtBox == 0 ? n == 1 : n <= c.releaseAtBox;
+        };
+        EXPECT_TRUE(app.LoadPlayerList());
+        Release();
+        const int shown = c.releaseAtBox == 0 ? 2 : c.releaseAtBox;
+        EXPECT_EQ(std::vector<std::string>(std::size_t(shown), box), app.boxes);
+        EXPECT_EQ(c.names, app.mProfileManager.GetNames());
+        EXPECT_EQ(c.names[0], app.mProfileManager.GetRecord().GetName());
+        EXPECT_EQ(start, Files());
+    }
+}
+
+// A held player's file at the menu: Cancel goes on with the player the box
+// names.
+TEST_F(PlayerFileBoxes, TheReadBoxNamesThePlayerTheGameGoesOnWith)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> listed;
+        std::string current;
+        std::string goOn;
+    } cases[] = {
+        {"the next player", {"Mira", "Bo"}, "Bo", "as Bo"},
+        {"the only player", {"Mira"}, "Mira", "as Mira, with a blank record that is not saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("data");
+        std::filesystem::create_directory("data");
+        Put({{"profile.dat", ProfileManager::EncodeList(c.listed)},
+             {"Mira.pf", BytesOf(Record("Mira", 1900))},
+             {"Bo.pf", BytesOf(Record("Bo", 500))}});
+        Hold("Mira.pf");
+        BoxApp app;
+        EXPECT_TRUE(app.LoadPlayerList());
+        Release();
+        EXPECT_EQ(std::vector<std::string>{"[Cannot Read File] data\\Mira.pf could not be read because another "
+                                           "program is using it." +
+                                           std::string(kRetryLine) + c.goOn + ". Nothing is written over it."},
+                  app.boxes);
+        EXPECT_EQ(c.current, app.mProfileManager.GetRecord().GetName());
+    }
+}
+
+// A player named again whose file another program holds: Retry once it let
+// go brings the player back with their progress.
+TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
+{
+    Put({{"profile.dat", ProfileManager::EncodeList({"Bo"})},
+         {"Bo.pf", BytesOf(Record("Bo", 500))},
+         {"Mira.pf", BytesOf(Record("Mira", 1900))}});
+    BoxApp app;
+    ASSERT_TRUE(app.LoadPlayerList());
+    Hold("Mira.pf");
+    app.retry = [&](int) {
+        Release();
+        return true;
+    };
+    app.AddPlayer("Mira");
+    EXPECT_EQ(std::vector<std::string>{"[Cannot Read File] data\\Mira.pf could not be read because another program "
+                                       "is using it." +
+                                       std::string(kRetryLine) + "as Bo. Nothing is written over it."},
+              app.boxes);
+    EXPECT_EQ((std::vector<std::string>{"Mira", "Bo"}), app.mProfileManager.GetNames());
+    EXPECT_EQ(1900, app.mProfileManager.GetRecord().money);
+    EXPECT_EQ(BytesOf(Record("Mira", 1900)), ReadAll("data\\Mira.pf"));
+    EXPECT_EQ(ProfileManager::EncodeList({"Bo", "Mira"}), ReadAll("data\\profile.dat"));
+}
+
+// The score tables held at the start: Retry once let go reads them.
+TEST_F(PlayerFileBoxes, TheScoreTablesHeldAtTheStartRetry)
+{
+    {
+        ScoreTable scores("data\\scores.dat");
+        ScoreEntry entry;
+        entry.SetName("Mira");
+        entry.money = 4321;
+        entry.level = 7;
+        scores.Add(entry, true);
+        ASSERT_TRUE(scores.Save());
+    }
+    const Bytes before = ReadAll("data\\scores.dat");
+    Hold("scores.dat");
+    BoxApp app;
+    app.retry = [&](int n) {
+        if (n == 2)
+            Release();
+        return true;
+    };
+    EXPECT_TRUE(app.LoadScores());
+    const std::string box = "[Cannot Read File] data\\scores.dat could not be read because another program is using "
+                            "it." +
+                            std::string(kRetryLine) + "without it. Nothing is written over it.";
+    EXPECT_EQ(std::vector<std::string>(2, box), app.boxes);
+    ASSERT_EQ(1, app.mScoreTable.GetCount(true));
+    ScoreEntry read;
+    ASSERT_TRUE(app.mScoreTable.GetEntry(0, read, true));
+    EXPECT_EQ("Mira", read.GetName());
+    EXPECT_EQ(4321, read.money);
+    EXPECT_EQ(before, ReadAll("data\\scores.dat"));
+}
+
+// At the exit a save still fails: the player is asked, and Retry once the
+// other program let go saves. A player's record held at its save; the list
+// held from the start with a player added meanwhile.
+TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
+{
+    const std::string keeps = "\n\nThe game keeps what it could not save and tries again at the next save and when "
+                              "you quit.";
+    const std::string exitLine = "\nChoose Retry to try again, or Cancel to quit without saving.";
+    {
+        SCOPED_TRACE("a record");
+        Put({{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Mira.pf", BytesOf(Record("Mira", 1900))}});
+        BoxApp app;
+        ASSERT_TRUE(app.LoadPlayerList());
+        ProfileRecord won = app.mProfileManager.GetRecord();
+        won.money += 500;
+        app.SetRecord(won);
+        Hold("Mira.pf");
+        EXPECT_FALSE(app.SaveCurrentRecord());
+        app.retry = [&](int n) {
+            if (n == 3)
+                Release();
+            return true;
+        };
+        app.ShutdownHook();
+        const std::string sentence = "data\\Mira.pf could not be saved because another program is using it.";
+        EXPECT_EQ((std::vector<std::string>{"[Cannot Save] " + sentence + keeps,
+                                            "[Cannot Save] " + sentence + "\n" + exitLine,
+                                            "[Cannot Save] " + sentence + "\n" + exitLine}),
+                  app.boxes);
+        EXPECT_EQ(BytesOf(Record("Mira", 2400)), ReadAll("data\\Mira.pf"));
+        EXPECT_FALSE(app.mProfileManager.IsSaveFailing());
+    }
+    {
+        SCOPED_TRACE("the list");
+        std::filesystem::remove_all("data");
+        std::filesystem::create_directory("data");
+        Put({{"profile.dat", ProfileManager::EncodeList({"Bo", "Ann"})},
+             {"Bo.pf", BytesOf(Record("Bo", 500))},
+             {"Ann.pf", BytesOf(Record("Ann", 10))}});
+        Hold("profile.dat");
+        BoxApp app;
+        EXPECT_TRUE(app.LoadPlayerList());  // Cancel: Ann, Bo, from their files
+        app.AddPlayer("Cy");
+        EXPECT_FALSE(app.SavePlayerList());
+        app.retry = [&](int n) {
+            if (n == 4)
+                Release();
+            return true;
+        };
+        app.ShutdownHook();
+        const std::string sentence = "data\\profile.dat is not saved: the game could not read it (another program "
+                                     "is using it) and does not write over a file it has not read.";
+        ASSERT_EQ(4u, app.boxes.size());
+        EXPECT_EQ(0u, app.boxes[0].find("[Cannot Read File] data\\profile.dat could not be read"));
+        EXPECT_EQ("[Cannot Save] " + sentence + keeps, app.boxes[1]);
+        EXPECT_EQ("[Cannot Save] " + sentence + "\n" + exitLine, app.boxes[2]);
+        EXPECT_EQ(app.boxes[2], app.boxes[3]);
+        // The file's own list with the player's change: Cy added and chosen.
+        EXPECT_EQ(ProfileManager::EncodeList({"Cy", "Bo", "Ann"}), ReadAll("data\\profile.dat"));
+        EXPECT_EQ(BytesOf(Record("Bo", 500)), ReadAll("data\\Bo.pf"));
+        EXPECT_EQ(BytesOf(Record("Ann", 10)), ReadAll("data\\Ann.pf"));
+        EXPECT_EQ(BytesOf(Record("Cy", 0)), ReadAll("data\\Cy.pf"));
+    }
+}
+
+}  // namespace
