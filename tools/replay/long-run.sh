@@ -4,15 +4,17 @@
 # MINUTES) under Wine at normal speed, and every minute the game process's
 # private memory (the Linux process's private pages: Wine reports no private
 # bytes to Windows programs), resident memory, committed memory and working set
-# as Windows programs see them, and its handle count are sampled. Not part of
-# the test command.
+# as Windows programs see them, its handle count and its update count (the
+# digest's last state line) are sampled. Not part of the test command.
 #
 #   tools/replay/long-run.sh [MINUTES]      (default 60)
 #
 # Writes build/long-run/samples.txt (one line a minute) and ends with a
-# summary: first and last sample, and the growth from minute 5 to the end.
-# Fails when the game ended early, or private memory grew by more than 8 MB
-# or the handle count by more than 50 after minute 5.
+# summary (tools/replay/long-run-verdict.sh): first and last sample, the growth
+# from minute 5 to the end, and every minute the game stood still. Fails when
+# the game ended early, stopped playing (its update count stood still for a
+# minute before its demo's end), or private memory grew by more than 8 MB or
+# the handle count by more than 50 after minute 5.
 set -euo pipefail
 . "$(dirname "$0")/../env.sh"
 minutes=${1:-60}
@@ -36,7 +38,15 @@ done
 read -r from to <"$session/stretch.txt"
 # Enough repeats of the stretch (100 updates a second) for the minutes asked.
 count=$(((minutes * 6000) / (to - from) + 1))
-wine "$build/tests/replay/demo_loop.exe" "$session/session.dmo" "$run/long.dmo" "$from" "$to" "$count"
+made=$(wine "$build/tests/replay/demo_loop.exe" "$session/session.dmo" "$run/long.dmo" "$from" "$to" "$count" |
+  tr -d '\r')
+echo "$made"
+# The demo's length in updates ("... written, N updates (M minutes)").
+demo_updates=$(sed -n 's/.* \([0-9][0-9]*\) updates (.*/\1/p' <<<"$made")
+if [ -z "$demo_updates" ]; then
+  echo "the demo's length is unknown: a game that stands still counts as stopped until the end"
+  demo_updates=2147483647
+fi
 
 win() { winepath -w "$1"; }
 cd "$run"
@@ -44,7 +54,7 @@ VELLAMOR_MSGBOX_LOG="$(win "$run/boxes.log")" VELLAMOR_DIGEST="$(win "$run/diges
   wine Vellamor.exe -play -demofile=long.dmo >game.out 2>&1 &
 game=$!
 samples="$run/samples.txt"
-echo "# minute private_kb rss_kb commit_kb working_kb handles scene" >"$samples"
+echo "# minute private_kb rss_kb commit_kb working_kb handles updates scene" >"$samples"
 # The Linux process of the game: the one whose command line names its folder.
 unix_pid() {
   local p
@@ -72,9 +82,11 @@ while [ "$minute" -le "$minutes" ]; do
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
     priv=$(awk '/^Private_(Clean|Dirty)/ {s += $2} END {print s + 0}' "/proc/$pid/smaps_rollup")
   fi
-  scene=$(grep '^digest' digest.txt | tail -1 | sed -n 's/.* scene=\([^ ]*\).*/\1/p')
+  last=$(grep '^digest' digest.txt | tail -1 || true)
+  updates=$(awk '{print $2 + 0}' <<<"${last:-digest 0}")
+  scene=$(sed -n 's/.* scene=\([^ ]*\).*/\1/p' <<<"$last")
   line=$(echo "$stats" | sed -n 's/commit=\([0-9]*\) working=\([0-9]*\) handles=\([-0-9]*\)/\1 \2 \3/p')
-  echo "$minute $priv $rss ${line:-- - -} $scene" | tee -a "$samples"
+  echo "$minute $priv $rss ${line:-- - -} $updates $scene" | tee -a "$samples"
   [ "$minute" -ge "$minutes" ] && break
 done
 if kill -0 "$game" 2>/dev/null; then
@@ -83,19 +95,4 @@ if kill -0 "$game" 2>/dev/null; then
   wait "$game" || true
 fi
 
-awk -v early="$ended_early" '
-  /^#/ {next}
-  {n++; m[n]=$1; p[n]=$2; h[n]=$6; r[n]=$3}
-  END {
-    if (n < 2) {print "too few samples"; exit 1}
-    base = 1; for (i = 1; i <= n; i++) if (m[i] <= 5) base = i
-    printf "first: minute %d private %d KB handles %d\n", m[1], p[1], h[1]
-    printf "minute %d: private %d KB handles %d\n", m[base], p[base], h[base]
-    printf "last: minute %d private %d KB handles %d\n", m[n], p[n], h[n]
-    dp = p[n] - p[base]; dh = h[n] - h[base]; dr = r[n] - r[base]
-    printf "growth after minute %d: private %+d KB, resident %+d KB, handles %+d\n", m[base], dp, dr, dh
-    bad = early || dp > 8192 || dh > 50
-    if (early) print "the game ended before the time was up"
-    print bad ? "NOT FLAT" : "flat"
-    exit bad
-  }' "$samples"
+"$repo/tools/replay/long-run-verdict.sh" "$samples" "$demo_updates" "$ended_early"
