@@ -4,11 +4,10 @@
 // told in a message box which file could not be read or saved and why, and
 // once the other program has let go the next start brings the player's
 // progress back whole.
-#include "GameProcess.h"
-
 #include "game/shell/ProfileManager.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,8 @@
 #include <memory>
 #include <sstream>
 
-using namespace GameTest;
+using TestSupport::ReadText;
+using TestSupport::WorkFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
         ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
         // The intro's "click to go on"; nothing on the menu.
-        ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Screens::kMenu, -1)) << game->Describe();
+        ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Boards::kMenu, -1)) << game->Describe();
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 3; })) << game->Describe();
         EXPECT_EQ(0, game->Close());
     }
