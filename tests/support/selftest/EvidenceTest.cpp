@@ -1,7 +1,8 @@
 // The evidence a failed window test leaves (tests/support/Evidence.h), shown on
 // a test that fails on purpose: this program runs itself again with only that
 // test, which takes the real game to its menu with a player file that another
-// program holds (so a box is logged) and fails there while the game runs.
+// program holds (so a box is logged) and fails there while the game runs,
+// first with a check that lets it go on, then with one that ends it.
 #include "game/play/ProfileRecord.h"
 #include "game/shell/ProfileManager.h"
 #include "graphics/ImageLib.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kPurpose[] = "fails on purpose with the game on its menu";
+const char kFatal[] = "and then fatally";
 
 // Run only by Evidence.AFailedWindowTestLeavesItsFolder, in a program of its own.
 TEST(Evidence, DISABLED_FailsWithTheGameRunning)
@@ -45,8 +47,9 @@ TEST(Evidence, DISABLED_FailsWithTheGameRunning)
     ASSERT_TRUE(game.Start()) << game.Describe();
     ASSERT_TRUE(game.WaitForWindow() != nullptr) << game.Describe();
     ASSERT_TRUE(game.ClickUntil(320, 445, Boards::kMenu, -1)) << game.Describe();
-    ADD_FAILURE() << kPurpose;
     CloseHandle(hold);
+    ADD_FAILURE() << kPurpose;
+    FAIL() << kFatal;
 }
 
 // The one subfolder of folder whose name begins with prefix ("" when none).
@@ -116,6 +119,15 @@ TEST(Evidence, AFailedWindowTestLeavesItsFolder)
     EXPECT_NE(std::string::npos, stacks.find("Thread ")) << stacks;
     EXPECT_NE(std::string::npos, stacks.find("= WinMain at game/shell/WinMain.cpp:")) << stacks;
     EXPECT_EQ(0u, ReadText(game + "\\evidence_boxes.log").rfind("[Cannot Read File] data\\Player.pf", 0));
+
+    // The fatal failure after the first: noted with the first, and taken
+    // again while the game still ran.
+    EXPECT_NE(std::string::npos, failure.find(kFatal)) << failure;
+    EXPECT_NE(std::string::npos, ReadText(folder + "\\fatal\\failure.txt").find(kFatal));
+    const std::string again = SubfolderStarting(folder + "\\fatal", "Vellamor-");
+    ASSERT_NE("", again);
+    EXPECT_NE(std::string::npos, ReadText(again + "\\state.txt").find("\nscreen BoardMenu\n"));
+    EXPECT_NE(std::string::npos, ReadText(again + "\\stacks.txt").find("= WinMain at game/shell/WinMain.cpp:"));
 }
 
 }  // namespace
