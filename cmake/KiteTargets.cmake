@@ -29,7 +29,7 @@ function(kite_own_screen)
   endforeach()
 endfunction()
 
-# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s] [SPLIT suite ...] [BASS target] [OWN_SCREEN])
+# kite_test(NAME [DIR dir] [LIBS ...] [TIMEOUT s] [SPLIT suite ...] [BASS target] [OWN_SCREEN] [EVIDENCE])
 #   One GoogleTest executable from every .cpp in DIR (default: the calling
 #   folder), run by CTest under Wine. The test's working folder is
 #   <build>/tests/<NAME>; KITE_SOURCE_DIR names the repository as Wine sees it.
@@ -39,8 +39,10 @@ endfunction()
 #   the one the game ships).
 #   OWN_SCREEN gives each of these tests a screen and a prefix of its own
 #   (kite_own_screen): for programs that show windows or start programs that do.
+#   EVIDENCE (implied by OWN_SCREEN): a test that fails while a program it
+#   started is listed leaves its evidence (tests/support/Evidence.h).
 function(kite_test name)
-  cmake_parse_arguments(K "OWN_SCREEN" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
+  cmake_parse_arguments(K "OWN_SCREEN;EVIDENCE" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
   if(NOT K_BASS)
     set(K_BASS bass)
   endif()
@@ -63,6 +65,17 @@ function(kite_test name)
   endif()
   add_executable(${name} ${sources} $<TARGET_OBJECTS:kite_test_result>)
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
+  # The evidence of a failed window test, joined the same way.
+  if(K_OWN_SCREEN OR K_EVIDENCE)
+    if(NOT TARGET kite_test_evidence)
+      add_library(kite_test_evidence OBJECT ${PROJECT_SOURCE_DIR}/tests/support/Evidence.cpp)
+      target_link_libraries(kite_test_evidence PRIVATE kite_graphics Deps::gtest)
+      target_compile_definitions(kite_test_evidence PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}"
+                                                            VELLAMOR_DEBUG_DIR="Z:${VELLAMOR_DEBUG_DIR}")
+    endif()
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:kite_test_evidence>)
+    target_link_libraries(${name} PRIVATE kite_graphics)
+  endif()
   target_compile_definitions(${name} PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   # Programs on the framework load our bass.dll from their own folder.
   add_dependencies(${name} ${K_BASS})

@@ -74,6 +74,8 @@ public:
         DeleteFileA(mBoxLogPath.c_str());
         DeleteFileA((mLogPath + ".front").c_str());
         DeleteFileA((mLogPath + ".work").c_str());
+        // Its log holds its state lines: a failed test's evidence keeps both.
+        mEvidenceFiles = {mLogPath, mBoxLogPath};
     }
 
     // Starts the program (mExePath, or the test program) with "--log" and

@@ -44,6 +44,8 @@ struct CrashRun
     // Lets the program's own report server count (the tests' loopback server)
     // in this build, which names none.
     bool testHost = true;
+    // The program, listed (for a failed test's evidence) until the run goes.
+    TestSupport::TestProcess process;
 
     explicit CrashRun(const std::string& name)
     {
@@ -56,7 +58,7 @@ struct CrashRun
     void Run(const std::string& args, const std::string& script)
     {
         const std::string command = "\"" + TestSupport::WinPath(CRASH_APP_EXE) + "\" " + args;
-        TestSupport::TestProcess process;
+        process.mEvidenceFiles = {folder + "\\crash.txt", folder + "\\clipboard.txt", folder + "\\windows.log"};
         ASSERT_TRUE(process.Start(command, folder,
                                   {"VELLAMOR_CRASH_CLICKS=" + script, "VELLAMOR_MSGBOX_LOG=" + folder + "\\windows.log",
                                    std::string("VELLAMOR_CRASH_TEST_HOST=") + (testHost ? "1" : "")}))
@@ -64,8 +66,8 @@ struct CrashRun
         // A guard against a window left waiting, not a measurement.
         exitCode = static_cast<DWORD>(process.WaitForExit());
         if (process.Running()) {
-            process.Kill();
             ADD_FAILURE() << "the crashed program did not end: " << command;
+            process.Kill();
         }
         crashLog = ReadFile(folder + "\\crash.txt");
         clipboard = ReadFile(folder + "\\clipboard.txt");

@@ -76,7 +76,7 @@ bool HelpUp(const GameState& s)
 }
 bool InPlay(const GameState& s)
 {
-    return s.onBoard && !s.help && !s.exitDialog && s.phase == 0;
+    return s.onBoard && !s.help && !s.exitDialog && s.phase == Garden::PHASE_PLAY;
 }
 bool ExitAsked(const GameState& s)
 {
@@ -103,7 +103,7 @@ protected:
     {
         ASSERT_TRUE(game.Start()) << game.Describe();
         ASSERT_TRUE(game.WaitForWindow() != nullptr) << game.Describe();
-        ASSERT_TRUE(game.ClickUntil(kIntroBarX, kIntroBarY, Screens::kMenu)) << game.Describe();
+        ASSERT_TRUE(game.ClickUntil(kIntroBarX, kIntroBarY, Boards::kMenu)) << game.Describe();
     }
 
     // Whether the window looks the way the saved screen mode says: a
@@ -126,9 +126,9 @@ protected:
         GameState s;
         ASSERT_TRUE(game.State(s));
         if (s.dialogs == 2) {
-            ASSERT_TRUE(game.WaitForScreen(Screens::kMenu, 2)) << game.Describe();
+            ASSERT_TRUE(game.WaitForScreen(Boards::kMenu, 2)) << game.Describe();
             Keep("options_message");
-            ASSERT_TRUE(game.ClickTo(kMessageOkX, kMessageOkY, Screens::kMenu, 1)) << game.Describe();
+            ASSERT_TRUE(game.ClickTo(kMessageOkX, kMessageOkY, Boards::kMenu, 1)) << game.Describe();
         }
     }
 
@@ -160,7 +160,7 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
 
     // Clicks on the bar count once the menu has loaded; the menu makes the
     // first player when it comes up.
-    ASSERT_TRUE(game.ClickUntil(kIntroBarX, kIntroBarY, Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.ClickUntil(kIntroBarX, kIntroBarY, Boards::kMenu)) << game.Describe();
     Keep("menu");
     const std::vector<uint8_t> list = {1, 0, 0, 0, 'P', 'l', 'a', 'y', 'e', 'r', 0};
     std::string listFile = ReadText(Data("profile.dat"));
@@ -170,33 +170,33 @@ TEST_F(GameFlow, FirstStartThroughIntroMenuMapsAndALevel)
 
     // Story: a new player's first Story visit opens the Story's opening page;
     // its PLAY leads to the Story map.
-    ASSERT_TRUE(game.ClickTo(kMenuStoryX, kMenuStoryY, Screens::kPages)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMenuStoryX, kMenuStoryY, Boards::kPages)) << game.Describe();
     Keep("opening_page");
-    ASSERT_TRUE(game.ClickTo(kOpeningPlayX, kOpeningPlayY, Screens::kMap)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kOpeningPlayX, kOpeningPlayY, Boards::kMap)) << game.Describe();
     Keep("map_story");
     // PLAY: the loading screen, then the first Story level, which a first
     // visit opens with the level's help.
-    ASSERT_TRUE(game.ClickTo(kMapPlayX, kMapPlayY, Screens::kStoryLevel, -1, HelpUp)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMapPlayX, kMapPlayY, Boards::kStoryLevel, -1, HelpUp)) << game.Describe();
     Keep("level_help");
     GameState s;
     ASSERT_TRUE(game.State(s));
     EXPECT_EQ(1, s.level);
     // A click on its panel closes it once the popup has been up for 70 of the
     // game's updates: a player clicks until it goes.
-    ASSERT_TRUE(game.ClickUntil(kHelpPanelX, kHelpPanelY, Screens::kStoryLevel, -1, InPlay)) << game.Describe();
+    ASSERT_TRUE(game.ClickUntil(kHelpPanelX, kHelpPanelY, Boards::kStoryLevel, -1, InPlay)) << game.Describe();
     Keep("level");
     // The panel's MENU asks whether to leave; OK leads to the map after a level.
-    ASSERT_TRUE(game.ClickTo(kPanelMenuX, kPanelMenuY, Screens::kStoryLevel, -1, ExitAsked)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kPanelMenuX, kPanelMenuY, Boards::kStoryLevel, -1, ExitAsked)) << game.Describe();
     Keep("level_exit_question");
-    ASSERT_TRUE(game.ClickTo(kQuestionOkX, kQuestionOkY, Screens::kMap)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kQuestionOkX, kQuestionOkY, Boards::kMap)) << game.Describe();
     Keep("map_after_level");
     // MENU on the map: back to the menu.
-    ASSERT_TRUE(game.ClickTo(kMapMenuX, kMapMenuY, Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMapMenuX, kMapMenuY, Boards::kMenu)) << game.Describe();
     Keep("menu_again");
     // Survive: the Survive map, and MENU back.
-    ASSERT_TRUE(game.ClickTo(kMenuSurviveX, kMenuSurviveY, Screens::kMap)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMenuSurviveX, kMenuSurviveY, Boards::kMap)) << game.Describe();
     Keep("map_survive");
-    ASSERT_TRUE(game.ClickTo(kMapMenuX, kMapMenuY, Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMapMenuX, kMapMenuY, Boards::kMenu)) << game.Describe();
 
     EXPECT_EQ(0, game.Close());
     EXPECT_EQ("", game.Boxes());
@@ -210,13 +210,13 @@ TEST_F(GameFlow, OptionSwitchesTakeEffectInTheRunningGame)
     // 3D on: without support the game says so ("Not Supported") and keeps
     // the box clear; with it the box stays on, perhaps with a warning. A
     // message's OK is clicked where it stands. Custom cursors switched too.
-    ASSERT_TRUE(game.ClickTo(kMenuOptionsX, kMenuOptionsY, Screens::kMenu, 1)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
     Keep("options");
     ASSERT_NO_FATAL_FAILURE(ClickOptionBox(k3DBoxX, k3DBoxY));
     ASSERT_NO_FATAL_FAILURE(ClickOptionBox(kCursorBoxX, kCursorBoxY));
-    ASSERT_TRUE(game.WaitForScreen(Screens::kMenu, 1)) << game.Describe();
+    ASSERT_TRUE(game.WaitForScreen(Boards::kMenu, 1)) << game.Describe();
     Keep("options_3d_answered");
-    ASSERT_TRUE(game.ClickTo(kOptionsOkX, kOptionsOkY, Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kOptionsOkX, kOptionsOkY, Boards::kMenu)) << game.Describe();
     Keep("options_after_3d");
     EXPECT_NE(cursorsBefore, GameSetting("CustomCursors"));
     const int is3D = GameSetting("Is3D");
@@ -225,32 +225,32 @@ TEST_F(GameFlow, OptionSwitchesTakeEffectInTheRunningGame)
     // Full screen on. On a display that cannot change its mode the game goes
     // on in a window; either way the saved mode is the one the window shows,
     // and the window is drawn again.
-    ASSERT_TRUE(game.ClickTo(kMenuOptionsX, kMenuOptionsY, Screens::kMenu, 1)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
     ASSERT_NO_FATAL_FAILURE(ClickOptionBox(kFullScreenBoxX, kFullScreenBoxY));
-    ASSERT_TRUE(game.WaitForScreen(Screens::kMenu, 1)) << game.Describe();
+    ASSERT_TRUE(game.WaitForScreen(Boards::kMenu, 1)) << game.Describe();
     Keep("options_full_screen");
-    ASSERT_TRUE(game.ClickTo(kOptionsOkX, kOptionsOkY, Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kOptionsOkX, kOptionsOkY, Boards::kMenu)) << game.Describe();
     // The new window stands before the mode is saved.
     EXPECT_TRUE(WaitUntil([&] { return ModeMatchesWindow(); })) << "ScreenMode " << GameSetting("ScreenMode");
-    ASSERT_TRUE(game.WaitForScreen(Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.WaitForScreen(Boards::kMenu)) << game.Describe();
     Keep("options_after_full_screen");
 
     // And back to a window when full screen was taken.
     if (GameSetting("ScreenMode") == 1) {
-        ASSERT_TRUE(game.ClickTo(kMenuOptionsX, kMenuOptionsY, Screens::kMenu, 1)) << game.Describe();
+        ASSERT_TRUE(game.ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
         ASSERT_NO_FATAL_FAILURE(ClickOptionBox(kFullScreenBoxX, kFullScreenBoxY));
-        ASSERT_TRUE(game.ClickTo(kOptionsOkX, kOptionsOkY, Screens::kMenu)) << game.Describe();
+        ASSERT_TRUE(game.ClickTo(kOptionsOkX, kOptionsOkY, Boards::kMenu)) << game.Describe();
         EXPECT_TRUE(WaitUntil([&] { return ModeMatchesWindow(); })) << "ScreenMode " << GameSetting("ScreenMode");
-        ASSERT_TRUE(game.WaitForScreen(Screens::kMenu)) << game.Describe();
+        ASSERT_TRUE(game.WaitForScreen(Boards::kMenu)) << game.Describe();
         Keep("options_windowed_again");
     }
     EXPECT_EQ(0, GameSetting("ScreenMode"));
     EXPECT_TRUE(ModeMatchesWindow());
 
     // The game goes on: Survive opens its map and MENU comes back.
-    ASSERT_TRUE(game.ClickTo(kMenuSurviveX, kMenuSurviveY, Screens::kMap)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMenuSurviveX, kMenuSurviveY, Boards::kMap)) << game.Describe();
     Keep("options_then_map");
-    ASSERT_TRUE(game.ClickTo(kMapMenuX, kMapMenuY, Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.ClickTo(kMapMenuX, kMapMenuY, Boards::kMenu)) << game.Describe();
     EXPECT_EQ(0, game.Close());
     EXPECT_EQ("", game.Boxes());
     // The tests after this one start the game windowed with 3D off.

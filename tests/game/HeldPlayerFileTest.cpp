@@ -5,11 +5,10 @@
 // once the other program has let go the next start brings the player's
 // progress back whole. And the player list held from before the start and
 // let go before the exit: a list the game never read is not written.
-#include "GameProcess.h"
-
 #include "game/shell/ProfileManager.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,8 @@
 #include <memory>
 #include <sstream>
 
-using namespace GameTest;
+using TestSupport::ReadText;
+using TestSupport::WorkFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
         ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
         // The intro's "click to go on"; nothing on the menu.
-        ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Screens::kMenu, -1)) << game->Describe();
+        ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Boards::kMenu, -1)) << game->Describe();
         ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 3; })) << game->Describe();
         EXPECT_EQ(0, game->Close());
     }
@@ -201,16 +201,16 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
     ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
     ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
     // "Cannot Read File" is answered with its default, Cancel.
-    ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Screens::kMenu, -1)) << game->Describe();
+    ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Boards::kMenu, -1)) << game->Describe();
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 3; })) << game->Describe();
     EXPECT_EQ(Hex(std::string(miraEncoded.begin(), miraEncoded.end())), MenuRecord(ReadText(digest)));
     // The user manager (the player's name, top left), closed with OK.
-    ASSERT_TRUE(game->ClickTo(100, 40, TestSupport::Screens::kMenu, 1)) << game->Describe();
+    ASSERT_TRUE(game->ClickTo(100, 40, TestSupport::Boards::kMenu, 1)) << game->Describe();
     game->Keep("held_list_user_manager");
-    ASSERT_TRUE(game->ClickTo(330, 386, TestSupport::Screens::kMenu, 0)) << game->Describe();
+    ASSERT_TRUE(game->ClickTo(330, 386, TestSupport::Boards::kMenu, 0)) << game->Describe();
     CloseHandle(hold);
     // EXIT, and OK on "Are You sure ?".
-    ASSERT_TRUE(game->ClickTo(570, 428, TestSupport::Screens::kMenu, 1)) << game->Describe();
+    ASSERT_TRUE(game->ClickTo(570, 428, TestSupport::Boards::kMenu, 1)) << game->Describe();
     game->Click(255, 276);
     EXPECT_EQ(0, game->Process().WaitForExit()) << game->Describe();
 

@@ -1,7 +1,8 @@
 // A process killed at any moment while it saves the player files leaves every
 // file whole: the player list, each listed player's record and the score
 // tables all load, with their exact sizes.
-#include "GameProcess.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/Waiting.h"
 
 #include "game/shell/ProfileManager.h"
@@ -11,7 +12,8 @@
 
 #include <filesystem>
 
-using namespace GameTest;
+using TestSupport::WinPath;
+using TestSupport::WorkFolder;
 
 namespace {
 
@@ -47,8 +49,8 @@ TEST(PlayerFilesKilled, EveryFileLoadsAfterAKillMidSave)
 
     // A first run that has written every file at least once.
     {
-        GameProcess writer;
-        ASSERT_TRUE(writer.Start(exe, "\"" + dir + "\"", dir));
+        TestSupport::TestProcess writer;
+        ASSERT_TRUE(writer.Start("\"" + exe + "\" \"" + dir + "\"", dir));
         ASSERT_TRUE(TestSupport::WaitUntil([&] {
             return std::filesystem::exists(folder + "scores.dat") && std::filesystem::exists(folder + "profile.dat");
         }));
@@ -59,8 +61,8 @@ TEST(PlayerFilesKilled, EveryFileLoadsAfterAKillMidSave)
 
     // Then kills at scattered moments of the save loop.
     for (int round = 0; round < 12; ++round) {
-        GameProcess writer;
-        ASSERT_TRUE(writer.Start(exe, "\"" + dir + "\"", dir));
+        TestSupport::TestProcess writer;
+        ASSERT_TRUE(writer.Start("\"" + exe + "\" \"" + dir + "\"", dir));
         Sleep(60 + (round * 53) % 240);
         ASSERT_TRUE(writer.Running()) << "the writer stopped by itself";
         writer.Kill();

@@ -68,7 +68,7 @@ TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
 
     // A click on the bar counts once the menu's data (every sound and track)
     // has loaded; the menu then makes the first player.
-    ASSERT_TRUE(game.ClickUntil(320, 445, Screens::kMenu)) << "the menu did not come up: " << game.Describe();
+    ASSERT_TRUE(game.ClickUntil(320, 445, Boards::kMenu)) << "the menu did not come up: " << game.Describe();
     EXPECT_TRUE(fs::exists(dir + "\\data\\profile.dat"));
 
     // Hundreds of updates have run by now; only the benchmark's switch makes
@@ -91,6 +91,7 @@ TEST(Package, CrashReportNamesFunctionsFromTheShippedMap)
     const std::string boxes = WorkFolder() + "\\package_crash_boxes.log";
     DeleteFileA(boxes.c_str());
     TestProcess game;
+    game.mEvidenceFiles = {boxes, report};
     // With the box log set, the report windows close by themselves.
     ASSERT_TRUE(game.Start("\"" + dir + "\\Vellamor.exe\" -crash", dir, {"VELLAMOR_MSGBOX_LOG=" + boxes}));
     EXPECT_EQ(static_cast<DWORD>(game.WaitForExit()), 0xC0000005u);

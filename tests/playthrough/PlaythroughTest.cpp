@@ -5,24 +5,56 @@
 // the goals met on the field, and the player file written after the level
 // (money and the next level or garden open), and the result entered in the
 // score table by the level's statistics screen. Pictures of each level in play
-// are kept in the test's folder (play_<level>_*.png).
+// are kept per run of the test program, in pictures\<run>\play_<level>_*.png
+// of the test's folder (<run> as TestSupport::RunName gives it, the name of a
+// failed test's evidence folder too); the newest ten runs' folders stay.
 //
 // The test command plays Story levels 1 and 10 and the first Survive garden;
 // with VELLAMOR_PLAYTHROUGH_ALL set (tools/playthrough.sh) Story levels 20,
 // 30 and 43 are played too.
 #include "tests/playthrough/RealPlayer.h"
+#include "tests/support/Evidence.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 using namespace Playthrough;
 using TestSupport::WorkFolder;
-namespace Screens = TestSupport::Screens;
+namespace Boards = TestSupport::Boards;
 
 namespace {
+
+// Runs whose pictures stay.
+const size_t kKeptRuns = 10;
+
+// This run's picture folder, made at the first call; the oldest runs' folders
+// go then, so that the newest kKeptRuns stay (their names begin with the date
+// and time).
+std::string PictureFolder()
+{
+    namespace fs = std::filesystem;
+    static const std::string sFolder = [] {
+        const fs::path all = fs::path(WorkFolder()) / "pictures";
+        const fs::path mine = all / TestSupport::RunName();
+        fs::create_directories(mine);
+        std::vector<fs::path> runs;
+        for (const auto& entry : fs::directory_iterator(all))
+            if (entry.is_directory())
+                runs.push_back(entry.path());
+        std::sort(runs.begin(), runs.end());
+        std::error_code ignored;
+        for (size_t i = 0; i + kKeptRuns < runs.size(); ++i)
+            fs::remove_all(runs[i], ignored);
+        return mine.string();
+    }();
+    return sFolder;
+}
 
 bool PlayAll()
 {
@@ -38,7 +70,7 @@ RunResult Play(bool survive, int level)
     const std::string name = std::string(survive ? "survive" : "story") + std::to_string(level);
     settings.folder = WorkFolder() + "\\run_" + name;
     settings.gameFolder = GAME_FOLDER;
-    settings.pictureBase = WorkFolder() + "\\play_" + name;
+    settings.pictureBase = PictureFolder() + "\\play_" + name;
     RealPlayer player(settings);
     RunResult r = player.Run();
     std::printf("%s: won %d, %d field ticks (%.1f game s) in %d updates, %.1f s of play, %.1f s in all, "
@@ -82,7 +114,7 @@ void StoryWin(int level)
         // The next level is open and chosen, and the board goes on to it.
         EXPECT_EQ(index + 1, r.after.storyReached);
         EXPECT_EQ(index + 1, r.after.storyLevel);
-        EXPECT_EQ(Screens::kStoryLevel, r.afterScreen);
+        EXPECT_EQ(Boards::kStoryLevel, r.afterScreen);
         EXPECT_EQ(level + 1, r.afterLevel);
     } else {
         // The last level: nothing further to open; the game leaves the board.
@@ -122,5 +154,5 @@ TEST(SurviveGranny, WonThroughTheRealGame)
     EXPECT_EQ(0, r.before.surviveReached);
     EXPECT_EQ(1, r.after.surviveReached);
     EXPECT_EQ(1, r.after.surviveGarden);
-    EXPECT_EQ(Screens::kMap, r.afterScreen);
+    EXPECT_EQ(Boards::kMap, r.afterScreen);
 }

@@ -4,6 +4,7 @@
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
 #include "graphics/ImageLib.h"
+#include "tests/support/Evidence.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowCapture.h"
@@ -16,7 +17,7 @@
 namespace fs = std::filesystem;
 using namespace Garden;
 using LevelCheck::Aim;
-namespace Screens = TestSupport::Screens;
+namespace Boards = TestSupport::Boards;
 
 namespace Playthrough {
 
@@ -43,7 +44,6 @@ const int kOpeningPlayX = 513, kOpeningPlayY = 445;
 // OK on the level's statistics screen.
 const int kStatisticsOkX = 315, kStatisticsOkY = 381;
 const int kHelpPanelX = 320, kHelpPanelY = 220;
-const int kPhasePaused = 3;  // the play board's phase while paused
 
 double Now()
 {
@@ -143,7 +143,7 @@ bool RealPlayer::ReachLevel(RunResult& result)
 {
     // Clicks at a player's pace until the level's board is up; each screen
     // gets the click that leads on from it.
-    const char* wanted = mSettings.survive ? Screens::kSurviveLevel : Screens::kStoryLevel;
+    const char* wanted = mSettings.survive ? Boards::kSurviveLevel : Boards::kStoryLevel;
     double lastClick = 0;
     bool pointChosen = false;
     GameView view;
@@ -160,16 +160,16 @@ bool RealPlayer::ReachLevel(RunResult& result)
         if (Now() - lastClick < 0.6)
             continue;
         lastClick = Now();
-        if (view.screen == Screens::kIntro) {
+        if (view.screen == Boards::kIntro) {
             Click(kIntroBarX, kIntroBarY);
-        } else if (view.screen == Screens::kMenu && view.dialogs == 0) {
+        } else if (view.screen == Boards::kMenu && view.dialogs == 0) {
             if (mSettings.survive)
                 Click(kMenuSurviveX, kMenuSurviveY);
             else
                 Click(kMenuStoryX, kMenuStoryY);
-        } else if (view.screen == Screens::kPages) {
+        } else if (view.screen == Boards::kPages) {
             Click(kOpeningPlayX, kOpeningPlayY);
-        } else if (view.screen == Screens::kMap && view.dialogs == 0) {
+        } else if (view.screen == Boards::kMap && view.dialogs == 0) {
             if (!pointChosen && !mSettings.survive) {
                 for (const Point& p : kStoryPoints)
                     if (p.index == mSettings.level - 1)
@@ -247,7 +247,7 @@ bool RealPlayer::PlayLevel(RunResult& result)
         helpSeenAt = -1;
         if (ResumeIfPaused(view, result))
             continue;
-        if (view.phase != 0)
+        if (view.phase != PHASE_PLAY)
             continue;
 
         const int tick = seen.tick;
@@ -301,7 +301,7 @@ bool RealPlayer::PlayLevel(RunResult& result)
 
 bool RealPlayer::ResumeIfPaused(const GameView& view, RunResult& result)
 {
-    if (!view.onBoard || view.phase != kPhasePaused) {
+    if (!view.onBoard || view.phase != PHASE_PAUSED) {
         mPausedSeenAt = -1;
         return false;
     }
@@ -358,10 +358,10 @@ bool RealPlayer::GoOn(RunResult& result)
             return false;
         }
         const bool storyGoesOn =
-            view.screen == Screens::kStoryLevel && view.onBoard && view.level == mSettings.level + 1;
-        const bool leftStory = !mSettings.survive && mSettings.level == 43 && view.screen != Screens::kStoryLevel &&
-                               view.screen != Screens::kLoading;
-        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == Screens::kMap)) {
+            view.screen == Boards::kStoryLevel && view.onBoard && view.level == mSettings.level + 1;
+        const bool leftStory = !mSettings.survive && mSettings.level == 43 && view.screen != Boards::kStoryLevel &&
+                               view.screen != Boards::kLoading;
+        if (storyGoesOn || leftStory || (mSettings.survive && view.screen == Boards::kMap)) {
             // Settled there for a moment (the new screen drawn), the game
             // has gone on.
             if (view.screen != result.afterScreen) {
@@ -380,7 +380,7 @@ bool RealPlayer::GoOn(RunResult& result)
         // A screen that waits for the player (the level's statistics, a
         // page) gets a click now and then.
         const bool waiting =
-            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != Screens::kLoading);
+            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != Boards::kLoading);
         if (waiting && Now() - lastClick > 1.5) {
             if (view.onBoard && view.statistics) {
                 KeepPicture("statistics");
@@ -412,6 +412,11 @@ RunResult RealPlayer::Run()
         result.failure = "the game published nothing";
     else if (ReachLevel(result) && PlayLevel(result) && result.won && WaitForRecord(result))
         GoOn(result);
+    // The test's checks come after the game has gone: a failed run keeps its
+    // evidence now, while the game still runs.
+    if (!result.failure.empty() || !result.won)
+        TestSupport::TakeEvidence("the playthrough failed: " +
+                                  (result.failure.empty() ? std::string("the level was not won") : result.failure));
 
     if (mGame.Close() != 0 && result.failure.empty())
         result.failure = "the game did not close cleanly";

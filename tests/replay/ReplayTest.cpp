@@ -26,6 +26,7 @@
 
 #include "graphics/ImageLib.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/GameStateBlock.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
 
@@ -114,9 +115,17 @@ std::string ComparePictures(const fs::path& got, const fs::path& expected, int t
 class ReplaySession
 {
 public:
+    // The game stays until the session goes, so that a failed check keeps its
+    // evidence (its last publication, digest and box log) while it may still run.
     explicit ReplaySession(const std::string& name)
-        : mName(name), mRun(fs::path(WorkFolder()) / (name + "_run")), mSession(SessionFolder(name))
-    {}
+        : mName(name), mRun(fs::path(WorkFolder()) / (name + "_run")), mSession(SessionFolder(name)), mBlock(name)
+    {
+        mGame.mEvidenceFiles = {(mRun / "digest.txt").string(), (mRun / "boxes.log").string()};
+        mGame.mLastState = [this] {
+            std::string text;
+            return mBlock.Text(text) ? text : std::string("(nothing published)\n");
+        };
+    }
 
     // A fresh game folder with the prepared files and the recording.
     void Prepare()
@@ -133,16 +142,16 @@ public:
     // did not end in time.
     int Play()
     {
-        TestSupport::TestProcess game;
-        if (!game.Start("\"" + (mRun / "Vellamor.exe").string() + "\" -play -demofile=session.dmo", mRun.string(),
-                        {"VELLAMOR_DIGEST=" + (mRun / "digest.txt").string(),
-                         "VELLAMOR_PICTURES=" + (mRun / "pics").string(),
-                         "VELLAMOR_MSGBOX_LOG=" + (mRun / "boxes.log").string()}))
+        if (!mBlock.Made() ||
+            !mGame.Start("\"" + (mRun / "Vellamor.exe").string() + "\" -play -demofile=session.dmo", mRun.string(),
+                         {"VELLAMOR_DIGEST=" + (mRun / "digest.txt").string(),
+                          "VELLAMOR_PICTURES=" + (mRun / "pics").string(),
+                          "VELLAMOR_MSGBOX_LOG=" + (mRun / "boxes.log").string(), mBlock.Switch()}))
             return -1;
         // "m" runs the replay to its end without waiting for the clock.
-        if (HWND window = game.WaitForWindowOf("MainWindow"))
+        if (HWND window = mGame.WaitForWindowOf("MainWindow"))
             PostMessageA(window, WM_CHAR, 'm', 0);
-        return game.WaitForExit(600000);
+        return mGame.WaitForExit(600000);
     }
 
     void ExpectSameDigest()
@@ -193,6 +202,8 @@ private:
     std::string mName;
     fs::path mRun;
     fs::path mSession;
+    TestSupport::GameStateBlock mBlock;  // what the replaying game publishes
+    TestSupport::TestProcess mGame;
 };
 
 void ReplayAndCompare(const std::string& name, bool pictures)

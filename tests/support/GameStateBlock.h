@@ -6,6 +6,7 @@
 // board's state and the field.
 #pragma once
 
+#include "game/boards/PlayBoard.h"
 #include "game/shell/FieldStateBlock.h"
 #include "game/shell/GameProbe.h"
 
@@ -19,9 +20,10 @@
 
 namespace TestSupport {
 
-// The screens' names as the block gives them: the class of the board that
-// has the screen.
-namespace Screens {
+// The boards that have the screen, by the names the block gives them: the
+// class of the board (the game's screen switch numbers its screens apart,
+// Garden::Screens in game/shell/ScreenHost.h).
+namespace Boards {
 constexpr const char* kIntro = "BoardIntro";           // the logos and the title with its loading bar
 constexpr const char* kMenu = "BoardMenu";             // the main menu
 constexpr const char* kLoading = "BoardLoading";       // the loading screen before a level or after it
@@ -29,19 +31,24 @@ constexpr const char* kMap = "BoardMap";               // the garden map, of the
 constexpr const char* kPages = "BoardTitres";          // the Story's opening page, or its ending page and credits
 constexpr const char* kStoryLevel = "BoardStory";      // a Story level's play board
 constexpr const char* kSurviveLevel = "BoardSurvive";  // a Survive garden's play board
-}  // namespace Screens
+}  // namespace Boards
 
 // One publication of the game.
 struct GameState
 {
     int update = -1;       // the game's update count
-    std::string screen;    // one of Screens, "none" before the first board
+    std::string screen;    // one of Boards, "none" before the first board
     int dialogs = 0;       // dialogs open over the screen
     bool onBoard = false;  // a play board has the screen: the fields below are set
-    int phase = 0;         // the board's phase (0 play, 3 paused)
-    bool ended = false, won = false, statistics = false, help = false, exitDialog = false;
-    int level = 0;      // the level in play (1-based file number)
-    std::string field;  // on a board, the field's snapshot (Garden::FieldSnapshot::Decode reads it)
+    // The play board's line, "board PHASE ENDED WON STATISTICS HELP EXIT LEVEL":
+    int phase = Garden::PHASE_PLAY;  // the board's phase, Garden::PHASE_* (game/boards/PlayBoard.h)
+    bool ended = false;              // the level has ended (won or lost)
+    bool won = false;                // ... and was won
+    bool statistics = false;         // the level's statistics screen is up
+    bool help = false;               // a help popup is up
+    bool exitDialog = false;         // the exit question is up
+    int level = 0;                   // the level in play (1-based file number)
+    std::string field;               // on a board, the field's snapshot (Garden::FieldSnapshot::Decode reads it)
 };
 
 class GameStateBlock
@@ -89,14 +96,15 @@ public:
     // game's environment ("VELLAMOR_FIELD_STATE=<name>", TestProcess::Start).
     std::string Switch() const { return std::string(Garden::ProbeSwitches::kFieldStateVariable) + "=" + mName; }
 
-    // The game's last publication; false before the first one, without a
-    // block, or when every read of many met the game writing.
-    bool Read(GameState& state) const
+    // The text of the game's last publication as the game wrote it; false
+    // before the first one, without a block, or when every read of many met
+    // the game writing.
+    bool Text(std::string& text) const
     {
         if (!mBlock)
             return false;
-        std::string text;
-        for (int attempt = 0; attempt < 50 && text.empty(); ++attempt) {
+        std::string copy;
+        for (int attempt = 0; attempt < 50 && copy.empty(); ++attempt) {
             const std::uint32_t before = mBlock->sequence.load();
             if (before == 0)
                 return false;
@@ -105,13 +113,23 @@ public:
                 continue;
             }
             const std::uint32_t length = std::min(mBlock->length, Garden::FieldStateBlock::kTextSize);
-            text.assign(mBlock->text, length);
+            copy.assign(mBlock->text, length);
             if (mBlock->sequence.load() != before)
-                text.clear();
+                copy.clear();
         }
-        if (text.empty())
+        if (copy.empty())
             return false;
+        text = copy;
+        return true;
+    }
 
+    // The game's last publication; false when Text has none, or it lacks its
+    // update count or screen, or its board line is cut short.
+    bool Read(GameState& state) const
+    {
+        std::string text;
+        if (!Text(text))
+            return false;
         GameState s;
         std::istringstream lines(text);
         std::string line;
@@ -127,7 +145,8 @@ public:
                 in >> s.dialogs;
             else if (name == "board") {
                 s.onBoard = true;
-                in >> s.phase >> s.ended >> s.won >> s.statistics >> s.help >> s.exitDialog >> s.level;
+                if (!(in >> s.phase >> s.ended >> s.won >> s.statistics >> s.help >> s.exitDialog >> s.level))
+                    return false;
             } else
                 s.field += line + '\n';
         }

@@ -2,10 +2,13 @@
 // started from a folder of its own with its message boxes going to a log and
 // its probe publishing what it shows (GameStateBlock.h), clicked with posted
 // mouse messages, closed. Every step that changes the screen waits for the
-// screen it expects: named by the game itself, shown for a second of the
-// game's own time (so drawn), and standing still in a drawn window
-// (SettledWindow.h). Waits are long enough for a loaded machine and measure
-// nothing. Every operation runs on the test's thread.
+// screen it expects: named by the game itself, shown for kStoodUpdates
+// updates (a second of the game's own time, so drawn), and standing still in a
+// drawn window (SettledWindow.h). Waits are long enough for a loaded machine
+// and measure nothing. The only way the tests start the game. A test that
+// fails while the game is started keeps its last publication and box log
+// with the rest of its evidence (Evidence.h). Every operation runs on the
+// test's thread.
 #pragma once
 
 #include "tests/support/GameStateBlock.h"
@@ -33,15 +36,23 @@ public:
     // A condition on what the game publishes, beyond its screen and dialogs.
     using Also = std::function<bool(const GameState&)>;
 
-    // Updates a screen stands before it counts as there: the game draws a
-    // changed screen at its next frame and at least every ten updates.
+    // Updates a screen must have been shown before it counts as there: a
+    // second of the game's own time (its loop runs 100 updates a second, or
+    // VELLAMOR_UPDATE_SPEED times that). The loop draws at least once every
+    // ten of those updates, so by then the screen has been drawn many times.
     static constexpr int kStoodUpdates = 100;
 
     // The game in folder (folder\Vellamor.exe); tag tells apart the state
     // blocks and box logs of one test program.
     GameWindow(const std::string& folder, const std::string& tag)
         : mFolder(folder), mBoxLog(WorkFolder() + "\\" + tag + "_boxes.log"), mBlock(tag)
-    {}
+    {
+        mProcess.mEvidenceFiles = {mBoxLog};
+        mProcess.mLastState = [this] {
+            std::string text;
+            return mBlock.Text(text) ? text : std::string("(nothing published)\n");
+        };
+    }
 
     // Starts the game with args, its boxes going to Boxes() (none shown), its
     // probe publishing into this object's block, and env on top of this
@@ -146,7 +157,7 @@ public:
         mLast = WaitForSettledPicture([this] { return Window(); },
                                       [&](Kite::ImageLib::Image* p) {
                                           GameState s;
-                                          return WhiteShare(p) < 0.5 && State(s) && s.screen == Screens::kIntro;
+                                          return WhiteShare(p) < 0.5 && State(s) && s.screen == Boards::kIntro;
                                       });
         return mLast != nullptr;
     }

@@ -1,22 +1,54 @@
 // A program of ours that a test starts as a process of its own under Wine: in
 // a folder of the test's choosing and with environment variables of its own,
 // then waited for, ended, and its top-level windows found. The game's and the
-// framework program's test helpers (tests/game/GameProcess.h,
-// tests/app/AppProcess.h) and the replay and playthrough tests start their
-// programs through it. Every operation runs on the test's thread.
+// framework program's test helpers (GameWindow.h, tests/app/AppProcess.h) and
+// the replay and crash tests start their programs through it. A program started
+// here stays listed (StartedPrograms) until it is killed or its object goes, so
+// that a test that fails meanwhile keeps its evidence (Evidence.h). Every
+// operation runs on the test's thread.
 #pragma once
 
 #include "tests/support/Waiting.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace TestSupport {
+
+class TestProcess;
+
+// The programs this test program has started and not yet let go (killed, or
+// their TestProcess gone), running or ended, in the order they were started;
+// read by the evidence of a failed test (Evidence.h). Test thread only.
+struct StartedPrograms
+{
+    std::vector<TestProcess*> programs;
+    // Called before every program start when set: the evidence starts
+    // collecting the debug output there, before the first program can write.
+    void (*beforeStart)() = nullptr;
+
+    static StartedPrograms& Get()
+    {
+        static StartedPrograms sStarted;
+        return sStarted;
+    }
+    void Add(TestProcess* program)
+    {
+        if (std::find(programs.begin(), programs.end(), program) == programs.end())
+            programs.push_back(program);
+    }
+    void Remove(TestProcess* program)
+    {
+        programs.erase(std::remove(programs.begin(), programs.end(), program), programs.end());
+    }
+};
 
 // Sets environment variables of this process for as long as it lives ("NAME=value";
 // "NAME=" sets the variable to an empty value, which every test switch reads as
@@ -78,7 +110,7 @@ public:
     TestProcess() = default;
     TestProcess(const TestProcess&) = delete;
     TestProcess& operator=(const TestProcess&) = delete;
-    // Ends the program if it still runs.
+    // Ends the program if it still runs (Kill).
     ~TestProcess() { Kill(); }
 
     // Starts the program: commandLine is its path in double quotes, then its
@@ -94,6 +126,8 @@ public:
                const std::vector<std::string>& env = std::vector<std::string>(), DWORD creationFlags = 0)
     {
         Kill();
+        if (StartedPrograms::Get().beforeStart)
+            StartedPrograms::Get().beforeStart();
         std::vector<char> line(commandLine.begin(), commandLine.end());
         line.push_back('\0');
         STARTUPINFOA si;
@@ -121,6 +155,8 @@ public:
         CloseHandle(pi.hThread);
         mProcess = pi.hProcess;
         mProcessId = pi.dwProcessId;
+        mCommandLine = commandLine;
+        StartedPrograms::Get().Add(this);
         return true;
     }
 
@@ -139,9 +175,11 @@ public:
     }
 
     // Ends the program at once (exit code 99) if it still runs, waits for it
-    // to be gone and forgets it. Nothing when no program was started.
+    // to be gone and forgets it (it leaves StartedPrograms). Nothing when no
+    // program was started.
     void Kill()
     {
+        StartedPrograms::Get().Remove(this);
         if (!mProcess)
             return;
         if (Running() && TerminateProcess(mProcess, 99))
@@ -192,6 +230,15 @@ public:
 
     HANDLE mProcess = nullptr;  // the running program's handle, null before Start and after Kill
     DWORD mProcessId = 0;       // its process id, 0 before Start and after Kill
+    std::string mCommandLine;   // the command line of the last Start that started a program
+
+    // What the evidence of a failed test keeps of this program besides its
+    // windows, debug output and threads' stacks (Evidence.h), set by the
+    // helper that knows the program: files it writes (a box log, a digest),
+    // copied as they are at that moment (missing ones are skipped), and its
+    // last published state, asked on the test's thread (empty: none).
+    std::vector<std::string> mEvidenceFiles;
+    std::function<std::string()> mLastState;
 
 private:
     // Starts tried before Start gives up.

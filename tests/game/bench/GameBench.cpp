@@ -11,8 +11,9 @@
 // FOLDER holds a fresh copy of the game (no player files); SECONDS is the length
 // of each measurement (default 10); the two process ids (Linux ids, read from
 // /proc) add the X server's and the Wine server's share.
-#include "../GameProcess.h"
 #include "tests/support/PictureShares.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestProcess.h"
 #include "tests/support/WindowCapture.h"
 
 #include <windows.h>
@@ -25,7 +26,6 @@
 #include <memory>
 #include <string>
 
-using namespace GameTest;
 using namespace TestSupport;
 namespace fs = std::filesystem;
 
@@ -97,7 +97,10 @@ public:
 
     bool Start()
     {
-        if (!mGame.Start(mFolder + "\\Vellamor.exe", "", mFolder, mFolder + "\\boxes.log"))
+        // As a player's game, without the tests' probe (GameWindow), which
+        // would add its cost: only the boxes go to a log.
+        if (!mGame.Start("\"" + mFolder + "\\Vellamor.exe\"", mFolder,
+                         {"VELLAMOR_MSGBOX_LOG=" + mFolder + "\\boxes.log"}))
             return false;
         for (int i = 0; i < 300 && !Window(); ++i)
             Sleep(100);
@@ -280,7 +283,7 @@ private:
     int mServerPid;
     int mGamePid = 0;
     UINT mCounters = 0;
-    GameProcess mGame;
+    TestProcess mGame;
     HWND mWindow = nullptr;
 };
 

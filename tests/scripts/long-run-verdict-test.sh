@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The hour-long run's verdict (tools/replay/long-run-verdict.sh) on made-up
+# samples: a game that plays on with flat memory passes; one whose update
+# count stands still for a minute before its demo's end fails, as do an early
+# end and memory or handles that grow; a count that stands at the demo's end
+# does not fail.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+verdict=$here/../../tools/replay/long-run-verdict.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# check NAME DEMO_UPDATES ENDED_EARLY WANT_STATUS WANT_TEXT, the samples on stdin
+check() {
+  { echo "# minute private_kb rss_kb commit_kb working_kb handles updates scene"; cat; } >"$work/samples"
+  got=$("$verdict" "$work/samples" "$2" "$3" 2>&1)
+  status=$?
+  if [ "$status" != "$4" ] || ! grep -qF -- "$5" <<<"$got"; then
+    echo "$1: status $status, want $4 and \"$5\"; got:"
+    echo "$got"
+    failures=$((failures + 1))
+  fi
+}
+
+check "plays on, flat" 380400 0 0 "flat" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+2 101000 181000 90000 95000 301 11900 BoardStory-0
+3 101500 182000 90000 95000 302 17900 BoardMap
+4 101600 182000 90000 95000 300 23900 BoardStory-1+BoardH
+5 101600 182000 90000 95000 300 29900 BoardMenu
+6 101700 182100 90000 95000 301 35900 BoardSurvive-0
+SAMPLES
+
+check "stops on a board's help" 380400 0 1 "the game stood still at update 17900 (of 380400) from minute 3 to minute 4, on BoardStory-1+BoardH" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+2 101000 181000 90000 95000 301 11900 BoardStory-0
+3 101500 182000 90000 95000 302 17900 BoardStory-1+BoardH
+4 101500 182000 90000 95000 302 17900 BoardStory-1+BoardH
+5 101500 182000 90000 95000 302 17900 BoardStory-1+BoardH
+6 101500 182000 90000 95000 302 17900 BoardStory-1+BoardH
+SAMPLES
+
+check "stops for a minute only" 380400 0 1 "STOOD STILL" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+2 101000 181000 90000 95000 301 11900 BoardStory-0
+3 101000 181000 90000 95000 301 11900 BoardStory-0
+4 101500 182000 90000 95000 302 14900 BoardMap
+SAMPLES
+
+check "never publishes" 380400 0 1 "the game stood still at update 0 (of 380400) from minute 1 to minute 2, on no scene" <<'SAMPLES'
+1 100000 180000 90000 95000 300 0
+2 100000 180000 90000 95000 300 0
+SAMPLES
+
+check "stands at the demo's end" 17950 0 0 "flat" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+2 101000 181000 90000 95000 301 11900 BoardStory-0
+3 101000 181000 90000 95000 301 17900 BoardMenu
+4 101000 181000 90000 95000 301 17900 BoardMenu
+SAMPLES
+
+check "private memory grows" 380400 0 1 "NOT FLAT" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+5 101000 181000 90000 95000 300 29900 BoardMenu
+9 120000 200000 90000 95000 300 53900 BoardMenu
+SAMPLES
+
+check "handles grow" 380400 0 1 "NOT FLAT" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+5 101000 181000 90000 95000 300 29900 BoardMenu
+9 101000 181000 90000 95000 400 53900 BoardMenu
+SAMPLES
+
+check "ends early" 380400 1 1 "the game ended before the time was up" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+2 101000 181000 90000 95000 301 11900 BoardStory-0
+SAMPLES
+
+check "one sample" 380400 0 1 "too few samples" <<'SAMPLES'
+1 100000 180000 90000 95000 300 5900 BoardMenu
+SAMPLES
+
+echo "$failures failing cases"
+[ $failures -eq 0 ]
