@@ -1,10 +1,16 @@
-# kite_library(NAME [LIBS ...])
-#   A static library of every .cpp in the calling folder (new files need no
-#   CMake edit). Headers are included from the repository root:
-#   #include "core/Common.h".
+# kite_library(NAME [EXCLUDE file ...] [LIBS ...])
+#   A static library of every .cpp and .c in the calling folder but the EXCLUDE
+#   files (new files need no CMake edit). Headers are included from the
+#   repository root: #include "core/Common.h". LIBS names, of our libraries,
+#   those of the folders directly below in the layer table and no other (the
+#   links are PUBLIC, so theirs come along); tools/check-layers.py holds the
+#   lists to the table. System and third-party libraries go there too.
 function(kite_library name)
-  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(file ${K_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,8 +1,7 @@
 #include "core/DescParser.h"
 
 #include "core/Common.h"
-
-#include <cstdio>
+#include "core/FileRead.h"
 
 namespace Kite {
 
@@ -82,10 +81,17 @@ bool DescParser::LoadDescriptor(const std::string& fileName)
     mCurrentLineNum = 0;
     mCurrentLine.clear();
 
-    // Binary mode: carriage returns are skipped anyway, and a stray Ctrl-Z must not end the file.
-    FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file)
+    // The whole file at once, as bytes: carriage returns are skipped anyway, and a stray
+    // Ctrl-Z must not end the file. A file past the cap is never read in full: it is no
+    // descriptor of ours, and a single command of that size would cost several times
+    // its size in memory while it is parsed.
+    const FileReadResult read = ReadFileCapped(fileName, kMaxDescriptorBytes);
+    if (!read.IsRead())
         return false;
+    if (read.truncated)
+        return Error("File Too Large");
+    const std::vector<std::uint8_t>& bytes = read.bytes;
+    std::size_t next = 0;
 
     int lineCount = 0;
     bool ok = true;
@@ -115,11 +121,11 @@ bool DescParser::LoadDescriptor(const std::string& fileName)
         if (pushedBack >= 0) {
             c = pushedBack;
             pushedBack = -1;
+        } else if (next < bytes.size()) {
+            c = bytes[next++];
         } else {
-            c = std::fgetc(file);
-        }
-        if (c == EOF)
             break;
+        }
         if (c == '\r')
             continue;
         if (c == '\n')
@@ -189,7 +195,6 @@ bool DescParser::LoadDescriptor(const std::string& fileName)
 
     mCurrentLine.clear();
     mCurrentLineNum = 0;
-    std::fclose(file);
     return ok;
 }
 

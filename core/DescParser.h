@@ -5,6 +5,7 @@
 // first non-blank character is '#' is a comment. Named values ("defines") may stand in
 // for parameters. A subclass runs the commands (HandleCommand) and may show errors.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,8 +75,15 @@ public:
     virtual DataElement* GetDefine(const std::string& name);
     virtual bool HandleCommand(const ListDataElement& params) = 0;
 
-    // Reads and runs the whole file. False when it cannot be opened (no error text) or
-    // when a command fails (nothing after it is read).
+    // The largest descriptor file read: far above any font description (a few
+    // kilobytes); a larger file is refused before any of it is parsed.
+    static constexpr std::size_t kMaxDescriptorBytes = std::size_t(1) << 20;
+
+    // Reads and runs the whole file. False when it is missing or cannot be read (no
+    // error text; a file another program holds is waited for about a second, see
+    // core/FileRead.h), when it is larger than kMaxDescriptorBytes (error "File Too
+    // Large", no command run) or when a command fails (nothing after it is run).
+    // Blocks the calling thread while the file is read.
     bool LoadDescriptor(const std::string& fileName);
     // Tokenises one command text and runs it.
     bool ParseDescriptorLine(const std::string& text);

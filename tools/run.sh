@@ -4,7 +4,9 @@
 # --play; the tests' prefix is another), on this display or, when there is none,
 # on a private Xvfb. Its first line says where the game will show, and it says so
 # again when the game starts. Extra arguments go to the game. Wine's messages go to
-# build/run.log; without a sound card the game's sound goes to a null device.
+# build/run.log, which ends with a line saying that the game ended and with which exit
+# code; without a sound card the game's sound goes to a null device. It builds the
+# game's own targets only (VELLAMOR_TARGETS names others).
 #   VELLAMOR_PLAY_PREFIX   another prefix for playing (default build/play-prefix)
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
@@ -21,9 +23,14 @@ else
   echo "== the game will show on DISPLAY=$DISPLAY once it is built"
 fi
 install_packages
-build_project
+if [ -n "${VELLAMOR_TARGETS:-}" ]; then
+  build_project
+else
+  VELLAMOR_TARGETS=Vellamor build_project "the game" "a few minutes with 4 jobs"
+fi
 ensure_display
 prefix=${VELLAMOR_PLAY_PREFIX:-$build/play-prefix}
+[ -f "$prefix/.vellamor-ready" ] || echo "== making the Wine prefix the game plays in, $prefix (about a minute, once)"
 "$repo/tools/wine-prefix.sh" --play "$prefix"
 log=$build/run.log
 
@@ -45,4 +52,14 @@ fi
 echo "== prefix $prefix; Wine's Direct3D renderer: $(cat "$prefix/.vellamor-renderer" 2>/dev/null || echo 'gl (Wine default)');" \
   "$sound; Wine's messages in $log"
 cd "$game_dir"
-WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} wine ./Vellamor.exe "$@" >>"$log" 2>&1
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
+echo "== $(date '+%F %T') the game starts: Vellamor.exe $*" >>"$log"
+status=0
+wine ./Vellamor.exe "$@" >>"$log" 2>&1 || status=$?
+# Wine's own processes (its desktop, services and device host) end a few seconds after
+# the game; the display they draw on must outlive them, or they write "X connection ...
+# broken" into the log on their way out. So the private Xvfb (stopped on exit) waits
+# for Wine's server to end.
+wineserver -w >>"$log" 2>&1 || true
+echo "== $(date '+%F %T') the game ended, exit code $status" | tee -a "$log"
+exit $status

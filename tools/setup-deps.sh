@@ -6,7 +6,9 @@
 #   tools/setup-deps.sh [CACHE_DIR]      (default: <repo>/.deps)
 #
 # The result is CACHE_DIR/prefix (include/, lib/). A stamp file keyed by this
-# script's contents makes a second run a no-op.
+# script's contents makes a second run a no-op. Each long step says first what it
+# does and about how long it takes (times of an ordinary 4-core machine).
+#   VELLAMOR_JOBS   parallel compile jobs (default: all cores)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,13 +19,17 @@ prefix=$cache/prefix
 stamp=$cache/stamp
 # Keyed by the files' contents only (not their paths), so that every worktree sharing
 # one cache agrees on the stamp and none rebuilds it under another's running build.
-want=$(cat "$0" "$repo/cmake/mingw-w64-x86_64.cmake" "$repo/tools/tremor.cmake" | sha256sum | cut -c1-16)
+# Comments and the progress lines (say) are left out: rewording them rebuilds nothing.
+want=$( (grep -vE '^[[:space:]]*(#|say )' "$0"; cat "$repo/cmake/mingw-w64-x86_64.cmake" "$repo/tools/tremor.cmake") |
+  sha256sum | cut -c1-16)
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ] && [ -f "$prefix/lib/libpng16.a" ]; then
   exit 0
 fi
 
-jobs=$(nproc)
+say() { echo "== $*"; }
+say "building the third-party libraries (libogg, Tremor, libpng, libjpeg, GoogleTest) from Debian's source into $cache: once, a few minutes"
+jobs=${VELLAMOR_JOBS:-$(nproc)}
 export VELLAMOR_DEPS_PREFIX=$prefix
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 src=$cache/src
@@ -35,6 +41,7 @@ mkdir -p "$src" "$build" "$prefix"
 ensure_deb_src() {
   if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     . /etc/os-release
+    say "adding Debian's source packages to apt's lists and updating them (under a minute)"
     cat > /etc/apt/sources.list.d/vellamor-deb-src.sources <<EOF
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -54,6 +61,7 @@ fetch() {
   local dl=$cache/download/$pkg
   mkdir -p "$dl"
   if ! ls "$dl"/*.orig.tar.* >/dev/null 2>&1; then
+    say "downloading the source of $pkg (apt-get source; seconds)"
     (cd "$dl" && apt-get source --download-only -qq "$pkg" >/dev/null 2>&1) || true
   fi
   local orig
@@ -81,23 +89,28 @@ cmake_xbuild() {
 }
 
 # --- libogg --------------------------------------------------------------------
+say "building libogg from Debian's source (about 20 seconds)"
 cmake_xbuild libogg "$src/libogg" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 
 # --- Tremor (integer Vorbis decoder) --------------------------------------------
 cp "$repo/tools/tremor.cmake" "$src/libvorbisidec/CMakeLists.txt"
+say "building Tremor, the integer Vorbis decoder, from Debian's source (about 10 seconds)"
 cmake_xbuild tremor "$src/libvorbisidec"
 
 # --- libpng (zlib from the mingw sysroot) ---------------------------------------
+say "building libpng from Debian's source (under a minute)"
 cmake_xbuild libpng "$src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
 
 # --- libjpeg with the 6b API -----------------------------------------------------
+say "building libjpeg (libjpeg-turbo with the 6b API) from Debian's source (under a minute)"
 cmake_xbuild libjpeg "$src/libjpeg-turbo" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
   -DWITH_JPEG7=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
 
 # --- GoogleTest from Debian's googletest package -----------------------------------
 gtest_src=/usr/src/googletest
 [ -f "$gtest_src/CMakeLists.txt" ] || { echo "setup-deps: install the googletest package" >&2; exit 1; }
+say "building GoogleTest from Debian's googletest package (under a minute)"
 cmake_xbuild googletest "$gtest_src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=OFF
 
 rm -rf "$src" "$build"

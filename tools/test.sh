@@ -9,6 +9,8 @@ ensure_display
 null_audio
 # The shared prefix, and the clean one that the tests with screens of their own
 # copy (tools/wine-run.sh), made side by side before the tests start.
+[ -f "$build/wineprefix/.vellamor-ready" ] && [ -f "$build/wineprefix.clean/.vellamor-ready" ] ||
+  echo "== making the tests' Wine prefixes in $build (about a minute, once)"
 "$repo/tools/wine-prefix.sh" "$build/wineprefix" &
 "$repo/tools/wine-prefix.sh" "$build/wineprefix.clean"
 wait $!
@@ -17,6 +19,11 @@ export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
 # their output detached, so that no test's output pipe is held open by them.
 wineserver -p 30 </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+if [ $# -eq 0 ]; then
+  echo "== running every test, $jobs at a time (about 10 minutes with 4 jobs; each test's output only when it fails)"
+else
+  echo "== running the tests that CTest picks with: $*"
+fi
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
 wineserver -k 2>/dev/null || true

@@ -55,7 +55,10 @@ const GardenSale kSales[6] = {
 const int kLastStoryPoint[6] = {5, 12, 20, 26, 34, 42};
 
 // Hover regions, both ends included: within the band of y, the first rectangle
-// holding the point names the garden.
+// holding the point names the garden. The art generator draws the map picture and
+// the garden highlights from this table (tools/art/hoverregions.py reads it), so it
+// keeps this form: one {band top, band bottom, left, right, top, bottom, MAP_...}
+// per rectangle, plain numbers; the pictures are drawn again after a change.
 struct Region
 {
     int bandTop, bandBottom;

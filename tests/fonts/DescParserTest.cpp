@@ -158,6 +158,32 @@ TEST(DescParser, MissingFileFailsWithoutErrorText)
     EXPECT_TRUE(parser.mCommands.empty());
 }
 
+// A descriptor of ours is a few kilobytes. A file up to the cap is read whole; one byte
+// more and it is refused as a damaged file is, before any of its commands runs.
+TEST(DescParser, FileBeyondTheCapIsRefusedBeforeAnyCommandRuns)
+{
+    const std::string head = "Foo 1;\n";
+    const std::string tail = "Bar 2;";
+    const size_t cap = DescParser::kMaxDescriptorBytes;
+    std::string text = head + std::string(cap - head.size() - tail.size(), '\n') + tail;
+    const std::string lastLine = StrFormat("%d", int(cap - tail.size() - head.size()) + 2);
+
+    FontTest::WriteFile("desc_cap.txt", text);
+    RecordingParser atCap;
+    EXPECT_TRUE(atCap.LoadDescriptor("desc_cap.txt"));
+    EXPECT_EQ("1:(Foo, 1)|" + lastLine + ":(Bar, 2)", Join(atCap.mCommands));
+    EXPECT_EQ("", atCap.mError);
+
+    text.insert(head.size(), "\n");
+    FontTest::WriteFile("desc_cap.txt", text);
+    RecordingParser beyond;
+    EXPECT_FALSE(beyond.LoadDescriptor("desc_cap.txt"));
+    EXPECT_EQ("", Join(beyond.mCommands)) << "not even the first command runs";
+    EXPECT_EQ("File Too Large", beyond.mError);
+    EXPECT_EQ(0, beyond.mCurrentLineNum);
+    EXPECT_EQ("", beyond.mCurrentLine);
+}
+
 TEST(DescParser, Unquote)
 {
     RecordingParser parser;

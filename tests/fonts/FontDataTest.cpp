@@ -272,6 +272,15 @@ TEST(FontData, SecondLoadIsRefusedAndMissingFileShowsNothing)
     data->Release();
 }
 
+TEST(FontData, DescriptorBeyondTheCapIsShownAsDamaged)
+{
+    const std::string text = "CreateLayer A;\n";
+    Loaded f(text + std::string(DescParser::kMaxDescriptorBytes + 1 - text.size(), ' '));
+    EXPECT_FALSE(f.data->mInitialized);
+    EXPECT_EQ(std::vector<std::string>{std::string(kHeader) + "File Too Large"}, f.host.mPopups);
+    EXPECT_EQ(nullptr, f.Layer("A"));
+}
+
 TEST(FontData, WidthsFile)
 {
     FontTest::WriteFile("fd_widths.txt", "4 12\na 5\n b 6\nB 0\n");

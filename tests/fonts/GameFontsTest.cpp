@@ -4,10 +4,12 @@
 #include "graphics/ImageFont.h"
 
 #include "FontTestSupport.h"
+#include "core/DescParser.h"
 #include "graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 using namespace Kite;
@@ -39,6 +41,9 @@ TEST_P(GameFontTest, LoadsAndCoversItsCharacters)
     ImageFont font(&host, path);
     ASSERT_TRUE(host.mPopups.empty()) << host.mPopups[0];
     ASSERT_TRUE(font.mFontData->mInitialized) << path;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    EXPECT_LE(size_t(file.tellg()) * 64, DescParser::kMaxDescriptorBytes)
+        << "the descriptor reader's cap leaves room for descriptors many times this size";
     EXPECT_EQ(1u, host.mLoads.size()) << "one picture for the font";
     EXPECT_GT(font.GetAscent(), 0);
     EXPECT_GE(font.GetHeight(), font.GetAscent());

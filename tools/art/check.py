@@ -367,23 +367,41 @@ def tree_files(root):
     return out
 
 
+def differences(generated, assets, subset=False):
+    """What differs between a generated tree and ASSETS (both holding images/): a list of
+    texts, empty when every file is the same byte for byte. SUBSET: the generated tree
+    holds only some pictures, and only those are compared."""
+    new = tree_files(os.path.join(generated, "images"))
+    old = tree_files(os.path.join(assets, "images"))
+    problems = []
+    if not subset:
+        if set(new) - set(old):
+            problems.append("not committed: %s" % sorted(set(new) - set(old)))
+        if set(old) - set(new):
+            problems.append("not made by the generator: %s" % sorted(set(old) - set(new)))
+    differ = []
+    for rel in sorted(set(new) & set(old)):
+        with open(new[rel], "rb") as a, open(old[rel], "rb") as b:
+            if a.read() != b.read():
+                differ.append(rel)
+    if differ:
+        problems.append("regenerated files differ from the committed ones: %s" % differ)
+        if any(os.path.basename(rel).startswith(("map.", "levelselect")) for rel in differ):
+            problems.append("the map's pictures are drawn from the hover regions in game/shell/BoardMap.cpp: "
+                            "after changing those, run tools/art/gen.py and commit the pictures with them")
+    return problems
+
+
 def check_regeneration(assets):
     import gen
     with tempfile.TemporaryDirectory() as tmp:
         gen.generate(tmp)
-        new = tree_files(os.path.join(tmp, "images"))
-        old = tree_files(os.path.join(assets, "images"))
-        check(not (set(new) - set(old)), "not committed: %s" % sorted(set(new) - set(old)))
-        check(not (set(old) - set(new)), "not made by the generator: %s" % sorted(set(old) - set(new)))
-        differ = []
-        for rel in sorted(set(new) & set(old)):
-            with open(new[rel], "rb") as a, open(old[rel], "rb") as b:
-                if a.read() != b.read():
-                    differ.append(rel)
-        check(not differ, "regenerated files differ from the committed ones: %s" % differ)
+        problems = differences(tmp, assets)
+        check(not problems, "; ".join(problems))
         # a second run must give the same bytes too (no time stamps, fixed seeds)
         tmp2 = os.path.join(tmp, "again")
         gen.generate(tmp2)
+        new = tree_files(os.path.join(tmp, "images"))
         again = tree_files(os.path.join(tmp2, "images"))
         same = all(open(again[r], "rb").read() == open(new[r], "rb").read() for r in new if r in again)
         check(same and set(again) == set(new), "two runs of the generator differ")

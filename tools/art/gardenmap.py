@@ -4,6 +4,7 @@ import math
 
 import numpy as np
 
+import hoverregions
 import scenes
 import sprites
 from artlib import (INK, P, YELLOW_TEXT, Canvas, ball, curve, fill_ball, fill_flat, fill_lit, from_rgba, glow,
@@ -15,55 +16,24 @@ ART, art = registry()
 W, H = 640, 480
 
 
+_MAP_CACHE = {}
+
 MAP_GARDENS = ["granny", "lake", "forest", "castle", "mountain", "city"]
 MAP_COLOURS = {1: rgb("a8d870"), 2: rgb("8cc8a0"), 3: rgb("4f9a44"), 4: rgb("b8c890"),
                5: rgb("b0a890"), 6: rgb("c8c0b0")}
 
 
-def hovered_garden(x, y):
-    """The garden under a map point, exactly as the map screen tells it."""
-    if 43 <= y <= 152:
-        if 440 <= x <= 571 and y >= 60:
-            return 5
-        if 185 <= x <= 440 and y >= 86:
-            return 4
-        if 219 <= x <= 340 and y >= 45:
-            return 4
-        if 107 <= x <= 184 and y >= 135:
-            return 3
-    elif 153 <= y <= 266:
-        if 405 <= x <= 635:
-            return 5
-        if 381 <= x <= 426 and y <= 175:
-            return 4
-        if 204 <= x <= 318 and y <= 175:
-            return 4
-        if 319 <= x <= 380 and y <= 175:
-            return 6
-        if 204 <= x <= 448 and y >= 175:
-            return 6
-        if 16 <= x <= 203:
-            return 3
-    elif 267 <= y <= 465:
-        if 160 <= x <= 380 and 310 <= y <= 370:
-            return 2
-        if 343 <= x <= 433 and 370 <= y <= 424:
-            return 2
-        if 54 <= x <= 196 and 264 <= y <= 311:
-            return 3
-        if 98 <= x <= 196 and 311 <= y <= 343:
-            return 3
-        if 224 <= x <= 408 and 264 <= y <= 315:
-            return 6
-        if 494 <= x <= 555 and 264 <= y <= 284:
-            return 5
-        if 174 <= x <= 305 and 282 <= y <= 310:
-            return 2
-        if 186 <= x <= 240 and 265 <= y <= 282:
-            return 2
-        if 115 <= x <= 275 and y >= 370:
-            return 1
-    return 0
+def hover_regions():
+    """The map screen's hover rectangles (hoverregions.py reads them from its C++ table)."""
+    if "regions" not in _MAP_CACHE:
+        _MAP_CACHE["regions"] = hoverregions.read()
+    return _MAP_CACHE["regions"]
+
+
+def use_hover_regions(regions):
+    """Draws the map from these rectangles instead of the map screen's (the check's self-test)."""
+    _MAP_CACHE.clear()
+    _MAP_CACHE["regions"] = regions
 
 
 def blur(a, r):
@@ -82,17 +52,11 @@ def blur(a, r):
     return out
 
 
-_MAP_CACHE = {}
-
-
 def map_regions():
     """Smoothed garden regions of the map: (label array, land coverage)."""
     if "r" in _MAP_CACHE:
         return _MAP_CACHE["r"]
-    lab = np.zeros((H, W), np.int8)
-    for y in range(H):
-        for x in range(W):
-            lab[y, x] = hovered_garden(x, y)
+    lab = hoverregions.label_map(hover_regions(), W, H)
     masks = np.stack([blur(lab == g, 8) for g in range(7)])
     land = blur(lab > 0, 10)
     smooth = np.argmax(masks[1:], axis=0) + 1

@@ -37,18 +37,25 @@ for mod in (sprites, scenes, panel, dialogs, scores, intro, menu, gardenmap, cre
 BRANDING_XML = '<?xml version="1.0" encoding="utf-8"?>\n<Branding>\n  <Data1 value="0"/>\n</Branding>\n'
 
 
-def generate(outroot):
+def generate(outroot, only=None):
+    """Writes every picture, the fonts and branding.xml under OUTROOT/images; with ONLY
+    (a set of picture names such as "map"), those pictures and nothing else."""
     images = os.path.join(outroot, "images")
     os.makedirs(images, exist_ok=True)
-    fonts.build_fonts(images)
+    if only is None:
+        fonts.build_fonts(images)
     for path, w, h, rows, cols, kind in inventory.E:
         name = path.split("/", 1)[1]
+        if only is not None and name not in only:
+            continue
         fn = REGISTRY.get(name)
         if fn is None:
             raise SystemExit("no drawing for " + path)
         pic = fn()
         arr = pic.rgba() if isinstance(pic, artlib.Canvas) else pic
         artlib.save_png(arr, os.path.join(outroot, path + ".png"), palette=(kind == "palette"))
+    if only is not None:
+        return
     with open(os.path.join(images, "branding.xml"), "w", newline="\n") as f:
         f.write(BRANDING_XML)
 

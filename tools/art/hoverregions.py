@@ -1,0 +1,77 @@
+"""The garden map's hover regions, read from the map screen's own C++ table.
+
+The map screen (game/shell/BoardMap.cpp, `kRegions`) decides which garden the
+pointer is over; the map picture and the garden highlights are drawn from the
+same rectangles, so the table stands in one place only. The reader is strict:
+a table it cannot read whole stops the generator instead of drawing a map
+from part of it.
+"""
+import os
+import re
+
+import numpy as np
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SOURCE = os.path.join(ROOT, "game", "shell", "BoardMap.cpp")
+HEADER = os.path.join(ROOT, "game", "shell", "BoardMap.h")
+
+_TABLE = re.compile(r"const Region kRegions\[\] = \{(.*?)\};", re.S)
+_ENTRY = re.compile(r"\{([^{}]*)\}")
+_GARDEN = re.compile(r"\b(MAP_[A-Z_]+)\s*=\s*(\d+)")
+
+
+class TableError(Exception):
+    pass
+
+
+def garden_numbers(header_text):
+    """The `MapGarden` names of the map's header with their numbers."""
+    names = dict((name, int(value)) for name, value in _GARDEN.findall(header_text))
+    if not names:
+        raise TableError("no MAP_ garden names in the map's header")
+    return names
+
+
+def parse(source_text, header_text):
+    """The rectangles in table order: (band top, band bottom, left, right, top, bottom, garden number)."""
+    table = _TABLE.search(source_text)
+    if not table:
+        raise TableError("no `const Region kRegions[] = {...};` in the map's source")
+    body = re.sub(r"//[^\n]*", "", table.group(1))
+    gardens = garden_numbers(header_text)
+    regions = []
+    for entry in _ENTRY.findall(body):
+        fields = [f.strip() for f in entry.split(",")]
+        if len(fields) != 7 or not all(re.fullmatch(r"\d+", f) for f in fields[:6]):
+            raise TableError("hover region not understood: {%s}" % entry)
+        if fields[6] not in gardens:
+            raise TableError("unknown garden %s in {%s}" % (fields[6], entry))
+        regions.append(tuple(int(f) for f in fields[:6]) + (gardens[fields[6]],))
+    rest = _ENTRY.sub("", body).replace(",", "").strip()
+    if rest:
+        raise TableError("text between the hover regions not understood: %r" % rest[:40])
+    if not regions:
+        raise TableError("the hover region table is empty")
+    return regions
+
+
+def read(source=SOURCE, header=HEADER):
+    with open(source, encoding="utf-8") as f:
+        source_text = f.read()
+    with open(header, encoding="utf-8") as f:
+        header_text = f.read()
+    return parse(source_text, header_text)
+
+
+def label_map(regions, width, height):
+    """Garden number under every pixel (0 for none), as the map screen tells it:
+    the first rectangle in table order that holds the point, both ends included."""
+    yy, xx = np.mgrid[0:height, 0:width]
+    lab = np.zeros((height, width), np.int8)
+    taken = np.zeros((height, width), bool)
+    for band_top, band_bottom, left, right, top, bottom, garden in regions:
+        inside = ((yy >= band_top) & (yy <= band_bottom) & (xx >= left) & (xx <= right) & (yy >= top) &
+                  (yy <= bottom) & ~taken)
+        lab[inside] = garden
+        taken |= inside
+    return lab
