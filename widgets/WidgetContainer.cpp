@@ -111,8 +111,11 @@ void WidgetContainer::RemoveWidget(Widget* widget)
 {
     if (!HasWidget(widget))
         return;
-    if (mWidgetManager != nullptr) {
-        WidgetManager* manager = mWidgetManager;
+    WidgetManager* manager = mWidgetManager;
+    if (manager != nullptr) {
+        // The widget (and whatever its handlers take out with it) is still linked while
+        // the handlers run: the pointer is looked at again once it is out.
+        manager->mRemovalDepth++;
         manager->WidgetGone(widget);
         manager->ForgetInModalStack(widget);
         widget->RemovedFromManager(manager);
@@ -124,6 +127,9 @@ void WidgetContainer::RemoveWidget(Widget* widget)
     WidgetList::iterator it = Find(widget);
     if (it != mWidgets.end())
         Unlink(it);
+    // What lay under the widget is now under a still pointer.
+    if (manager != nullptr && --manager->mRemovalDepth == 0)
+        manager->RecheckAfterRemoval();
 }
 
 void WidgetContainer::RemoveAllWidgets(bool doDelete, bool recursive)

@@ -137,8 +137,10 @@ public:
     void AddWidget(Widget* widget);
     // Takes widget out: in a manager's tree the manager forgets it (hover, capture, focus,
     // modal stack), it gets RemovedFromManager and its area is marked (MarkDirtyFullChild); it
-    // loses its manager and parent. A running update pass goes on with the next child.
-    // Nothing when it is not a child. The widget is not deleted.
+    // loses its manager and parent; once it is out the manager looks for the widget under
+    // the mouse again (once for a whole removal, whatever the handlers took out with it).
+    // A running update pass goes on with the next child. Nothing when it is not a child.
+    // The widget is not deleted.
     void RemoveWidget(Widget* widget);
     // Removes the children one by one from the bottom; recursive also empties each
     // removed child, doDelete deletes it.

@@ -22,6 +22,27 @@ int ButtonBit(int clickCount)
 
 }  // namespace
 
+// Lives while a call runs widget handlers for an input event or an update pass: a widget
+// those handlers take out of the tree is looked for again (RecheckMouse) when the call is
+// over, once the handlers have made their own changes (a popup that goes, then answers its
+// owner, leaves an owner that listens to the pointer again).
+struct WidgetManager::HandlerScope
+{
+    explicit HandlerScope(WidgetManager& manager) : mManager(manager) { mManager.mHandlerDepth++; }
+    ~HandlerScope()
+    {
+        mManager.mHandlerDepth--;
+        if (mManager.mRecheckPending) {
+            mManager.mRecheckPending = false;
+            mManager.RecheckMouse();
+        }
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+    WidgetManager& mManager;
+};
+
 WidgetManager::WidgetManager(WidgetHost* host) : mHost(host)
 {
     mWidgetManager = this;
@@ -107,6 +128,7 @@ void WidgetManager::SetFocus(Widget* widget)
 
 void WidgetManager::AppGotFocus()
 {
+    HandlerScope scope(*this);
     if (mHasFocus)
         return;
     mHasFocus = true;
@@ -116,6 +138,7 @@ void WidgetManager::AppGotFocus()
 
 void WidgetManager::AppLostFocus()
 {
+    HandlerScope scope(*this);
     if (!mHasFocus)
         return;
     mDownButtons = 0;
@@ -144,6 +167,10 @@ void WidgetManager::TrackMouse(int x, int y)
         return;
     }
     LeaveOverWidget();
+    // A leave handler that took widgets out of the tree has had the pointer looked at
+    // again from there (RemoveWidget): that tracking stands.
+    if (mOverWidget != nullptr)
+        return;
     // The leave handler may have taken the new widget out of the tree.
     if (widget != nullptr && widget->mWidgetManager != this)
         widget = nullptr;
@@ -157,6 +184,8 @@ void WidgetManager::TrackMouse(int x, int y)
 
 void WidgetManager::RecheckMouse()
 {
+    if (mRemovalDepth > 0)
+        return;
     if (mCapturedWidget != nullptr) {
         if (mOverWidget == nullptr)
             return;
@@ -170,6 +199,7 @@ void WidgetManager::RecheckMouse()
 
 bool WidgetManager::MouseDown(int x, int y, int clickCount)
 {
+    HandlerScope scope(*this);
     int bit = ButtonBit(clickCount);
     mDownButtons |= bit;
     TrackMouse(x, y);
@@ -201,6 +231,7 @@ bool WidgetManager::MouseDown(int x, int y, int clickCount)
 
 bool WidgetManager::MouseUp(int x, int y, int clickCount)
 {
+    HandlerScope scope(*this);
     int bit = ButtonBit(clickCount);
     mDownButtons &= ~bit;
     if (mCapturedWidget != nullptr && (mActualDownButtons & bit)) {
@@ -231,6 +262,7 @@ void WidgetManager::SendButtonReleases(Widget* widget, int buttons)
 
 void WidgetManager::ReleaseMouseCapture()
 {
+    HandlerScope scope(*this);
     Widget* widget = mCapturedWidget;
     int buttons = mActualDownButtons;
     mActualDownButtons = 0;
@@ -241,6 +273,7 @@ void WidgetManager::ReleaseMouseCapture()
 
 bool WidgetManager::MouseMove(int x, int y)
 {
+    HandlerScope scope(*this);
     if (mActualDownButtons != 0)
         return MouseDrag(x, y);
     mMouseIn = true;
@@ -250,6 +283,7 @@ bool WidgetManager::MouseMove(int x, int y)
 
 bool WidgetManager::MouseDrag(int x, int y)
 {
+    HandlerScope scope(*this);
     mMouseIn = true;
     mLastMouseX = x;
     mLastMouseY = y;
@@ -275,6 +309,7 @@ bool WidgetManager::MouseDrag(int x, int y)
 
 bool WidgetManager::MouseExit(int x, int y)
 {
+    HandlerScope scope(*this);
     (void)x;
     (void)y;
     mMouseIn = false;
@@ -284,12 +319,14 @@ bool WidgetManager::MouseExit(int x, int y)
 
 void WidgetManager::MouseWheel(int delta)
 {
+    HandlerScope scope(*this);
     if (mFocusWidget != nullptr)
         mFocusWidget->MouseWheel(delta);
 }
 
 bool WidgetManager::KeyDown(int keyCode)
 {
+    HandlerScope scope(*this);
     if (keyCode >= 0 && keyCode < kNumKeys)
         mKeyDown[keyCode] = 1;
     if (mFocusWidget != nullptr)
@@ -299,6 +336,7 @@ bool WidgetManager::KeyDown(int keyCode)
 
 bool WidgetManager::KeyUp(int keyCode)
 {
+    HandlerScope scope(*this);
     if (keyCode >= 0 && keyCode < kNumKeys)
         mKeyDown[keyCode] = 0;
     if (keyCode == KEYCODE_TAB && mKeyDown[KEYCODE_CONTROL])
@@ -310,6 +348,7 @@ bool WidgetManager::KeyUp(int keyCode)
 
 bool WidgetManager::KeyChar(char c)
 {
+    HandlerScope scope(*this);
     if (c == KEYCODE_TAB && mKeyDown[KEYCODE_CONTROL]) {
         if (mDefaultTab != nullptr)
             mDefaultTab->KeyChar(c);
@@ -323,6 +362,14 @@ bool WidgetManager::KeyChar(char c)
 void WidgetManager::ClearKeysDown()
 {
     std::memset(mKeyDown, 0, sizeof(mKeyDown));
+}
+
+void WidgetManager::RecheckAfterRemoval()
+{
+    if (mHandlerDepth > 0)
+        mRecheckPending = true;
+    else
+        RecheckMouse();
 }
 
 void WidgetManager::WidgetGone(Widget* widget)
@@ -425,19 +472,26 @@ void WidgetManager::RemovePopup()
 
 bool WidgetManager::UpdateFrame()
 {
-    ModalFlags flags;
-    GetModalFlags(&flags);
-    mUpdateCnt++;
-    mLastWMUpdateCount = mUpdateCnt;
-    UpdateAll(&flags);
+    {
+        // The dirty flag is read once a recheck at the pass's end has run.
+        HandlerScope scope(*this);
+        ModalFlags flags;
+        GetModalFlags(&flags);
+        mUpdateCnt++;
+        mLastWMUpdateCount = mUpdateCnt;
+        UpdateAll(&flags);
+    }
     return mDirty;
 }
 
 bool WidgetManager::UpdateFrameF(double fraction)
 {
-    ModalFlags flags;
-    GetModalFlags(&flags);
-    UpdateFAll(&flags, fraction);
+    {
+        HandlerScope scope(*this);
+        ModalFlags flags;
+        GetModalFlags(&flags);
+        UpdateFAll(&flags, fraction);
+    }
     return mDirty;
 }
 

@@ -92,10 +92,18 @@ public:
     // Finds the widget at (x, y) and sends the enter, leave and move handlers that differ
     // from the last position.
     void TrackMouse(int x, int y);
-    // The tree changed under a still mouse: TrackMouse at the last position (or, during a
+    // The tree changed under a still mouse (a widget added, resized, shown or hidden):
+    // TrackMouse at the last position while the mouse is in the window (or, during a
     // capture, only un-hovers the capturing widget when it is no longer under the mouse).
+    // Nothing while a removal is under way (mRemovalDepth): the removal looks again once
+    // the widget is out of the tree (RecheckAfterRemoval).
     void RecheckMouse();
-    // Forgets a widget that leaves the tree or becomes disabled.
+    // Called by WidgetContainer::RemoveWidget once a widget is out of the tree: RecheckMouse
+    // at once, or, when the removal came from handlers of an input event or an update pass
+    // under way, when that call is over (mRecheckPending).
+    void RecheckAfterRemoval();
+    // Forgets a widget that leaves the tree or becomes disabled: its hover, capture, focus
+    // and modal boundary.
     void WidgetGone(Widget* widget);
 
     // ---- Keys (to the focused widget) ----
@@ -177,9 +185,20 @@ public:
     int mDownButtons = 0;              // every button held
     unsigned char mKeyDown[kNumKeys];  // 1 while the key is held
     int mLastDownButtonId = 0;         // 1 left, -1 right, 2 middle
+    // Removals under way (WidgetContainer::RemoveWidget, nested through the removal
+    // handlers); RecheckMouse waits until it is 0 again.
+    int mRemovalDepth = 0;
+    // Calls running widget handlers for an input event or an update pass (the mouse, key,
+    // focus and update operations above); a removal made meanwhile sets mRecheckPending,
+    // and the mouse is looked at again when such a call ends.
+    int mHandlerDepth = 0;
+    bool mRecheckPending = false;
     int mWidgetFlags = WF_UPDATE | WF_DRAW | WF_CLIP | WF_ALLOW_MOUSE | WF_ALLOW_KEYBOARD;  // see GetWidgetFlags
 
 private:
+    // Counts a call that runs widget handlers (mHandlerDepth) while it lives; its end runs a
+    // pending recheck.
+    struct HandlerScope;
     // Marks widget hovered, calls MouseEnter and shows the hand cursor when it asks.
     void EnterWidget(Widget* widget);
     // The reverse of EnterWidget.

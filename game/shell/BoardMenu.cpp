@@ -168,6 +168,19 @@ void BoardMenu::ClearPending()
 {
     mPendingAction = MENU_ACTION_NONE;
     mBusy = false;
+    FollowPointer();
+}
+
+void BoardMenu::FollowPointer()
+{
+    if (mIsOver) {
+        HandleMouse(mPointerX, mPointerY, 0);
+        return;
+    }
+    mHoverItem = ITEM_NONE;
+    mPressedItem = ITEM_NONE;
+    mProfileHover = false;
+    mProfilePressed = false;
 }
 
 void BoardMenu::CreditsStep()
@@ -225,22 +238,34 @@ void BoardMenu::Update()
 
 void BoardMenu::MouseMove(int x, int y)
 {
+    NotePointer(x, y);
     HandleMouse(x, y, 0);
 }
 
 void BoardMenu::MouseDrag(int x, int y)
 {
+    NotePointer(x, y);
     HandleMouse(x, y, 0);
+}
+
+void BoardMenu::MouseLeave()
+{
+    Widget::MouseLeave();
+    // An item under way keeps its sign lit under its popup.
+    if (!mBusy)
+        FollowPointer();
 }
 
 void BoardMenu::MouseDown(int x, int y, int clickCount)
 {
+    NotePointer(x, y);
     Widget::MouseDown(x, y, clickCount);
     HandleMouse(x, y, 1);
 }
 
 void BoardMenu::MouseUp(int x, int y, int clickCount)
 {
+    NotePointer(x, y);
     Widget::MouseUp(x, y, clickCount);
     if (mPendingAction == MENU_ACTION_CREDITS) {
         // Any click ends the credits scroll.

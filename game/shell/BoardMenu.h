@@ -91,6 +91,9 @@ public:
     // Hover (HandleMouse phase 0); a drag counts as a move.
     void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override;
+    // The pointer went to another widget or out of the window: no sign is lit any more,
+    // unless an item is under way (mBusy), whose sign stays lit under its popup.
+    void MouseLeave() override;
     // Press (phase 1); any mouse button.
     void MouseDown(int x, int y, int clickCount) override;
     // Release (phase 2), which activates the item under the pointer; during the credits
@@ -145,6 +148,11 @@ public:
     // application's update count is left alone).
     int mCreditsOffset = 0;
     int mCreditsTick = 0;
+    // Where the pointer was last seen over the board (board coordinates; -1, -1 before).
+    // Every pointer handler notes it, also while mBusy freezes the signs, so that they
+    // catch up with the pointer once the menu takes clicks again (FollowPointer).
+    int mPointerX = -1;
+    int mPointerY = -1;
 
 private:
     void OpenUserManager();
@@ -156,8 +164,17 @@ private:
     // One update of the scroll: a pixel every 10, a new picture every 1000 (up to the
     // seventh); ends at offset -670.
     void CreditsStep();
-    // No pending action; the menu takes clicks again.
+    // No pending action; the menu takes clicks again and its signs follow the pointer
+    // (FollowPointer).
     void ClearPending();
+    // The lit sign becomes the one under the pointer: the item at the last noted place
+    // while the pointer is over the board (the manager's over flag), else none.
+    void FollowPointer();
+    void NotePointer(int x, int y)
+    {
+        mPointerX = x;
+        mPointerY = y;
+    }
     void DrawCredits(Kite::Graphics* g);
     void DrawMenu(Kite::Graphics* g);
 

@@ -314,6 +314,106 @@ TEST(MenuInput, ThePlayerNameOpensTheUserManagerWithoutMakingTheMenuBusy)
     EXPECT_FALSE(s.menu->mProfileHover);
 }
 
+// What covers the menu and goes again while the pointer rests somewhere, as each comes
+// and goes in the game.
+enum class Cover {
+    MapAfterStory,  // Story pressed: the opening page and the map over the busy menu
+    MapAfterLevel,  // the menu put under the map while the pointer rested on SCORES
+    ScoreTable,     // SCORES pressed; the table answers when it is closed
+    OptionsDialog,  // OPTIONS pressed; the modal dialog closes, then answers
+};
+
+// The pointer rests at `rest` over whatever covers the menu while it goes; the menu
+// takes clicks again.
+void CoverAndUncover(ShellTest::GameScreen& screen, BoardMenu& menu, Cover cover, int restX, int restY)
+{
+    Kite::WidgetManager& manager = screen.mManager;
+    KiteTest::RecWidget map(nullptr, "map", 0, 0, 640, 480);
+    switch (cover) {
+    case Cover::MapAfterStory:
+        screen.Click(300, 180);
+        manager.AddWidget(&map);
+        screen.Move(restX, restY);
+        // The screen machine shows the menu again, then drops the map.
+        menu.mBusy = false;
+        manager.RemoveWidget(&map);
+        break;
+    case Cover::MapAfterLevel:
+        screen.Move(300, 380);
+        manager.AddWidget(&map);
+        screen.Move(restX, restY);
+        manager.RemoveWidget(&map);
+        break;
+    case Cover::ScoreTable:
+        screen.Click(300, 380);
+        screen.Move(restX, restY);
+        *menu.GetPendingActionTarget() = Garden::MENU_ACTION_CLOSE_SCORES;
+        screen.Tick();
+        break;
+    case Cover::OptionsDialog: {
+        screen.Click(300, 290);
+        // As the application adds and kills a modal dialog.
+        KiteTest::RecWidget dialog(nullptr, "options", 120, 60, 400, 360);
+        manager.AddWidget(&dialog);
+        manager.PushModal(&dialog);
+        screen.Move(restX, restY);
+        *menu.GetPendingActionTarget() = Garden::MENU_ACTION_DECLINED;
+        manager.RemoveWidget(&dialog);
+        manager.PopModal(&dialog);
+        screen.Tick();
+        break;
+    }
+    }
+}
+
+TEST(MenuInput, OnceWhatCoveredTheMenuIsGoneTheLitSignIsTheOneUnderTheStillPointer)
+{
+    const struct
+    {
+        int x, y;
+        int item;
+    } rests[] = {
+        {65, 455, Garden::ITEM_NONE},    // the flower bed, where the map's MENU is
+        {170, 376, Garden::ITEM_NONE},   // beside the post, where the score table closes
+        {320, 405, Garden::ITEM_NONE},   // below the post, where the options' OK is
+        {300, 180, Garden::ITEM_STORY},  // on a sign
+    };
+    for (Cover cover : {Cover::MapAfterStory, Cover::MapAfterLevel, Cover::ScoreTable, Cover::OptionsDialog}) {
+        for (const auto& rest : rests) {
+            SCOPED_TRACE("cover " + std::to_string(int(cover)) + ", pointer at " + std::to_string(rest.x) + "," +
+                         std::to_string(rest.y));
+            MenuScreen s;
+            CoverAndUncover(s.screen, *s.menu, cover, rest.x, rest.y);
+            ASSERT_FALSE(s.menu->mBusy);
+            EXPECT_EQ(s.menu->mHoverItem, rest.item);
+            EXPECT_EQ(s.menu->mPressedItem, Garden::ITEM_NONE);
+            EXPECT_FALSE(s.menu->mProfileHover);
+        }
+    }
+}
+
+TEST(MenuInput, TheSignGoesDarkWhenThePointerLeavesUnlessItsItemIsUnderWay)
+{
+    MenuScreen s;
+    s.screen.Move(300, 180);
+    ASSERT_EQ(s.menu->mHoverItem, Garden::ITEM_STORY);
+    s.screen.mManager.MouseExit(300, 180);
+    EXPECT_EQ(s.menu->mHoverItem, Garden::ITEM_NONE);
+    s.screen.Move(100, 40);
+    ASSERT_TRUE(s.menu->mProfileHover);
+    s.screen.mManager.MouseExit(100, 40);
+    EXPECT_FALSE(s.menu->mProfileHover);
+
+    // OPTIONS pressed: its sign stays lit under the dialog, whatever the pointer does.
+    s.screen.Click(300, 290);
+    s.screen.mManager.MouseExit(300, 290);
+    EXPECT_EQ(s.menu->mHoverItem, Garden::ITEM_OPTIONS);
+    // The dialog answers with the pointer still out of the window: no sign is lit.
+    *s.menu->GetPendingActionTarget() = Garden::MENU_ACTION_DECLINED;
+    s.screen.Tick();
+    EXPECT_EQ(s.menu->mHoverItem, Garden::ITEM_NONE);
+}
+
 TEST(MenuActions, PopupAnswersAreActedOnInTheNextUpdate)
 {
     // Each answer after the item that opened its popup.

@@ -151,6 +151,130 @@ TEST_F(ManagerTest, TreeChangesRecheckTheWidgetUnderThePointer)
     EXPECT_EQ((Events{"Enter", "Move 10,10", "Leave", "Enter", "Move 10,10", "Leave"}), Of("popup"));
 }
 
+// A screen that takes its own buttons off the manager when it is taken off, as a board
+// with top-level controls does.
+class ScreenWithButtons : public RecWidget
+{
+public:
+    using RecWidget::RecWidget;
+    void RemovedFromManager(WidgetManager* manager) override
+    {
+        RecWidget::RemovedFromManager(manager);
+        for (RecWidget* button : mButtons)
+            manager->RemoveWidget(button);
+    }
+    std::vector<RecWidget*> mButtons;
+};
+
+TEST_F(ManagerTest, RemovingAWidgetFindsTheWidgetUnderTheStillPointer)
+{
+    // A screen over the right board with a button under the pointer; the pointer stays
+    // still while the screen goes (taken off from outside any event or update pass, as
+    // the application's loop drops a screen).
+    manager.MouseMove(150, 10);
+    ScreenWithButtons cover(&log, "cover", 100, 0, 100, 100);
+    RecWidget button(&log, "button", 140, 0, 20, 20);
+    cover.mButtons.push_back(&button);
+    manager.AddWidget(&cover);
+    manager.AddWidget(&button);
+    log.clear();
+    manager.RemoveWidget(&cover);
+    EXPECT_EQ(&right, manager.mOverWidget);
+    EXPECT_TRUE(right.mIsOver);
+    EXPECT_EQ((Events{"Enter", "Move 50,10"}), Of("right"));
+    // The widgets on their way out are never entered.
+    EXPECT_EQ((Events{"Leave"}), Of("button"));
+    EXPECT_TRUE(Of("cover").empty());
+
+    // Taking away a widget elsewhere leaves the hovered one alone; with the pointer out
+    // of the window nothing is entered.
+    RecWidget other(&log, "other", 0, 0, 10, 10);
+    manager.AddWidget(&other);
+    manager.RemoveWidget(&other);
+    manager.AddWidget(&cover);
+    manager.MouseExit(150, 10);
+    log.clear();
+    manager.RemoveWidget(&cover);
+    EXPECT_EQ(nullptr, manager.mOverWidget);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ManagerTest, AWidgetRemovedByHandlersIsLookedUnderOnceTheEventOrPassIsOver)
+{
+    // A popup over the right board goes, and only then answers its owner, which takes
+    // the pointer's place from then on: in a press, and in an update.
+    for (bool inUpdate : {false, true}) {
+        SCOPED_TRACE(inUpdate ? "update" : "press");
+        RecWidget popup(&log, "popup", 100, 0, 90, 90);
+        manager.AddWidget(&popup);
+        manager.MouseMove(150, 10);
+        log.clear();
+        auto goThenAnswer = [this](RecWidget* self) {
+            manager.RemoveWidget(self);
+            log.push_back("popup:Answered");
+        };
+        if (inUpdate) {
+            popup.mOnUpdate = goThenAnswer;
+            manager.UpdateFrame();
+        } else {
+            popup.mOnMouseDown = goThenAnswer;
+            manager.MouseDown(150, 10, 1);
+            manager.MouseUp(150, 10, 1);
+        }
+        Events order;
+        for (const std::string& e : log)
+            if (e == "popup:Answered" || e.compare(0, 6, "right:") == 0)
+                order.push_back(e);
+        // The update pass reaches the board before the popup above it.
+        Events expected = {"popup:Answered", "right:Enter", "right:Move 50,10"};
+        if (inUpdate)
+            expected.insert(expected.begin(), "right:Update");
+        EXPECT_EQ(expected, order);
+        EXPECT_EQ(&right, manager.mOverWidget);
+        manager.MouseMove(199, 99);
+    }
+}
+
+// A widget that takes another one off the manager when the pointer leaves it.
+class ClosesOnLeave : public RecWidget
+{
+public:
+    using RecWidget::RecWidget;
+    void MouseLeave() override
+    {
+        RecWidget::MouseLeave();
+        if (mCloses != nullptr && mCloses->mParent != nullptr)
+            mCloses->mParent->RemoveWidget(mCloses);
+    }
+    Widget* mCloses = nullptr;
+};
+
+TEST_F(ManagerTest, ALeaveHandlerThatRemovesAWidgetEntersTheNewWidgetOnce)
+{
+    // The pointer leaves the menu by moving, or by a widget put over it.
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "covered" : "moved");
+        ClosesOnLeave menu(&log, "menu", 100, 0, 60, 20);
+        RecWidget tip(&log, "tip", 100, 50, 20, 20);
+        RecWidget cover(&log, "cover", 100, 0, 90, 90);
+        menu.mCloses = &tip;
+        manager.AddWidget(&menu);
+        manager.AddWidget(&tip);
+        manager.MouseMove(110, 10);
+        log.clear();
+        if (covered)
+            manager.AddWidget(&cover);
+        else
+            manager.MouseMove(150, 40);
+        const std::string now = covered ? "cover" : "right";
+        EXPECT_EQ((Events{"Enter", covered ? "Move 10,10" : "Move 50,40"}), Of(now));
+        EXPECT_EQ(now == "cover" ? static_cast<Widget*>(&cover) : &right, manager.mOverWidget);
+        manager.RemoveWidget(&cover);
+        manager.RemoveWidget(&menu);
+        manager.MouseMove(199, 99);
+    }
+}
+
 TEST_F(ManagerTest, PressOutsideThePopupRemovesIt)
 {
     RecWidget popup(&log, "popup", 140, 0, 20, 20);
@@ -470,7 +594,8 @@ TEST_F(ManagerTest, WidgetThatRemovesItselfInMouseDownIsNotTouchedAgain)
                   seen);
         EXPECT_EQ(seen, Of("intro"));
         EXPECT_EQ(nullptr, manager.mCapturedWidget);
-        EXPECT_EQ(nullptr, manager.mOverWidget);
+        // The board it uncovered is under the pointer now.
+        EXPECT_EQ(&left, manager.mOverWidget);
         EXPECT_EQ(nullptr, manager.mFocusWidget);
         if (!deletes) {
             // The releases sent on its removal left it up; nothing set it down again.
