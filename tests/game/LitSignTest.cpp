@@ -100,7 +100,7 @@ protected:
         // The title's bar: the menu comes up with the pointer below the post,
         // with no sign lit. That picture is what an unlit menu looks like.
         PointAt(kIntroBarX, kIntroBarY);
-        ASSERT_TRUE(game.ClickUntil(kIntroBarX, kIntroBarY, Screens::kMenu)) << game.Describe();
+        ASSERT_TRUE(game.ClickUntil(kIntroBarX, kIntroBarY, Boards::kMenu)) << game.Describe();
         Keep("menu");
         unlit.reset(new Kite::ImageLib::Image());
         ASSERT_TRUE(unlit->Allocate(game.Last()->mWidth, game.Last()->mHeight));
@@ -151,7 +151,7 @@ protected:
     void ExpectMenuLit(const std::string& name, const std::string& expected)
     {
         ASSERT_TRUE(game.WaitForUpdates(GameWindow::kStoodUpdates)) << game.Describe();
-        ASSERT_TRUE(game.WaitForScreen(Screens::kMenu)) << game.Describe();
+        ASSERT_TRUE(game.WaitForScreen(Boards::kMenu)) << game.Describe();
         Keep(name);
         std::string shares;
         EXPECT_EQ(expected, LitSigns(game.Last(), unlit.get(), &shares)) << name << ": " << shares;
@@ -202,18 +202,18 @@ TEST_F(LitSign, AfterTheScoreTableAndTheOptionsTheSignUnderTheStillPointerIsLit)
     // OPTIONS: full screen asked for; on a display that cannot change its
     // mode the game goes on in a window, perhaps with a message over the
     // options. Their OK is below the post.
-    ASSERT_TRUE(ClickTo(kMenuOptionsX, kMenuOptionsY, Screens::kMenu, 1)) << game.Describe();
+    ASSERT_TRUE(ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
     ClickAt(kFullScreenBoxX, kFullScreenBoxY);
     ASSERT_TRUE(game.WaitForUpdates(10)) << game.Describe();
     GameState s;
     ASSERT_TRUE(game.State(s));
     if (s.dialogs == 2) {
-        ASSERT_TRUE(game.WaitForScreen(Screens::kMenu, 2)) << game.Describe();
+        ASSERT_TRUE(game.WaitForScreen(Boards::kMenu, 2)) << game.Describe();
         Keep("options_message");
-        ASSERT_TRUE(ClickTo(kMessageOkX, kMessageOkY, Screens::kMenu, 1)) << game.Describe();
+        ASSERT_TRUE(ClickTo(kMessageOkX, kMessageOkY, Boards::kMenu, 1)) << game.Describe();
     }
     ClickAt(kOptionsOkX, kOptionsOkY);
-    ASSERT_TRUE(game.WaitForScreen(Screens::kMenu)) << game.Describe();
+    ASSERT_TRUE(game.WaitForScreen(Boards::kMenu)) << game.Describe();
     // The window the game went on in may stand elsewhere on the screen: the
     // pointer is put back on the same place of the game's picture.
     PointAt(kOptionsOkX, kOptionsOkY);
@@ -221,10 +221,10 @@ TEST_F(LitSign, AfterTheScoreTableAndTheOptionsTheSignUnderTheStillPointerIsLit)
 
     // The tests after this one start the game windowed.
     if (SavedFullScreen()) {
-        ASSERT_TRUE(ClickTo(kMenuOptionsX, kMenuOptionsY, Screens::kMenu, 1)) << game.Describe();
+        ASSERT_TRUE(ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
         ClickAt(kFullScreenBoxX, kFullScreenBoxY);
         ASSERT_TRUE(game.WaitForUpdates(10)) << game.Describe();
-        ASSERT_TRUE(ClickTo(kOptionsOkX, kOptionsOkY, Screens::kMenu)) << game.Describe();
+        ASSERT_TRUE(ClickTo(kOptionsOkX, kOptionsOkY, Boards::kMenu)) << game.Describe();
         SaveWindowed();
     }
 }
@@ -232,28 +232,28 @@ TEST_F(LitSign, AfterTheScoreTableAndTheOptionsTheSignUnderTheStillPointerIsLit)
 TEST_F(LitSign, BackFromTheStoryMapNoSignIsLitWithThePointerOnTheFlowerBed)
 {
     // A new player's Story: the opening page, the map, and MENU at once.
-    ASSERT_TRUE(ClickTo(kMenuStoryX, kMenuStoryY, Screens::kPages)) << game.Describe();
-    ASSERT_TRUE(ClickTo(kOpeningPlayX, kOpeningPlayY, Screens::kMap)) << game.Describe();
+    ASSERT_TRUE(ClickTo(kMenuStoryX, kMenuStoryY, Boards::kPages)) << game.Describe();
+    ASSERT_TRUE(ClickTo(kOpeningPlayX, kOpeningPlayY, Boards::kMap)) << game.Describe();
     ClickAt(kMapMenuX, kMapMenuY);
     ExpectMenuLit("after_map", "");
 
     // Again, with the first level begun and left through its exit question;
     // while the level's end loads, the pointer rests on where SCORES is,
     // then goes to the map's MENU.
-    ASSERT_TRUE(ClickTo(kMenuStoryX, kMenuStoryY, Screens::kPages)) << game.Describe();
-    ASSERT_TRUE(ClickTo(kOpeningPlayX, kOpeningPlayY, Screens::kMap)) << game.Describe();
-    ASSERT_TRUE(ClickTo(kMapPlayX, kMapPlayY, Screens::kStoryLevel, -1, [](const GameState& s) {
+    ASSERT_TRUE(ClickTo(kMenuStoryX, kMenuStoryY, Boards::kPages)) << game.Describe();
+    ASSERT_TRUE(ClickTo(kOpeningPlayX, kOpeningPlayY, Boards::kMap)) << game.Describe();
+    ASSERT_TRUE(ClickTo(kMapPlayX, kMapPlayY, Boards::kStoryLevel, -1, [](const GameState& s) {
         return s.onBoard && s.help;
     })) << game.Describe();
-    ASSERT_TRUE(game.ClickUntil(kHelpPanelX, kHelpPanelY, Screens::kStoryLevel, -1, [](const GameState& s) {
+    ASSERT_TRUE(game.ClickUntil(kHelpPanelX, kHelpPanelY, Boards::kStoryLevel, -1, [](const GameState& s) {
         return s.onBoard && !s.help && s.phase == 0;
     })) << game.Describe();
-    ASSERT_TRUE(ClickTo(kPanelMenuX, kPanelMenuY, Screens::kStoryLevel, -1, [](const GameState& s) {
+    ASSERT_TRUE(ClickTo(kPanelMenuX, kPanelMenuY, Boards::kStoryLevel, -1, [](const GameState& s) {
         return s.onBoard && s.exitDialog;
     })) << game.Describe();
     ClickAt(kQuestionOkX, kQuestionOkY);
     PointAt(kMenuScoresX, kMenuScoresY);
-    ASSERT_TRUE(game.WaitForScreen(Screens::kMap)) << game.Describe();
+    ASSERT_TRUE(game.WaitForScreen(Boards::kMap)) << game.Describe();
     Keep("map_after_level");
     ClickAt(kMapMenuX, kMapMenuY);
     ExpectMenuLit("after_level_map", "");
