@@ -47,6 +47,9 @@ endfunction()
 #   (kite_own_screen): for programs that show windows or start programs that do.
 #   EVIDENCE (implied by OWN_SCREEN): a test that fails while a program it
 #   started is listed leaves its evidence (tests/support/Evidence.h).
+#   TIMEOUT (default 300 s) is the test's limit: tools/wine-run.sh stops a
+#   program that runs longer, after keeping what it shows; CTest's own limit
+#   is later by the time that takes.
 function(kite_test name)
   cmake_parse_arguments(K "OWN_SCREEN;EVIDENCE" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
   if(NOT K_BASS)
@@ -93,7 +96,6 @@ function(kite_test name)
   set(tests ${name})
   foreach(suite ${K_SPLIT})
     add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${suite}.* WORKING_DIRECTORY ${work})
-    set_tests_properties(${name}.${suite} PROPERTIES TIMEOUT ${K_TIMEOUT})
     string(APPEND rest ":${suite}.*")
     list(APPEND tests ${name}.${suite})
   endforeach()
@@ -103,7 +105,13 @@ function(kite_test name)
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${K_TIMEOUT})
+  # The evidence of a program that ran past its limit takes up to five minutes
+  # on a loaded machine (winedbg attaching and walking every thread).
+  math(EXPR ctest_limit "${K_TIMEOUT} + 300")
+  foreach(test ${tests})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${ctest_limit})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VELLAMOR_TEST_LIMIT=${K_TIMEOUT} VELLAMOR_TEST_NAME=${test})
+  endforeach()
   if(K_OWN_SCREEN)
     kite_own_screen(${tests})
   endif()

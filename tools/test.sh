@@ -15,6 +15,11 @@ null_audio
 "$repo/tools/wine-prefix.sh" "$build/wineprefix.clean"
 wait $!
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
+# Each window test draws through Mesa's software renderer, which by default
+# starts a drawing thread per core in every program: with a test per core that
+# is many times more busy threads than cores. One each draws the same pictures
+# and leaves the machine to the tests.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 # One Wine server and its system processes for the whole run, started here with
 # their output detached, so that no test's output pipe is held open by them.
 wineserver -p 30 </dev/null >/dev/null 2>&1 || true

@@ -12,11 +12,27 @@
 # its own. No other program's window can then cover its windows, take the
 # foreground or move the pointer, and no other test's registry values reach it.
 # The copy, whatever still runs in it and the Xvfb go when it ends.
+#
+# With VELLAMOR_TEST_LIMIT=SECONDS (CTest sets it for kite_test's tests, with
+# VELLAMOR_TEST_NAME, and gives the test that much and a margin) a program still
+# running after that long is stopped, but first what it shows is kept where a
+# failed window test keeps its evidence (tests/support/Evidence.h), in a folder
+# that no later run writes over:
+#   ../evidence/<test>/<date-time-pid>-limit/   (beside the working folder)
+#     output.txt   what the program printed so far
+#     screen.png   the whole screen (the test's own, or the shared one)
+#     stacks.txt   every thread's stack of each program running in the prefix
+#     load.txt     the machine's load and its busiest processes
+# and the folder is named in the output. The status is then 124.
 set -euo pipefail
 prefix=$(realpath -m "$1"); shift
+# The tests' prefixes lie in the build folder, beside its debug files.
+builddir=$(dirname "$prefix")
 here=$(cd "$(dirname "$0")" && pwd)
 own=${VELLAMOR_OWN_SCREEN:-}
-unset VELLAMOR_OWN_SCREEN
+limit=${VELLAMOR_TEST_LIMIT:-}
+test_name=${VELLAMOR_TEST_NAME:-${own:-test}}
+unset VELLAMOR_OWN_SCREEN VELLAMOR_TEST_LIMIT VELLAMOR_TEST_NAME
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 out=
@@ -42,6 +58,29 @@ finish() {
   return 0
 }
 trap finish EXIT
+
+# keep_evidence PROGRAM...: what the running program shows now, into a new
+# folder (evidence). Every step is bounded, so that the test's margin holds.
+evidence=
+keep_evidence() {
+  local base
+  base=$(pwd)/../evidence/${test_name//\//_}/$(date +%Y%m%d-%H%M%S)-$$-limit
+  evidence=$(realpath -m "$base")
+  mkdir -p "$evidence"
+  cp "$out" "$evidence/output.txt"
+  {
+    echo "$test_name: $* still ran after $limit s"
+    echo "load: $(cat /proc/loadavg)"
+    echo
+    ps -eo pid,pcpu,cputimes,etimes,rss,args --sort=-pcpu 2>/dev/null | head -n 40
+  } >"$evidence/load.txt"
+  if [ -n "${DISPLAY:-}" ]; then
+    timeout 60 /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$evidence/screen.png')" \
+      >/dev/null 2>&1 || echo "no picture of the screen $DISPLAY" >"$evidence/screen.txt"
+  fi
+  timeout 240 "$here/wine-stacks.sh" "$evidence/stacks.txt" --symbols "$(dirname "$(realpath -m "$1")")" \
+    --symbols "$builddir/debug" >/dev/null 2>&1
+}
 trap 'exit 143' TERM INT
 
 if [ -n "$own" ]; then
@@ -84,9 +123,29 @@ out=$(mktemp)
 result=$(mktemp)
 export VELLAMOR_TEST_RESULT="Z:${result//\//\\}"
 set +e
-wine "$@" </dev/null >"$out" 2>&1
-status=$?
+if [ -z "$limit" ]; then
+  wine "$@" </dev/null >"$out" 2>&1
+  status=$?
+else
+  wine "$@" </dev/null >"$out" 2>&1 &
+  program=$!
+  sleep "$limit" &
+  clock=$!
+  wait -n "$program" "$clock"
+  if kill -0 "$program" 2>/dev/null; then
+    keep_evidence "$@"
+    kill -9 "$program" 2>/dev/null
+    wait "$program"
+    status=124
+  else
+    wait "$program"
+    status=$?
+  fi
+  kill "$clock" 2>/dev/null
+fi
 cat "$out"
+[ -n "$evidence" ] && echo "wine-run.sh: $test_name still ran after its limit of $limit s and was stopped;" \
+  "what it showed is in $evidence" >&2
 if [ $status -eq 137 ] && [ -s "$result" ]; then
   echo "wine-run.sh: Wine's server killed the program while it was exiting, after it had recorded its result ($(head -c 1 "$result"))" >&2
   status=$(head -c 1 "$result")

@@ -19,12 +19,18 @@ cat >"$work/bin/wine" <<'STANDIN'
 #!/usr/bin/env bash
 # "cmd /c exit" starts the server's processes: nothing to do here.
 [ "$1" = cmd ] && exit 0
+# The debugger lists one program with one thread, and has no stacks to show.
+if [ "$1" = winedbg ]; then
+  printf '0000002a prog.exe\n\t0000002b 0\n'
+  exit 0
+fi
 file=${VELLAMOR_TEST_RESULT#Z:}
 file=${file//\\//}
 [ -n "$RECORD" ] && printf '%s\n' "$RECORD" >"$file"
 echo "ran $*"
 case $END in
   kill) kill -9 $$ ;;
+  hang) exec sleep 600 ;;
   *) exit "$END" ;;
 esac
 STANDIN
@@ -49,5 +55,31 @@ done <<'CASES'
 0 3 3
 1 0 0
 CASES
+
+# A program that runs past VELLAMOR_TEST_LIMIT is stopped with status 124, after
+# its output, the load and the debugger's view are kept in a new folder beside
+# the working folder, which the output names; a second run keeps a second one.
+mkdir -p "$work/tests/hang"
+for n in 1 2; do
+  got=$(cd "$work/tests/hang" && PATH="$work/bin:$PATH" RECORD= END=hang VELLAMOR_TEST_LIMIT=2 \
+    VELLAMOR_TEST_NAME=suite.hang "$run" "$work/prefix" prog.exe --flag 2>"$work/err")
+  status=$?
+  folders=$(find "$work/tests/evidence/suite.hang" -mindepth 1 -maxdepth 1 -name '*-limit' 2>/dev/null | sort)
+  newest=$(tail -n 1 <<<"$folders")
+  problems=
+  [ "$status" = 124 ] || problems+=" status $status, want 124;"
+  [ "$got" = "ran prog.exe --flag" ] || problems+=" output '$got';"
+  [ "$(grep -c . <<<"$folders")" = "$n" ] || problems+=" evidence folders: '$folders';"
+  grep -q "still ran after its limit of 2 s.*$newest" "$work/err" || problems+=" the output does not name $newest: $(cat "$work/err");"
+  grep -q "^ran prog.exe --flag" "$newest/output.txt" 2>/dev/null || problems+=" no output.txt;"
+  grep -q "^load: " "$newest/load.txt" 2>/dev/null || problems+=" no load.txt;"
+  grep -q "^== prog.exe (process 0x0000002a)" "$newest/stacks.txt" 2>/dev/null || problems+=" no stacks.txt;"
+  if [ -n "$problems" ]; then
+    echo "past its limit, run $n:$problems"
+    failures=$((failures + 1))
+  fi
+  sleep 1
+done
+
 echo "$failures failing cases"
 [ $failures -eq 0 ]

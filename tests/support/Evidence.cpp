@@ -274,8 +274,14 @@ std::map<std::string, std::string> NameAddresses(const std::string& file, const 
     DeleteFileA(out.c_str());
     DeleteFileA(done.c_str());
     std::string command = "/bin/sh -c \"" + std::string(tool) + " -a -f -C -i -e '" + file + "'";
-    for (const std::string& address : addresses)
-        command += " " + address;
+    // A frame's address is where its call returns to: the call is the byte
+    // before, and its line is the one wanted. The names are keyed by the
+    // frame's own address again.
+    for (const std::string& address : addresses) {
+        char call[32];
+        std::snprintf(call, sizeof call, " 0x%llx", std::strtoull(address.c_str(), nullptr, 16) - 1);
+        command += call;
+    }
     command += " >'" + UnixPath(out) + "' 2>&1; echo done >'" + UnixPath(done) + "'\"";
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
@@ -293,7 +299,7 @@ std::map<std::string, std::string> NameAddresses(const std::string& file, const 
     for (std::string line : ReadLines(out)) {
         if (line.compare(0, 2, "0x") == 0) {
             char normal[32];
-            std::snprintf(normal, sizeof normal, "0x%llx", std::strtoull(line.c_str(), nullptr, 16));
+            std::snprintf(normal, sizeof normal, "0x%llx", std::strtoull(line.c_str(), nullptr, 16) + 1);
             key = normal;
             half = 0;
         } else if (!key.empty() && half++ % 2 == 0) {

@@ -69,40 +69,6 @@ unix_pid() {
     fi
   done
 }
-# Every thread's stack of the game into the file $1, from winedbg attached for
-# the moment (it detaches at the end, and the game goes on), each frame of the
-# game's own code followed by its function and source line.
-game_stacks() {
-  local list wpid threads commands="$run/winedbg-commands.txt" debug="$build/debug/Vellamor.debug" addresses
-  list=$(timeout 300 wine winedbg --command "info thread" 2>/dev/null | tr -d '\r') || return 0
-  # "0000010c Vellamor.exe", then its threads, each on a line of its own after a tab.
-  wpid=$(awk '$2 == "Vellamor.exe" {print $1; exit}' <<<"$list")
-  [ -n "$wpid" ] || return 0
-  threads=$(awk -v p="$wpid" '/^[0-9a-f]/ {inside = ($1 == p); next} inside {print $1}' <<<"$list")
-  sed 's/^/bt 0x/' <<<"$threads" >"$commands"
-  echo detach >>"$commands"
-  timeout 600 wine winedbg --file "$(win "$commands")" "$((16#$wpid))" 2>&1 | tr -d '\r' >"$1.raw" || true
-  addresses=$(tr 'A-Z' 'a-z' <"$1.raw" | sed -n 's/.* 0x\([0-9a-f]*\) in vellamor (+0x[0-9a-f]*).*/0x\1/p' | sort -u)
-  : >"$1.names"
-  if [ -n "$addresses" ] && [ -f "$debug" ] && command -v x86_64-w64-mingw32-addr2line >/dev/null; then
-    # shellcheck disable=SC2086
-    # After each address its function and source line, then those it was inlined in.
-    x86_64-w64-mingw32-addr2line -a -f -C -i -e "$debug" $addresses | awk '
-      /^0x/ {if (a != "") print a "\t" s; a = $0; sub(/^0x0*/, "", a); s = ""; i = 0; next}
-      {if (i++ % 2 == 0) f = $0; else s = s (s == "" ? "" : ", inlined in ") f " at " $0}
-      END {if (a != "") print a "\t" s}' >"$1.names"
-  fi
-  # Each "Backtrace:" gets its thread's id; each frame of the game its name.
-  awk -F'\t' -v threads="$(echo $threads)" 'NR == FNR {name[$1] = $2; next}
-    FNR == 1 {n = split(threads, tid, " ")}
-    /^Backtrace:/ && k < n {print "\nThread 0x" tid[++k] ":"; next}
-    {print; line = tolower($0)
-     if (match(line, / 0x[0-9a-f]+ in vellamor /)) {
-       a = substr(line, RSTART + 3, RLENGTH - 3); sub(/ .*/, "", a); sub(/^0*/, "", a)
-       if (a in name) print "        = " name[a]}}' "$1.names" "$1.raw" >"$1"
-  rm -f "$1.names" "$1.raw" "$commands"
-}
-
 minute=0
 ended_early=0
 previous=-1
@@ -130,7 +96,7 @@ while [ "$minute" -le "$minutes" ]; do
     stood_seen=1
     echo "the game stands still at update $updates: its threads' stacks and the screen go beside the samples"
     /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$run/screen-minute-$minute.png')" || true
-    game_stacks "$run/stacks-minute-$minute.txt"
+    "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" "Vellamor.exe=$build/debug/Vellamor.debug"
   fi
   previous=$updates
   [ "$minute" -ge "$minutes" ] && break

@@ -117,7 +117,19 @@ TEST(Evidence, AFailedWindowTestLeavesItsFolder)
     EXPECT_NE(std::string::npos, ReadText(game + "\\debug.txt").find("Resource Loading Time: "));
     const std::string stacks = ReadText(game + "\\stacks.txt");
     EXPECT_NE(std::string::npos, stacks.find("Thread ")) << stacks;
-    EXPECT_NE(std::string::npos, stacks.find("= WinMain at game/shell/WinMain.cpp:")) << stacks;
+    // A caller's frame is named by the line of its call, not the line after.
+    int runLine = 0;
+    {
+        int n = 0;
+        for (const std::string& line : ReadLines(std::string(KITE_SOURCE_DIR) + "\\game\\shell\\WinMain.cpp")) {
+            ++n;
+            if (line.find("->Run();") != std::string::npos)
+                runLine = n;
+        }
+    }
+    ASSERT_NE(0, runLine);
+    EXPECT_NE(std::string::npos, stacks.find("= WinMain at game/shell/WinMain.cpp:" + std::to_string(runLine) + "\n"))
+        << stacks;
     EXPECT_EQ(0u, ReadText(game + "\\evidence_boxes.log").rfind("[Cannot Read File] data\\Player.pf", 0));
 
     // The fatal failure after the first: noted with the first, and taken
