@@ -1,5 +1,9 @@
 #include "core/XMLParser.h"
 
+#include "core/FileRead.h"
+
+#include <cstdio>
+
 namespace Kite {
 
 namespace {
@@ -21,7 +25,7 @@ std::string XMLElement::GetAttribute(const std::string& name) const
     return it == mAttributes.end() ? std::string() : it->second;
 }
 
-XMLParser::XMLParser() : mLineNum(0), mFile(nullptr), mHasFailed(false)
+XMLParser::XMLParser() : mLineNum(0), mOpen(false), mNext(0), mHasFailed(false)
 {}
 
 XMLParser::~XMLParser()
@@ -31,22 +35,28 @@ XMLParser::~XMLParser()
 
 void XMLParser::Close()
 {
-    if (mFile != nullptr) {
-        std::fclose(mFile);
-        mFile = nullptr;
-    }
+    mOpen = false;
+    mText.clear();
+    mText.shrink_to_fit();
+    mNext = 0;
 }
 
 bool XMLParser::OpenFile(const std::string& fileName)
 {
     Close();
     mPushBack.clear();
-    mFile = std::fopen(fileName.c_str(), "r");
-    if (mFile == nullptr) {
+    FileReadResult read = ReadFileCapped(fileName, kMaxFileBytes);
+    if (!read.IsRead() || read.truncated) {
         mLineNum = 0;
-        Fail("Unable to open file " + fileName);
+        Fail((read.truncated ? "File Too Large " : "Unable to open file ") + fileName);
         return false;
     }
+    // Line ends as a text-mode read gives them: "\r\n" becomes "\n".
+    mText.reserve(read.bytes.size());
+    for (std::size_t i = 0; i < read.bytes.size(); ++i)
+        if (!(read.bytes[i] == '\r' && i + 1 < read.bytes.size() && read.bytes[i + 1] == '\n'))
+            mText.push_back(read.bytes[i]);
+    mOpen = true;
     mFileName = fileName;
     Init();
     return true;
@@ -86,7 +96,9 @@ int XMLParser::NextChar()
         mPushBack.pop_back();
         return c;
     }
-    int c = std::fgetc(mFile);
+    if (mNext >= mText.size())
+        return EOF;
+    int c = mText[mNext++];
     if (c == '\n')
         ++mLineNum;
     return c;
@@ -94,7 +106,7 @@ int XMLParser::NextChar()
 
 bool XMLParser::NextElement(XMLElement* element)
 {
-    if (mFile == nullptr || mHasFailed)
+    if (!mOpen || mHasFailed)
         return false;
 
     for (;;) {

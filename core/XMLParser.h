@@ -10,7 +10,7 @@
 //             if (e.mType == XMLElement::TYPE_START && e.mSection == "Init") ...
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,9 +55,18 @@ public:
     XMLParser(const XMLParser&) = delete;
     XMLParser& operator=(const XMLParser&) = delete;
 
-    // Opens the file in text mode (a file already open is closed first). On
-    // failure the error text is "Unable to open file " + name, the line number
-    // 0, and the result false.
+    // The largest file read: some four hundred times our largest level, and
+    // little enough memory to hold at once.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(8) << 20;
+
+    // Reads the whole file (a file already open is closed first; one that
+    // another program holds for a moment is waited for, core/FileRead.h). A
+    // carriage return before a line feed is dropped, as a text-mode read does
+    // on Windows, on every system alike; every other byte is kept (a Ctrl-Z
+    // too, which a text-mode read takes for the end). On failure
+    // the line number is 0, the result false and the error text
+    // "Unable to open file " + name, or "File Too Large " + name for a file
+    // longer than kMaxFileBytes (never read in full).
     bool OpenFile(const std::string& fileName);
     // Empties the section path and the error text; line 1; not failed.
     void Init();
@@ -85,7 +94,9 @@ private:
     std::string mFileName;
     std::string mErrorText;
     int mLineNum;
-    FILE* mFile;
+    bool mOpen;                        // a file was read and not closed since
+    std::vector<unsigned char> mText;  // the open file's bytes
+    std::size_t mNext;                 // the next byte of mText to read
     bool mHasFailed;
     std::vector<char> mPushBack;  // read from its end
     std::string mSection;

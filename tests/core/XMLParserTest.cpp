@@ -97,6 +97,9 @@ TEST(XMLParser, ReadsElementsTextAndErrors)
          "S[]\xE9l\xE9{v=\xFF} T[\xE9l\xE9]\xE9t\xE9 E[\xE9l\xE9]\xE9l\xE9 END"},
         // CR LF arrives as LF; white space after the last tag ends normally.
         {"<a>\r\n<b/>\r\n</a>\r\n  \r\n", "S[]a S[a]b E[a/b]b E[a]a END"},
+        {"<a x=\"p\r\nq\" y=\"r\rs\"></a>", "S[]a{x=p\nq,y=r\rs} E[a]a END"},
+        // A Ctrl-Z is a character like any other, not the end of the file.
+        {"<a>\x1A</a>", "S[]a ERR@1:Illegal Character"},
         // An unclosed start tag at the end of the file is not an error.
         {"<a><b></b>", "S[]a S[a]b E[a/b]b END"},
         {"", "END"},
@@ -174,6 +177,24 @@ TEST(XMLParser, OpenFailureAndStateAcrossFiles)
     EXPECT_EQ(Describe(e), "E[b]b");
     EXPECT_FALSE(parser.NextElement(&e));
     EXPECT_FALSE(parser.HasFailed());
+}
+
+TEST(XMLParser, AFileLargerThanTheCapIsNotRead)
+{
+    XMLParser parser;
+    XMLElement e;
+    std::string big = "<a>" + std::string(XMLParser::kMaxFileBytes - 7, 'x') + "</a>";
+    ASSERT_TRUE(parser.OpenFile(WriteFile("xml_cap.xml", big)));  // exactly the cap
+    ASSERT_TRUE(parser.NextElement(&e));
+    ASSERT_TRUE(parser.NextElement(&e));
+    EXPECT_EQ(XMLParser::kMaxFileBytes - 7, e.mValue.size());
+
+    big.insert(3, "x");
+    EXPECT_FALSE(parser.OpenFile(WriteFile("xml_cap.xml", big)));
+    EXPECT_EQ("File Too Large xml_cap.xml", parser.GetErrorText());
+    EXPECT_EQ(0, parser.GetCurrentLineNum());
+    EXPECT_FALSE(parser.NextElement(&e));
+    std::remove("xml_cap.xml");
 }
 
 TEST(XMLDecodeString, ReplacesKnownEntitiesInOnePass)
