@@ -1,10 +1,12 @@
-"""The garden map's hover regions, read from the map screen's own C++ table.
+"""The garden map's hover regions and Story trail, read from the map screen's
+own C++ tables.
 
 The map screen (game/shell/BoardMap.cpp, `kRegions`) decides which garden the
 pointer is over; the map picture and the garden highlights are drawn from the
-same rectangles, so the table stands in one place only. The reader is strict:
-a table it cannot read whole stops the generator instead of drawing a map
-from part of it.
+same rectangles, so the table stands in one place only. Likewise the map's
+dotted trail runs through the Story level points the screen places
+(`kStoryPoints`). The readers are strict: a table they cannot read whole stops
+the generator instead of drawing a map from part of it.
 """
 import os
 import re
@@ -17,6 +19,7 @@ HEADER = os.path.join(ROOT, "game", "shell", "BoardMap.h")
 
 _TABLE = re.compile(r"const Region kRegions\[\] = \{(.*?)\};", re.S)
 _ENTRY = re.compile(r"\{([^{}]*)\}")
+_POINTS = re.compile(r"const Place kStoryPoints\[(\d+)\] = \{(.*?)\};", re.S)
 _GARDEN = re.compile(r"\b(MAP_[A-Z_]+)\s*=\s*(\d+)")
 
 
@@ -53,6 +56,31 @@ def parse(source_text, header_text):
     if not regions:
         raise TableError("the hover region table is empty")
     return regions
+
+
+def parse_story_points(source_text):
+    """The Story map's level points in level order: (x, y) of each."""
+    table = _POINTS.search(source_text)
+    if not table:
+        raise TableError("no `const Place kStoryPoints[N] = {...};` in the map's source")
+    body = re.sub(r"//[^\n]*", "", table.group(2))
+    points = []
+    for entry in _ENTRY.findall(body):
+        fields = [f.strip() for f in entry.split(",")]
+        if len(fields) != 2 or not all(re.fullmatch(r"\d+", f) for f in fields):
+            raise TableError("Story point not understood: {%s}" % entry)
+        points.append((int(fields[0]), int(fields[1])))
+    rest = _ENTRY.sub("", body).replace(",", "").strip()
+    if rest:
+        raise TableError("text between the Story points not understood: %r" % rest[:40])
+    if len(points) != int(table.group(1)):
+        raise TableError("%d Story points for a table of %s" % (len(points), table.group(1)))
+    return points
+
+
+def read_story_points(source=SOURCE):
+    with open(source, encoding="utf-8") as f:
+        return parse_story_points(f.read())
 
 
 def read(source=SOURCE, header=HEADER):

@@ -84,6 +84,26 @@ def main(argv):
         expect(refused(text, header), "a table with %s is read" % name)
     expect(refused(source, "enum MapGarden {};"), "a header without garden names is read")
 
+    # The trail runs through the map screen's Story points: one moved 20 px shows in the map.
+    points = hoverregions.parse_story_points(source)
+    expect(points == gardenmap.STORY_POINTS, "the map is not drawn through the map screen's Story points")
+    gardenmap.STORY_POINTS = [(x + 20, y) if i == 10 else (x, y) for i, (x, y) in enumerate(points)]
+    problems = map_differences(assets, hoverregions.parse(source, header))
+    gardenmap.STORY_POINTS = points
+    expect(any("'map.png'" in p for p in problems), "a Story point moved 20 px passes the check: %s" % problems)
+    point = re.search(r"\{\d+, \d+\}", source[source.index("kStoryPoints"):]).group(0)
+    for name, text in {
+            "a point of three numbers": source.replace(point, point.replace("}", ", 1}"), 1),
+            "one point fewer than the table's size": source.replace(point + ",", "", 1),
+            "no table": source.replace("kStoryPoints[", "kTrail["),
+    }.items():
+        expect(text != source, "self-test case not made: Story points with " + name)
+        try:
+            hoverregions.parse_story_points(text)
+            expect(False, "Story points with %s are read" % name)
+        except hoverregions.TableError:
+            pass
+
     for msg in FAILURES:
         print("FAIL: " + msg)
     print("map regions self-test: %s" % ("failed" if FAILURES else "passed"))
