@@ -41,7 +41,6 @@ const int k3DBoxX = 190, k3DBoxY = 302;              // the options' check boxes
 const int kFullScreenBoxX = 340, kFullScreenBoxY = 302;
 const int kCursorBoxX = 260, kCursorBoxY = 362;
 const int kOptionsOkX = 320, kOptionsOkY = 405;  // OK of the options
-const int kMessageOkX = 300, kMessageOkY = 402;  // OK of a message over the options
 
 // The product's web page that "-survive" opens.
 const char kProductPage[] = "https://vellamor.example.org/";
@@ -122,14 +121,7 @@ protected:
     void ClickOptionBox(int x, int y)
     {
         game.Click(x, y);
-        ASSERT_TRUE(game.WaitForUpdates(10)) << game.Describe();
-        GameState s;
-        ASSERT_TRUE(game.State(s));
-        if (s.dialogs == 2) {
-            ASSERT_TRUE(game.WaitForScreen(Boards::kMenu, 2)) << game.Describe();
-            Keep("options_message");
-            ASSERT_TRUE(game.ClickTo(kMessageOkX, kMessageOkY, Boards::kMenu, 1)) << game.Describe();
-        }
+        ASSERT_TRUE(game.AnswerOptionsMessage("game_options_message")) << game.Describe();
     }
 
     std::string dir;

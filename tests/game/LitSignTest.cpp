@@ -44,7 +44,6 @@ const int kMenuOptionsX = 300, kMenuOptionsY = 288;  //
 const int kMenuScoresX = 300, kMenuScoresY = 380;    //
 const int kScoresMenuX = 170, kScoresMenuY = 376;    // the score table's way back to the menu
 const int kFullScreenBoxX = 340, kFullScreenBoxY = 302;
-const int kMessageOkX = 300, kMessageOkY = 402;      // OK of a message over the options
 const int kOptionsOkX = 320, kOptionsOkY = 405;      // OK of the options, below the post
 const int kOpeningPlayX = 513, kOpeningPlayY = 445;  // PLAY on the Story's opening page
 const int kMapPlayX = 590, kMapPlayY = 455;          // PLAY and MENU on a garden map
@@ -204,14 +203,7 @@ TEST_F(LitSign, AfterTheScoreTableAndTheOptionsTheSignUnderTheStillPointerIsLit)
     // options. Their OK is below the post.
     ASSERT_TRUE(ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
     ClickAt(kFullScreenBoxX, kFullScreenBoxY);
-    ASSERT_TRUE(game.WaitForUpdates(10)) << game.Describe();
-    GameState s;
-    ASSERT_TRUE(game.State(s));
-    if (s.dialogs == 2) {
-        ASSERT_TRUE(game.WaitForScreen(Boards::kMenu, 2)) << game.Describe();
-        Keep("options_message");
-        ASSERT_TRUE(ClickTo(kMessageOkX, kMessageOkY, Boards::kMenu, 1)) << game.Describe();
-    }
+    ASSERT_TRUE(game.AnswerOptionsMessage("lit_sign_options_message")) << game.Describe();
     ClickAt(kOptionsOkX, kOptionsOkY);
     ASSERT_TRUE(game.WaitForScreen(Boards::kMenu)) << game.Describe();
     // The window the game went on in may stand elsewhere on the screen: the

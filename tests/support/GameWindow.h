@@ -204,6 +204,27 @@ public:
         return reached && WaitForScreen(screen, dialogs, also);
     }
 
+    // After a click on the options dialog over the menu (a check box, which
+    // may run the 3D test in the click's step): waits until the game has
+    // handled it, and a message the click brought up over the options is kept
+    // as <keep>.png (Keep) and answered with its OK. False when the game did
+    // not go on or the message would not close.
+    bool AnswerOptionsMessage(const std::string& keep)
+    {
+        const int okX = 300, okY = 402;  // the OK of a message over the options
+        if (!WaitForUpdates(10))
+            return false;
+        GameState s;
+        if (!State(s))
+            return false;
+        if (s.dialogs != 2)
+            return true;
+        if (!WaitForScreen(Boards::kMenu, 2))
+            return false;
+        Keep(keep);
+        return ClickTo(okX, okY, Boards::kMenu, 1);
+    }
+
     // The picture of the last screen waited for (null before the first).
     Kite::ImageLib::Image* Last() const { return mLast.get(); }
 
