@@ -81,5 +81,14 @@ for n in 1 2; do
   sleep 1
 done
 
+# Within its limit a program ends as it would without one, and keeps nothing.
+got=$(cd "$work/tests/hang" && PATH="$work/bin:$PATH" RECORD= END=3 VELLAMOR_TEST_LIMIT=30 \
+  VELLAMOR_TEST_NAME=suite.quick "$run" "$work/prefix" prog.exe --flag 2>"$work/err")
+status=$?
+if [ "$status" != 3 ] || [ "$got" != "ran prog.exe --flag" ] || [ -e "$work/tests/evidence/suite.quick" ]; then
+  echo "within its limit: status $status, want 3; output '$got'; $(cat "$work/err")"
+  failures=$((failures + 1))
+fi
+
 echo "$failures failing cases"
 [ $failures -eq 0 ]
