@@ -48,8 +48,10 @@ endfunction()
 #   EVIDENCE (implied by OWN_SCREEN): a test that fails while a program it
 #   started is listed leaves its evidence (tests/support/Evidence.h).
 #   TIMEOUT (default 300 s) is the test's limit: tools/wine-run.sh stops a
-#   program that runs longer, after keeping what it shows; CTest's own limit
-#   is later by the time that takes.
+#   program that runs longer, after keeping what it shows. It counts the share
+#   of the machine the program could have had, so on a machine with more work
+#   than cores it comes later in wall time; CTest's own limit is only a
+#   backstop, far behind.
 function(kite_test name)
   cmake_parse_arguments(K "OWN_SCREEN;EVIDENCE" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
   if(NOT K_BASS)
@@ -105,9 +107,10 @@ function(kite_test name)
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
   endif()
-  # The evidence of a program that ran past its limit takes up to five minutes
-  # on a loaded machine (winedbg attaching and walking every thread).
-  math(EXPR ctest_limit "${K_TIMEOUT} + 300")
+  # Behind wine-run.sh's limit at up to twenty times more work than cores,
+  # and the evidence then kept (up to five minutes: winedbg attaching and
+  # walking every thread on a loaded machine).
+  math(EXPR ctest_limit "${K_TIMEOUT} * 20 + 300")
   foreach(test ${tests})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${ctest_limit})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VELLAMOR_TEST_LIMIT=${K_TIMEOUT} VELLAMOR_TEST_NAME=${test})

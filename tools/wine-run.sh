@@ -14,8 +14,9 @@
 # The copy, whatever still runs in it and the Xvfb go when it ends.
 #
 # With VELLAMOR_TEST_LIMIT=SECONDS (CTest sets it for kite_test's tests, with
-# VELLAMOR_TEST_NAME, and gives the test that much and a margin) a program still
-# running after that long is stopped, but first what it shows is kept where a
+# VELLAMOR_TEST_NAME) a program still running after that long (counted as the
+# share of the machine it could have had: share_clock) is stopped, but first
+# what it shows is kept where a
 # failed window test keeps its evidence (tests/support/Evidence.h), in a folder
 # that no later run writes over:
 #   ../evidence/<test>/<date-time-pid>-limit/   (beside the working folder)
@@ -58,6 +59,27 @@ finish() {
   return 0
 }
 trap finish EXIT
+
+# share_clock SECONDS: ends once the machine could have given a program that
+# many seconds. A limit is there to find a program that stopped, not to time
+# one that runs: on a machine with more work than cores (other test runs, a
+# build beside this one) every program gets cores/load of a core, and a second
+# then counts as that much. On a machine with cores to spare it is a plain
+# wait. The load is the one-minute average (the whole machine's: with fewer
+# cores than that to this run, the limit only comes later).
+share_clock() {
+  local wanted=$(($1 * 1000)) used=0 cores load share
+  cores=$(nproc)
+  while [ $used -lt $wanted ]; do
+    sleep 2
+    read -r load _ </proc/loadavg
+    load=${load/./}
+    load=$((10#$load))                       # hundredths
+    share=1000
+    [ $load -gt $((cores * 100)) ] && share=$((cores * 100 * 1000 / load))
+    used=$((used + 2 * share))
+  done
+}
 
 # keep_evidence PROGRAM...: what the running program shows now, into a new
 # folder (evidence). Every step is bounded, so that the test's margin holds.
@@ -129,7 +151,7 @@ if [ -z "$limit" ]; then
 else
   wine "$@" </dev/null >"$out" 2>&1 &
   program=$!
-  sleep "$limit" &
+  share_clock "$limit" &
   clock=$!
   wait -n "$program" "$clock"
   if kill -0 "$program" 2>/dev/null; then
@@ -144,7 +166,7 @@ else
   kill "$clock" 2>/dev/null
 fi
 cat "$out"
-[ -n "$evidence" ] && echo "wine-run.sh: $test_name still ran after its limit of $limit s and was stopped;" \
+[ -n "$evidence" ] && echo "wine-run.sh: $test_name still ran after its limit of $limit s (of the machine's share) and was stopped;" \
   "what it showed is in $evidence" >&2
 if [ $status -eq 137 ] && [ -s "$result" ]; then
   echo "wine-run.sh: Wine's server killed the program while it was exiting, after it had recorded its result ($(head -c 1 "$result"))" >&2

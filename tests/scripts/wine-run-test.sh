@@ -70,7 +70,7 @@ for n in 1 2; do
   [ "$status" = 124 ] || problems+=" status $status, want 124;"
   [ "$got" = "ran prog.exe --flag" ] || problems+=" output '$got';"
   [ "$(grep -c . <<<"$folders")" = "$n" ] || problems+=" evidence folders: '$folders';"
-  grep -q "still ran after its limit of 2 s.*$newest" "$work/err" || problems+=" the output does not name $newest: $(cat "$work/err");"
+  grep -q "still ran after its limit of 2 s .*$newest" "$work/err" || problems+=" the output does not name $newest: $(cat "$work/err");"
   grep -q "^ran prog.exe --flag" "$newest/output.txt" 2>/dev/null || problems+=" no output.txt;"
   grep -q "^load: " "$newest/load.txt" 2>/dev/null || problems+=" no load.txt;"
   grep -q "^== prog.exe (process 0x0000002a)" "$newest/stacks.txt" 2>/dev/null || problems+=" no stacks.txt;"
