@@ -142,24 +142,33 @@ void RealPlayer::PrepareFolder()
 bool RealPlayer::ReachLevel(RunResult& result)
 {
     // Clicks at a player's pace until the level's board is up; each screen
-    // gets the click that leads on from it.
+    // gets the click that leads on from it. The pace is the game's: a click
+    // comes only once the game has had 0.6 s of its own time to act on the
+    // one before, so that on a loaded machine, where the game runs slower
+    // than the clock, a second click meant for one screen never lands on the
+    // screen the first led to (a click for SURVIVE on the menu picks the City
+    // garden on the map). For the same reason the way to the level has 30 s
+    // of the game's time (a quiet machine needs about 10).
     const char* wanted = mSettings.survive ? Boards::kSurviveLevel : Boards::kStoryLevel;
-    double lastClick = 0;
+    int lastClick = -1000000;
+    int firstUpdate = -1;
     bool pointChosen = false;
     GameView view;
-    const double deadline = Now() + 180;
-    while (Now() < deadline) {
+    const double deadline = Now() + 900;
+    while (Now() < deadline && (firstUpdate < 0 || view.update - firstUpdate < 3000)) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game on the way to the level";
             return false;
         }
+        if (firstUpdate < 0)
+            firstUpdate = view.update;
         if (view.screen == wanted && view.onBoard) {
             result.reachedLevel = true;
             return true;
         }
-        if (Now() - lastClick < 0.6)
+        if (view.update - lastClick < 60)
             continue;
-        lastClick = Now();
+        lastClick = view.update;
         if (view.screen == Boards::kIntro) {
             Click(kIntroBarX, kIntroBarY);
         } else if (view.screen == Boards::kMenu && view.dialogs == 0) {
@@ -349,14 +358,18 @@ bool RealPlayer::WaitForRecord(RunResult& result)
 bool RealPlayer::GoOn(RunResult& result)
 {
     GameView view;
-    double lastClick = Now();
+    int lastClick = -1;  // the update of the last click (its pace is the game's, as on the way in)
     int settledFrom = 0;
-    const double deadline = Now() + 120;
-    while (Now() < deadline) {
+    // 60 s of the game's time to go on (a loaded machine runs it slower than the clock).
+    int firstUpdate = -1;
+    const double deadline = Now() + 900;
+    while (Now() < deadline && (firstUpdate < 0 || view.update - firstUpdate < 6000)) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game after the level";
             return false;
         }
+        if (firstUpdate < 0)
+            firstUpdate = view.update;
         const bool storyGoesOn =
             view.screen == Boards::kStoryLevel && view.onBoard && view.level == mSettings.level + 1;
         const bool leftStory = !mSettings.survive && mSettings.level == 43 && view.screen != Boards::kStoryLevel &&
@@ -381,13 +394,15 @@ bool RealPlayer::GoOn(RunResult& result)
         // page) gets a click now and then.
         const bool waiting =
             (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != Boards::kLoading);
-        if (waiting && Now() - lastClick > 1.5) {
+        if (lastClick < 0)
+            lastClick = view.update;
+        if (waiting && view.update - lastClick > 150) {
             if (view.onBoard && view.statistics) {
                 KeepPicture("statistics");
                 Click(kStatisticsOkX, kStatisticsOkY);
             } else
                 Click(320, 440);
-            lastClick = Now();
+            lastClick = view.update;
         }
     }
     result.failure = "the game did not go on after the level; last screen " + view.screen;
