@@ -2,8 +2,8 @@
 # The hour-long run's verdict (tools/replay/long-run-verdict.sh) on made-up
 # samples: a game that plays on with flat memory passes; one whose update
 # count stands still for a minute before its demo's end fails, as do an early
-# end and memory or handles that grow; a count that stands at the demo's end
-# does not fail.
+# end and memory or handles that grow; a count that stands at the demo's end,
+# a game that warms up slowly and a sample taken while a board loads do not fail.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 verdict=$here/../../tools/replay/long-run-verdict.sh
@@ -60,17 +60,27 @@ check "stands at the demo's end" 17950 0 0 "flat" <<'SAMPLES'
 4 101000 181000 90000 95000 301 17900 BoardMenu
 SAMPLES
 
-check "private memory grows" 380400 0 1 "NOT FLAT" <<'SAMPLES'
-1 100000 180000 90000 95000 300 5900 BoardMenu
-5 101000 181000 90000 95000 300 29900 BoardMenu
-9 120000 200000 90000 95000 300 53900 BoardMenu
-SAMPLES
+# A leak: private memory rises a megabyte a minute, well past the first
+# five minutes of play.
+{
+  for i in $(seq 1 20); do echo "$i $((100000 + i * 1024)) 180000 90000 95000 300 $((i * 6000)) BoardMenu"; done
+} | check "private memory grows" 380400 0 1 "NOT FLAT"
 
-check "handles grow" 380400 0 1 "NOT FLAT" <<'SAMPLES'
-1 100000 180000 90000 95000 300 5900 BoardMenu
-5 101000 181000 90000 95000 300 29900 BoardMenu
-9 101000 181000 90000 95000 400 53900 BoardMenu
-SAMPLES
+{
+  for i in $(seq 1 20); do echo "$i 100000 180000 90000 95000 $((300 + i * 5)) $((i * 6000)) BoardMenu"; done
+} | check "handles grow" 380400 0 1 "NOT FLAT"
+
+# A loaded machine: the game plays at a quarter of its speed, so what it loads
+# as it first meets the screens comes after minute 5 of the clock (but before
+# five minutes of its own time), and the last sample is taken while a board
+# loads. Not growth.
+{
+  for i in $(seq 1 30); do
+    private=$((88000 + (i < 20 ? i * 600 : 12000)))
+    [ "$i" = 30 ] && private=$((private + 10000))
+    echo "$i $private 180000 90000 95000 82 $((i * 1500)) BoardMenu"
+  done
+} | check "warms up slowly, ends on a loading board" 380400 0 0 "flat"
 
 check "ends early" 380400 1 1 "the game ended before the time was up" <<'SAMPLES'
 1 100000 180000 90000 95000 300 5900 BoardMenu

@@ -6,12 +6,19 @@
 # update count of the digest's last state line, 0 before the first);
 # DEMO_UPDATES is the demo's length in updates; ENDED_EARLY is 1 when the game
 # ended before the time was up. Prints a summary: first and last sample, the
-# growth from minute 5 to the end, and every minute the game stood still.
-# Fails when the game ended early; when the update count stood still from one
-# sample to the next while a whole digest step (100 updates) of the demo was
-# still to come (the game stopped playing, though its demo had not ended); or
-# when private memory grew by more than 8 MB or the handle count by more than
-# 50 after minute 5.
+# growth from five minutes of play to the end, and every minute the game stood
+# still. Fails when the game ended early; when the update count stood still
+# from one sample to the next while a whole digest step (100 updates) of the
+# demo was still to come (the game stopped playing, though its demo had not
+# ended); or when private memory grew by more than 8 MB or the handle count by
+# more than 50 from five minutes of play to the end.
+#
+# Five minutes of play are the game's own (30,000 updates): a loaded machine
+# runs the game slower than the clock, and what it loads as it first meets
+# each screen is not growth. Growth is measured between floors, the smallest
+# of five samples from there and of the last five, so that a sample taken
+# while a board loads (its pictures held twice for a moment) is not growth
+# either; a leak raises the floor.
 set -euo pipefail
 samples=$1
 demo_updates=$2
@@ -21,12 +28,23 @@ awk -v early="$ended_early" -v demo_end="$demo_updates" '
   {n++; m[n]=$1; p[n]=$2; r[n]=$3; h[n]=$6; u[n]=$7; s[n]=$8}
   END {
     if (n < 2) {print "too few samples"; exit 1}
-    base = 1; for (i = 1; i <= n; i++) if (m[i] <= 5) base = i
+    base = 0; for (i = 1; i <= n && !base; i++) if (u[i] >= 30000) base = i
     printf "first: minute %d private %d KB handles %d updates %d\n", m[1], p[1], h[1], u[1]
-    printf "minute %d: private %d KB handles %d\n", m[base], p[base], h[base]
     printf "last: minute %d private %d KB handles %d updates %d\n", m[n], p[n], h[n], u[n]
-    dp = p[n] - p[base]; dh = h[n] - h[base]; dr = r[n] - r[base]
-    printf "growth after minute %d: private %+d KB, resident %+d KB, handles %+d\n", m[base], dp, dr, dh
+    dp = 0; dh = 0; dr = 0
+    if (!base) {
+      print "the game did not play five minutes of its time: no growth measured"
+    } else {
+      from = base + 4 < n ? base + 4 : n; to = n - 4 > base ? n - 4 : base
+      bp = p[base]; br = r[base]; bh = h[base]
+      for (i = base; i <= from; i++) {if (p[i] < bp) bp = p[i]; if (r[i] < br) br = r[i]; if (h[i] < bh) bh = h[i]}
+      ep = p[n]; er = r[n]; eh = h[n]
+      for (i = to; i <= n; i++) {if (p[i] < ep) ep = p[i]; if (r[i] < er) er = r[i]; if (h[i] < eh) eh = h[i]}
+      printf "five minutes of play, minute %d (update %d): floor private %d KB handles %d\n", m[base], u[base], bp, bh
+      printf "the last minutes, %d to %d: floor private %d KB handles %d\n", m[to], m[n], ep, eh
+      dp = ep - bp; dh = eh - bh; dr = er - br
+      printf "growth from five minutes of play: private %+d KB, resident %+d KB, handles %+d\n", dp, dr, dh
+    }
     stood = 0
     for (i = 2; i <= n; i++)
       if (u[i] == u[i - 1] && u[i] + 100 <= demo_end) {
