@@ -139,7 +139,7 @@ public:
     }
 
     // Plays the recording at full speed; the game's exit code, or -1 when it
-    // did not end in time.
+    // stood still (no new update for the patience) before it ended.
     int Play()
     {
         if (!mBlock.Made() ||
@@ -151,7 +151,19 @@ public:
         // "m" runs the replay to its end without waiting for the clock.
         if (HWND window = mGame.WaitForWindowOf("MainWindow"))
             PostMessageA(window, WM_CHAR, 'm', 0);
-        return mGame.WaitForExit(600000);
+        // Waited for as long as it plays on: a loaded machine may run the
+        // replay many times slower, but a replay that stops publishing new
+        // updates for the whole patience has stopped.
+        int lastUpdate = -1;
+        for (;;) {
+            const int code = mGame.WaitForExit(TestSupport::kPatienceMs);
+            if (code != -1 || !mGame.Running())
+                return code;
+            TestSupport::GameState state;
+            if (!mBlock.Read(state) || state.update == lastUpdate)
+                return -1;
+            lastUpdate = state.update;
+        }
     }
 
     void ExpectSameDigest()
