@@ -45,6 +45,14 @@ const int kOpeningPlayX = 513, kOpeningPlayY = 445;
 const int kStatisticsOkX = 315, kStatisticsOkY = 381;
 const int kHelpPanelX = 320, kHelpPanelY = 220;
 
+// How much of the game's own time (updates, 100 a second) each stage may
+// take. The clock does not bound them: a loaded machine runs the game slower
+// than the clock, and a game that stops updating fails at the patience.
+const int kWayInUpdates = 3000;   // the intro, menu and map to the board
+const int kLevelUpdates = 90000;  // a level: the longest tested takes about 20000
+const int kRecordUpdates = 3000;  // the curtains closing and the player file written
+const int kGoOnUpdates = 6000;    // the statistics and the next screen
+
 double Now()
 {
     using namespace std::chrono;
@@ -148,14 +156,14 @@ bool RealPlayer::ReachLevel(RunResult& result)
     // than the clock, a second click meant for one screen never lands on the
     // screen the first led to (a click for SURVIVE on the menu picks the City
     // garden on the map). For the same reason the way to the level has 30 s
-    // of the game's time (a quiet machine needs about 10).
+    // of the game's time (a quiet machine needs about 10), however long that
+    // takes by the clock; a game that stops updating fails at the patience.
     const char* wanted = mSettings.survive ? Boards::kSurviveLevel : Boards::kStoryLevel;
     int lastClick = -1000000;
     int firstUpdate = -1;
     bool pointChosen = false;
     GameView view;
-    const double deadline = Now() + 900;
-    while (Now() < deadline && (firstUpdate < 0 || view.update - firstUpdate < 3000)) {
+    while (firstUpdate < 0 || view.update - firstUpdate < kWayInUpdates) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game on the way to the level";
             return false;
@@ -214,9 +222,10 @@ bool RealPlayer::PlayLevel(RunResult& result)
     int helpSeenAt = -1;
     int nextPicture = 1;
     const double started = Now();
-    const double deadline = started + 900;
 
-    while (Now() < deadline) {
+    // The level's time is the game's: a loaded machine plays it slower than
+    // the clock, and only a game that stops updating fails at the patience.
+    while (firstUpdate < 0 || view.update - firstUpdate < kLevelUpdates) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game during the level";
             return false;
@@ -333,8 +342,8 @@ bool RealPlayer::WaitForRecord(RunResult& result)
     // the money tells the write after the level.
     const std::string path = mSettings.folder + "\\data\\" + kPlayerName + ".pf";
     GameView view;
-    const double deadline = Now() + 60;
-    while (Now() < deadline) {
+    int firstUpdate = -1;
+    while (firstUpdate < 0 || view.update - firstUpdate < kRecordUpdates) {
         const std::string now = TestSupport::ReadText(path);
         ProfileRecord record;
         if (record.Decode(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()) &&
@@ -346,6 +355,8 @@ bool RealPlayer::WaitForRecord(RunResult& result)
         Sleep(20);
         if (!WaitForView(view, TestSupport::kPatienceMs))
             break;
+        if (firstUpdate < 0)
+            firstUpdate = view.update;
         ResumeIfPaused(view, result);
     }
     char state[160];
@@ -362,8 +373,7 @@ bool RealPlayer::GoOn(RunResult& result)
     int settledFrom = 0;
     // 60 s of the game's time to go on (a loaded machine runs it slower than the clock).
     int firstUpdate = -1;
-    const double deadline = Now() + 900;
-    while (Now() < deadline && (firstUpdate < 0 || view.update - firstUpdate < 6000)) {
+    while (firstUpdate < 0 || view.update - firstUpdate < kGoOnUpdates) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game after the level";
             return false;
