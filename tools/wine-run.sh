@@ -100,8 +100,13 @@ keep_evidence() {
     timeout 60 /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$evidence/screen.png')" \
       >/dev/null 2>&1 || echo "no picture of the screen $DISPLAY" >"$evidence/screen.txt"
   fi
+  # A prefix of the test's own holds only what the test started, the game
+  # and the framework's programs with it; the shared prefix also holds other
+  # tests' programs, which a debugger attached for the moment would stall.
+  local named=()
+  [ -z "$own" ] && named=("$(basename "$1")")
   timeout 240 "$here/wine-stacks.sh" "$evidence/stacks.txt" --symbols "$(dirname "$(realpath -m "$1")")" \
-    --symbols "$builddir/debug" >/dev/null 2>&1
+    --symbols "$builddir/debug" "${named[@]}" >/dev/null 2>&1
 }
 trap 'exit 143' TERM INT
 

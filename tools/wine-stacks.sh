@@ -3,7 +3,9 @@
 # into the file OUT, from winedbg attached for the moment (it detaches at the
 # end, and each program goes on):
 #   tools/wine-stacks.sh OUT [--symbols DIR]... [NAME.exe[=SYMBOLS]]...
-# With no NAME, every program running there but Wine's own. Each frame in a
+# With no NAME, every program running there but Wine's own. A NAME that runs
+# more than once (one program started by several tests) has each of its
+# processes in OUT, each under its own process number. Each frame in a
 # program's own code is followed by its function and source line, read with
 # addr2line from SYMBOLS (the program's own file, or its kept-apart debug
 # information, build/debug/<name>.debug); for a program given without them, from
@@ -33,23 +35,10 @@ if [ ${#programs[@]} -eq 0 ]; then
   # Wine's own programs (the desktop, services, the debugger itself) are left out.
   mapfile -t programs < <(awk '/^[0-9a-f]/ && tolower($2) !~ /^(services|winedevice|plugplay|explorer|rpcss|svchost|conhost|winedbg|start|cmd|rundll32|wineboot|tabtip|mscorsvw)\.exe$/ {print $2}' <<<"$list" | sort -u)
 fi
-for wanted in "${programs[@]}"; do
-  name=${wanted%%=*}
-  symbols=
-  if [ "$name" != "$wanted" ]; then
-    symbols=${wanted#*=}
-  else
-    for dir in "${dirs[@]}"; do
-      for file in "$dir/${name%.*}.debug" "$dir/$name"; do
-        [ -z "$symbols" ] && [ -f "$file" ] && symbols=$file
-      done
-    done
-  fi
-  wpid=$(awk -v n="$name" 'tolower($2) == tolower(n) {print $1; exit}' <<<"$list")
-  if [ -z "$wpid" ]; then
-    echo "== $name: not running" >>"$out"
-    continue
-  fi
+
+# stacks_of NAME WINEPID SYMBOLS: one process's threads and their stacks, onto OUT.
+stacks_of() {
+  local name=$1 wpid=$2 symbols=$3 threads module addresses
   threads=$(awk -v p="$wpid" '/^[0-9a-f]/ {inside = ($1 == p); next} inside {print $1}' <<<"$list")
   echo "== $name (process 0x$wpid)" >>"$out"
   sed 's/^/bt 0x/' <<<"$threads" >"$work/commands.txt"
@@ -80,5 +69,27 @@ for wanted in "${programs[@]}"; do
      if (match(line, " 0x[0-9a-f]+ in " module " ")) {
        a = substr(line, RSTART + 3, RLENGTH - 3); sub(/ .*/, "", a); sub(/^0*/, "", a)
        if (a in name) print "        = " name[a]}}' "$work/names.txt" "$work/raw.txt" >>"$out"
+}
+
+for wanted in "${programs[@]}"; do
+  name=${wanted%%=*}
+  symbols=
+  if [ "$name" != "$wanted" ]; then
+    symbols=${wanted#*=}
+  else
+    for dir in "${dirs[@]}"; do
+      for file in "$dir/${name%.*}.debug" "$dir/$name"; do
+        [ -z "$symbols" ] && [ -f "$file" ] && symbols=$file
+      done
+    done
+  fi
+  wpids=$(awk -v n="$name" '/^[0-9a-f]/ && tolower($2) == tolower(n) {print $1}' <<<"$list")
+  if [ -z "$wpids" ]; then
+    echo "== $name: not running" >>"$out"
+    continue
+  fi
+  for wpid in $wpids; do
+    stacks_of "$name" "$wpid" "$symbols"
+  done
 done
 exit 0

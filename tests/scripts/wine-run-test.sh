@@ -19,9 +19,10 @@ cat >"$work/bin/wine" <<'STANDIN'
 #!/usr/bin/env bash
 # "cmd /c exit" starts the server's processes: nothing to do here.
 [ "$1" = cmd ] && exit 0
-# The debugger lists one program with one thread, and has no stacks to show.
+# The debugger lists the program twice (two tests run it in the shared prefix)
+# and another test's program, each with one thread, and has no stacks to show.
 if [ "$1" = winedbg ]; then
-  printf '0000002a prog.exe\n\t0000002b 0\n'
+  printf '0000002a prog.exe\n\t0000002b 0\n00000030 other.exe\n\t00000031 0\n00000040 prog.exe\n\t00000041 0\n'
   exit 0
 fi
 file=${VELLAMOR_TEST_RESULT#Z:}
@@ -59,6 +60,8 @@ CASES
 # A program that runs past VELLAMOR_TEST_LIMIT is stopped with status 124, after
 # its output, the load and the debugger's view are kept in a new folder beside
 # the working folder, which the output names; a second run keeps a second one.
+# In the shared prefix the stacks are the program's own (each of its
+# processes), not another test's program's.
 mkdir -p "$work/tests/hang"
 for n in 1 2; do
   got=$(cd "$work/tests/hang" && PATH="$work/bin:$PATH" RECORD= END=hang VELLAMOR_TEST_LIMIT=2 \
@@ -74,6 +77,8 @@ for n in 1 2; do
   grep -q "^ran prog.exe --flag" "$newest/output.txt" 2>/dev/null || problems+=" no output.txt;"
   grep -q "^load: " "$newest/load.txt" 2>/dev/null || problems+=" no load.txt;"
   grep -q "^== prog.exe (process 0x0000002a)" "$newest/stacks.txt" 2>/dev/null || problems+=" no stacks.txt;"
+  grep -q "^== prog.exe (process 0x00000040)" "$newest/stacks.txt" 2>/dev/null || problems+=" one prog.exe left out;"
+  ! grep -q "^== other.exe" "$newest/stacks.txt" 2>/dev/null || problems+=" another test's program in stacks.txt;"
   if [ -n "$problems" ]; then
     echo "past its limit, run $n:$problems"
     failures=$((failures + 1))
