@@ -53,6 +53,30 @@ const int kLevelUpdates = 90000;  // a level: the longest tested takes about 200
 const int kRecordUpdates = 3000;  // the curtains closing and the player file written
 const int kGoOnUpdates = 6000;    // the statistics and the next screen
 
+// A stage's budget of the game's own time, counted from the first update the
+// stage sees.
+class GameTime
+{
+public:
+    explicit GameTime(int updates) : mUpdates(updates) {}
+    // The game published update: the first one starts the count.
+    void Saw(int update)
+    {
+        if (mFirst < 0)
+            mFirst = update;
+        mLast = update;
+    }
+    // True until the stage has seen its budget of updates go by.
+    bool Left() const { return mFirst < 0 || mLast - mFirst < mUpdates; }
+    // The updates gone by since the first one seen.
+    int Spent() const { return mFirst < 0 ? 0 : mLast - mFirst; }
+
+private:
+    int mUpdates;
+    int mFirst = -1;
+    int mLast = -1;
+};
+
 double Now()
 {
     using namespace std::chrono;
@@ -160,16 +184,15 @@ bool RealPlayer::ReachLevel(RunResult& result)
     // takes by the clock; a game that stops updating fails at the patience.
     const char* wanted = mSettings.survive ? Boards::kSurviveLevel : Boards::kStoryLevel;
     int lastClick = -1000000;
-    int firstUpdate = -1;
+    GameTime time(kWayInUpdates);
     bool pointChosen = false;
     GameView view;
-    while (firstUpdate < 0 || view.update - firstUpdate < kWayInUpdates) {
+    while (time.Left()) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game on the way to the level";
             return false;
         }
-        if (firstUpdate < 0)
-            firstUpdate = view.update;
+        time.Saw(view.update);
         if (view.screen == wanted && view.onBoard) {
             result.reachedLevel = true;
             return true;
@@ -218,14 +241,14 @@ bool RealPlayer::PlayLevel(RunResult& result)
     bool clickedLoaded = false;
     size_t fruitsBefore = 0;
     int firstTick = -1;
-    int firstUpdate = -1;
+    GameTime time(kLevelUpdates);
     int helpSeenAt = -1;
     int nextPicture = 1;
     const double started = Now();
 
     // The level's time is the game's: a loaded machine plays it slower than
     // the clock, and only a game that stops updating fails at the patience.
-    while (firstUpdate < 0 || view.update - firstUpdate < kLevelUpdates) {
+    while (time.Left()) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game during the level";
             return false;
@@ -235,13 +258,12 @@ bool RealPlayer::PlayLevel(RunResult& result)
             return false;
         }
         const FieldSnapshot& seen = view.snapshot;
-        if (firstUpdate < 0)
-            firstUpdate = view.update;
+        time.Saw(view.update);
         if (view.ended) {
             result.ended = true;
             result.won = view.won;
             result.last = seen;
-            result.updates = view.update - firstUpdate;
+            result.updates = time.Spent();
             result.levelTicks = firstTick >= 0 ? seen.tick - firstTick : 0;
             result.seconds = Now() - started;
             result.clicks = player.Clicks();
@@ -342,8 +364,8 @@ bool RealPlayer::WaitForRecord(RunResult& result)
     // the money tells the write after the level.
     const std::string path = mSettings.folder + "\\data\\" + kPlayerName + ".pf";
     GameView view;
-    int firstUpdate = -1;
-    while (firstUpdate < 0 || view.update - firstUpdate < kRecordUpdates) {
+    GameTime time(kRecordUpdates);
+    while (time.Left()) {
         const std::string now = TestSupport::ReadText(path);
         ProfileRecord record;
         if (record.Decode(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()) &&
@@ -355,8 +377,7 @@ bool RealPlayer::WaitForRecord(RunResult& result)
         Sleep(20);
         if (!WaitForView(view, TestSupport::kPatienceMs))
             break;
-        if (firstUpdate < 0)
-            firstUpdate = view.update;
+        time.Saw(view.update);
         ResumeIfPaused(view, result);
     }
     char state[160];
@@ -372,14 +393,13 @@ bool RealPlayer::GoOn(RunResult& result)
     int lastClick = -1;  // the update of the last click (its pace is the game's, as on the way in)
     int settledFrom = 0;
     // 60 s of the game's time to go on (a loaded machine runs it slower than the clock).
-    int firstUpdate = -1;
-    while (firstUpdate < 0 || view.update - firstUpdate < kGoOnUpdates) {
+    GameTime time(kGoOnUpdates);
+    while (time.Left()) {
         if (!WaitForView(view, TestSupport::kPatienceMs)) {
             result.failure = "no update from the game after the level";
             return false;
         }
-        if (firstUpdate < 0)
-            firstUpdate = view.update;
+        time.Saw(view.update);
         const bool storyGoesOn =
             view.screen == Boards::kStoryLevel && view.onBoard && view.level == mSettings.level + 1;
         const bool leftStory = !mSettings.survive && mSettings.level == 43 && view.screen != Boards::kStoryLevel &&
