@@ -63,7 +63,6 @@ struct FileReadResult
 class HeldFileWait
 {
 public:
-    explicit HeldFileWait(int pauses = kHeldFileTries - 1) : mPauses(pauses) {}
     // Takes one pause from the budget; false when it is spent.
     bool Take()
     {
@@ -72,10 +71,11 @@ public:
         --mPauses;
         return true;
     }
+    // The pauses not yet taken: kHeldFileTries - 1 for a new wait, 0 once spent.
     int PausesLeft() const { return mPauses; }
 
 private:
-    int mPauses;
+    int mPauses = kHeldFileTries - 1;
 };
 
 // Reads at most cap bytes of path (cap 0 reads nothing but still tells

@@ -7,6 +7,7 @@
 // saved in the test's folder (game_*.png) to be looked at.
 #include "game/shell/ProfileManager.h"
 #include "graphics/ImageLib.h"
+#include "tests/game/GameScreenPoints.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/TestFiles.h"
@@ -22,65 +23,16 @@
 #include <vector>
 
 using namespace TestSupport;
+using namespace GameScreenPoints;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Where a player clicks.
-const int kIntroBarX = 320, kIntroBarY = 445;        // the title's loading bar
-const int kMenuStoryX = 300, kMenuStoryY = 180;      // the menu's items
-const int kMenuSurviveX = 300, kMenuSurviveY = 235;  //
-const int kMenuOptionsX = 300, kMenuOptionsY = 288;  //
-const int kOpeningPlayX = 513, kOpeningPlayY = 445;  // PLAY on the Story's opening page
-const int kMapPlayX = 590, kMapPlayY = 455;          // PLAY and MENU on a garden map
-const int kMapMenuX = 65, kMapMenuY = 455;           //
-const int kHelpPanelX = 320, kHelpPanelY = 220;      // a level's help panel
-const int kPanelMenuX = 602, kPanelMenuY = 462;      // MENU on a level's panel
-const int kQuestionOkX = 230, kQuestionOkY = 272;    // OK of a question
-const int k3DBoxX = 190, k3DBoxY = 302;              // the options' check boxes, where a player sees them
-const int kFullScreenBoxX = 340, kFullScreenBoxY = 302;
-const int kCursorBoxX = 260, kCursorBoxY = 362;
-const int kOptionsOkX = 320, kOptionsOkY = 405;  // OK of the options
 
 // The product's web page that "-survive" opens.
 const char kProductPage[] = "https://vellamor.example.org/";
 // Where the tests' prefix records the links a program opens
 // (tools/link-recorder.sh): they open nothing on the machine.
 const char kOpenedLinks[] = "C:\\links-opened.txt";
-
-// A value of the game's registry key (-1 when it is missing).
-int GameSetting(const char* name)
-{
-    DWORD value = 0, size = sizeof(value);
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Kestrovan\\Vellamor", name, RRF_RT_REG_DWORD, nullptr, &value,
-                     &size) != ERROR_SUCCESS)
-        return -1;
-    return int(value);
-}
-
-void SetGameSetting(const char* name, DWORD value)
-{
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrovan\\Vellamor", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
-}
-
-// Conditions on a play board's state.
-bool HelpUp(const GameState& s)
-{
-    return s.onBoard && s.help;
-}
-bool InPlay(const GameState& s)
-{
-    return s.onBoard && !s.help && !s.exitDialog && s.phase == Garden::PHASE_PLAY;
-}
-bool ExitAsked(const GameState& s)
-{
-    return s.onBoard && s.exitDialog;
-}
 
 class GameFlow : public ::testing::Test
 {

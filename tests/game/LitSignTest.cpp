@@ -8,6 +8,7 @@
 // messages), so that the game sees it in its window throughout. Pictures are
 // saved in the test's folder (lit_sign_*.png) to be looked at.
 #include "graphics/ImageLib.h"
+#include "tests/game/GameScreenPoints.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/PictureShares.h"
@@ -23,6 +24,7 @@
 #include <string>
 
 using namespace TestSupport;
+using namespace GameScreenPoints;
 
 namespace {
 
@@ -36,21 +38,6 @@ const Sign kSigns[] = {
     {"STORY", 249, 156, 358, 203},   {"SURVIVE", 249, 214, 358, 259}, {"OPTIONS", 249, 270, 358, 306},
     {"CREDITS", 249, 315, 358, 355}, {"SCORES", 249, 361, 358, 400},  {"EXIT", 530, 406, 612, 451},
 };
-
-// Where a player clicks.
-const int kIntroBarX = 320, kIntroBarY = 445;        // the title's loading bar
-const int kMenuStoryX = 300, kMenuStoryY = 180;      // the menu's items
-const int kMenuOptionsX = 300, kMenuOptionsY = 288;  //
-const int kMenuScoresX = 300, kMenuScoresY = 380;    //
-const int kScoresMenuX = 170, kScoresMenuY = 376;    // the score table's way back to the menu
-const int kFullScreenBoxX = 340, kFullScreenBoxY = 302;
-const int kOptionsOkX = 320, kOptionsOkY = 405;      // OK of the options, below the post
-const int kOpeningPlayX = 513, kOpeningPlayY = 445;  // PLAY on the Story's opening page
-const int kMapPlayX = 590, kMapPlayY = 455;          // PLAY and MENU on a garden map
-const int kMapMenuX = 65, kMapMenuY = 455;           // (MENU over the menu's flower bed)
-const int kHelpPanelX = 320, kHelpPanelY = 220;      // a level's help panel
-const int kPanelMenuX = 602, kPanelMenuY = 462;      // MENU on a level's panel
-const int kQuestionOkX = 230, kQuestionOkY = 272;    // OK of a question
 
 // Share of the sign's area whose pixels differ clearly (more than 60 summed
 // over the channels) between two pictures of the menu.
@@ -162,26 +149,6 @@ protected:
     std::unique_ptr<Kite::ImageLib::Image> unlit;  // the menu with no sign lit
 };
 
-// Whether the game's saved screen mode is full screen.
-bool SavedFullScreen()
-{
-    DWORD value = 0, size = sizeof(value);
-    return RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Kestrovan\\Vellamor", "ScreenMode", RRF_RT_REG_DWORD, nullptr,
-                        &value, &size) == ERROR_SUCCESS &&
-           value == 1;
-}
-
-void SaveWindowed()
-{
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Kestrovan\\Vellamor", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return;
-    const DWORD windowed = 0;
-    RegSetValueExA(key, "ScreenMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&windowed), sizeof(windowed));
-    RegCloseKey(key);
-}
-
 TEST_F(LitSign, AfterTheScoreTableAndTheOptionsTheSignUnderTheStillPointerIsLit)
 {
     // The pointer on SCORES lights it, and only it (which also shows that the
@@ -212,12 +179,12 @@ TEST_F(LitSign, AfterTheScoreTableAndTheOptionsTheSignUnderTheStillPointerIsLit)
     ExpectMenuLit("after_options", "");
 
     // The tests after this one start the game windowed.
-    if (SavedFullScreen()) {
+    if (GameSetting("ScreenMode") == 1) {
         ASSERT_TRUE(ClickTo(kMenuOptionsX, kMenuOptionsY, Boards::kMenu, 1)) << game.Describe();
         ClickAt(kFullScreenBoxX, kFullScreenBoxY);
         ASSERT_TRUE(game.WaitForUpdates(10)) << game.Describe();
         ASSERT_TRUE(ClickTo(kOptionsOkX, kOptionsOkY, Boards::kMenu)) << game.Describe();
-        SaveWindowed();
+        SetGameSetting("ScreenMode", 0);
     }
 }
 
@@ -234,15 +201,9 @@ TEST_F(LitSign, BackFromTheStoryMapNoSignIsLitWithThePointerOnTheFlowerBed)
     // then goes to the map's MENU.
     ASSERT_TRUE(ClickTo(kMenuStoryX, kMenuStoryY, Boards::kPages)) << game.Describe();
     ASSERT_TRUE(ClickTo(kOpeningPlayX, kOpeningPlayY, Boards::kMap)) << game.Describe();
-    ASSERT_TRUE(ClickTo(kMapPlayX, kMapPlayY, Boards::kStoryLevel, -1, [](const GameState& s) {
-        return s.onBoard && s.help;
-    })) << game.Describe();
-    ASSERT_TRUE(game.ClickUntil(kHelpPanelX, kHelpPanelY, Boards::kStoryLevel, -1, [](const GameState& s) {
-        return s.onBoard && !s.help && s.phase == 0;
-    })) << game.Describe();
-    ASSERT_TRUE(ClickTo(kPanelMenuX, kPanelMenuY, Boards::kStoryLevel, -1, [](const GameState& s) {
-        return s.onBoard && s.exitDialog;
-    })) << game.Describe();
+    ASSERT_TRUE(ClickTo(kMapPlayX, kMapPlayY, Boards::kStoryLevel, -1, HelpUp)) << game.Describe();
+    ASSERT_TRUE(game.ClickUntil(kHelpPanelX, kHelpPanelY, Boards::kStoryLevel, -1, InPlay)) << game.Describe();
+    ASSERT_TRUE(ClickTo(kPanelMenuX, kPanelMenuY, Boards::kStoryLevel, -1, ExitAsked)) << game.Describe();
     ClickAt(kQuestionOkX, kQuestionOkY);
     PointAt(kMenuScoresX, kMenuScoresY);
     ASSERT_TRUE(game.WaitForScreen(Boards::kMap)) << game.Describe();

@@ -7,6 +7,7 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
+#include "tests/support/PlayerFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,9 @@
 #include <vector>
 
 using namespace Garden;
+using namespace PlayerFileTest;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Every box is written down as "[title] text"; a Retry or Cancel box is
 // answered by retry (Cancel when it is not set), every other box with OK.
@@ -49,28 +49,6 @@ ProfileRecord Record(const std::string& name, int money)
     r.SetName(name);
     r.money = money;
     return r;
-}
-
-Bytes BytesOf(const ProfileRecord& r)
-{
-    const ProfileRecord::Bytes b = r.Encode();
-    return Bytes(b.begin(), b.end());
-}
-
-Bytes ReadAll(const std::string& path)
-{
-    const std::string text = TestSupport::ReadText(path);
-    return Bytes(text.begin(), text.end());
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(bytes.size(), std::size_t(written)) << path;
 }
 
 const char* const kRetryLine =

@@ -121,10 +121,7 @@ public:
         : mName(name), mRun(fs::path(WorkFolder()) / (name + "_run")), mSession(SessionFolder(name)), mBlock(name)
     {
         mGame.mEvidenceFiles = {(mRun / "digest.txt").string(), (mRun / "boxes.log").string()};
-        mGame.mLastState = [this] {
-            std::string text;
-            return mBlock.Text(text) ? text : std::string("(nothing published)\n");
-        };
+        mGame.mLastState = [this] { return mBlock.TextOrNothing(); };
     }
 
     // A fresh game folder with the prepared files and the recording.

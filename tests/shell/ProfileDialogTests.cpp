@@ -3,7 +3,7 @@
 // questions and messages it opens (answered here the way those dialogs
 // answer: the name into the name text, the code into the answer field).
 
-#include "PlayerFileSupport.h"
+#include "tests/support/PlayerFiles.h"
 #include "ShellTestSupport.h"
 
 #include "game/shell/ProfileDialog.h"

@@ -1,7 +1,7 @@
 // The score table screen over the menu: the file it writes back sorted, the
 // switch between the tables, "MENU", and the rows it draws.
 
-#include "PlayerFileSupport.h"
+#include "tests/support/PlayerFiles.h"
 #include "ShellTestSupport.h"
 
 #include "game/shell/BoardScores.h"

@@ -1,4 +1,4 @@
-#include "PlayerFileSupport.h"
+#include "tests/support/PlayerFiles.h"
 
 #include "game/shell/ScoreTable.h"
 #include "tests/support/TestFiles.h"

@@ -8,7 +8,7 @@
 // written over, nothing in memory is lost, and the player's progress comes
 // back whole.
 
-#include "PlayerFileSupport.h"
+#include "tests/support/PlayerFiles.h"
 
 #include "game/shell/ProfileManager.h"
 #include "tests/support/TestFiles.h"
@@ -39,12 +39,6 @@ ProfileRecord Record(const std::string& name, int money, int level)
     r.storyLevel = level;
     r.storyReached = level;
     return r;
-}
-
-Bytes BytesOf(const ProfileRecord& r)
-{
-    const ProfileRecord::Bytes b = r.Encode();
-    return Bytes(b.begin(), b.end());
 }
 
 Bytes ListOf(const Names& names)

@@ -123,6 +123,14 @@ public:
         return true;
     }
 
+    // Text, or a line that says nothing was published: what a failed test
+    // keeps as the game's last state (Evidence.h).
+    std::string TextOrNothing() const
+    {
+        std::string text;
+        return Text(text) ? text : std::string("(nothing published)\n");
+    }
+
     // The game's last publication; false when Text has none, or it lacks its
     // update count or screen, or its board line is cut short.
     bool Read(GameState& state) const

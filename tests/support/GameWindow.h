@@ -5,10 +5,11 @@
 // screen it expects: named by the game itself, shown for kStoodUpdates
 // updates (a second of the game's own time, so drawn), and standing still in a
 // drawn window (SettledWindow.h). Waits are long enough for a loaded machine
-// and measure nothing. The only way the tests start the game. A test that
-// fails while the game is started keeps its last publication and box log
-// with the rest of its evidence (Evidence.h). Every operation runs on the
-// test's thread.
+// and measure nothing. The tests that play the game through its screens start
+// it here (the replays, the package and the benchmark start it as a plain
+// program, TestProcess.h). A test that fails while the game is started keeps
+// its last publication and box log with the rest of its evidence
+// (Evidence.h). Every operation runs on the test's thread.
 #pragma once
 
 #include "tests/support/GameStateBlock.h"
@@ -48,10 +49,7 @@ public:
         : mFolder(folder), mBoxLog(WorkFolder() + "\\" + tag + "_boxes.log"), mBlock(tag)
     {
         mProcess.mEvidenceFiles = {mBoxLog};
-        mProcess.mLastState = [this] {
-            std::string text;
-            return mBlock.Text(text) ? text : std::string("(nothing published)\n");
-        };
+        mProcess.mLastState = [this] { return mBlock.TextOrNothing(); };
     }
 
     // Starts the game with args, its boxes going to Boxes() (none shown), its

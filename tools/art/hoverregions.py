@@ -35,24 +35,36 @@ def garden_numbers(header_text):
     return names
 
 
+def _entries(body, numbers, what):
+    """The `{...}` entries of a table's body (comments dropped), each split into
+    its fields: the first `numbers` must be plain numbers, the count of fields
+    is `numbers` or one more. Text between the entries is refused."""
+    body = re.sub(r"//[^\n]*", "", body)
+    entries = []
+    for entry in _ENTRY.findall(body):
+        fields = [f.strip() for f in entry.split(",")]
+        if len(fields) not in (numbers, numbers + 1) or not all(re.fullmatch(r"\d+", f) for f in fields[:numbers]):
+            raise TableError("%s not understood: {%s}" % (what, entry))
+        entries.append(fields)
+    rest = _ENTRY.sub("", body).replace(",", "").strip()
+    if rest:
+        raise TableError("text between the %ss not understood: %r" % (what, rest[:40]))
+    return entries
+
+
 def parse(source_text, header_text):
     """The rectangles in table order: (band top, band bottom, left, right, top, bottom, garden number)."""
     table = _TABLE.search(source_text)
     if not table:
         raise TableError("no `const Region kRegions[] = {...};` in the map's source")
-    body = re.sub(r"//[^\n]*", "", table.group(1))
     gardens = garden_numbers(header_text)
     regions = []
-    for entry in _ENTRY.findall(body):
-        fields = [f.strip() for f in entry.split(",")]
-        if len(fields) != 7 or not all(re.fullmatch(r"\d+", f) for f in fields[:6]):
-            raise TableError("hover region not understood: {%s}" % entry)
+    for fields in _entries(table.group(1), 6, "hover region"):
+        if len(fields) != 7:
+            raise TableError("hover region not understood: {%s}" % ", ".join(fields))
         if fields[6] not in gardens:
-            raise TableError("unknown garden %s in {%s}" % (fields[6], entry))
+            raise TableError("unknown garden %s in {%s}" % (fields[6], ", ".join(fields)))
         regions.append(tuple(int(f) for f in fields[:6]) + (gardens[fields[6]],))
-    rest = _ENTRY.sub("", body).replace(",", "").strip()
-    if rest:
-        raise TableError("text between the hover regions not understood: %r" % rest[:40])
     if not regions:
         raise TableError("the hover region table is empty")
     return regions
@@ -63,16 +75,11 @@ def parse_story_points(source_text):
     table = _POINTS.search(source_text)
     if not table:
         raise TableError("no `const Place kStoryPoints[N] = {...};` in the map's source")
-    body = re.sub(r"//[^\n]*", "", table.group(2))
     points = []
-    for entry in _ENTRY.findall(body):
-        fields = [f.strip() for f in entry.split(",")]
-        if len(fields) != 2 or not all(re.fullmatch(r"\d+", f) for f in fields):
-            raise TableError("Story point not understood: {%s}" % entry)
+    for fields in _entries(table.group(2), 2, "Story point"):
+        if len(fields) != 2:
+            raise TableError("Story point not understood: {%s}" % ", ".join(fields))
         points.append((int(fields[0]), int(fields[1])))
-    rest = _ENTRY.sub("", body).replace(",", "").strip()
-    if rest:
-        raise TableError("text between the Story points not understood: %r" % rest[:40])
     if len(points) != int(table.group(1)):
         raise TableError("%d Story points for a table of %s" % (len(points), table.group(1)))
     return points

@@ -9,13 +9,12 @@
 #
 #   tools/replay/long-run.sh [MINUTES]      (default 60)
 #
-# Writes build/long-run/samples.txt (one line a minute) and ends with a
-# summary (tools/replay/long-run-verdict.sh): first and last sample, the growth
-# from minute 5 to the end, and every minute the game stood still. Fails when
-# the game ended early, stopped playing (its update count stood still for a
-# minute before its demo's end), or private memory grew by more than 8 MB or
-# the handle count by more than 50 after minute 5. When the game is first seen
-# standing still, its threads' stacks (winedbg, the game's frames named from
+# Writes build/long-run/samples.txt (one line a minute) and ends with the
+# verdict of tools/replay/long-run-verdict.sh, which says what it measures and
+# when it fails: the game ended early, stopped playing before its demo's end,
+# or grew in private memory or handles from five minutes of its own play to
+# the end. When the game is first seen standing still (by the verdict's rule),
+# its threads' stacks (winedbg, the game's frames named from
 # build/debug/Vellamor.debug) and a picture of the screen are kept beside the
 # samples (stacks-minute-N.txt, screen-minute-N.png).
 set -euo pipefail

@@ -1,6 +1,9 @@
 // Files for the player-file tests: a fresh folder per test under the test's
-// working folder, and whole-file reads and writes of raw bytes.
+// working folder, whole-file reads and writes of raw bytes, and a player
+// record's bytes.
 #pragma once
+
+#include "game/play/ProfileRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +19,28 @@ namespace PlayerFileTest {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The whole file; empty when it is missing or cannot be read.
 inline Bytes ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes the whole file over what was there; a write that fails (the file
+// held, the folder missing) fails the test.
 inline void WriteAll(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out.good()) << "could not write " << path;
+}
+
+// A record's bytes as its file holds them.
+inline Bytes BytesOf(const Garden::ProfileRecord& r)
+{
+    const Garden::ProfileRecord::Bytes b = r.Encode();
+    return Bytes(b.begin(), b.end());
 }
 
 inline void AppendLE(Bytes& b, std::int32_t v)
