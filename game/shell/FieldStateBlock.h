@@ -21,7 +21,9 @@ struct FieldStateBlock
     // Lines "name values...": "update N", "screen NAME" (the current board's
     // class, as the probe's scene names it: "BoardIntro", "BoardMenu",
     // "BoardMap", "BoardTitres", "BoardLoading", "BoardStory", "BoardSurvive";
-    // "none" before the first), "dialogs N" and, while a play board has the
+    // "none" before the first), "dialogs N", "loading 0|1" (1 while a screen
+    // switch loads: the screen then changes without any input) and, while a
+    // play board has the
     // screen, "board PHASE ENDED WON STATISTICS HELP EXIT LEVEL" and the
     // field's snapshot (FieldSnapshot::Encode).
     char text[kTextSize];

@@ -244,6 +244,9 @@ void GameProbe::PublishFieldState()
     out << "screen " << (mApp.mCurrentBoard ? ClassName(mApp.mCurrentBoard) : std::string("none")) << '\n';
     PlayBoard* board = dynamic_cast<PlayBoard*>(mApp.mCurrentBoard);
     out << "dialogs " << mApp.GetDialogCount() << '\n';
+    // A switch under way brings up its screen at the end of its loading run,
+    // whatever the player does meanwhile.
+    out << "loading " << (mApp.mLoadingThreadStarted && !mApp.mLoadingCompletionHandled) << '\n';
     if (board) {
         out << "board " << board->GetPhase() << ' ' << board->IsLevelEnded() << ' ' << board->IsLevelWon() << ' '
             << board->AreStatisticsShown() << ' ' << (board->GetHelpPopup() != nullptr) << ' '

@@ -174,13 +174,14 @@ void RealPlayer::PrepareFolder()
 bool RealPlayer::ReachLevel(RunResult& result)
 {
     // Clicks at a player's pace until the level's board is up; each screen
-    // gets the click that leads on from it. The pace is the game's: a click
-    // comes only once the game has had 0.6 s of its own time to act on the
-    // one before, so that on a loaded machine, where the game runs slower
-    // than the clock, a second click meant for one screen never lands on the
-    // screen the first led to (a click for SURVIVE on the menu picks the City
-    // garden on the map). For the same reason the way to the level has 30 s
-    // of the game's time (a quiet machine needs about 10), however long that
+    // gets the click that leads on from it. No click goes in while a screen
+    // switch loads: the loading runs at the machine's pace, not the game's,
+    // and its screen comes up between one update and the next, so a click
+    // meant for the screen that started it could land on the new one (a
+    // second click for SURVIVE on the menu picks the City garden on the
+    // map). A click comes once the game has had 60 of its updates after the
+    // last click or loading run to act, and the way to the level has 30 s of
+    // the game's time (a quiet machine needs about 10), however long that
     // takes by the clock; a game that stops updating fails at the patience.
     const char* wanted = mSettings.survive ? Boards::kSurviveLevel : Boards::kStoryLevel;
     int lastClick = -1000000;
@@ -197,6 +198,8 @@ bool RealPlayer::ReachLevel(RunResult& result)
             result.reachedLevel = true;
             return true;
         }
+        if (view.loading)
+            lastClick = view.update;
         if (view.update - lastClick < 60)
             continue;
         lastClick = view.update;
@@ -422,9 +425,10 @@ bool RealPlayer::GoOn(RunResult& result)
             continue;
         // A screen that waits for the player (the level's statistics, a
         // page) gets a click now and then.
-        const bool waiting =
-            (view.onBoard && view.ended) || view.dialogs > 0 || (!view.onBoard && view.screen != Boards::kLoading);
-        if (lastClick < 0)
+        // (Never while a switch loads: its screen could take the click.)
+        const bool waiting = !view.loading && ((view.onBoard && view.ended) || view.dialogs > 0 ||
+                                               (!view.onBoard && view.screen != Boards::kLoading));
+        if (lastClick < 0 || view.loading)
             lastClick = view.update;
         if (waiting && view.update - lastClick > 150) {
             if (view.onBoard && view.statistics) {

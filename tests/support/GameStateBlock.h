@@ -39,6 +39,7 @@ struct GameState
     int update = -1;       // the game's update count
     std::string screen;    // one of Boards, "none" before the first board
     int dialogs = 0;       // dialogs open over the screen
+    bool loading = false;  // a screen switch is loading: its screen comes up by itself when done
     bool onBoard = false;  // a play board has the screen: the fields below are set
     // The play board's line, "board PHASE ENDED WON STATISTICS HELP EXIT LEVEL":
     int phase = Garden::PHASE_PLAY;  // the board's phase, Garden::PHASE_* (game/boards/PlayBoard.h)
@@ -151,6 +152,8 @@ public:
                 in >> s.screen;
             else if (name == "dialogs")
                 in >> s.dialogs;
+            else if (name == "loading")
+                in >> s.loading;
             else if (name == "board") {
                 s.onBoard = true;
                 if (!(in >> s.phase >> s.ended >> s.won >> s.statistics >> s.help >> s.exitDialog >> s.level))

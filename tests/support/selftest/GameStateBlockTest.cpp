@@ -42,6 +42,7 @@ TEST(GameStateBlock, ReadsEachLineByItsNameAndTheBoardLineByItsFields)
     EXPECT_EQ(1234, s.update);
     EXPECT_EQ(Boards::kStoryLevel, s.screen);
     EXPECT_EQ(1, s.dialogs);
+    EXPECT_FALSE(s.loading) << "no loading line";
     EXPECT_TRUE(s.onBoard);
     EXPECT_EQ(Garden::PHASE_PAUSED, s.phase);
     EXPECT_FALSE(s.ended);
@@ -61,10 +62,13 @@ TEST(GameStateBlock, ReadsEachLineByItsNameAndTheBoardLineByItsFields)
     EXPECT_TRUE(s.ended && s.won && s.statistics);
     EXPECT_EQ(10, s.level);
 
-    // A menu: no board.
-    Publish(block, "update 9\nscreen BoardMenu\ndialogs 0\n");
+    // A menu loading the switch to the map: no board, and nothing of the
+    // loading line goes into the field.
+    Publish(block, "update 9\nscreen BoardMenu\ndialogs 0\nloading 1\n");
     ASSERT_TRUE(block.Read(s));
     EXPECT_FALSE(s.onBoard);
+    EXPECT_TRUE(s.loading);
+    EXPECT_EQ("", s.field);
     EXPECT_EQ(Garden::PHASE_PLAY, s.phase);
 
     // Publications that are not read; the last good one is kept.
