@@ -302,11 +302,25 @@ void KiteAppBase::Unmute(bool autoMute)
 
 void KiteAppBase::SEHOccurred()
 {
+    // This runs on the faulting thread, before the report is written. A fault
+    // off the window's thread may leave a lock taken that the main thread waits
+    // for (the display's, when the cursor thread faults while it draws the
+    // pointer): waiting here for the main thread would stop both for good,
+    // with no report and the game frozen. So another thread hides the window
+    // by a posted request and leaves the cursor to the main thread's next step.
     SetMusicVolume(0);
-    if (mHWnd)
-        ShowWindow(mHWnd, SW_HIDE);
+    const bool windowThread = !mHWnd || GetWindowThreadProcessId(mHWnd, nullptr) == GetCurrentThreadId();
+    if (mHWnd) {
+        if (windowThread)
+            ShowWindow(mHWnd, SW_HIDE);
+        else
+            ShowWindowAsync(mHWnd, SW_HIDE);
+    }
     mCrashed = true;
-    ApplyCursor();
+    if (windowThread)
+        ApplyCursor();
+    else
+        RequestCursorApply();
 }
 
 std::string KiteAppBase::DescribeForCrashReport()

@@ -319,7 +319,9 @@ public:
 
     // ---- What the crash catcher needs of its host (crash/CrashHost.h; app/AppCrash.cpp; the
     // product version is with the services above, the clipboard with the widget toolkit's) ----
-    // Called by the crash catcher (app/AppServices.cpp): silences the music, hides the window, stops input.
+    // Called by the crash catcher on the faulting thread (app/AppServices.cpp): silences the music,
+    // hides the window, stops input. Off the window's thread it waits for nothing of the main thread:
+    // the window is hidden by a posted request and the cursor applied at the main thread's next step.
     void SEHOccurred() override;
     // The crash report's description of the program (product, version, run time, mode, thread;
     // app/AppServices.cpp).
@@ -379,7 +381,7 @@ public:
     bool mOnlyAllowOneCopyToRun = true;           // the single-instance check
     HANDLE mMutex = nullptr;                      // the single-instance mutex, held while the program runs
     UINT mNotifyGameMessage = 0;                  // brings the running instance forward (registered message)
-    bool mCrashed = false;                        // set by SEHOccurred: no painting, cursor changes or input
+    std::atomic<bool> mCrashed{false};            // set by SEHOccurred: no painting, cursor changes or input
     std::atomic<bool> mShutdown{false};           // set once by Shutdown
     std::atomic<bool> mShutdownRequested{false};  // Shutdown was called on another thread
     bool mExitToTop = false;                      // ends the current (possibly nested) loop

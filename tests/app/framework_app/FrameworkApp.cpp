@@ -14,6 +14,10 @@
 //   --load-in-init     start loading from InitHook and shut down at once
 //   --quit-after MS    close itself after MS milliseconds of running
 //   --shutdown-from-thread   ask for the shutdown from a worker thread at update 30
+//   --fault-holding-display-lock  at update 30 a worker thread takes the
+//                      display's lock, logs "worker holds the display lock",
+//                      keeps it for 3 s (the main thread's next present waits
+//                      for it) and then faults with an access violation
 //   --cursor-from-loading    the loading thread selects the hand cursor; every
 //                      application of the cursor is logged with its thread
 //   --title TEXT       caption of both windows (default "KiteTest 1.0")
@@ -43,6 +47,7 @@
 #include "core/Common.h"
 #include "core/MTRand.h"
 #include "app/KiteAppBase.h"
+#include "crash/SEHCatcher.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"
@@ -122,6 +127,23 @@ public:
     void MouseDrag(int x, int y) override { Log(StrFormat("drag %d %d", x, y)); }
 };
 
+}  // namespace
+
+// A worker that faults while it holds the display's lock, as the cursor thread
+// would with a fault in its drawing. Global, so that the linker map names it in
+// the crash report's stack.
+__attribute__((noinline)) unsigned __stdcall FaultHoldingDisplayLock(void* arg)
+{
+    KiteAppBase* app = static_cast<KiteAppBase*>(arg);
+    AutoCrit hold(app->mDDInterface->mDisplayLock);
+    Write("worker holds the display lock");
+    Sleep(3000);
+    SEHCatcher::ProvokeCrash();
+    return 0;
+}
+
+namespace {
+
 class FrameworkApp : public KiteAppBase
 {
 public:
@@ -130,6 +152,7 @@ public:
     bool mLoadInInit = false;
     int mQuitAfterMs = 0;
     bool mShutdownFromThread = false;
+    bool mFaultHoldingDisplayLock = false;
     bool mCursorImage = false;
     bool mCursorFromLoading = false;
     int mClipboardAt = -1;
@@ -268,6 +291,11 @@ public:
                 WaitForSingleObject(t, INFINITE);
                 CloseHandle(t);
             }
+        }
+        if (mUpdateCount == 30 && mFaultHoldingDisplayLock) {
+            HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &FaultHoldingDisplayLock, this, 0, nullptr));
+            if (t)
+                CloseHandle(t);
         }
         if (mUpdateCount % 100 == 0) {
             Write(StrFormat("tick %d %u", mUpdateCount, static_cast<unsigned>(GetTickCount())));
@@ -415,6 +443,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             app->mCursorFromLoading = true;
         else if (a == "--shutdown-from-thread")
             app->mShutdownFromThread = true;
+        else if (a == "--fault-holding-display-lock")
+            app->mFaultHoldingDisplayLock = true;
         else if (a == "--title")
             app->mTitle = next();
         else if (a == "--regkey")
