@@ -28,6 +28,7 @@ BassMusicInterface::~BassMusicInterface()
     mLib->BASS_Stop();
     mLib->BASS_Free();
     ReleaseBassLibrary();
+    const auto hold = HoldTable();
     mTracks.clear();
 }
 
@@ -65,7 +66,8 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
         if (!info.moduleHandle)
             return false;
     }
-    mTracks.insert(std::make_pair(songId, info));  // a track already loaded keeps its first file
+    // The file is opened before the table is held: the main thread plays on meanwhile.
+    AddTrack(songId, info);  // a track already loaded keeps its first file
     return true;
 }
 
@@ -88,6 +90,7 @@ void BassMusicInterface::Start(const BassMusicInfo& info, int offset, bool noLoo
 
 void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
 {
+    const auto hold = HoldTable();
     BassMusicInfo* info = Find(songId);
     if (!info)
         return;
@@ -99,24 +102,28 @@ void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
 
 void BassMusicInterface::PauseMusic(int songId)
 {
+    const auto hold = HoldTable();
     if (BassMusicInfo* info = Find(songId))
         mLib->BASS_ChannelPause(info->Handle());
 }
 
 void BassMusicInterface::ResumeMusic(int songId)
 {
+    const auto hold = HoldTable();
     if (BassMusicInfo* info = Find(songId))
         mLib->BASS_ChannelResume(info->Handle());
 }
 
 void BassMusicInterface::PauseAllMusic()
 {
+    const auto hold = HoldTable();
     for (auto& track : mTracks)
         mLib->BASS_ChannelPause(track.second.Handle());
 }
 
 void BassMusicInterface::ResumeAllMusic()
 {
+    const auto hold = HoldTable();
     for (auto& track : mTracks)
         mLib->BASS_ChannelResume(track.second.Handle());
 }
@@ -131,6 +138,7 @@ void BassMusicInterface::Free(const BassMusicInfo& info)
 
 void BassMusicInterface::UnloadMusic(int songId)
 {
+    const auto hold = HoldTable();
     if (!Find(songId))
         return;
     StopMusic(songId);
@@ -142,6 +150,7 @@ void BassMusicInterface::UnloadMusic(int songId)
 
 void BassMusicInterface::UnloadAllMusic()
 {
+    const auto hold = HoldTable();
     StopAllMusic();
     for (auto& track : mTracks)
         Free(track.second);
@@ -150,6 +159,7 @@ void BassMusicInterface::UnloadAllMusic()
 
 void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop)
 {
+    const auto hold = HoldTable();
     BassMusicInfo* info = Find(songId);
     if (!info)
         return;
@@ -161,6 +171,7 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
 
 void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
 {
+    const auto hold = HoldTable();
     if (BassMusicInfo* info = Find(songId)) {
         info->maxVolume = maxVolume;
         if (info->volume > maxVolume)
@@ -171,6 +182,7 @@ void BassMusicInterface::SetSongMaxVolume(int songId, double maxVolume)
 
 bool BassMusicInterface::IsPlaying(int songId)
 {
+    const auto hold = HoldTable();
     BassMusicInfo* info = Find(songId);
     return info && mLib->BASS_ChannelIsActive(info->Handle()) == 1;
 }
@@ -189,6 +201,7 @@ void BassMusicInterface::SetVolume(double volume)
 
 void BassMusicInterface::SetMusicAmplify(int songId, double amp)
 {
+    const auto hold = HoldTable();
     if (BassMusicInfo* info = Find(songId))
         mLib->BASS_MusicSetAmplify(info->Handle(), DWORD(amp * 100));
 }

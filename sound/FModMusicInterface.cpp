@@ -38,6 +38,7 @@ FModMusicInterface::FModMusicInterface(HWND) : mLib(AcquireFmodLibrary())
 FModMusicInterface::~FModMusicInterface()
 {
     ReleaseFmodLibrary();
+    const auto hold = HoldTable();
     mTracks.clear();
 }
 
@@ -70,7 +71,7 @@ bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName)
         return false;
     FModMusicInfo info;
     info.module = module;
-    mTracks.insert(std::make_pair(songId, info));
+    AddTrack(songId, info);
     return true;
 }
 
@@ -119,7 +120,7 @@ bool FModMusicInterface::LoadSample(int songId, const std::string& fileName, boo
     FModMusicInfo info;
     info.sample = sample;
     info.looping = looping;
-    mTracks.insert(std::make_pair(songId, info));
+    AddTrack(songId, info);
     return true;
 }
 
@@ -176,12 +177,13 @@ bool FModMusicInterface::LoadSampleLooped(int songId, const std::string& introNa
     FModMusicInfo info;
     info.sample = joined;
     info.looping = looping;
-    mTracks.insert(std::make_pair(songId, info));
+    AddTrack(songId, info);
     return true;
 }
 
 void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
 {
+    const auto hold = HoldTable();
     FModMusicInfo* info = Find(songId);
     if (!info)
         return;
@@ -199,6 +201,7 @@ void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
 
 void FModMusicInterface::PauseMusic(int songId)
 {
+    const auto hold = HoldTable();
     if (FModMusicInfo* info = Find(songId)) {
         if (info->module)
             mLib->FMUSIC_SetPaused(info->module, 1);
@@ -209,6 +212,7 @@ void FModMusicInterface::PauseMusic(int songId)
 
 void FModMusicInterface::ResumeMusic(int songId)
 {
+    const auto hold = HoldTable();
     if (FModMusicInfo* info = Find(songId)) {
         if (info->module)
             mLib->FMUSIC_SetPaused(info->module, 0);
@@ -219,6 +223,7 @@ void FModMusicInterface::ResumeMusic(int songId)
 
 void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop)
 {
+    const auto hold = HoldTable();
     FModMusicInfo* info = Find(songId);
     if (!info)
         return;
@@ -239,6 +244,7 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
 
 bool FModMusicInterface::IsPlaying(int songId)
 {
+    const auto hold = HoldTable();
     FModMusicInfo* info = Find(songId);
     if (!info)
         return false;
@@ -250,6 +256,7 @@ bool FModMusicInterface::IsPlaying(int songId)
 
 void FModMusicInterface::SetVolume(double volume)
 {
+    const auto hold = HoldTable();
     mGlobalVolume = volume;
     for (auto& track : mTracks)
         ApplyTrackVolume(track.first, track.second);

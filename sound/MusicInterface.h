@@ -4,11 +4,13 @@
 // a result return false. The application calls Update once per update (every
 // 10 ms) to carry fades on. Volumes are 0..1; an offset of -1 gives no start
 // position; fade speeds are volume units per update. Main thread, except
-// LoadMusic, which the resource-loading thread calls too. Every operation on
+// LoadMusic, which the resource-loading thread calls too (the players' track
+// table is locked for it: MusicTrackTable). Every operation on
 // a track number that is not loaded does nothing (IsPlaying answers false).
 // The fmod player leaves UnloadMusic, UnloadAllMusic, PauseAllMusic,
 // ResumeAllMusic, SetSongMaxVolume and SetMusicAmplify to this base.
 #include <map>
+#include <mutex>
 #include <string>
 
 #include <windows.h>
@@ -127,9 +129,11 @@ template <class Info>
 class MusicTrackTable : public MusicInterface
 {
 public:
-    // The track's record, or null when it is not loaded (for tests).
+    // The track's record, or null when it is not loaded (for tests: the
+    // record is read after the table is let go).
     const Info* GetTrack(int songId) const
     {
+        const auto hold = HoldTable();
         auto it = mTracks.find(songId);
         return it == mTracks.end() ? nullptr : &it->second;
     }
@@ -137,26 +141,31 @@ public:
     // Volume 0, then the library stops the track.
     void StopMusic(int songId) override
     {
+        const auto hold = HoldTable();
         if (Info* info = Find(songId))
             Stop(songId, *info);
     }
     void StopAllMusic() override
     {
+        const auto hold = HoldTable();
         for (auto& track : mTracks)
             Stop(track.first, track.second);
     }
     void FadeOut(int songId, bool stopSong = true, double speed = 0.004) override
     {
+        const auto hold = HoldTable();
         if (Info* info = Find(songId))
             info->StartFadeOut(stopSong, speed);
     }
     void FadeOutAll(bool stopSong = true, double speed = 0.004) override
     {
+        const auto hold = HoldTable();
         for (auto& track : mTracks)
             track.second.StartFadeOut(stopSong, speed);
     }
     void SetSongVolume(int songId, double volume) override
     {
+        const auto hold = HoldTable();
         if (Info* info = Find(songId)) {
             info->volume = volume;
             ApplyTrackVolume(songId, *info);
@@ -166,6 +175,7 @@ public:
     // every step's volume then goes to the library.
     void Update() override
     {
+        const auto hold = HoldTable();
         for (auto& track : mTracks) {
             const MusicTrackVolume::FadeStep step = track.second.StepFade();
             if (step == MusicTrackVolume::FADE_SILENCED)
@@ -181,16 +191,33 @@ protected:
     // The library stops the track; its record is left as it is.
     virtual void StopTrack(int songId, const Info& info) = 0;
 
-    // The track's record, or null when it is not loaded.
+    // Holds the track table until the result goes: every operation that reads
+    // or changes it holds it, as LoadMusic runs in the loading thread while
+    // the main thread plays and fades. The same thread may hold it again.
+    std::lock_guard<std::recursive_mutex> HoldTable() const
+    {
+        return std::lock_guard<std::recursive_mutex>(mTableLock);
+    }
+
+    // Enters a loaded track under its number, holding the table (a number
+    // already loaded keeps its first record). Any thread.
+    void AddTrack(int songId, const Info& info)
+    {
+        const auto hold = HoldTable();
+        mTracks.insert(std::make_pair(songId, info));
+    }
+
+    // The track's record, or null when it is not loaded (the caller holds the table).
     Info* Find(int songId)
     {
         auto it = mTracks.find(songId);
         return it == mTracks.end() ? nullptr : &it->second;
     }
 
-    std::map<int, Info> mTracks;  // by track number, in track order
+    std::map<int, Info> mTracks;  // by track number, in track order (HoldTable)
 
 private:
+    mutable std::recursive_mutex mTableLock;  // guards mTracks
     void Stop(int songId, Info& info)
     {
         info.volume = 0;

@@ -1,7 +1,12 @@
-// The fade both music players share: a track's volume moved step by step
-// towards its maximum or silence, and what each step tells the player to do.
+// What both music players share: the fade, a track's volume moved step by step
+// towards its maximum or silence, and what each step tells the player to do;
+// and their track table, loaded in another thread while it is faded.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "sound/MusicInterface.h"
@@ -100,4 +105,77 @@ TEST(MusicFade, OneHundredthPerStepTakesOneHundredSteps)
     out.StartAtMaximum();
     EXPECT_EQ(out.volume, 0.8);
     EXPECT_EQ(out.StepFade(), MusicTrackVolume::FADE_NONE);
+}
+
+namespace {
+
+// A player whose library is a list: the track numbers whose volume each fade
+// step set, in the order the step walked them.
+class ListPlayer : public Kite::MusicTrackTable<MusicTrackVolume>
+{
+public:
+    bool LoadMusic(int songId, const std::string&) override
+    {
+        AddTrack(songId, MusicTrackVolume());
+        return true;
+    }
+    std::vector<int> set;
+
+protected:
+    void ApplyTrackVolume(int songId, const MusicTrackVolume&) override { set.push_back(songId); }
+    void StopTrack(int, const MusicTrackVolume&) override {}
+};
+
+}  // namespace
+
+// The loading thread loads tracks while the main thread fades them all: each
+// fade step walks the table whole, in track order, as it stood when the fade
+// began, so it sets every track of the step before and none twice. A walk
+// that meets the table in the middle of a change shows only now and then:
+// the load is run twenty times.
+TEST(MusicTrackTable, LoadedInAnotherThreadWhileFadedItIsWalkedWhole)
+{
+    const int kTracks = 20000;
+    struct Loader
+    {
+        ListPlayer player;
+        std::atomic<bool> done{false};
+    };
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+        Loader loader;
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](void* arg) -> DWORD {
+                auto* l = static_cast<Loader*>(arg);
+                // Out of order, so that the table is rebuilt again and again as it grows.
+                for (int i = 0; i < kTracks; i++)
+                    l->player.LoadMusic((i * 7919) % kTracks, "track.ogg");
+                l->done = true;
+                return 0;
+            },
+            &loader, 0, nullptr);
+        ASSERT_TRUE(thread);
+        std::vector<int> before;
+        int steps = 0;
+        for (bool last = false; !last; ++steps) {
+            last = loader.done;
+            loader.player.FadeOutAll(false, 1e-9);
+            loader.player.set.clear();
+            loader.player.Update();
+            const std::vector<int>& set = loader.player.set;
+            const bool inOrder =
+                std::adjacent_find(set.begin(), set.end(), [](int a, int b) { return a >= b; }) == set.end();
+            const bool keepsAll = std::includes(set.begin(), set.end(), before.begin(), before.end());
+            if (!inOrder || !keepsAll) {
+                ADD_FAILURE() << "round " << round << ", step " << steps << ": "
+                              << (inOrder ? "" : "out of order or twice; ")
+                              << (keepsAll ? "" : "left out tracks of the step before");
+                break;
+            }
+            before = set;
+        }
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        EXPECT_EQ(size_t(kTracks), before.size()) << "round " << round << ": the last step sets every track";
+    }
 }
