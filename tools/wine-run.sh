@@ -23,6 +23,9 @@
 #     output.txt   what the program printed so far
 #     screen.png   the whole screen (the test's own, or the shared one)
 #     stacks.txt   every thread's stack of each program running in the prefix
+#     threads.txt  every thread of the prefix's Wine processes and its server
+#                  as Linux sees them (tools/unix-threads.sh), taken first:
+#                  it also tells what waits when the debugger cannot attach
 #     load.txt     the machine's load and its busiest processes
 # and the folder is named in the output. The status is then 124.
 set -euo pipefail
@@ -96,6 +99,7 @@ keep_evidence() {
     echo
     ps -eo pid,pcpu,cputimes,etimes,rss,args --sort=-pcpu 2>/dev/null | head -n 40
   } >"$evidence/load.txt"
+  "$here/unix-threads.sh" "$prefix" "$evidence/threads.txt"
   if [ -n "${DISPLAY:-}" ]; then
     timeout 60 /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$evidence/screen.png')" \
       >/dev/null 2>&1 || echo "no picture of the screen $DISPLAY" >"$evidence/screen.txt"

@@ -58,8 +58,9 @@ done <<'CASES'
 CASES
 
 # A program that runs past VELLAMOR_TEST_LIMIT is stopped with status 124, after
-# its output, the load and the debugger's view are kept in a new folder beside
-# the working folder, which the output names; a second run keeps a second one.
+# its output, the load, its threads as Linux sees them and the debugger's view
+# are kept in a new folder beside the working folder, which the output names; a
+# second run keeps a second one.
 # In the shared prefix the stacks are the program's own (each of its
 # processes), not another test's program's.
 mkdir -p "$work/tests/hang"
@@ -76,6 +77,9 @@ for n in 1 2; do
   grep -q "still ran after its limit of 2 s .*$newest" "$work/err" || problems+=" the output does not name $newest: $(cat "$work/err");"
   grep -q "^ran prog.exe --flag" "$newest/output.txt" 2>/dev/null || problems+=" no output.txt;"
   grep -q "^load: " "$newest/load.txt" 2>/dev/null || problems+=" no load.txt;"
+  # The hanging stand-in is a Linux process of the prefix, asleep in the kernel.
+  grep -A1 "^== process [0-9]*: sleep 600" "$newest/threads.txt" 2>/dev/null | grep -q "state S" ||
+    problems+=" no sleeping thread in threads.txt;"
   grep -q "^== prog.exe (process 0x0000002a)" "$newest/stacks.txt" 2>/dev/null || problems+=" no stacks.txt;"
   grep -q "^== prog.exe (process 0x00000040)" "$newest/stacks.txt" 2>/dev/null || problems+=" one prog.exe left out;"
   ! grep -q "^== other.exe" "$newest/stacks.txt" 2>/dev/null || problems+=" another test's program in stacks.txt;"

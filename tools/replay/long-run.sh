@@ -15,8 +15,9 @@
 # or grew in private memory or handles from five minutes of its own play to
 # the end. When the game is first seen standing still (by the verdict's rule),
 # its threads' stacks (winedbg, the game's frames named from
-# build/debug/Vellamor.debug) and a picture of the screen are kept beside the
-# samples (stacks-minute-N.txt, screen-minute-N.png).
+# build/debug/Vellamor.debug), every thread as Linux sees it
+# (tools/unix-threads.sh) and a picture of the screen are kept beside the
+# samples (stacks-minute-N.txt, threads-minute-N.txt, screen-minute-N.png).
 set -euo pipefail
 . "$(dirname "$0")/../env.sh"
 minutes=${1:-60}
@@ -94,6 +95,7 @@ while [ "$minute" -le "$minutes" ]; do
   if [ "$updates" = "$previous" ] && [ $((updates + 100)) -le "$demo_updates" ] && [ $stood_seen -eq 0 ]; then
     stood_seen=1
     echo "the game stands still at update $updates: its threads' stacks and the screen go beside the samples"
+    "$repo/tools/unix-threads.sh" "$WINEPREFIX" "$run/threads-minute-$minute.txt"
     /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$run/screen-minute-$minute.png')" || true
     "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" "Vellamor.exe=$build/debug/Vellamor.debug"
   fi
