@@ -53,18 +53,20 @@ build_project() {
 }
 
 # Starts a private Xvfb (1024 x 768 x 24) on the first free display number:
-# sets DISPLAY and xvfb_pid (the caller stops it). Its output goes nowhere, so
-# that it holds no test runner's pipe.
+# sets DISPLAY, xvfb_pid and xvfb_log (the caller stops it and removes the
+# log). Its output goes to that file, not to the caller's output, so that it
+# holds no test runner's pipe; a screen that ends early says why there.
 start_xvfb() {
   local fifo num
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+  xvfb_log=$(mktemp /tmp/xvfb-XXXXXX.log)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >"$xvfb_log" 2>&1 &
   xvfb_pid=$!
   read -r num <"$fifo" || num=
   rm -f "$fifo"
   if [ -z "$num" ]; then
-    echo "Xvfb did not start" >&2
+    echo "Xvfb did not start: $(tail -n 5 "$xvfb_log")" >&2
     return 1
   fi
   export DISPLAY=":$num"
@@ -74,7 +76,7 @@ start_xvfb() {
 ensure_display() {
   if [ -z "${DISPLAY:-}" ]; then
     start_xvfb
-    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+    trap 'kill $xvfb_pid 2>/dev/null; rm -f "$xvfb_log"' EXIT
   fi
 }
 

@@ -14,7 +14,7 @@ null_audio
 "$repo/tools/wine-prefix.sh" "$build/wineprefix" &
 "$repo/tools/wine-prefix.sh" "$build/wineprefix.clean"
 wait $!
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all,err+winediag}
 # Each window test draws through Mesa's software renderer, which by default
 # starts a drawing thread per core in every program: with a test per core that
 # is many times more busy threads than cores. One each draws the same pictures

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the private prefix PREFIX:
 #   tools/wine-run.sh PREFIX program.exe [args...]
-# WINEDEBUG defaults to -all; set it yourself to see Wine's channels. The
-# prefix is a tests' prefix (tools/wine-prefix.sh): a link the program opens
-# is recorded in its C:\links-opened.txt, not opened on the machine.
+# WINEDEBUG defaults to -all but Wine's diagnoses (err+winediag); set it
+# yourself to see Wine's channels. The prefix is a tests' prefix
+# (tools/wine-prefix.sh): a link the program opens is recorded in its
+# C:\links-opened.txt, not opened on the machine. A private screen that ends
+# while the program runs is said in the output, with what the X server said.
 #
 # With VELLAMOR_OWN_SCREEN=NAME (CTest sets it for the tests that show windows:
 # kite_own_screen in cmake/KiteTargets.cmake) the program gets a screen and a
@@ -37,7 +39,9 @@ own=${VELLAMOR_OWN_SCREEN:-}
 limit=${VELLAMOR_TEST_LIMIT:-}
 test_name=${VELLAMOR_TEST_NAME:-${own:-test}}
 unset VELLAMOR_OWN_SCREEN VELLAMOR_TEST_LIMIT VELLAMOR_TEST_NAME
-export WINEDEBUG=${WINEDEBUG:--all}
+# Wine's diagnoses (a window that no display driver could make, an X server
+# that cannot be reached) go to the output, which a failed test shows.
+export WINEDEBUG=${WINEDEBUG:--all,err+winediag}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 out=
 result=
@@ -55,6 +59,7 @@ finish() {
     WINEPREFIX=$copy wineserver -k >/dev/null 2>&1
     WINEPREFIX=$copy wineserver -w >/dev/null 2>&1
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -f "${xvfb_log:-}"
     local socket
     socket=server-$(stat -c %D "$copy")-$(printf %x "$(stat -c %i "$copy")")
     rm -rf "/tmp/.wine-$(id -u)/$socket" /tmp/wine-*/"$socket" "$copy"
@@ -175,6 +180,13 @@ else
   kill "$clock" 2>/dev/null
 fi
 cat "$out"
+# A private screen that ended under the program explains its failed windows.
+# (An ended Xvfb stays a zombie of this script until it is waited for.)
+xvfb_state=$([ -n "$xvfb_pid" ] && ps -o stat= -p "$xvfb_pid" 2>/dev/null)
+if [ -n "$xvfb_pid" ] && { [ -z "$xvfb_state" ] || [ "${xvfb_state#Z}" != "$xvfb_state" ]; }; then
+  echo "wine-run.sh: the test's screen $DISPLAY ended while the program ran; the X server said:" >&2
+  tail -n 20 "$xvfb_log" >&2
+fi
 [ -n "$evidence" ] && echo "wine-run.sh: $test_name still ran after its limit of $limit s (of the machine's share) and was stopped;" \
   "what it showed is in $evidence" >&2
 if [ $status -eq 137 ] && [ -s "$result" ]; then
