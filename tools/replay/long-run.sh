@@ -107,5 +107,8 @@ if kill -0 "$game" 2>/dev/null; then
   wine "$build/tests/replay/session_driver.exe" "$(win "$repo/tests/replay/driver/close.txt")" "$(win "$run/digest.txt")" >/dev/null 2>&1 || true
   wait "$game" || true
 fi
+# The prefix's server and its system processes outlive the game (they keep one
+# another up): they end with the run, as after the test command.
+wineserver -k >/dev/null 2>&1 || true
 
 "$repo/tools/replay/long-run-verdict.sh" "$samples" "$demo_updates" "$ended_early"
