@@ -321,7 +321,7 @@ bool KiteAppBase::DemoHoldsUpdate()
         return false;
     // A completion the recording handled at this update waits for the loading run.
     if (mDemoCompletionsHandled < mDemoCompletionsReplayed) {
-        if (mLoadingThreadStarted && !mLoadingCompletionHandled)
+        if (IsLoadingUnderWay())
             return true;
         // No loading run is under way: the replay went another way than the
         // recording and never started the one the recording finished here.

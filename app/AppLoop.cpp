@@ -135,7 +135,7 @@ bool KiteAppBase::TimedStep(bool allowSleep)
     bool noUpdate = false;
     if (mUpdateAppState == LOOP_UPDATE) {
         mUpdatesSinceDraw++;
-        const bool loadingDone = !mLoadingThreadStarted || mLoadingCompletionHandled;
+        const bool loadingDone = !IsLoadingUnderWay();
         bool runUpdate;
         if (mUpdatesSinceDraw >= static_cast<int>(std::ceil(mUpdateMultiplier * 10)) && loadingDone)
             runUpdate = false;

@@ -576,6 +576,9 @@ public:
     void StartCursorTracking();
     // Returns once a started loading thread has finished.
     void WaitForLoadingThread();
+    // A loading run was started and its completion not yet handled in an
+    // update: its screen or data comes in later by itself. Any thread.
+    bool IsLoadingUnderWay() const { return mLoadingThreadStarted && !mLoadingCompletionHandled; }
 
 protected:
     // In an update: hands a finished loading run to LoadingThreadCompleted once.

@@ -23,9 +23,8 @@ struct FieldStateBlock
     // "BoardMap", "BoardTitres", "BoardLoading", "BoardStory", "BoardSurvive";
     // "none" before the first), "dialogs N", "loading 0|1" (1 while a screen
     // switch loads: the screen then changes without any input) and, while a
-    // play board has the
-    // screen, "board PHASE ENDED WON STATISTICS HELP EXIT LEVEL" and the
-    // field's snapshot (FieldSnapshot::Encode).
+    // play board has the screen, "board PHASE ENDED WON STATISTICS HELP EXIT
+    // LEVEL" and the field's snapshot (FieldSnapshot::Encode).
     char text[kTextSize];
 };
 

@@ -187,7 +187,7 @@ void GameProbe::WriteDigestLine()
     // A level's loader draws from the generator on the loading thread: how far
     // it got at this update is a matter of timing, its sum at the end is not.
     // Until its completion was handled (an update the demo fixes) it is left out.
-    if (mApp.mLoadingThreadStarted && !mApp.mLoadingCompletionHandled)
+    if (mApp.IsLoadingUnderWay())
         line += " rand=loading";
     else
         line += Kite::StrFormat(" rand=%d", Kite::PeekRand());
@@ -246,7 +246,7 @@ void GameProbe::PublishFieldState()
     out << "dialogs " << mApp.GetDialogCount() << '\n';
     // A switch under way brings up its screen at the end of its loading run,
     // whatever the player does meanwhile.
-    out << "loading " << (mApp.mLoadingThreadStarted && !mApp.mLoadingCompletionHandled) << '\n';
+    out << "loading " << mApp.IsLoadingUnderWay() << '\n';
     if (board) {
         out << "board " << board->GetPhase() << ' ' << board->IsLevelEnded() << ' ' << board->IsLevelWon() << ' '
             << board->AreStatisticsShown() << ' ' << (board->GetHelpPopup() != nullptr) << ' '
