@@ -20,12 +20,6 @@ const std::size_t kReadPiece = 65536;
 
 #ifdef _WIN32
 
-bool IsMissingError(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE ||
-           error == ERROR_BAD_NETPATH;
-}
-
 // One attempt. Sets status Read, Missing or Failed; systemError on failure.
 void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
 {
@@ -33,8 +27,8 @@ void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        result.status = IsMissingError(error) ? FileReadStatus::Missing : FileReadStatus::Failed;
-        result.systemError = IsMissingError(error) ? 0 : error;
+        result.status = IsMissingFileError(error) ? FileReadStatus::Missing : FileReadStatus::Failed;
+        result.systemError = IsMissingFileError(error) ? 0 : error;
         return;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -46,8 +40,8 @@ void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        result.status = IsMissingError(error) ? FileReadStatus::Missing : FileReadStatus::Failed;
-        result.systemError = IsMissingError(error) ? 0 : error;
+        result.status = IsMissingFileError(error) ? FileReadStatus::Missing : FileReadStatus::Failed;
+        result.systemError = IsMissingFileError(error) ? 0 : error;
         return;
     }
     LARGE_INTEGER size;
@@ -86,7 +80,7 @@ void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
         const int error = errno;
-        const bool missing = error == ENOENT || error == ENOTDIR;
+        const bool missing = IsMissingFileError((unsigned long)error);
         result.status = missing ? FileReadStatus::Missing : FileReadStatus::Failed;
         result.systemError = missing ? 0 : (unsigned long)error;
         return;
@@ -99,7 +93,7 @@ void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         const int error = errno;
-        const bool missing = error == ENOENT || error == ENOTDIR;
+        const bool missing = IsMissingFileError((unsigned long)error);
         result.status = missing ? FileReadStatus::Missing : FileReadStatus::Failed;
         result.systemError = missing ? 0 : (unsigned long)error;
         return;
@@ -130,6 +124,20 @@ void ReadOnce(const std::string& path, std::size_t cap, FileReadResult& result)
 #endif
 
 }  // namespace
+
+bool IsMissingFileError(unsigned long systemError)
+{
+#ifdef _WIN32
+    // A name that cannot be a file name ("ab?c", a control character, one too
+    // long) names no file that could be there: missing, never held.
+    return systemError == ERROR_FILE_NOT_FOUND || systemError == ERROR_PATH_NOT_FOUND ||
+           systemError == ERROR_INVALID_DRIVE || systemError == ERROR_BAD_NETPATH ||
+           systemError == ERROR_INVALID_NAME || systemError == ERROR_BAD_PATHNAME ||
+           systemError == ERROR_FILENAME_EXCED_RANGE;
+#else
+    return systemError == ENOENT || systemError == ENOTDIR || systemError == ENAMETOOLONG;
+#endif
+}
 
 bool IsPassingFileError(unsigned long systemError)
 {
@@ -193,6 +201,10 @@ std::string DescribeFileError(unsigned long systemError)
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return "another program is using it";
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "its name cannot be a file name";
     default:
         break;
     }
@@ -209,6 +221,8 @@ std::string DescribeFileError(unsigned long systemError)
     case ENOENT:
     case ENOTDIR:
         return "its folder is missing";
+    case ENAMETOOLONG:
+        return "its name cannot be a file name";
     default:
         break;
     }

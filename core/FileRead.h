@@ -29,9 +29,15 @@ constexpr int kHeldFilePauseMs = 50;
 // Always false off Windows.
 bool IsPassingFileError(unsigned long systemError);
 
+// Whether a system error code of an open, a read or a delete means that no
+// such file is there: not found, its folder missing, or a name that cannot be
+// a file name at all (on Windows "ab?c", a control character, a name too
+// long), which names no file another program could hold.
+bool IsMissingFileError(unsigned long systemError);
+
 enum class FileReadStatus {
     Read,     // the bytes were read (at most the cap; see FileReadResult::truncated)
-    Missing,  // no such file, or its folder is missing
+    Missing,  // no such file, its folder is missing, or its name cannot be a file name
     Held,     // there, but another program held it open without sharing all along the retries
     Failed,   // there, but it could not be opened or read for another reason (access denied, a
               // folder of that name, a read error)
@@ -93,8 +99,8 @@ std::string DescribeReadFailure(const FileReadResult& result);
 
 // A system error code of a file operation (GetLastError on Windows, errno
 // elsewhere) in the same words: "access to it is denied", "it is a folder",
-// "the disk is full", "its folder is missing", else "the system reported
-// error N". Shared by the readers and the writers so the player meets one
+// "the disk is full", "its folder is missing", "its name cannot be a file
+// name", else "the system reported error N". Shared by the readers and the writers so the player meets one
 // wording.
 std::string DescribeFileError(unsigned long systemError);
 

@@ -23,15 +23,15 @@ namespace {
 #ifdef _WIN32
 
 // Runs step until it succeeds, fails for a reason that does not pass, or the
-// tries are spent. 0 on success, else the last error.
+// pauses of wait are spent. 0 on success, else the last error.
 template <class Step>
-DWORD WithRetries(Step step)
+DWORD WithRetries(HeldFileWait& wait, Step step)
 {
-    for (int attempt = 1;; ++attempt) {
+    for (;;) {
         if (step())
             return 0;
         const DWORD error = GetLastError();
-        if (!IsPassingFileError(error) || attempt >= kHeldFileTries)
+        if (!IsPassingFileError(error) || !wait.Take())
             return error;
         Sleep(kHeldFilePauseMs);
     }
@@ -62,10 +62,10 @@ FileWriteResult Failure(DWORD error, const std::string& path)
 }
 
 // Writes the bytes to a new temporary file and pushes them to the disk.
-DWORD WriteTemporary(const std::string& temp, const void* data, std::size_t size)
+DWORD WriteTemporary(const std::string& temp, const void* data, std::size_t size, HeldFileWait& wait)
 {
     HANDLE file = INVALID_HANDLE_VALUE;
-    DWORD error = WithRetries([&] {
+    DWORD error = WithRetries(wait, [&] {
         file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
     });
@@ -95,17 +95,19 @@ DWORD WriteTemporary(const std::string& temp, const void* data, std::size_t size
 
 #ifdef _WIN32
 
-FileWriteResult ReplaceFileContent(const std::string& path, const void* data, std::size_t size)
+FileWriteResult ReplaceFileContent(const std::string& path, const void* data, std::size_t size, HeldFileWait* wait)
 {
+    HeldFileWait own;
+    HeldFileWait& budget = wait != nullptr ? *wait : own;
     const std::string temp = ReplacementTempPath(path);
-    DWORD error = WriteTemporary(temp, data, size);
+    DWORD error = WriteTemporary(temp, data, size, budget);
     if (error != 0) {
         DeleteFileA(temp.c_str());
         return Failure(error, temp);
     }
     // A reader that holds the target open without delete sharing makes the
     // replace fail for as long as it reads; such readers let go within moments.
-    error = WithRetries([&] {
+    error = WithRetries(budget, [&] {
         return MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     });
     if (error != 0) {
@@ -117,13 +119,14 @@ FileWriteResult ReplaceFileContent(const std::string& path, const void* data, st
     return done;
 }
 
-FileWriteResult DeleteFileWaiting(const std::string& path)
+FileWriteResult DeleteFileWaiting(const std::string& path, HeldFileWait* wait)
 {
-    const DWORD error = WithRetries([&] { return DeleteFileA(path.c_str()) != 0; });
+    HeldFileWait own;
+    const DWORD error = WithRetries(wait != nullptr ? *wait : own, [&] { return DeleteFileA(path.c_str()) != 0; });
     FileWriteResult result;
     if (error == 0)
         result.status = FileWriteStatus::Done;
-    else if (error == ERROR_FILE_NOT_FOUND)
+    else if (IsMissingFileError(error))
         result.status = FileWriteStatus::Missing;
     else
         result = Failure(error, path);
@@ -143,7 +146,7 @@ FileWriteResult ErrnoFailure(int error)
 
 }  // namespace
 
-FileWriteResult ReplaceFileContent(const std::string& path, const void* data, std::size_t size)
+FileWriteResult ReplaceFileContent(const std::string& path, const void* data, std::size_t size, HeldFileWait*)
 {
     const std::string temp = ReplacementTempPath(path);
     FILE* file = std::fopen(temp.c_str(), "wb");
@@ -167,12 +170,12 @@ FileWriteResult ReplaceFileContent(const std::string& path, const void* data, st
     return done;
 }
 
-FileWriteResult DeleteFileWaiting(const std::string& path)
+FileWriteResult DeleteFileWaiting(const std::string& path, HeldFileWait*)
 {
     FileWriteResult result;
     if (std::remove(path.c_str()) == 0)
         result.status = FileWriteStatus::Done;
-    else if (errno == ENOENT)
+    else if (IsMissingFileError((unsigned long)errno))
         result.status = FileWriteStatus::Missing;
     else
         result = ErrnoFailure(errno);

@@ -129,7 +129,7 @@ public:
     bool LoadPlayerList() override;
     void AddPlayer(const std::string& name) override;
     bool SavePlayerList() override;
-    bool AskToReadAgain(const std::vector<FileProblem>& problems) override;
+    bool WithReadRetry(const std::function<bool()>& op) override;
     void TellPlayerNotAdded(const FileProblem& problem) override;
     void BeginScreenTransition(int previousScreen, int nextScreen) override;
     int GetMapMode() override { return mMapMode; }
@@ -279,11 +279,18 @@ protected:
 
     // ---- Player files (GameAppFiles.cpp) ----
     // Tells the player, in a message box, of saves of the player files or
-    // the score tables that began to fail: once, until saving works again.
+    // the score tables that began to fail: once, until saving works again;
+    // and of a current player the full player list has no room for: once per
+    // player.
     void TellOfFailingSaves();
+    // Names the files to the player with why they could not be read and asks
+    // Retry or Cancel (the default); true for Retry. False at once for none.
+    bool AskToReadAgain(const std::vector<FileProblem>& problems);
     // The player has been told that saves of the profiles / the score tables fail.
     bool mToldProfileSaves = false;
     bool mToldScoreSaves = false;
+    // The player last told of being left off a full player list.
+    std::string mToldUnlisted;
 
     // The test hooks; null unless a probe switch is set (GameProbe.h).
     std::unique_ptr<GameProbe> mProbe;

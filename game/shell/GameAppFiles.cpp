@@ -13,6 +13,7 @@ namespace {
 
 const char* const kReadTitle = "Cannot Read File";
 const char* const kSaveTitle = "Cannot Save";
+const char* const kListFullTitle = "Player List Full";
 // Retry and Cancel, Cancel the default: a box answered without looking (or
 // by the message log of the tests) never loops.
 const int kRetryOrCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
@@ -49,6 +50,15 @@ std::string SaveFailureText(const FileProblem& problem, bool standIn)
            "\n\nThe game keeps what it could not save and tries again at the next save and when you quit.";
 }
 
+// A current player the list file has no room for: who, and what to do.
+std::string UnlistedText(const std::string& name, int others)
+{
+    return name + " could not be put on the player list: data\\profile.dat holds " + std::to_string(others) +
+           " other players, the most it takes. " + name + " stays the current player, and " + name +
+           "'s progress is saved in " + name + "'s own file.\n\nTo keep " + name +
+           " on the list for the next start, delete another player in the User Manager.";
+}
+
 std::string ExitText(const std::vector<FileProblem>& problems)
 {
     std::string text;
@@ -64,23 +74,33 @@ bool GameApp::AskToReadAgain(const std::vector<FileProblem>& problems)
     if (problems.empty())
         return false;
     // Cancel goes on with the player the profile manager holds now.
-    const std::vector<std::string>& names = mProfileManager.GetNames();
+    const std::string current = mProfileManager.CurrentPlayer();
     std::string goOn = problems.size() == 1 ? "without it" : "without them";
-    if (mProfileManager.IsCurrentUnread() && !names.empty())
-        goOn = "as " + names.front() + ", with a blank record that is not saved";
-    else if (!names.empty())
-        goOn = "as " + names.front();
+    if (mProfileManager.IsCurrentUnread())
+        goOn = "as " + current + ", with a blank record that is not saved";
+    else if (!current.empty())
+        goOn = "as " + current;
     return MsgBox(ReadFailureText(problems, goOn), kReadTitle, kRetryOrCancel) == IDRETRY;
+}
+
+bool GameApp::WithReadRetry(const std::function<bool()>& op)
+{
+    for (;;) {
+        const bool done = op();
+        TellOfFailingSaves();
+        if (done || !AskToReadAgain(mProfileManager.ReadProblems()))
+            return done;
+    }
 }
 
 bool GameApp::LoadPlayerList()
 {
-    for (;;) {
-        const bool listed = mProfileManager.LoadList();
-        TellOfFailingSaves();
-        if (!AskToReadAgain(mProfileManager.ReadProblems()))
-            return listed;
-    }
+    bool listed = false;
+    WithReadRetry([&] {
+        listed = mProfileManager.LoadList();
+        return mProfileManager.ReadProblems().empty();
+    });
+    return listed;
 }
 
 void GameApp::TellPlayerNotAdded(const FileProblem& problem)
@@ -90,21 +110,16 @@ void GameApp::TellPlayerNotAdded(const FileProblem& problem)
 
 void GameApp::AddPlayer(const std::string& name)
 {
-    for (;;) {
-        if (mProfileManager.AddUser(name)) {
-            mProfileManager.SelectUser(name);
-            break;
-        }
-        if (!mProfileManager.ReadProblems().empty()) {
-            if (AskToReadAgain(mProfileManager.ReadProblems()))
-                continue;
-            break;
-        }
-        // The menu adds a player only when nobody is listed: a refusal here is
-        // a file that could not be written.
+    using AddResult = ProfileManager::AddResult;
+    AddResult added = AddResult::NotRead;
+    WithReadRetry([&] {
+        added = mProfileManager.AddUser(name);
+        return added != AddResult::NotRead;
+    });
+    if (added == AddResult::Added)
+        mProfileManager.SelectUser(name);
+    else if (added == AddResult::NotWritten)
         TellPlayerNotAdded(mProfileManager.SaveProblem());
-        break;
-    }
     TellOfFailingSaves();
 }
 
@@ -136,6 +151,10 @@ bool GameApp::LoadScores()
 
 void GameApp::TellOfFailingSaves()
 {
+    const std::string unlisted = mProfileManager.UnlistedPlayer();
+    if (!unlisted.empty() && unlisted != mToldUnlisted)
+        MsgBox(UnlistedText(unlisted, mProfileManager.GetUserCount() - 1), kListFullTitle, MB_OK | MB_ICONINFORMATION);
+    mToldUnlisted = unlisted;
     const bool profiles = mProfileManager.IsSaveFailing();
     if (profiles && !mToldProfileSaves) {
         mToldProfileSaves = true;

@@ -237,58 +237,65 @@ void ProfileDialog::ButtonClicked(int id)
 
 void ProfileDialog::SelectLine(const std::string& name)
 {
-    while (!mProfiles.SelectUser(name)) {
-        // A file that is there but cannot be read: the player may try again;
-        // otherwise the player stays listed and the current one stays current.
-        if (!mProfiles.ReadProblems().empty()) {
-            if (mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
-                continue;
-            return;
-        }
-        // A missing or damaged file takes the player off the list without a
-        // word; the file itself goes only when the player asks (DELETE).
-        mProfiles.RemoveUser(name);
+    // A file that is there but cannot be read: the player may try again;
+    // otherwise the player stays listed and the current one stays current.
+    if (mOwner.GetHost().WithReadRetry([&] { return mProfiles.SelectUser(name); }) || !mProfiles.ReadProblems().empty())
         return;
-    }
+    // A missing or damaged file takes the player off the list without a
+    // word; the file itself goes only when the player asks (DELETE).
+    mProfiles.RemoveUser(name);
 }
 
 void ProfileDialog::AddNamedUser()
 {
-    while (!mProfiles.AddUser(mNameText)) {
-        // A file of that name that cannot be read is never replaced by a new
-        // player's: read again, or leave it.
-        if (!mProfiles.ReadProblems().empty()) {
-            if (mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
-                continue;
-            return;
-        }
-        // A name the manager takes but could not write down: the player learns
-        // which file and why; a listed name is the usual refusal.
-        const std::vector<std::string>& names = mProfiles.GetNames();
-        const bool listed = std::any_of(names.begin(), names.end(),
-                                        [&](const std::string& n) { return SameNameIgnoringCase(n, mNameText); });
-        if (!listed && !mNameText.empty() && mNameText.size() <= std::size_t(ProfileRecord::kNameLength))
-            mOwner.GetHost().TellPlayerNotAdded(mProfiles.SaveProblem());
-        else
-            ShowError("User Already Exist", kMessageHeight);
-        return;
+    using AddResult = ProfileManager::AddResult;
+    ScreenHost& host = mOwner.GetHost();
+    AddResult added = AddResult::NotRead;
+    // A file the new player needs that cannot be read (the list, or a file of
+    // that name) is never written over: read again, or leave it.
+    host.WithReadRetry([&] {
+        added = mProfiles.AddUser(mNameText);
+        return added != AddResult::NotRead;
+    });
+    switch (added) {
+    case AddResult::Added:
+        mList->AddLine(mNameText, false);
+        Select(mList->FindLine(mNameText));
+        mProfiles.SelectUser(mNameText);
+        break;
+    case AddResult::Listed:
+        ShowError("User Already Exist", kMessageHeight);
+        break;
+    case AddResult::BadName:
+        ShowError("Invalid User Name", kMessageHeight);
+        break;
+    case AddResult::NotWritten:
+        // Which file could not be written, and why.
+        host.TellPlayerNotAdded(mProfiles.SaveProblem());
+        break;
+    case AddResult::NotRead:
+        break;
     }
-    mList->AddLine(mNameText, false);
-    Select(mList->FindLine(mNameText));
-    mProfiles.SelectUser(mNameText);
+    // A list file read meanwhile may list others.
+    MatchLines();
 }
 
 void ProfileDialog::DeleteSelectedUser()
 {
+    ScreenHost& host = mOwner.GetHost();
     if (mSelection >= 0 && LineCount() > 0) {
         if (mSelection >= LineCount()) {
             ShowError("Can't Delete User", kMessageHeight);
             return;
         }
-        if (!mProfiles.DeleteUser(mList->LineAt(mSelection))) {
-            // Which file could not be deleted, and why.
+        const std::string name = mList->LineAt(mSelection);
+        if (!host.WithReadRetry([&] { return mProfiles.DeleteUser(name); })) {
+            // Which file could not be deleted, and why; nothing more when the
+            // player chose not to read the list again.
             const FileProblem& problem = mProfiles.DeleteProblem();
-            if (problem.path.empty())
+            if (!mProfiles.ReadProblems().empty())
+                MatchLines();
+            else if (problem.path.empty())
                 ShowError("Can't Delete User", kMessageHeight);
             else
                 ShowError("Can't Delete User\n" + problem.path + " could not be deleted because " + problem.reason +
@@ -301,11 +308,10 @@ void ProfileDialog::DeleteSelectedUser()
     mSelection--;
     if (LineCount() > 0) {
         Select(mSelection < 0 ? 0 : mSelection);
-        while (true) {
+        host.WithReadRetry([&] {
             mProfiles.LoadFirstRecord();
-            if (!mOwner.GetHost().AskToReadAgain(mProfiles.ReadProblems()))
-                break;
-        }
+            return mProfiles.ReadProblems().empty();
+        });
     }
     MatchLines();
 }

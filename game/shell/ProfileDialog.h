@@ -65,7 +65,6 @@ public:
     void ListClicked(int id, int row, int clickCount) override;
 
     Kite::ListWidget* GetList() const { return mList.get(); }
-    Kite::ScrollbarWidget* GetScrollbar() const { return mScrollbar.get(); }
     Kite::DialogButton* GetButton(int id) const;
     int GetSelection() const { return mSelection; }
     // Where the opened dialogs write their answer and name.

@@ -1,20 +1,16 @@
 #include "game/shell/ProfileManager.h"
 
 #include "core/ByteOrder.h"
-#include "core/FileReplace.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace Garden {
 
 namespace {
 
 const std::size_t kListNameBytes = 7;
-// The list file is read whole up to this size (about 150,000 names); a longer
-// one is damaged.
-const std::size_t kMaxListBytes = std::size_t(1) << 20;
+// The list file is read up to the last name it may hold.
+const std::size_t kMaxListBytes = 4 + kListNameBytes * ProfileManager::kMaxListNames;
 
 // The characters before the first zero of a name field of n bytes.
 std::string NameFromField(const char* field, std::size_t n)
@@ -28,6 +24,21 @@ std::string NameFromField(const char* field, std::size_t n)
 char FoldAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+std::string Folded(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = FoldAsciiLetter(c);
+    return out;
+}
+
+// Windows takes a file name without regard to the case of its letters: two
+// spellings of one name are one file, read once.
+std::string FileKey(const std::string& path)
+{
+    return Folded(path);
 }
 
 bool IsListed(const std::vector<std::string>& names, const std::string& name)
@@ -52,6 +63,11 @@ bool MoveToFront(std::vector<std::string>& names, const std::string& name)
     return true;
 }
 
+bool IsListedExactly(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
@@ -65,15 +81,38 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
-ProfileManager::ProfileManager(const std::string& folder) : mFolder(folder)
+bool ProfileManager::IsPlayerName(const std::string& name)
+{
+    if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
+        return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
+            return false;
+    // The devices answer to these names in any folder and with any extension.
+    const std::string upper = Folded(name);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (upper == device)
+            return false;
+    const bool numbered = upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9';
+    return !(numbered && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0));
+}
+
+ProfileManager::ProfileManager(const std::string& folder)
+    : mFolder(folder), mOwnFiles(new DiskFolder), mFiles(mOwnFiles.get())
+{}
+
+ProfileManager::ProfileManager(const std::string& folder, PlayerFolder& files) : mFolder(folder), mFiles(&files)
 {}
 
 ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mManager(manager)
 {
     if (mManager.mDepth++ > 0)
         return;
-    if (kind == Reads)
+    mManager.mKind = kind;
+    if (kind != Saves)
         mManager.mReadProblems.clear();
+    if (kind != Load)
+        mManager.mState.settled = true;
     mManager.mWait = Kite::HeldFileWait();
     mManager.mListRead.reset();
     mManager.mPlayerReads.clear();
@@ -83,6 +122,23 @@ ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mMana
 ProfileManager::Operation::~Operation()
 {
     --mManager.mDepth;
+}
+
+std::string ProfileManager::CurrentPlayer() const
+{
+    return mState.tie == Tie::Player || mState.tie == Tie::StandIn ? mState.owner : std::string();
+}
+
+std::string ProfileManager::SettledPlayer() const
+{
+    return mState.settled ? CurrentPlayer() : std::string();
+}
+
+std::string ProfileManager::UnlistedPlayer() const
+{
+    const State& s = mState;
+    const std::size_t room = std::max(std::size_t(kMaxPlayers), s.fileCount);
+    return s.listKnown && s.names.size() > room && s.names.front() == CurrentPlayer() ? s.names.front() : std::string();
 }
 
 bool ProfileManager::IsSaveFailing() const
@@ -95,22 +151,20 @@ bool ProfileManager::WaitsToBeWritten() const
     return mState.listUnsaved || mState.recordUnsaved || !mState.setAside.empty();
 }
 
-bool ProfileManager::HasChanges() const
-{
-    return !mState.added.empty() || !mState.deleted.empty() || !mState.chosen.empty();
-}
-
 void ProfileManager::NoteReadProblem(const std::string& path, const std::string& reason)
 {
+    // A save's reads are told by the save's own problem.
+    if (mKind == Operation::Saves)
+        return;
     for (const FileProblem& known : mReadProblems)
-        if (known.path == path)
+        if (FileKey(known.path) == FileKey(path))
             return;
     mReadProblems.push_back({FileProblem::NotRead, path, reason});
 }
 
 void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileWriteResult& result)
 {
-    const auto blocked = mBlocked.find(path);
+    const auto blocked = mBlocked.find(FileKey(path));
     mSaveProblem = {FileProblem::NotWritten, path,
                     blocked != mBlocked.end() ? blocked->second : Kite::DescribeWriteFailure(result)};
 }
@@ -121,34 +175,39 @@ void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, con
     mSaveProblem = {kind, path, reason};
 }
 
+ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
+{
+    // Bytes after the names are not looked at; more names than a list holds
+    // are damage.
+    ListRead list;
+    const std::int32_t count = bytes.size() < 4 ? -1 : Kite::GetLE32Signed(bytes.data());
+    list.state = count < 0 || count > kMaxListNames ? ListFile::Damaged : ListFile::Read;
+    const std::size_t fields = std::size_t(std::min<std::int32_t>(std::max(count, 0), kMaxListNames));
+    for (std::size_t i = 0, at = 4; i < fields; ++i, at += kListNameBytes) {
+        if (bytes.size() - at < kListNameBytes) {
+            list.state = ListFile::Damaged;
+            break;
+        }
+        if (bytes[at] != 0)
+            list.names.push_back(NameFromField(reinterpret_cast<const char*>(&bytes[at]), kListNameBytes));
+    }
+    return list;
+}
+
 const ProfileManager::ListRead& ProfileManager::ReadList()
 {
     if (mListRead)
         return *mListRead;
     ListRead list;
-    const Kite::FileReadResult read = Kite::ReadFileCapped(ListPath(), kMaxListBytes, &mWait);
+    const Kite::FileReadResult read = mFiles->Read(ListPath(), kMaxListBytes, mWait);
     if (read.status == Kite::FileReadStatus::Missing) {
         list.state = ListFile::Missing;
     } else if (read.IsUnreadable()) {
         list.state = ListFile::Unread;
         list.reason = Kite::DescribeReadFailure(read);
-        mBlocked[ListPath()] = list.reason;
+        mBlocked[FileKey(ListPath())] = list.reason;
     } else {
-        const std::vector<std::uint8_t>& bytes = read.bytes;
-        list.state = bytes.size() < 4 ? ListFile::Damaged : ListFile::Read;
-        const std::int32_t count = bytes.size() < 4 ? 0 : Kite::GetLE32Signed(bytes.data());
-        std::size_t at = 4;
-        for (std::int32_t i = 0; i < count; ++i, at += kListNameBytes) {
-            if (bytes.size() - at < kListNameBytes) {
-                list.state = ListFile::Damaged;
-                break;
-            }
-            if (bytes[at] != 0)
-                list.names.push_back(NameFromField(reinterpret_cast<const char*>(&bytes[at]), kListNameBytes));
-        }
-        // A negative count, or more bytes than any list of names needs.
-        if (count < 0 || read.truncated)
-            list.state = ListFile::Damaged;
+        list = ParseList(read.bytes);
     }
     mListRead = list;
     return *mListRead;
@@ -157,28 +216,45 @@ const ProfileManager::ListRead& ProfileManager::ReadList()
 const ProfileManager::PlayerRead& ProfileManager::ReadPlayer(const std::string& name)
 {
     const std::string path = PlayerPath(name);
-    const auto known = mPlayerReads.find(path);
+    const auto known = mPlayerReads.find(FileKey(path));
     if (known != mPlayerReads.end())
         return known->second;
     PlayerRead read;
-    read.result = read.record.LoadFrom(path, &mWait);
-    if (read.result.state == RecordFileState::Unreadable)
-        mBlocked[path] = read.result.reason;
-    return mPlayerReads[path] = read;
+    // A name a damaged list holds that can be no player's (a control
+    // character, ?, or one that leads out of the folder) names no file.
+    if (!IsPlayerName(name))
+        return mPlayerReads[FileKey(path)] = read;
+    const Kite::FileReadResult file = mFiles->Read(path, ProfileRecord::kSize, mWait);
+    if (file.IsRead()) {
+        read.result.state = read.record.Decode(file.bytes.data(), file.bytes.size()) ? RecordFileState::Loaded
+                                                                                     : RecordFileState::Damaged;
+    } else if (file.IsUnreadable()) {
+        read.result.state = RecordFileState::Unreadable;
+        read.result.reason = Kite::DescribeReadFailure(file);
+        mBlocked[FileKey(path)] = read.result.reason;
+    }
+    return mPlayerReads[FileKey(path)] = read;
 }
 
 Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     Kite::FileWriteResult result;
-    if (mBlocked.count(path) != 0)
+    const std::string key = FileKey(path);
+    if (mBlocked.count(key) != 0)
         return result;  // failed, with the reason the operation met before
-    result = Kite::ReplaceFileContent(path, bytes.data(), bytes.size());
-    if (result.IsDone()) {
-        mPlayerReads.erase(path);
-        if (path == ListPath())
-            mListRead.reset();
+    result = mFiles->Write(path, bytes, mWait);
+    if (!result.IsDone()) {
+        mBlocked[key] = Kite::DescribeWriteFailure(result);
+        return result;
+    }
+    // What was written is what a read would find.
+    if (key == FileKey(ListPath())) {
+        mListRead = ParseList(bytes);
     } else {
-        mBlocked[path] = Kite::DescribeWriteFailure(result);
+        PlayerRead& read = mPlayerReads[key];
+        read.result = RecordLoadResult();
+        read.result.state =
+            read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
     }
     return result;
 }
@@ -213,9 +289,9 @@ RecordFileState ProfileManager::LoadPlayer(const std::string& name)
     State& s = mState;
     if (name.empty())
         return RecordFileState::Missing;
-    const bool inMemory = s.tie == Tie::Player && s.owner == name;
+    const bool current = s.tie == Tie::Player && s.owner == name;
     // A record whose save failed is newer than its file.
-    if (inMemory && s.recordUnsaved)
+    if (current && s.recordUnsaved)
         return RecordFileState::Loaded;
     const auto aside = s.setAside.find(name);
     if (aside != s.setAside.end()) {
@@ -229,15 +305,23 @@ RecordFileState ProfileManager::LoadPlayer(const std::string& name)
         Take(read.record, name, false);
         return RecordFileState::Loaded;
     }
-    // What this run read or wrote stands while the file cannot be read.
-    if (inMemory && read.result.state == RecordFileState::Unreadable)
-        return RecordFileState::Loaded;
+    // What this run read or wrote of the player stands while their file
+    // cannot be read; the current player's is put back where it is gone or
+    // damaged.
+    const bool unreadable = read.result.state == RecordFileState::Unreadable;
     const auto known = s.known.find(name);
-    if (known != s.known.end() && read.result.state == RecordFileState::Unreadable) {
-        Take(ProfileRecord(known->second), name, false);
+    if (current || (unreadable && known != s.known.end())) {
+        const ProfileRecord held = current ? s.record : known->second;
+        Take(held, name, false);
+        if (!unreadable) {
+            const Kite::FileWriteResult written = WriteRecord(PlayerPath(name), held);
+            s.recordUnsaved = !written.IsDone();
+            if (s.recordUnsaved)
+                NoteWriteFailure(PlayerPath(name), written);
+        }
         return RecordFileState::Loaded;
     }
-    if (read.result.state == RecordFileState::Unreadable)
+    if (unreadable)
         NoteReadProblem(PlayerPath(name), read.result.reason);
     return read.result.state;
 }
@@ -245,19 +329,31 @@ RecordFileState ProfileManager::LoadPlayer(const std::string& name)
 void ProfileManager::ChooseCurrent()
 {
     State& s = mState;
-    std::size_t at = 0;
-    while (at < s.names.size()) {
-        const RecordFileState state = LoadPlayer(s.names[at]);
-        if (state == RecordFileState::Loaded) {
-            MoveToFront(s.names, s.names[at]);
+    // The player the game is playing stays the player. Only a stand-in whose
+    // file has gone or been damaged since is dropped, as any such player.
+    const std::string current = SettledPlayer();
+    if (!current.empty() && !s.names.empty() && s.names.front() == current) {
+        const RecordFileState state = LoadPlayer(current);
+        if (state == RecordFileState::Loaded || state == RecordFileState::Unreadable)
             return;
-        }
-        if (state == RecordFileState::Unreadable)
-            ++at;
-        else
-            s.names.erase(s.names.begin() + std::ptrdiff_t(at));
     }
-    if (s.names.empty())
+    std::vector<std::string> kept;
+    std::string chosen;
+    for (const std::string& name : s.names) {
+        if (!chosen.empty()) {
+            kept.push_back(name);
+            continue;
+        }
+        const RecordFileState state = LoadPlayer(name);
+        if (state == RecordFileState::Loaded)
+            chosen = name;
+        else if (state == RecordFileState::Unreadable)
+            kept.push_back(name);
+    }
+    if (!chosen.empty())
+        kept.insert(kept.begin(), chosen);
+    s.names.swap(kept);
+    if (!chosen.empty() || s.names.empty())
         return;
     // Nobody loads, and the first listed player's file could not be read:
     // they stay current with a blank record that is never written, so that
@@ -274,63 +370,91 @@ void ProfileManager::ChooseCurrent()
 
 bool ProfileManager::RecoverPlayers()
 {
-    namespace fs = std::filesystem;
     State& s = mState;
+    // Only names a player can have, then ".pf" (Windows ignores the case of
+    // the extension); two that differ only in case are one player, the first
+    // in order comes back.
     std::vector<std::string> found;
-    std::error_code error;
-    const fs::path folder(mFolder.empty() ? std::string(".") : mFolder);
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        // Only names a player can have: printable ASCII, 1 to 7 characters,
-        // then ".pf" (Windows ignores the case of the extension). The native
-        // form is read as it is, so that no name can fail to convert.
-        const fs::path leaf = it->path().filename();
-        std::string file;
-        bool printable = true;
-        for (const auto c : leaf.native()) {
-            printable = printable && c >= 0x20 && c < 0x7F;
-            file += char(c);
-        }
-        if (!printable || file.size() < 4 || file.size() > std::size_t(ProfileRecord::kNameLength) + 3)
-            continue;
-        if (!SameNameIgnoringCase(file.substr(file.size() - 3), ".pf"))
+    for (const std::string& file : mFiles->List(mFolder)) {
+        if (file.size() < 4 || !SameNameIgnoringCase(file.substr(file.size() - 3), ".pf"))
             continue;
         const std::string name = file.substr(0, file.size() - 3);
-        if (IsListed(s.names, name))
-            continue;
-        // A file that cannot be read now may well hold a player: it is
-        // listed rather than left to be forgotten (and named, unless this
-        // run holds the player's record).
-        const PlayerRead& read = ReadPlayer(name);
-        const bool unreadable = read.result.state == RecordFileState::Unreadable;
-        const bool ours =
-            (s.tie == Tie::Player && s.owner == name) || s.setAside.count(name) != 0 || s.known.count(name) != 0;
-        if (unreadable && !ours)
-            NoteReadProblem(PlayerPath(name), read.result.reason);
-        if (unreadable || read.result.IsLoaded())
+        if (IsPlayerName(name) && !IsListed(s.names, name))
             found.push_back(name);
     }
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-        const auto folded = [](const std::string& text) {
-            std::string out = text;
-            for (char& c : out)
-                c = FoldAsciiLetter(c);
-            return out;
-        };
-        const std::string fa = folded(a), fb = folded(b);
+        const std::string fa = Folded(a), fb = Folded(b);
         return fa != fb ? fa < fb : a < b;
     });
     bool any = false;
     for (const std::string& name : found) {
         if (s.names.size() >= std::size_t(kMaxPlayers))
             break;
-        // Two files whose names differ only in case are one player to the
-        // name check: the first in order comes back.
         if (IsListed(s.names, name))
             continue;
+        // A file that cannot be read now may well hold a player: it is
+        // listed rather than left to be forgotten (and named, unless this
+        // run holds the player's record).
+        const PlayerRead& read = ReadPlayer(name);
+        if (read.result.state == RecordFileState::Unreadable) {
+            if (s.setAside.count(name) == 0 && s.known.count(name) == 0)
+                NoteReadProblem(PlayerPath(name), read.result.reason);
+        } else if (!read.result.IsLoaded()) {
+            continue;
+        }
         s.names.push_back(name);
         any = true;
     }
     return any;
+}
+
+void ProfileManager::Settle(bool rebuild)
+{
+    State& s = mState;
+    ChooseCurrent();
+    if ((rebuild || s.names.empty()) && RecoverPlayers()) {
+        s.listChanged = s.listChanged || s.listKnown;
+        ChooseCurrent();
+    }
+}
+
+void ProfileManager::TakeList(const ListRead& read)
+{
+    State& s = mState;
+    s.listKnown = true;
+    s.names = read.names;
+    s.fileCount = read.names.size();
+    if (read.state != ListFile::Read)
+        s.listChanged = true;
+    const std::string current = SettledPlayer();
+    if (current.empty())
+        return;
+    if (!IsListed(s.names, current))
+        s.listChanged = true;
+    Unlist(s.names, current);
+    s.names.insert(s.names.begin(), current);
+}
+
+bool ProfileManager::KnowList()
+{
+    if (mState.listKnown)
+        return true;
+    const ListRead& read = ReadList();
+    if (read.state == ListFile::Unread) {
+        NoteReadProblem(ListPath(), read.reason);
+        return false;
+    }
+    TakeList(read);
+    Settle(read.state != ListFile::Read);
+    return true;
+}
+
+std::vector<std::string> ProfileManager::ListToWrite() const
+{
+    std::vector<std::string> names = mState.names;
+    if (!UnlistedPlayer().empty())
+        names.erase(names.begin());
+    return names;
 }
 
 void ProfileManager::WriteBack()
@@ -338,61 +462,38 @@ void ProfileManager::WriteBack()
     const State& s = mState;
     if (s.tie == Tie::StandIn || s.tie == Tie::Gone)
         return;
-    if (s.tie == Tie::Player && !s.recordUnsaved && mBlocked.count(PlayerPath(s.owner)) != 0)
+    if (s.tie == Tie::Player && !s.recordUnsaved && mBlocked.count(FileKey(PlayerPath(s.owner))) != 0)
         return;
     SaveCurrent();
 }
 
 bool ProfileManager::LoadList()
 {
-    Operation operation(*this, Operation::Reads);
+    Operation operation(*this, Operation::Load);
     State& s = mState;
     // What could not be written stays the truth in memory until it is.
     SaveUnsaved();
-
-    bool rebuild = false;
-    if (!(s.listUnsaved && s.list != ListFile::Unread)) {
-        const ListRead& read = ReadList();
-        switch (read.state) {
-        case ListFile::Unread:
-            NoteReadProblem(ListPath(), read.reason);
-            // A list read or written in this run stands; a list never read is
-            // made from the player files once, and stays for the run.
-            if (s.list != ListFile::Read) {
-                s.list = ListFile::Unread;
-                rebuild = s.names.empty();
-            }
-            break;
-        case ListFile::Read:
-            // Any change the player made before is in it (SaveUnsaved above).
-            s.names = read.names;
-            s.list = ListFile::Read;
-            break;
-        case ListFile::Missing:
-        case ListFile::Damaged:
-            s.names = read.names;
-            s.list = read.state;
-            rebuild = true;
-            break;
-        }
-        if (s.list != ListFile::Unread) {
-            s.added.clear();
-            s.deleted.clear();
-            s.chosen.clear();
-        }
+    const ListRead& read = ReadList();
+    const ListFile state = read.state;
+    if (state == ListFile::Unread) {
+        NoteReadProblem(ListPath(), read.reason);
+        // A list never read is made from the player files once, and stays;
+        // made again when the game has not gone on with it.
+        if (!s.listKnown && !s.settled)
+            s.names.clear();
+        Settle(!s.listKnown && s.names.empty());
+    } else if (state == ListFile::Read || !s.listKnown) {
+        TakeList(read);
+        Settle(state != ListFile::Read);
+    } else {
+        // A list this run knows, gone or damaged since: written again.
+        s.listChanged = true;
+        Settle(false);
     }
-    ChooseCurrent();
-    // A damaged or missing list, or one naming nobody left: the players whose
-    // files are intact come back rather than being lost to a new list.
-    bool recovered = false;
-    if (rebuild || s.names.empty()) {
-        recovered = RecoverPlayers();
-        ChooseCurrent();
-    }
-    if (s.list != ListFile::Read && s.names.empty())
+    if (s.names.empty() && state != ListFile::Read)
         return false;  // nothing to go on (as on a first start): nothing is written
     WriteBack();
-    if (!s.names.empty() && (recovered || s.list != ListFile::Read) && s.list != ListFile::Unread)
+    if (s.listKnown && s.listChanged)
         SaveList();
     return !s.names.empty();
 }
@@ -419,53 +520,32 @@ std::vector<std::uint8_t> ProfileManager::EncodeList(const std::vector<std::stri
     return bytes;
 }
 
-std::vector<std::string> ProfileManager::Merged(const std::vector<std::string>& onDisk) const
-{
-    const State& s = mState;
-    std::vector<std::string> names;
-    for (const std::string& name : onDisk)
-        if (!IsListed(s.deleted, name))
-            names.push_back(name);
-    for (const std::string& name : s.added)
-        if (!IsListed(names, name) && names.size() < std::size_t(kMaxPlayers))
-            names.push_back(name);
-    if (!s.chosen.empty())
-        MoveToFront(names, s.chosen);
-    return names;
-}
-
 bool ProfileManager::SaveList()
 {
     Operation operation(*this, Operation::Saves);
     State& s = mState;
-    if (s.list == ListFile::Unread) {
+    if (!s.listKnown) {
         // Nothing of the player's to put into it: nothing to write.
-        if (!HasChanges()) {
+        if (!s.listChanged) {
             s.listUnsaved = false;
             return true;
         }
         // Read before anything is written over it.
-        const ListRead& read = ReadList();
-        if (read.state == ListFile::Unread) {
+        if (!KnowList()) {
             s.listUnsaved = true;
-            mSaveProblem = {FileProblem::NotReadYet, ListPath(), read.reason};
+            mSaveProblem = {FileProblem::NotReadYet, ListPath(), ReadList().reason};
             return false;
         }
-        if (read.state == ListFile::Read)
-            s.names = Merged(read.names);
-        s.list = read.state;
-        s.added.clear();
-        s.deleted.clear();
-        s.chosen.clear();
-        FollowFirst();
     }
-    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(s.names));
+    const std::vector<std::string> names = ListToWrite();
+    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(names));
     s.listUnsaved = !written.IsDone();
     if (s.listUnsaved) {
         NoteWriteFailure(ListPath(), written);
         return false;
     }
-    s.list = ListFile::Read;
+    s.fileCount = names.size();
+    s.listChanged = false;
     return true;
 }
 
@@ -478,6 +558,7 @@ bool ProfileManager::SaveCurrent()
         const std::string path = PlayerPath(it->first);
         const Kite::FileWriteResult written = WriteRecord(path, it->second);
         if (written.IsDone()) {
+            s.known[it->first] = it->second;
             it = s.setAside.erase(it);
         } else {
             NoteWriteFailure(path, written);
@@ -524,82 +605,74 @@ bool ProfileManager::SaveUnsaved()
 {
     Operation operation(*this, Operation::Saves);
     const State& s = mState;
-    if (s.listUnsaved || (s.list == ListFile::Unread && HasChanges()))
+    if (s.listUnsaved || s.listChanged)
         SaveList();
     if (s.recordUnsaved || !s.setAside.empty())
         SaveCurrent();
     return !WaitsToBeWritten();
 }
 
-bool ProfileManager::AddUser(const std::string& name)
+ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
 {
     Operation operation(*this, Operation::Reads);
     State& s = mState;
-    if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength) || IsListed(s.names, name))
-        return false;
+    if (!IsPlayerName(name))
+        return AddResult::BadName;
+    if (IsListed(s.names, name))
+        return AddResult::Listed;
+    // Who is listed changes only on the file's own list. With nobody listed
+    // the new player is the one the game goes on with, put on the list file
+    // once it can be read.
+    if (!s.names.empty() && !KnowList())
+        return AddResult::NotRead;
+    if (IsListed(s.names, name))
+        return AddResult::Listed;
     const State before = s;
-    if (!CreateUserFile(name))
-        return false;
-    s.names.push_back(name);
-    if (s.list == ListFile::Unread) {
-        // The list file has not been read: the name waits for it.
-        Unlist(s.deleted, name);
-        s.added.push_back(name);
-        return true;
+    const RecordFileState there = LoadPlayer(name);
+    if (there == RecordFileState::Unreadable)
+        return AddResult::NotRead;
+    if (there != RecordFileState::Loaded) {
+        ProfileRecord made;
+        made.SetName(name);
+        const Kite::FileWriteResult written = WriteRecord(PlayerPath(name), made);
+        if (!written.IsDone()) {
+            NoteWriteFailure(PlayerPath(name), written);
+            return AddResult::NotWritten;
+        }
+        Take(made, name, false);
+    } else if (s.recordUnsaved) {
+        // A record put back over a gone file that could not be written.
+        const FileProblem problem = mSaveProblem;
+        mState = before;
+        mSaveProblem = problem;
+        return AddResult::NotWritten;
     }
-    if (SaveList())
-        return true;
+    s.names.push_back(name);
+    s.listChanged = true;
+    if (!s.listKnown || SaveList())
+        return AddResult::Added;
     // Unlisted after all: everything goes back to what it was.
     const FileProblem problem = mSaveProblem;
     mState = before;
     mSaveProblem = problem;
-    return false;
-}
-
-bool ProfileManager::CreateUserFile(const std::string& name)
-{
-    Operation operation(*this, Operation::Reads);
-    ProfileRecord made;
-    made.SetName(name);
-    const std::string fileName = made.GetName();
-    if (fileName.empty())
-        return false;
-    const RecordFileState there = LoadPlayer(fileName);
-    if (there == RecordFileState::Loaded)
-        return true;
-    if (there == RecordFileState::Unreadable)
-        return false;
-    const std::string path = PlayerPath(fileName);
-    const Kite::FileWriteResult written = WriteRecord(path, made);
-    if (!written.IsDone()) {
-        NoteWriteFailure(path, written);
-        return false;
-    }
-    Take(made, fileName, false);
-    return true;
+    return AddResult::NotWritten;
 }
 
 bool ProfileManager::SelectUser(const std::string& name)
 {
     Operation operation(*this, Operation::Reads);
     State& s = mState;
-    if (name.size() > std::size_t(ProfileRecord::kNameLength) || s.names.empty())
+    if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsListedExactly(s.names, name))
         return false;
-    const auto found = std::find(s.names.begin(), s.names.end(), name);
-    if (found == s.names.end())
+    const bool current = s.tie == Tie::Player && s.owner == name;
+    // The current player loads nothing, nor does the player whose record is
+    // in memory (one just added): the record is their file, or newer than
+    // it. A blank stand-in reads the file now.
+    if (!current && LoadPlayer(name) != RecordFileState::Loaded)
         return false;
-    const bool first = found == s.names.begin();
-    // The current player loads nothing, unless a blank stand-in is current:
-    // the file is read now. Nor does the player whose record is in memory
-    // (one just added): the record is their file, or newer than it.
-    if (first && s.tie != Tie::StandIn)
-        return true;
-    if (!(s.tie == Tie::Player && s.owner == name) && LoadPlayer(name) != RecordFileState::Loaded)
-        return false;
-    if (!first) {
+    if (s.names.front() != name) {
         MoveToFront(s.names, name);
-        if (s.list == ListFile::Unread)
-            s.chosen = name;
+        s.listChanged = true;
     }
     return true;
 }
@@ -612,12 +685,8 @@ void ProfileManager::TakeOff(const std::string& name)
         s.names.erase(found);
     s.setAside.erase(name);
     s.known.erase(name);
-    if (s.list == ListFile::Unread) {
-        Unlist(s.added, name);
-        s.deleted.push_back(name);
-        if (s.chosen == name)
-            s.chosen.clear();
-    }
+    if (s.listKnown)
+        s.listChanged = true;
     if (s.tie != Tie::Nobody && s.owner == name) {
         s.tie = Tie::Gone;
         s.recordUnsaved = false;
@@ -628,9 +697,7 @@ void ProfileManager::TakeOff(const std::string& name)
 void ProfileManager::FollowFirst()
 {
     const State& s = mState;
-    const bool follows =
-        s.names.empty() || ((s.tie == Tie::Player || s.tie == Tie::StandIn) && s.owner == s.names.front());
-    if (!follows)
+    if (!s.names.empty() && CurrentPlayer() != s.names.front())
         ChooseCurrent();
 }
 
@@ -639,19 +706,21 @@ bool ProfileManager::DeleteUser(const std::string& name)
     Operation operation(*this, Operation::Reads);
     mDeleteProblem = FileProblem();
     mDeleteProblem.kind = FileProblem::NotDeleted;
-    const std::vector<std::string>& names = mState.names;
-    if (name.size() > std::size_t(ProfileRecord::kNameLength) ||
-        std::find(names.begin(), names.end(), name) == names.end())
+    if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsListedExactly(mState.names, name) || !KnowList() ||
+        !IsListedExactly(mState.names, name))
         return false;
     const std::string path = PlayerPath(name);
-    const Kite::FileWriteResult deleted = Kite::DeleteFileWaiting(path);
+    Kite::FileWriteResult deleted;
+    deleted.status = Kite::FileWriteStatus::Missing;
+    if (IsPlayerName(name))
+        deleted = mFiles->Delete(path, mWait);
     if (!deleted.IsDone()) {
         mDeleteProblem.path = path;
         mDeleteProblem.reason = deleted.status == Kite::FileWriteStatus::Missing ? std::string("it is not there")
                                                                                  : Kite::DescribeWriteFailure(deleted);
         return false;
     }
-    mPlayerReads.erase(path);
+    mPlayerReads[FileKey(path)] = PlayerRead();
     TakeOff(name);
     // The player is gone with the file; a list that cannot be written now
     // waits and is tried again like every failed save.
@@ -664,7 +733,7 @@ bool ProfileManager::RemoveUser(const std::string& name)
 {
     Operation operation(*this, Operation::Reads);
     const State& s = mState;
-    if (std::find(s.names.begin(), s.names.end(), name) == s.names.end())
+    if (!IsListedExactly(s.names, name))
         return false;
     if ((s.tie == Tie::Player && s.owner == name) || s.setAside.count(name) != 0)
         return false;

@@ -15,6 +15,7 @@
 #include "game/play/SoundIds.h"
 #include "game/shell/FileProblem.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,14 @@ public:
     // Writes the player list; false when it could not be written (told and
     // tried again, as SaveCurrentRecord).
     virtual bool SavePlayerList() = 0;
-    // Names each file to the player in the game's message box, with why it
-    // could not be read, and asks Retry or Cancel (the default); the Cancel
-    // line names the player the game goes on with (the profile manager's
-    // current one). True for Retry. For the user manager, whose profile
-    // manager calls report such files in ProfileManager::ReadProblems.
-    virtual bool AskToReadAgain(const std::vector<FileProblem>& problems) = 0;
+    // Runs op, a call of the profile manager's that answers whether it is
+    // done; while it is not and leaves files it could not read
+    // (ProfileManager::ReadProblems), names each to the player in the game's
+    // message box with why, and asks Retry (run op again) or Cancel (the
+    // default; the line names the player the game goes on with). Failing
+    // saves are told after each run. Returns op's last answer. For the user
+    // manager, the one place where the player is asked to read again.
+    virtual bool WithReadRetry(const std::function<bool()>& op) = 0;
     // Tells the player in the game's message box that a new player was not
     // added because their file or the player list could not be written
     // (problem names the file and why). For the user manager.

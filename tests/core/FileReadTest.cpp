@@ -64,7 +64,12 @@ TEST_F(FileReadFiles, ReadsWholeOrCappedAndTellsAMissingFile)
     EXPECT_TRUE(empty.bytes.empty());
     EXPECT_FALSE(empty.truncated);
 
-    for (const std::string& missing : {folder + "\\none.bin", folder + "\\no_folder\\none.bin"}) {
+    // A name that cannot be a file name names no file that could be held: a
+    // damaged player list can hold any bytes as a name.
+    for (const std::string& missing : {folder + "\\none.bin", folder + "\\no_folder\\none.bin", folder + "\\ab?c.pf",
+                                       folder + "\\a\x01"
+                                                "b.pf",
+                                       folder + "\\" + std::string(300, 'n') + ".pf"}) {
         const FileReadResult read = ReadFileCapped(missing, 40);
         EXPECT_EQ(FileReadStatus::Missing, read.status) << missing;
         EXPECT_FALSE(read.IsUnreadable());

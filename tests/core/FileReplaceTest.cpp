@@ -160,3 +160,59 @@ TEST_F(FileReplaceFiles, DeletesWaitForAHoldAndSayWhatHappened)
         }
     }
 }
+
+// The writes and deletes of one operation share its wait with its reads:
+// however many of its files are held, it waits about a second in all before
+// the player hears of them, and a file held only for a moment is still
+// waited out while the budget lasts.
+TEST_F(FileReplaceFiles, WritesAndDeletesTakeTheirPausesFromTheOperationsWait)
+{
+    const std::string second = "replace_second.dat";
+    ASSERT_TRUE(WriteFileReplacing(second, "two", 3));
+    HANDLE holdFirst = TestSupport::HoldWithoutSharing(path);
+    HANDLE holdSecond = TestSupport::HoldWithoutSharing(second);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holdFirst);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holdSecond);
+
+    HeldFileWait wait;
+    EXPECT_EQ(FileWriteStatus::Held, ReplaceFileContent(path, "new", 3, &wait).status);
+    EXPECT_EQ(0, wait.PausesLeft());
+    // Spent: the next held file is tried once and told at once.
+    EXPECT_EQ(FileWriteStatus::Held, ReplaceFileContent(second, "new", 3, &wait).status);
+    EXPECT_EQ(FileWriteStatus::Held, DeleteFileWaiting(second, &wait).status);
+    EXPECT_EQ(0, wait.PausesLeft());
+    CloseHandle(holdFirst);
+    CloseHandle(holdSecond);
+    EXPECT_EQ("old", ReadAll(path));
+    EXPECT_EQ("two", ReadAll(second));
+
+    // A fresh wait is spent only as long as the hold lasts.
+    HANDLE brief = TestSupport::HoldWithoutSharing(path);
+    std::thread release([brief] {
+        Sleep(200);
+        CloseHandle(brief);
+    });
+    HeldFileWait fresh;
+    EXPECT_EQ(FileWriteStatus::Done, ReplaceFileContent(path, "new", 3, &fresh).status);
+    release.join();
+    EXPECT_LT(0, fresh.PausesLeft());
+    EXPECT_LT(fresh.PausesLeft(), kHeldFileTries - 1);
+    EXPECT_EQ("new", ReadAll(path));
+    std::filesystem::remove(second);
+}
+
+// A name that cannot be a file name: a delete finds nothing there, and a write
+// says why in words.
+TEST_F(FileReplaceFiles, ANameThatCannotBeAFileName)
+{
+    for (const std::string& name : {std::string("ab?c.pf"),
+                                    std::string("a\x01"
+                                                "b.pf"),
+                                    std::string(300, 'n')}) {
+        SCOPED_TRACE(name.size());
+        EXPECT_EQ(FileWriteStatus::Missing, DeleteFileWaiting(name).status);
+        const FileWriteResult written = ReplaceFileContent(name, "new", 3);
+        EXPECT_EQ(FileWriteStatus::Failed, written.status);
+        EXPECT_EQ("its name cannot be a file name", DescribeWriteFailure(written));
+    }
+}

@@ -201,6 +201,41 @@ TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
     EXPECT_EQ(ProfileManager::EncodeList({"Bo", "Mira"}), ReadAll("data\\profile.dat"));
 }
 
+// The list held at the start names six others than the player the game went
+// on with: once it reads, that player stays current, is left off the list
+// written (nobody listed is taken off) and is told so once, by name; a
+// place freed by a delete puts them on it.
+TEST_F(PlayerFileBoxes, APlayerTheFullListHasNoRoomForIsToldOnce)
+{
+    const std::vector<std::string> listed = {"B", "C", "D", "E", "F", "H"};
+    std::map<std::string, Bytes> start = {{"profile.dat", ProfileManager::EncodeList(listed)}};
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "H"})
+        start[std::string(name) + ".pf"] = BytesOf(Record(name, 100));
+    Put(start);
+    Hold("profile.dat");
+    BoxApp app;
+    EXPECT_TRUE(app.LoadPlayerList());  // Cancel: the first six files, A to F
+    EXPECT_EQ("A", app.mProfileManager.CurrentPlayer());
+    EXPECT_TRUE(app.SaveCurrentRecord());  // the game goes on as A, as the map does
+    Release();
+    EXPECT_TRUE(app.LoadPlayerList());
+    EXPECT_TRUE(app.LoadPlayerList());
+    const std::string told = "[Player List Full] A could not be put on the player list: data\\profile.dat holds 6 "
+                             "other players, the most it takes. A stays the current player, and A's progress is "
+                             "saved in A's own file.\n\nTo keep A on the list for the next start, delete another "
+                             "player in the User Manager.";
+    ASSERT_EQ(2u, app.boxes.size());
+    EXPECT_EQ(0u, app.boxes[0].find("[Cannot Read File] data\\profile.dat"));
+    EXPECT_EQ(told, app.boxes[1]);
+    EXPECT_EQ(std::vector<std::string>({"A", "B", "C", "D", "E", "F", "H"}), app.mProfileManager.GetNames());
+    EXPECT_EQ(start, Files());
+
+    EXPECT_TRUE(app.mProfileManager.DeleteUser("H"));
+    EXPECT_EQ("", app.mProfileManager.UnlistedPlayer());
+    EXPECT_EQ(ProfileManager::EncodeList({"A", "B", "C", "D", "E", "F"}), ReadAll("data\\profile.dat"));
+    EXPECT_EQ("A", app.mProfileManager.CurrentPlayer());
+}
+
 // The score tables held at the start: Retry once let go reads them.
 TEST_F(PlayerFileBoxes, TheScoreTablesHeldAtTheStartRetry)
 {
@@ -236,7 +271,7 @@ TEST_F(PlayerFileBoxes, TheScoreTablesHeldAtTheStartRetry)
 
 // At the exit a save still fails: the player is asked, and Retry once the
 // other program let go saves. A player's record held at its save; the list
-// held from the start with a player added meanwhile.
+// held from the start with a player chosen meanwhile.
 TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
 {
     const std::string keeps = "\n\nThe game keeps what it could not save and tries again at the next save and when "
@@ -272,11 +307,12 @@ TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
         std::filesystem::create_directory("data");
         Put({{"profile.dat", ProfileManager::EncodeList({"Bo", "Ann"})},
              {"Bo.pf", BytesOf(Record("Bo", 500))},
-             {"Ann.pf", BytesOf(Record("Ann", 10))}});
+             {"Ann.pf", BytesOf(Record("Ann", 10))},
+             {"Cy.pf", BytesOf(Record("Cy", 0))}});
         Hold("profile.dat");
         BoxApp app;
-        EXPECT_TRUE(app.LoadPlayerList());  // Cancel: Ann, Bo, from their files
-        app.AddPlayer("Cy");
+        EXPECT_TRUE(app.LoadPlayerList());  // Cancel: Ann, Bo, Cy, from their files
+        EXPECT_TRUE(app.mProfileManager.SelectUser("Cy"));
         EXPECT_FALSE(app.SavePlayerList());
         app.retry = [&](int n) {
             if (n == 4)
@@ -291,7 +327,7 @@ TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
         EXPECT_EQ("[Cannot Save] " + sentence + keeps, app.boxes[1]);
         EXPECT_EQ("[Cannot Save] " + sentence + "\n" + exitLine, app.boxes[2]);
         EXPECT_EQ(app.boxes[2], app.boxes[3]);
-        // The file's own list with the player's change: Cy added and chosen.
+        // The file's own list with the player's change: Cy chosen, put first.
         EXPECT_EQ(ProfileManager::EncodeList({"Cy", "Bo", "Ann"}), ReadAll("data\\profile.dat"));
         EXPECT_EQ(BytesOf(Record("Bo", 500)), ReadAll("data\\Bo.pf"));
         EXPECT_EQ(BytesOf(Record("Ann", 10)), ReadAll("data\\Ann.pf"));

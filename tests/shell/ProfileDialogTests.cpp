@@ -53,7 +53,7 @@ protected:
     {
         profiles->LoadList();  // the menu's load, before anyone is added
         for (const std::string& name : names)
-            ASSERT_TRUE(profiles->AddUser(name)) << name;
+            ASSERT_TRUE(PlayerFileTest::Added(*profiles, name)) << name;
         ASSERT_TRUE(profiles->LoadFirstRecord());  // the first player's record, as at start-up
     }
     void Open()

@@ -52,7 +52,7 @@ TEST_F(ProfileManagerTest, FirstStartCreatesPlayer)
     ProfileManager pm(folder);
     EXPECT_FALSE(pm.LoadList());
     EXPECT_EQ(0, pm.GetUserCount());
-    ASSERT_TRUE(pm.AddUser("Player"));
+    ASSERT_TRUE(Added(pm, "Player"));
     EXPECT_TRUE(pm.SaveCurrent());
     EXPECT_TRUE(pm.SaveList());
 
@@ -393,7 +393,7 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
         // The start, as the main menu makes it.
         ProfileManager pm(folder);
         if (!pm.LoadList()) {
-            ASSERT_TRUE(pm.AddUser("Player"));
+            ASSERT_TRUE(Added(pm, "Player"));
             pm.SelectUser("Player");
             pm.SaveCurrent();
             pm.SaveList();
@@ -401,7 +401,7 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
         check(pm, c.start, "start");
         // The user manager: NEW "Mira" (then current at once), OK on her, and
         // the menu saving the current record.
-        if (pm.AddUser("Mira"))
+        if (Added(pm, "Mira"))
             pm.SelectUser("Mira");
         pm.SaveList();
         pm.SaveCurrent();
@@ -433,20 +433,41 @@ TEST_F(ProfileManagerTest, AListRebuiltFromTheFilesTakesSixInNameOrder)
     EXPECT_EQ(Bytes(12, 1), ReadAll(folder + "Ab.pf"));
 }
 
+// A name is refused when a listed one equals it but for the case of a-z, and
+// when it can be no file name: empty, over seven characters, a character
+// Windows refuses in a name, or a device's name, which would read and write
+// the device instead of a file.
 TEST_F(ProfileManagerTest, AddUserRefusals)
 {
+    using R = ProfileManager::AddResult;
     ProfileManager pm(folder);
     EXPECT_FALSE(pm.LoadList());
-    ASSERT_TRUE(pm.AddUser("Player"));
+    ASSERT_TRUE(Added(pm, "Player"));
     struct Case
     {
         const char* name;
-        bool accepted;
-    } cases[] = {{"player", false}, {"PLAYER", false}, {"Player1", true}, {"Abcdefgh", false},
-                 {"", false},       {"Abcdefg", true}, {"abcdefg", false}};
+        R result;
+    } cases[] = {{"player", R::Listed},
+                 {"PLAYER", R::Listed},
+                 {"Player1", R::Added},
+                 {"Abcdefgh", R::BadName},
+                 {"", R::BadName},
+                 {"Abcdefg", R::Added},
+                 {"abcdefg", R::Listed},
+                 {"ab?c", R::BadName},
+                 {"a\x01"
+                  "b",
+                  R::BadName},
+                 {"a/b", R::BadName},
+                 {"CON", R::BadName},
+                 {"nul", R::BadName},
+                 {"Com1", R::BadName},
+                 {"LPT9", R::BadName},
+                 {"COM0", R::Added},
+                 {"Conan", R::Added}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.accepted, pm.AddUser(c.name)) << c.name;
-    EXPECT_EQ(Names({"Player", "Player1", "Abcdefg"}), pm.GetNames());
+        EXPECT_EQ(c.result, pm.AddUser(c.name)) << c.name;
+    EXPECT_EQ(Names({"Player", "Player1", "Abcdefg", "COM0", "Conan"}), pm.GetNames());
     EXPECT_EQ(pm.GetNames(), ListOnDisk());
     // Case folding is for a-z only.
     EXPECT_FALSE(SameNameIgnoringCase("\xC4x", "\xE4x"));
@@ -457,7 +478,7 @@ TEST_F(ProfileManagerTest, SevenCharacterNameHasNoTerminatorInTheList)
 {
     ProfileManager pm(folder);
     EXPECT_FALSE(pm.LoadList());
-    ASSERT_TRUE(pm.AddUser("Abcdefg"));
+    ASSERT_TRUE(Added(pm, "Abcdefg"));
     Bytes expected;
     AppendLE(expected, 1);
     AppendName(expected, "Abcdefg", 7);
@@ -531,7 +552,7 @@ TEST_F(ProfileManagerTest, DeleteUser)
     // A listed player whose file is already gone: the delete fails and changes
     // nothing, neither the list in memory nor the list file (the user manager
     // keeps the line and says "Can't Delete User").
-    ASSERT_TRUE(pm.AddUser("D"));
+    ASSERT_TRUE(Added(pm, "D"));
     std::filesystem::remove(folder + "D.pf");
     EXPECT_FALSE(pm.DeleteUser("D"));
     EXPECT_EQ(Names({"B", "D"}), pm.GetNames());
@@ -543,7 +564,7 @@ TEST_F(ProfileManagerTest, DeleteUser)
     // The list held by another program while a player is deleted: the player
     // is gone with the file, and the list is written once it can be.
     MakePlayer("E", 50);
-    ASSERT_TRUE(pm.AddUser("E"));
+    ASSERT_TRUE(Added(pm, "E"));
     const HANDLE hold = TestSupport::HoldWithoutSharing(folder + "profile.dat");
     ASSERT_NE(hold, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(pm.DeleteUser("E"));
@@ -595,7 +616,7 @@ TEST_F(ProfileManagerTest, AnAddThatCannotSaveTheListLeavesTheCurrentPlayer)
     // The list file cannot be replaced while a folder stands in its place.
     std::filesystem::remove(folder + "profile.dat");
     std::filesystem::create_directory(folder + "profile.dat");
-    EXPECT_FALSE(pm.AddUser("New"));
+    EXPECT_FALSE(Added(pm, "New"));
     EXPECT_EQ(Names({"B"}), pm.GetNames());
     EXPECT_EQ("B", pm.GetRecord().GetName());
     EXPECT_EQ(20, pm.GetRecord().money);

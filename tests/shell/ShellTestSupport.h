@@ -80,13 +80,18 @@ public:
         mCalls.push_back("SavePlayerList");
         return mProfiles == nullptr || mProfiles->SaveList();
     }
-    // Writes the files down; answers with mOnAskToReadAgain (Cancel when none).
-    bool AskToReadAgain(const std::vector<Garden::FileProblem>& problems) override
+    // As the game does with mProfiles' read problems: writes the files down
+    // and answers with mOnAskToReadAgain (Cancel when none).
+    bool WithReadRetry(const std::function<bool()>& op) override
     {
-        if (problems.empty())
-            return false;
-        mAskedToReadAgain.push_back(problems);
-        return mOnAskToReadAgain ? mOnAskToReadAgain(problems) : false;
+        for (;;) {
+            const bool done = op();
+            if (done || mProfiles == nullptr || mProfiles->ReadProblems().empty())
+                return done;
+            mAskedToReadAgain.push_back(mProfiles->ReadProblems());
+            if (!mOnAskToReadAgain || !mOnAskToReadAgain(mProfiles->ReadProblems()))
+                return done;
+        }
     }
     // Writes the problem down.
     void TellPlayerNotAdded(const Garden::FileProblem& problem) override { mToldNotAdded.push_back(problem); }

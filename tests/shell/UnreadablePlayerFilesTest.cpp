@@ -218,7 +218,8 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
     boListed["profile.dat"] = ListOf({"Bo"});
 
     const std::vector<Case> cases = {
-        {"a player's file held at the menu: the next player is current, Mira stays listed",
+        {"a player's file held at the menu: the next player is current, Mira stays listed; read again before "
+         "the game went on, Mira is current",
          both,
          nothing,
          HOLD,
@@ -229,6 +230,19 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          loadList,
          true,
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
+
+        {"a player's file held at the menu: once the game went on as the next player, that player stays the "
+         "player when Mira's file can be read; Mira stays listed and the list file as it was",
+         both,
+         nothing,
+         HOLD,
+         {"Mira.pf"},
+         [](ProfileManager& pm) { return pm.LoadList() && pm.SaveCurrent(); },
+         true,
+         {{"Bo", "Mira"}, "Bo", 500, {std::string("Mira.pf: ") + held}, false, "", {}},
+         loadList,
+         true,
+         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {}}},
 
         {"the only player's file held at the menu: a blank stand-in that is never written",
          {{"profile.dat", ListOf({"Mira"})}, {"Mira.pf", BytesOf(kMira)}},
@@ -258,7 +272,8 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
 
-        {"the list held at the start: rebuilt from the files in memory only",
+        {"the list held at the start: rebuilt from the files in memory only; read again before the game went on, "
+         "its first player is current",
          both,
          nothing,
          HOLD,
@@ -269,6 +284,19 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          loadList,
          true,
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
+
+        {"the list held at the start: once the game went on as the player it named, that player stays the player "
+         "when the list can be read, first in memory; the file keeps its order",
+         both,
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) { return pm.LoadList() && pm.SaveCurrent(); },
+         true,
+         {{"Bo", "Mira"}, "Bo", 500, {std::string("profile.dat: ") + held}, false, "", {}},
+         loadList,
+         true,
+         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {}}},
 
         {"the list held at a later menu entry: the list of this run stands",
          both,
@@ -286,38 +314,36 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {}}},
 
-        {"the list held: a player added meanwhile joins it once it can be read",
+        {"the list held: nobody is added until it can be read, then the new player joins the file's own list",
          both,
          nothing,
          HOLD,
          {"profile.dat"},
          [](ProfileManager& pm) {
              pm.LoadList();
-             EXPECT_TRUE(pm.AddUser("Cy"));
-             EXPECT_TRUE(pm.SelectUser("Cy"));
-             return pm.SaveList();
+             return pm.AddUser("Cy") == ProfileManager::AddResult::NotRead;
          },
-         false,
-         {{"Cy", "Bo", "Mira"}, "Cy", 0, {}, true, held, {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}}},
-         [](ProfileManager& pm) { return pm.SaveList(); },
          true,
-         {{"Cy", "Mira", "Bo"},
+         {{"Bo", "Mira"}, "Bo", 500, {std::string("profile.dat: ") + held}, false, "", {}},
+         [](ProfileManager& pm) { return Added(pm, "Cy") && pm.SelectUser("Cy") && pm.SaveList(); },
+         true,
+         {{"Cy", "Bo", "Mira"},
           "Cy",
           0,
           {},
           false,
           "",
-          {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}, {"profile.dat", ListOf({"Cy", "Mira", "Bo"})}}}},
+          {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}, {"profile.dat", ListOf({"Cy", "Bo", "Mira"})}}}},
 
         {"a name added again while its file is held: no blank record over it",
          boListed,
          loadList,
          HOLD,
          {"Mira.pf"},
-         [](ProfileManager& pm) { return pm.AddUser("Mira"); },
+         [](ProfileManager& pm) { return Added(pm, "Mira"); },
          false,
          {{"Bo"}, "Bo", 500, {std::string("Mira.pf: ") + held}, false, "", {}},
-         [](ProfileManager& pm) { return pm.AddUser("Mira") && pm.SelectUser("Mira"); },
+         [](ProfileManager& pm) { return Added(pm, "Mira") && pm.SelectUser("Mira"); },
          true,
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
@@ -326,7 +352,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          nothing,
          HOLD,
          {"Mira.pf"},
-         [](ProfileManager& pm) { return pm.LoadList() && !pm.AddUser("Mira"); },
+         [](ProfileManager& pm) { return pm.LoadList() && !Added(pm, "Mira"); },
          true,
          {{"Mira"}, "Mira", 0, {}, false, "", {{"profile.dat", ListOf({"Mira"})}}},
          loadList,
@@ -462,9 +488,10 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
         nine[std::string(name) + ".pf"] = BytesOf(Record(name, 10, 0));
     nine["Nell.pf"] = BytesOf(nell);
 
-    Files sixListedFourThere = {{"profile.dat", ListOf({"A", "B", "C", "D", "E", "F"})}};
+    Files sixListedFourThereAndG = {{"profile.dat", ListOf({"A", "B", "C", "D", "E", "F"})}};
     for (const char* name : {"A", "B", "C", "D"})
-        sixListedFourThere[std::string(name) + ".pf"] = BytesOf(Record(name, 20, 0));
+        sixListedFourThereAndG[std::string(name) + ".pf"] = BytesOf(Record(name, 20, 0));
+    sixListedFourThereAndG["G.pf"] = BytesOf(Record("G", 40, 0));
 
     Files sixHeld = {{"profile.dat", ListOf({"A", "B", "C", "D", "E", "F"})}};
     std::vector<std::string> sixHeldFiles = {"profile.dat"};
@@ -475,13 +502,26 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
         sixHeldProblems.push_back(std::string(name) + ".pf: " + held);
     }
 
-    // The list of Mira alone, made longer with zeros: to the reader's cap, and one byte past it.
-    Bytes atCap = ListOf({"Mira"});
-    atCap.resize(std::size_t(1) << 20, 0);
-    Bytes pastCap = atCap;
-    pastCap.push_back(0);
-    const Files miraAtCap = {{"profile.dat", atCap}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
-    const Files miraPastCap = {{"profile.dat", pastCap}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
+    // The list of Mira alone with 1 MiB of zeros after it.
+    Bytes trailing = ListOf({"Mira"});
+    trailing.resize((std::size_t(1) << 20) + 1, 0);
+    const Files miraTrailing = {{"profile.dat", trailing}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
+    // A damaged disk's 1 MiB: a count of 149,796 names and random bytes for them.
+    Bytes garbage(std::size_t(1) << 20);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : garbage) {
+        seed = seed * 1103515245u + 12345u;
+        b = std::uint8_t(seed >> 16);
+    }
+    const std::int32_t garbageCount = std::int32_t((garbage.size() - 4) / 7);
+    for (int i = 0; i < 4; ++i)
+        garbage[std::size_t(i)] = std::uint8_t(std::uint32_t(garbageCount) >> (8 * i));
+    const Files garbageList = {{"profile.dat", garbage}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
+    // Names a damaged list may hold that can be no file name, one that leads
+    // out of the folder to a player's file there.
+    const std::string up = "..\\Bo";
+    const Files badNames = {{"profile.dat", ListOf({up, "ab?c", "Mira", "\x01q", "ab*c"})},
+                            {"Mira.pf", BytesOf(kMira)}};
 
     const std::vector<Case> cases = {
         {"[Player, Mira], the list held from the start: the game goes on as Mira; OK on her, the hold let go "
@@ -534,42 +574,46 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
           "",
           {{"profile.dat", ListOf({"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess"})}}}},
 
-        {"six listed, four files, the list held: a player added meanwhile who does not fit once it is read is "
-         "left out, never a listed one",
-         sixListedFourThere,
+        {"six listed, four files and an unlisted one, the list held: the player chosen meanwhile who is not on "
+         "the file's six stays current and is named as left off it; nobody listed is taken off",
+         sixListedFourThereAndG,
          nothing,
          HOLD,
          {"profile.dat"},
          [](ProfileManager& pm) {
              EXPECT_TRUE(pm.LoadList());
-             EXPECT_TRUE(pm.AddUser("G"));
+             EXPECT_EQ(ProfileManager::AddResult::NotRead, pm.AddUser("H"));
              EXPECT_TRUE(pm.SelectUser("G"));
              return pm.SaveList();
          },
          false,
-         {{"G", "A", "B", "C", "D"}, "G", 0, {}, true, held, {{"G.pf", BytesOf(Record("G", 0, 0))}}},
-         [](ProfileManager& pm) { return pm.SaveList(); },
+         {{"G", "A", "B", "C", "D"}, "G", 40, {}, true, held, {}},
+         [](ProfileManager& pm) {
+             const bool saved = pm.SaveList();
+             EXPECT_EQ("G", pm.UnlistedPlayer());
+             EXPECT_TRUE(pm.SaveCurrent());
+             return saved;
+         },
          true,
-         {{"A", "B", "C", "D", "E", "F"}, "A", 20, {}, false, "", {{"G.pf", BytesOf(Record("G", 0, 0))}}}},
+         {{"G", "A", "B", "C", "D", "E", "F"}, "G", 40, {}, false, "", {}}},
 
-        {"the list still held at the exit: not written; the added player waits, and the save says why",
+        {"the list still held at the exit: a choice made meanwhile is not written, and the save says why",
          both,
          nothing,
          HOLD,
          {"profile.dat"},
          [](ProfileManager& pm) {
              pm.LoadList();
-             EXPECT_TRUE(pm.AddUser("Cy"));
-             EXPECT_TRUE(pm.SelectUser("Cy"));
+             EXPECT_TRUE(pm.SelectUser("Mira"));
              const bool saved = pm.SaveUnsaved();
              EXPECT_EQ(FileProblem::NotReadYet, pm.SaveProblem().kind);
              return saved;
          },
          false,
-         {{"Cy", "Bo", "Mira"}, "Cy", 0, {}, true, held, {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}}},
+         {{"Mira", "Bo"}, "Mira", 1900, {}, true, held, {}},
          [](ProfileManager&) { return true; },
          true,
-         {{"Cy", "Bo", "Mira"}, "Cy", 0, {}, true, held, {{"Cy.pf", BytesOf(Record("Cy", 0, 0))}}}},
+         {{"Mira", "Bo"}, "Mira", 1900, {}, true, held, {}}},
 
         {"Mira read in this run, her file held at the next menu entry: she stays current with her record",
          both,
@@ -607,13 +651,13 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          {"Dee.pf"},
          [](ProfileManager& pm) {
              EXPECT_TRUE(pm.DeleteUser("Bo"));
-             EXPECT_FALSE(pm.AddUser("Dee"));
+             EXPECT_FALSE(Added(pm, "Dee"));
              Win(pm, 500);
              return pm.SaveCurrent();
          },
          false,
          {{}, "Bo", 1000, {}, true, "the player was deleted", {{"Bo.pf", kGone}, {"profile.dat", ListOf({})}}},
-         [](ProfileManager& pm) { return pm.AddUser("Dee") && pm.SelectUser("Dee") && pm.SaveCurrent(); },
+         [](ProfileManager& pm) { return Added(pm, "Dee") && pm.SelectUser("Dee") && pm.SaveCurrent(); },
          true,
          {{"Dee"},
           "Dee",
@@ -651,20 +695,8 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          true,
          {{"A", "B", "C", "D", "E", "F"}, "A", 30, {}, false, "", {}}},
 
-        {"a list one byte longer than its reader takes is damaged: its names, then the players' files, written",
-         miraPastCap,
-         nothing,
-         NONE,
-         {},
-         loadList,
-         true,
-         {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "Bo"})}}},
-         loadList,
-         true,
-         {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "Bo"})}}}},
-
-        {"a list as long as its reader takes is read as it is",
-         miraAtCap,
+        {"a list with 1 MiB after its names is read as it is",
+         miraTrailing,
          nothing,
          NONE,
          {},
@@ -674,6 +706,123 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          loadList,
          true,
          {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
+
+        {"a 1 MiB garbage list is damaged past its first 64 names: they name nobody, the players' files come "
+         "back and are written",
+         garbageList,
+         nothing,
+         NONE,
+         {},
+         loadList,
+         true,
+         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}},
+         loadList,
+         true,
+         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
+
+        {"listed names that can be no file name are missing players: dropped in front, taken off when chosen, "
+         "never deleted, never named as held; one that leads out of the folder reads and deletes nothing there",
+         badNames,
+         [&](ProfileManager&) { WriteAll(gStartFolder + "\\Bo.pf", BytesOf(kBo)); },
+         NONE,
+         {},
+         [&](ProfileManager& pm) {
+             const bool listed = pm.LoadList();
+             EXPECT_FALSE(pm.SelectUser("\x01q"));
+             EXPECT_TRUE(pm.ReadProblems().empty());
+             EXPECT_TRUE(pm.RemoveUser("\x01q"));
+             EXPECT_FALSE(pm.DeleteUser("ab*c"));
+             EXPECT_EQ("it is not there", pm.DeleteProblem().reason);
+             EXPECT_EQ(ProfileManager::AddResult::BadName, pm.AddUser("ab?c"));
+             EXPECT_EQ(BytesOf(kBo), ReadAll(gStartFolder + "\\Bo.pf"));
+             return listed;
+         },
+         true,
+         {{"Mira", "ab*c"}, "Mira", 1900, {}, false, "", {}},
+         [&](ProfileManager& pm) {
+             const bool saved = pm.SaveList();
+             std::filesystem::remove(gStartFolder + "\\Bo.pf");
+             return saved;
+         },
+         true,
+         {{"Mira", "ab*c"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "ab*c"})}}}},
+    };
+    Run(cases);
+}
+
+// The list file cannot be read when the game starts, and the player plays on
+// with a list made from the player files. Once it can be read, the player the
+// game is playing stays the player and goes first on the file's own list; a
+// damaged one keeps the names before the damage.
+TEST_F(UnreadablePlayerFiles, OnceTheListCanBeReadThePlayerTheGameIsPlayingStaysThePlayer)
+{
+    const auto nothing = [](ProfileManager&) {};
+    const char* held = "another program is using it";
+    Files mira = {{"profile.dat", ListOf({"Mira", "Nell"})}};
+    for (const char* name : {"Ann", "Bea", "Mira", "Nell"})
+        mira[std::string(name) + ".pf"] = BytesOf(Record(name, 100, 1));
+    const ProfileRecord bea600 = Record("Bea", 600, 1);
+
+    Files cut = {{"profile.dat", ListOf({"Mira", "Nell", "Olga"})}};
+    cut["profile.dat"].resize(4 + 7 * 2 + 3);
+    for (const char* name : {"Ann", "Bea", "Cat", "Dee", "Eve", "Fay", "Mira", "Nell"})
+        cut[std::string(name) + ".pf"] = BytesOf(Record(name, 100, 1));
+
+    // The user manager's OK on Bea, a won level and its save.
+    const auto chooseBeaAndWin = [](ProfileManager& pm) {
+        EXPECT_TRUE(pm.LoadList());
+        EXPECT_EQ("Ann", pm.CurrentPlayer());
+        EXPECT_TRUE(pm.SelectUser("Bea"));
+        const bool listSaved = pm.SaveList();
+        Win(pm, 500);
+        EXPECT_TRUE(pm.SaveCurrent());
+        return listSaved;
+    };
+    const std::vector<Case> cases = {
+        {"[Mira, Nell] held from the start; the game goes on as Ann, Bea is chosen and wins; let go, the next "
+         "menu entry keeps Bea and writes her first on the file's list",
+         mira,
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         chooseBeaAndWin,
+         false,
+         {{"Bea", "Ann", "Mira", "Nell"}, "Bea", 600, {}, true, held, {{"Bea.pf", BytesOf(bea600)}}},
+         [this](ProfileManager& pm) {
+             const bool listed = pm.LoadList();
+             ProfileManager next(folder);
+             EXPECT_TRUE(next.LoadList());
+             EXPECT_EQ("Bea", next.CurrentPlayer());
+             EXPECT_EQ(600, next.GetRecord().money);
+             return listed;
+         },
+         true,
+         {{"Bea", "Mira", "Nell"},
+          "Bea",
+          600,
+          {},
+          false,
+          "",
+          {{"Bea.pf", BytesOf(bea600)}, {"profile.dat", ListOf({"Bea", "Mira", "Nell"})}}}},
+
+        {"a list cut short, held from the start; once read its names before the damage follow the chosen player, "
+         "then the players' files a-z, six in all",
+         cut,
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         chooseBeaAndWin,
+         false,
+         {{"Bea", "Ann", "Cat", "Dee", "Eve", "Fay"}, "Bea", 600, {}, true, held, {{"Bea.pf", BytesOf(bea600)}}},
+         [](ProfileManager& pm) { return pm.SaveUnsaved(); },
+         true,
+         {{"Bea", "Mira", "Nell", "Ann", "Cat", "Dee"},
+          "Bea",
+          600,
+          {},
+          false,
+          "",
+          {{"Bea.pf", BytesOf(bea600)}, {"profile.dat", ListOf({"Bea", "Mira", "Nell", "Ann", "Cat", "Dee"})}}}},
     };
     Run(cases);
 }

@@ -1,9 +1,10 @@
 // Files for the player-file tests: a fresh folder per test under the test's
-// working folder, whole-file reads and writes of raw bytes, and a player
-// record's bytes.
+// working folder, whole-file reads and writes of raw bytes, a player
+// record's bytes, and a player added as the user manager adds one.
 #pragma once
 
 #include "game/play/ProfileRecord.h"
+#include "game/shell/ProfileManager.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,12 @@ inline Bytes BytesOf(const Garden::ProfileRecord& r)
 {
     const Garden::ProfileRecord::Bytes b = r.Encode();
     return Bytes(b.begin(), b.end());
+}
+
+// AddUser, reduced to whether the player was added.
+inline bool Added(Garden::ProfileManager& pm, const std::string& name)
+{
+    return pm.AddUser(name) == Garden::ProfileManager::AddResult::Added;
 }
 
 inline void AppendLE(Bytes& b, std::int32_t v)
