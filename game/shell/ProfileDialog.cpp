@@ -266,6 +266,10 @@ void ProfileDialog::AddNamedUser()
     case AddResult::Listed:
         ShowError("User Already Exist", kMessageHeight);
         break;
+    case AddResult::Full:
+        ShowError("Only 6 Users Allowed", kMessageHeight);
+        host.PlaySample(kErrorSound);
+        break;
     case AddResult::BadName:
         ShowError("Invalid User Name", kMessageHeight);
         break;

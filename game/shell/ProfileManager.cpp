@@ -306,11 +306,10 @@ RecordFileState ProfileManager::LoadPlayer(const std::string& name)
         return RecordFileState::Loaded;
     }
     // What this run read or wrote of the player stands while their file
-    // cannot be read; the current player's is put back where it is gone or
-    // damaged.
+    // cannot be read, and is put back where it is gone or damaged.
     const bool unreadable = read.result.state == RecordFileState::Unreadable;
     const auto known = s.known.find(name);
-    if (current || (unreadable && known != s.known.end())) {
+    if (current || known != s.known.end()) {
         const ProfileRecord held = current ? s.record : known->second;
         Take(held, name, false);
         if (!unreadable) {
@@ -627,6 +626,8 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
         return AddResult::NotRead;
     if (IsListed(s.names, name))
         return AddResult::Listed;
+    if (s.names.size() >= std::size_t(kMaxPlayers))
+        return AddResult::Full;
     const State before = s;
     const RecordFileState there = LoadPlayer(name);
     if (there == RecordFileState::Unreadable)
@@ -735,7 +736,7 @@ bool ProfileManager::RemoveUser(const std::string& name)
     const State& s = mState;
     if (!IsListedExactly(s.names, name))
         return false;
-    if ((s.tie == Tie::Player && s.owner == name) || s.setAside.count(name) != 0)
+    if ((s.tie == Tie::Player && s.owner == name) || s.setAside.count(name) != 0 || s.known.count(name) != 0)
         return false;
     const RecordLoadResult& there = ReadPlayer(name).result;
     if (there.state == RecordFileState::Unreadable)

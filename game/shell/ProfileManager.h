@@ -66,7 +66,9 @@
 //                   player's; else refused
 // Player: read or   written to that            keeps it (put back
 // made this run     player's file only         over a missing or
-//                                              damaged file)
+//                                              damaged file; so is
+//                                              the last record of any
+//                                              player this run held)
 // StandIn: blank    refused                    keeps it; a missing or
 // for an unread                                damaged file drops the
 // player                                       player
@@ -110,6 +112,7 @@ public:
         BadName,     // empty, over 7 characters, or no file name (a character such as ? or a
                      // control character, a device name such as CON)
         Listed,      // a listed name equals it but for the case of a-z
+        Full,        // kMaxPlayers are listed (a list file read in the call may have filled it)
         NotRead,     // a file it needs cannot be read (ReadProblems): the list while another
                      // player is listed, or a file of that name
         NotWritten,  // the player's file or the list could not be written (SaveProblem)
@@ -149,9 +152,9 @@ public:
     // aside. True when nothing waits.
     bool SaveUnsaved();
     // A new player: the record of the file of that name when it loads, or
-    // the one this run holds for them while it cannot be read (a player who
-    // fell off the list gets their progress back); else a default record is
-    // written there, but never over a file that cannot be read (NotRead). That record is then the one in memory, the name is appended and
+    // the one this run holds for them (a player who fell off the list gets
+    // their progress back); else a default record is written there, but
+    // never over a file that cannot be read (NotRead). That record is then the one in memory, the name is appended and
     // the list saved; the caller selects the new player next. On any result
     // but Added the list and the record are as they were before the call
     // (a list file read meanwhile is taken, see the tables), though a new
@@ -314,10 +317,10 @@ private:
     Kite::FileWriteResult WriteRecord(const std::string& path, const ProfileRecord& record);
 
     // Makes name's record the one in memory: a record set aside for name, the
-    // current one when it is name's and unsaved, the file when it loads, the
-    // one this run holds for name when the file cannot be read, or the
-    // current one when its file is gone or damaged (put back there then). On
-    // anything but Loaded the record stays as it was.
+    // current one when it is name's and unsaved, the file when it loads, or
+    // the one this run holds for name when the file cannot be read, is gone
+    // or damaged (put back there then). On anything but Loaded the record
+    // stays as it was.
     RecordFileState LoadPlayer(const std::string& name);
     // The record of name in memory from now on.
     void Take(const ProfileRecord& record, const std::string& name, bool unsaved);

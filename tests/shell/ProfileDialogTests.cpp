@@ -255,8 +255,12 @@ TEST_F(UserManager, OkMakesTheSelectedPlayerCurrentAndSavesTheList)
 
 TEST_F(UserManager, OkOnAPlayerWhoseFileIsBrokenRemovesThatPlayerButNotTheFile)
 {
-    AddPlayers({"Ann", "Bo"});
+    Garden::ProfileRecord ann;
+    ann.SetName("Ann");
+    PlayerFileTest::WriteAll(folder + "Ann.pf", PlayerFileTest::BytesOf(ann));
     PlayerFileTest::WriteAll(folder + "Bo.pf", PlayerFileTest::Bytes(10, 0));
+    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Bo"}));
+    ASSERT_TRUE(profiles->LoadList());
     Open();
     ClickLine(1);
     Press(ProfileDialog::ID_OK);
@@ -266,6 +270,23 @@ TEST_F(UserManager, OkOnAPlayerWhoseFileIsBrokenRemovesThatPlayerButNotTheFile)
     ProfileManager reread(folder);
     EXPECT_TRUE(reread.LoadList());
     EXPECT_EQ(reread.GetNames(), std::vector<std::string>{"Ann"});
+}
+
+// A player whose record this run holds (made in it) and whose file was
+// damaged since: OK makes them current with that record, put back.
+TEST_F(UserManager, OkOnAPlayerThisRunHoldsPutsTheirDamagedFileBack)
+{
+    AddPlayers({"Ann", "Bo"});
+    const PlayerFileTest::Bytes bo = PlayerFileTest::ReadAll(folder + "Bo.pf");
+    ASSERT_EQ(Garden::ProfileRecord::kSize, bo.size());
+    PlayerFileTest::WriteAll(folder + "Bo.pf", PlayerFileTest::Bytes(10, 0));
+    Open();
+    ClickLine(1);
+    Press(ProfileDialog::ID_OK);
+    EXPECT_EQ(profiles->GetRecord().GetName(), "Bo");
+    EXPECT_TRUE(app.mOpened.empty());
+    EXPECT_EQ(bo, PlayerFileTest::ReadAll(folder + "Bo.pf"));
+    EXPECT_EQ(ProfileManager::EncodeList({"Bo", "Ann"}), PlayerFileTest::ReadAll(folder + "profile.dat"));
 }
 
 // Create "Bo", click another line, click "Bo", DELETE, OK: Bo goes, the
