@@ -302,13 +302,19 @@ void KiteAppBase::Unmute(bool autoMute)
 
 void KiteAppBase::SEHOccurred()
 {
-    // This runs on the faulting thread, before the report is written. A fault
-    // off the window's thread may leave a lock taken that the main thread waits
-    // for (the display's, when the cursor thread faults while it draws the
-    // pointer): waiting here for the main thread would stop both for good,
-    // with no report and the game frozen. So another thread hides the window
-    // by a posted request and leaves the cursor to the main thread's next step.
-    SetMusicVolume(0);
+    // This runs on the faulting thread, before the report is written, and
+    // waits on no lock another thread may hold: that thread may be waiting for
+    // this one, and both would stop for good, with no report and the game
+    // frozen. A fault off the window's thread may leave a lock taken that the
+    // main thread waits for (the display's, when the cursor thread faults while
+    // it draws the pointer), so such a thread hides the window by a posted
+    // request and leaves the cursor to the main thread's next step. The music
+    // is silenced only when its player's track table is free or held by this
+    // thread: while another thread holds it (the main thread waiting inside the
+    // music library, or for this one) the music plays on.
+    mMusicVolume = 0;
+    if (mMusicInterface)
+        mMusicInterface->TrySetVolume(0);
     const bool windowThread = !mHWnd || GetWindowThreadProcessId(mHWnd, nullptr) == GetCurrentThreadId();
     if (mHWnd) {
         if (windowThread)

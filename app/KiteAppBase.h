@@ -320,8 +320,10 @@ public:
     // ---- What the crash catcher needs of its host (crash/CrashHost.h; app/AppCrash.cpp; the
     // product version is with the services above, the clipboard with the widget toolkit's) ----
     // Called by the crash catcher on the faulting thread (app/AppServices.cpp): silences the music,
-    // hides the window, stops input. Off the window's thread it waits for nothing of the main thread:
-    // the window is hidden by a posted request and the cursor applied at the main thread's next step.
+    // hides the window, stops input. It waits on no lock another thread may hold: while another thread
+    // holds the music player's track table the music is left playing (MusicInterface::TrySetVolume);
+    // off the window's thread the window is hidden by a posted request and the cursor applied at the
+    // main thread's next step.
     void SEHOccurred() override;
     // The crash report's description of the program (product, version, run time, mode, thread;
     // app/AppServices.cpp).

@@ -2,6 +2,8 @@
 
 #include "core/FileRead.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace Kite {
@@ -45,17 +47,22 @@ bool XMLParser::OpenFile(const std::string& fileName)
 {
     Close();
     mPushBack.clear();
-    FileReadResult read = ReadFileCapped(fileName, kMaxFileBytes);
-    if (!read.IsRead() || read.truncated) {
+    // One byte past the cap: a Ctrl-Z right at the cap still ends a text that fits.
+    FileReadResult read = ReadFileCapped(fileName, kMaxFileBytes + 1);
+    // A text-mode read ends the file at its first Ctrl-Z, however much follows.
+    const std::vector<std::uint8_t>& bytes = read.bytes;
+    const std::size_t end = std::size_t(std::find(bytes.begin(), bytes.end(), 0x1A) - bytes.begin());
+    const bool tooLarge = read.IsRead() && end > kMaxFileBytes;
+    if (!read.IsRead() || tooLarge) {
         mLineNum = 0;
-        Fail((read.truncated ? "File Too Large " : "Unable to open file ") + fileName);
+        Fail((tooLarge ? "File Too Large " : "Unable to open file ") + fileName);
         return false;
     }
     // Line ends as a text-mode read gives them: "\r\n" becomes "\n".
-    mText.reserve(read.bytes.size());
-    for (std::size_t i = 0; i < read.bytes.size(); ++i)
-        if (!(read.bytes[i] == '\r' && i + 1 < read.bytes.size() && read.bytes[i + 1] == '\n'))
-            mText.push_back(read.bytes[i]);
+    mText.reserve(end);
+    for (std::size_t i = 0; i < end; ++i)
+        if (!(bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n'))
+            mText.push_back(bytes[i]);
     mOpen = true;
     mFileName = fileName;
     Init();

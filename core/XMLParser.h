@@ -60,13 +60,13 @@ public:
     static constexpr std::size_t kMaxFileBytes = std::size_t(8) << 20;
 
     // Reads the whole file (a file already open is closed first; one that
-    // another program holds for a moment is waited for, core/FileRead.h). A
-    // carriage return before a line feed is dropped, as a text-mode read does
-    // on Windows, on every system alike; every other byte is kept (a Ctrl-Z
-    // too, which a text-mode read takes for the end). On failure
-    // the line number is 0, the result false and the error text
-    // "Unable to open file " + name, or "File Too Large " + name for a file
-    // longer than kMaxFileBytes (never read in full).
+    // another program holds for a moment is waited for, core/FileRead.h). The
+    // text is what a text-mode read on Windows gives, on every system alike:
+    // it ends at the first Ctrl-Z (0x1A; the bytes after it are never parsed),
+    // and a carriage return before a line feed is dropped; every other byte is
+    // kept. On failure the line number is 0, the result false and the error
+    // text "Unable to open file " + name, or "File Too Large " + name when the
+    // text before any Ctrl-Z is longer than kMaxFileBytes (never read in full).
     bool OpenFile(const std::string& fileName);
     // Empties the section path and the error text; line 1; not failed.
     void Init();

@@ -396,6 +396,11 @@ int main(int argc, char** argv)
     // Levels up to 4 KB: the targets keep their inputs that short.
     CopyFiles(repo / "assets" / "levels", ".xml", 4096, 16, "level");
     CopyFiles(repo / "assets" / "levels", ".xml", 4096, 8, "xml");
+    // As an old editor saves a file: the text ends at a Ctrl-Z, and bytes of no
+    // meaning follow it.
+    PutText("xml", "ctrl_z_end",
+            std::string("<?xml version=\"1.0\"?>\r\n<Level name=\"a\">\r\n  <Row>1 2</Row>\r\n</Level>\r\n\x1A") +
+                "\x01<</Level>\r\n\x1A\xFF");
     CopyFiles(repo / "assets" / "images" / "fonts", ".txt", 1u << 20, 8, "descriptor");
     DemoSeeds();
     PlayerSeeds();

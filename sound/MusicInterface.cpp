@@ -43,6 +43,11 @@ bool MusicInterface::IsPlaying(int)
 }
 void MusicInterface::SetVolume(double)
 {}
+bool MusicInterface::TrySetVolume(double volume)
+{
+    SetVolume(volume);
+    return true;
+}
 void MusicInterface::SetMusicAmplify(int, double)
 {}
 void MusicInterface::Update()

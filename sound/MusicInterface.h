@@ -1,12 +1,14 @@
 #pragma once
 // The music player: numbered tracks loaded from files, played, paused, faded.
 // This base is the silent player: every operation does nothing and those with
-// a result return false. The application calls Update once per update (every
-// 10 ms) to carry fades on. Volumes are 0..1; an offset of -1 gives no start
-// position; fade speeds are volume units per update. Main thread, except
-// LoadMusic, which the resource-loading thread calls too (the players' track
-// table is locked for it: MusicTrackTable). Every operation on
-// a track number that is not loaded does nothing (IsPlaying answers false).
+// a result return false (TrySetVolume, which waits for nothing, true). The
+// application calls Update once per update (every 10 ms) to carry fades on.
+// Volumes are 0..1; an offset of -1 gives no start position; fade speeds are
+// volume units per update. Main thread, except LoadMusic, which the
+// resource-loading thread calls too (the players' track table is locked for
+// it: MusicTrackTable), and TrySetVolume, which the crash host calls on
+// whatever thread faulted. Every operation on a track number that is not
+// loaded does nothing (IsPlaying answers false).
 // The fmod player leaves UnloadMusic, UnloadAllMusic, PauseAllMusic,
 // ResumeAllMusic, SetSongMaxVolume and SetMusicAmplify to this base.
 #include <map>
@@ -114,6 +116,11 @@ public:
     virtual bool IsPlaying(int songId);
     // The global music volume, 0..1, on top of every track's own.
     virtual void SetVolume(double volume);
+    // SetVolume for a thread that must wait for no other (the crash host, on
+    // the thread that faulted): when a lock the player needs is held by
+    // another thread, nothing changes and the answer is false; otherwise the
+    // volume is set and the answer is true. Any thread.
+    virtual bool TrySetVolume(double volume);
     // A tracker module's amplification (amp × 100 for the library).
     virtual void SetMusicAmplify(int songId, double amp);
     // One fade step for every fading track, in track order
@@ -170,6 +177,19 @@ public:
             info->volume = volume;
             ApplyTrackVolume(songId, *info);
         }
+    }
+    // SetVolume when the table is free or this thread holds it already (any
+    // thread). While another thread holds it, false: nothing changes and no
+    // library is entered, in both players alike (the bass player's global
+    // volume needs no track, but the holder may be inside the library and
+    // waiting there).
+    bool TrySetVolume(double volume) override
+    {
+        std::unique_lock<std::recursive_mutex> hold(mTableLock, std::try_to_lock);
+        if (!hold.owns_lock())
+            return false;
+        SetVolume(volume);
+        return true;
     }
     // A fade out that falls silent with the stop mark stops the track first;
     // every step's volume then goes to the library.

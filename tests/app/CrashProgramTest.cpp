@@ -70,23 +70,40 @@ TEST(Program, CrashSwitchReportsAndSends)
                                       "\r\n" + delimiter + "--\r\n"));
 }
 
-// A fault on another thread than the window's, while it holds a lock that the
-// main thread waits for (the cursor thread faulting in its drawing, as the main
-// thread presents): the catcher still writes its report and the program ends
-// with the fault's code, instead of standing frozen with its window up.
-TEST(Program, AFaultInAnotherThreadIsReportedWhileTheMainThreadWaitsForItsLock)
+// A fault on another thread than the window's, with a lock between it and the
+// main thread: the catcher still writes its report and the program ends with
+// the fault's code, instead of standing frozen with its window up. The worker
+// faults holding the display's lock while the main thread waits for it to
+// present (the cursor thread faulting in its drawing), or faults while the
+// main thread holds the music player's track table and waits for the worker
+// (a fault in the loading thread while the main thread waits inside the music
+// library), with either player.
+TEST(Program, AFaultInAnotherThreadIsReportedWhileTheMainThreadHoldsOrWaitsForALock)
 {
+    const struct
+    {
+        const char* options;
+        const char* held;      // the program's line once the lock is held
+        const char* function;  // the faulting function, named in the report's stack
+    } cases[] = {
+        {"--fault-holding-display-lock", "worker holds the display lock", "FaultHoldingDisplayLock"},
+        {"--fault-while-music-table-held bass", "main thread holds the music table", "FaultWhileMusicTableHeld"},
+        {"--fault-while-music-table-held fmod", "main thread holds the music table", "FaultWhileMusicTableHeld"},
+    };
     // The program works in its own folder by then: the report goes there.
     const std::string exe = AppExePath();
     const std::string report = exe.substr(0, exe.find_last_of('\\')) + "\\crash.txt";
-    DeleteFileA(report.c_str());
-    AppProcess app("threadfault");
-    ASSERT_TRUE(app.Start("--fault-holding-display-lock", std::string(), {"VELLAMOR_CRASH_CLICKS=Close Now"}));
-    ASSERT_TRUE(app.WaitForLine("worker holds the display lock"));
-    EXPECT_EQ(static_cast<DWORD>(app.WaitForExit()), 0xC0000005u) << "the program did not end with the fault";
-    const std::string text = ReadFile(report);
-    EXPECT_EQ(text.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << text;
-    EXPECT_TRUE(Contains(text, "FaultHoldingDisplayLock")) << text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        DeleteFileA(report.c_str());
+        AppProcess app("threadfault");
+        ASSERT_TRUE(app.Start(c.options, std::string(), {"VELLAMOR_CRASH_CLICKS=Close Now"}));
+        ASSERT_TRUE(app.WaitForLine(c.held));
+        EXPECT_EQ(static_cast<DWORD>(app.WaitForExit()), 0xC0000005u) << "the program did not end with the fault";
+        const std::string text = ReadFile(report);
+        EXPECT_EQ(text.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << text;
+        EXPECT_TRUE(Contains(text, c.function)) << text;
+    }
 }
 
 }  // namespace

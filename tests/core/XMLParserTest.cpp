@@ -98,8 +98,13 @@ TEST(XMLParser, ReadsElementsTextAndErrors)
         // CR LF arrives as LF; white space after the last tag ends normally.
         {"<a>\r\n<b/>\r\n</a>\r\n  \r\n", "S[]a S[a]b E[a/b]b E[a]a END"},
         {"<a x=\"p\r\nq\" y=\"r\rs\"></a>", "S[]a{x=p\nq,y=r\rs} E[a]a END"},
-        // A Ctrl-Z is a character like any other, not the end of the file.
-        {"<a>\x1A</a>", "S[]a ERR@1:Illegal Character"},
+        // The first Ctrl-Z ends the file, as a text-mode read has it: what
+        // follows is never parsed, and the lines before it count as before.
+        {"<a>\x1A</a>", "S[]a END"},
+        {"<a x=\"1\">t</a>\r\n\x1A\x01<<garbage>\r\n</b>", "S[]a{x=1} T[a]t E[a]a END"},
+        {"\x1A<a>", "END"},
+        {"<a>\r\n\r\n<b\x1A>\r\n</a>", "S[]a ERR@3:Unexpected End of File"},
+        {"<a>\n<b x=\"1\x1A\"></b></a>", "S[]a ERR@2:Unexpected End of File"},
         // An unclosed start tag at the end of the file is not an error.
         {"<a><b></b>", "S[]a S[a]b E[a/b]b END"},
         {"", "END"},
@@ -189,8 +194,17 @@ TEST(XMLParser, AFileLargerThanTheCapIsNotRead)
     ASSERT_TRUE(parser.NextElement(&e));
     EXPECT_EQ(XMLParser::kMaxFileBytes - 7, e.mValue.size());
 
+    // The cap is on the text: a longer file that a Ctrl-Z ends within it is read.
+    ASSERT_TRUE(parser.OpenFile(WriteFile("xml_cap.xml", big + "\x1A" + std::string(64, '<'))));
+    ASSERT_TRUE(parser.NextElement(&e));
+    ASSERT_TRUE(parser.NextElement(&e));
+    EXPECT_EQ(XMLParser::kMaxFileBytes - 7, e.mValue.size());
+    ASSERT_TRUE(parser.NextElement(&e));
+    EXPECT_FALSE(parser.NextElement(&e));
+    EXPECT_FALSE(parser.HasFailed());
+
     big.insert(3, "x");
-    EXPECT_FALSE(parser.OpenFile(WriteFile("xml_cap.xml", big)));
+    EXPECT_FALSE(parser.OpenFile(WriteFile("xml_cap.xml", big + "\x1A")));
     EXPECT_EQ("File Too Large xml_cap.xml", parser.GetErrorText());
     EXPECT_EQ(0, parser.GetCurrentLineNum());
     EXPECT_FALSE(parser.NextElement(&e));

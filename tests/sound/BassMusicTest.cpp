@@ -55,6 +55,9 @@ TEST_F(BassMusic, StartsWithTheVersion2Calls)
     EXPECT_EQ(mStartLog, "BASS_Init(1,44100,0,0)\nBASS_SetConfig(0,2000)\nBASS_Start()\n");
     mMusic->SetVolume(0.75);
     EXPECT_EQ(TakeCallLog(), "BASS_SetConfig(6,75)\nBASS_SetConfig(5,75)\n");
+    // The crash host's form, with the track table free.
+    EXPECT_TRUE(mMusic->TrySetVolume(0.5));
+    EXPECT_EQ(TakeCallLog(), "BASS_SetConfig(6,50)\nBASS_SetConfig(5,50)\n");
 }
 
 // .wav, .ogg and .mp3 in any case open a stream; anything else is a module,

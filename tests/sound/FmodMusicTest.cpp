@@ -177,6 +177,11 @@ TEST_F(FmodMusic, SampleTracksPlayOnTheirOwnChannel)
     mMusic->Update();
     mMusic->Update();
     EXPECT_DOUBLE_EQ(mMusic->GetTrack(5)->volume, 1.0);
+
+    // The crash host's form of the global volume, with the track table free.
+    TakeFmodLog();
+    EXPECT_TRUE(mMusic->TrySetVolume(0.5));
+    EXPECT_EQ(TakeFmodLog(), "FSOUND_SetVolume(5,50)\nFSOUND_SetVolume(6,0)\n");
 }
 
 TEST_F(FmodMusic, TwoPartSampleJoinsIntroAndLoop)

@@ -1,6 +1,7 @@
 // What both music players share: the fade, a track's volume moved step by step
 // towards its maximum or silence, and what each step tells the player to do;
-// and their track table, loaded in another thread while it is faded.
+// and their track table, loaded in another thread while it is faded, and held
+// by another thread when the crash host sets the volume.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -119,7 +120,12 @@ public:
         AddTrack(songId, MusicTrackVolume());
         return true;
     }
+    void SetVolume(double volume) override { globalVolumes.push_back(volume); }
+    // Holds the table, as the player's own operations do, until the result goes.
+    std::lock_guard<std::recursive_mutex> Hold() const { return HoldTable(); }
+
     std::vector<int> set;
+    std::vector<double> globalVolumes;  // every SetVolume, in order
 
 protected:
     void ApplyTrackVolume(int songId, const MusicTrackVolume&) override { set.push_back(songId); }
@@ -178,4 +184,45 @@ TEST(MusicTrackTable, LoadedInAnotherThreadWhileFadedItIsWalkedWhole)
         CloseHandle(thread);
         EXPECT_EQ(size_t(kTracks), before.size()) << "round " << round << ": the last step sets every track";
     }
+}
+
+// The crash host's volume, set on the thread that faulted: with the table free
+// or held by that thread it is set; while another thread holds the table it is
+// left, with false, and nothing waits (the holder may be waiting for the
+// faulting thread).
+TEST(MusicTrackTable, TrySetVolumeLeavesTheVolumeWhileAnotherThreadHoldsTheTable)
+{
+    ListPlayer player;
+    EXPECT_TRUE(player.TrySetVolume(0.5));
+    {
+        const auto hold = player.Hold();
+        EXPECT_TRUE(player.TrySetVolume(0.25)) << "held by this thread";
+    }
+
+    struct Holder
+    {
+        ListPlayer* player;
+        HANDLE held;     // set once the thread holds the table
+        HANDLE release;  // the thread lets go when it is set
+    } holder{&player, CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* arg) -> DWORD {
+            auto* h = static_cast<Holder*>(arg);
+            const auto hold = h->player->Hold();
+            SetEvent(h->held);
+            WaitForSingleObject(h->release, INFINITE);
+            return 0;
+        },
+        &holder, 0, nullptr);
+    ASSERT_TRUE(thread);
+    WaitForSingleObject(holder.held, INFINITE);
+    EXPECT_FALSE(player.TrySetVolume(0.0)) << "held by another thread";
+    SetEvent(holder.release);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(holder.held);
+    CloseHandle(holder.release);
+    EXPECT_TRUE(player.TrySetVolume(0.125)) << "let go";
+    EXPECT_EQ(player.globalVolumes, (std::vector<double>{0.5, 0.25, 0.125}));
 }

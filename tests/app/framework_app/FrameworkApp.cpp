@@ -18,6 +18,11 @@
 //                      display's lock, logs "worker holds the display lock",
 //                      keeps it for 3 s (the main thread's next present waits
 //                      for it) and then faults with an access violation
+//   --fault-while-music-table-held bass|fmod  plays through that music player
+//                      (fmod: in FMOD mode); at update 30 the main thread takes
+//                      the player's track table, logs "main thread holds the
+//                      music table", starts a worker and waits for it; the
+//                      worker faults with an access violation
 //   --cursor-from-loading    the loading thread selects the hand cursor; every
 //                      application of the cursor is logged with its thread
 //   --title TEXT       caption of both windows (default "KiteTest 1.0")
@@ -37,6 +42,7 @@
 //   +2  log the state line "state ..." at once (with the replay's jump target)
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,8 @@
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "sound/BassMusicInterface.h"
+#include "sound/FModMusicInterface.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -142,7 +150,41 @@ __attribute__((noinline)) unsigned __stdcall FaultHoldingDisplayLock(void* arg)
     return 0;
 }
 
+// A worker that faults while the main thread holds the music player's track
+// table and waits for it, as the loading thread would with a fault while the
+// main thread waits inside the music library. Global, so that the linker map
+// names it in the crash report's stack, and with a frame pointer, which the
+// report's walk needs to get past the faulting function to this one.
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) unsigned __stdcall FaultWhileMusicTableHeld(void*)
+{
+    Write("worker faults");
+    SEHCatcher::ProvokeCrash();
+    return 0;
+}
+
 namespace {
+
+// A music player whose track table the program can hold, as the player's own
+// operations hold it while they call into the library.
+class MusicTableHolder
+{
+public:
+    virtual ~MusicTableHolder() = default;
+    // Runs work on this thread with the track table held.
+    virtual void WhileHoldingTable(const std::function<void()>& work) = 0;
+};
+
+template <class Player>
+class HoldableMusic : public Player, public MusicTableHolder
+{
+public:
+    explicit HoldableMusic(HWND window) : Player(window) {}
+    void WhileHoldingTable(const std::function<void()>& work) override
+    {
+        const auto hold = this->HoldTable();
+        work();
+    }
+};
 
 class FrameworkApp : public KiteAppBase
 {
@@ -153,6 +195,8 @@ public:
     int mQuitAfterMs = 0;
     bool mShutdownFromThread = false;
     bool mFaultHoldingDisplayLock = false;
+    std::string mHeldMusicPlayer;  // "bass" or "fmod": --fault-while-music-table-held
+    MusicTableHolder* mMusicTableHolder = nullptr;
     bool mCursorImage = false;
     bool mCursorFromLoading = false;
     int mClipboardAt = -1;
@@ -213,6 +257,21 @@ public:
         }
     }
 
+    MusicInterface* CreateMusicInterface(HWND window) override
+    {
+        if (mHeldMusicPlayer == "bass") {
+            auto* player = new HoldableMusic<BassMusicInterface>(window);
+            mMusicTableHolder = player;
+            return player;
+        }
+        if (mHeldMusicPlayer == "fmod") {
+            auto* player = new HoldableMusic<FModMusicInterface>(window);
+            mMusicTableHolder = player;
+            return player;
+        }
+        return KiteAppBase::CreateMusicInterface(window);
+    }
+
     void LoadingThreadProc() override
     {
         Write("loading start");
@@ -241,9 +300,9 @@ public:
             return;
         }
         if (name.compare(0, 2, "--") == 0) {
-            static const char* const kWithValue[] = {"--log",          "--name",       "--stall",
-                                                     "--slow-loading", "--quit-after", "--regkey",
-                                                     "--clipboard-at", "--read-file",  "--title"};
+            static const char* const kWithValue[] = {
+                "--log",    "--name",         "--stall",     "--slow-loading", "--quit-after",
+                "--regkey", "--clipboard-at", "--read-file", "--title",        "--fault-while-music-table-held"};
             for (const char* option : kWithValue)
                 if (name == option)
                     mSkipNextParameter = true;
@@ -296,6 +355,17 @@ public:
             HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &FaultHoldingDisplayLock, this, 0, nullptr));
             if (t)
                 CloseHandle(t);
+        }
+        if (mUpdateCount == 30 && mMusicTableHolder) {
+            mMusicTableHolder->WhileHoldingTable([] {
+                Write("main thread holds the music table");
+                HANDLE t = reinterpret_cast<HANDLE>(
+                    _beginthreadex(nullptr, 0, &FaultWhileMusicTableHeld, nullptr, 0, nullptr));
+                if (t) {
+                    WaitForSingleObject(t, INFINITE);
+                    CloseHandle(t);
+                }
+            });
         }
         if (mUpdateCount % 100 == 0) {
             Write(StrFormat("tick %d %u", mUpdateCount, static_cast<unsigned>(GetTickCount())));
@@ -445,7 +515,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             app->mShutdownFromThread = true;
         else if (a == "--fault-holding-display-lock")
             app->mFaultHoldingDisplayLock = true;
-        else if (a == "--title")
+        else if (a == "--fault-while-music-table-held") {
+            app->mHeldMusicPlayer = next();
+            app->mWantFMod = app->mHeldMusicPlayer == "fmod";
+        } else if (a == "--title")
             app->mTitle = next();
         else if (a == "--regkey")
             app->mRegKey = next();
