@@ -94,7 +94,6 @@ public:
     {
         mTransitions.push_back({previousScreen, nextScreen});
     }
-    int GetMapMode() override { return mMapMode; }
     void SetMapMode(int mode) override { mMapMode = mode; }
     int GetMapMessage() override { return mMapMessage; }
     void SetMapMessage(int code) override { mMapMessage = code; }
