@@ -606,7 +606,6 @@ public:
     // Any thread: images for the cursor numbers (software cursors), and custom cursors on or off.
     void SetCursorImage(int cursorNum, Image* image);
     void EnableCustomCursors(bool enabled);
-    int GetCursor() const { return mCursorNum; }
     // The built-in hand (0) and dragging (1) cursors.
     HCURSOR GetBuiltInCursor(int which) const { return which == 0 ? mHandCursor : mDraggingCursor; }
     // A cursor request from another thread: applied by the main loop.

@@ -78,7 +78,6 @@ public:
     static const uint32_t kWholeHttpContentVersion = 3;
 
     // The mode may be read from any thread (the cursor thread asks for playback).
-    DemoMode GetMode() const { return mMode; }
     bool IsRecording() const { return mMode == DEMO_RECORD; }
     bool IsPlaying() const { return mMode == DEMO_PLAY; }
 
@@ -124,8 +123,6 @@ public:
     // which the command read ahead is due.
     int NextCommandUpdate() const { return mNextCommandUpdate; }
     int GetCommandCount() const { return mCommandCount; }
-    // Playback: the bit position at which the command read ahead starts.
-    int GetCommandStart() const { return mCommandStart; }
     // A command was cut short by the end: the stream cannot be trusted any more.
     bool IsBroken() const { return mBroken; }
     int GetBitsLeft() const { return mBuffer.GetDataBits() - mBuffer.GetReadBitPos(); }

@@ -30,8 +30,6 @@ public:
 
     // The body received so far (chunk framing removed).
     const std::string& GetContent() const { return mContent; }
-    bool HeadersDone() const { return mHeadersDone; }
-    bool IsChunked() const { return mChunked; }
 
 private:
     std::string mText;             // every byte received

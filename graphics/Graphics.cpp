@@ -80,12 +80,6 @@ void Graphics::ClipRect(int x, int y, int w, int h)
     mClipRect = Intersect(mClipRect, Rect(TransX(x), TransY(y), w, h));
 }
 
-void Graphics::SetClipRect(int x, int y, int w, int h)
-{
-    const Image* d = mDestImage;
-    mClipRect = Intersect(Rect(0, 0, d->GetWidth(), d->GetHeight()), Rect(TransX(x), TransY(y), w, h));
-}
-
 const Color& Graphics::ImageColor() const
 {
     return mColorizeImages ? mColor : kOpaqueWhite;

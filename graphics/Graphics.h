@@ -75,9 +75,7 @@ public:
     void SetColorizeImages(bool on) { mColorizeImages = on; }
     bool GetColorizeImages() const { return mColorizeImages; }
     void SetFastStretch(bool on) { mFastStretch = on; }
-    bool GetFastStretch() const { return mFastStretch; }
     void SetSmoothStretch(bool on) { mSmoothStretch = on; }
-    bool GetSmoothStretch() const { return mSmoothStretch; }
     void SetWriteColoredString(bool on) { mWriteColoredString = on; }
     Image* GetDestImage() const { return mDestImage; }
     const Rect& GetClipRect() const { return mClipRect; }
@@ -88,8 +86,6 @@ public:
     // Narrows the clip to its overlap with the translated rectangle; no overlap leaves an
     // empty clip, so nothing more is drawn on this context.
     void ClipRect(int x, int y, int w, int h);
-    // Replaces the clip with the translated rectangle cut to the destination image.
-    void SetClipRect(int x, int y, int w, int h);
 
     // ---- Shapes (in the current colour and draw mode; nothing when its alpha is 0) ----
     void FillRect(int x, int y, int w, int h);

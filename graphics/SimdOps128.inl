@@ -50,7 +50,6 @@ struct Ops
     }
     static R SrlN16(R a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
     static R SllN16(R a, int n) { return _mm_sll_epi16(a, _mm_cvtsi32_si128(n)); }
-    static R Min16(R a, R b) { return _mm_min_epi16(a, b); }
     static R CmpEq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
     template <int n>
     static R Sll32(R a)
@@ -153,11 +152,6 @@ struct Ops
         alignas(16) int at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
         return _mm_setr_epi32(int(base[at[0]]), int(base[at[1]]), int(base[at[2]]), int(base[at[3]]));
-    }
-    // 0, 1, 2, 3 in the 32-bit lanes.
-    static R LaneIndex()
-    {
-        return _mm_setr_epi32(0, 1, 2, 3);
     }
     static R Madd16(R a, R b)
     {

@@ -50,7 +50,6 @@ struct Ops
     }
     static R SrlN16(R a, int n) { return _mm256_srl_epi16(a, _mm_cvtsi32_si128(n)); }
     static R SllN16(R a, int n) { return _mm256_sll_epi16(a, _mm_cvtsi32_si128(n)); }
-    static R Min16(R a, R b) { return _mm256_min_epi16(a, b); }
     static R CmpEq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
     template <int n>
     static R Sll32(R a)
@@ -90,7 +89,6 @@ struct Ops
     {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
     }
-    static R LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static R Madd16(R a, R b) { return _mm256_madd_epi16(a, b); }
     static R Reverse32(R a) { return _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
 };

@@ -38,8 +38,6 @@ public:
     // The manager's stop of every sound keeps the mark that Stop clears.
     bool GetAutoRelease() const { return mAutoRelease; }
     void SetAutoRelease(bool autoRelease) { mAutoRelease = autoRelease; }
-    // The duplicate's own rate, read at construction (44100 for a silent channel).
-    DWORD GetDefaultFrequency() const { return mDefaultFrequency; }
     IDirectSoundBuffer* GetBuffer() const { return mBuffer; }
 
     // The rate AdjustPitch sets: base × 2^(steps/12), held within 100..100000.

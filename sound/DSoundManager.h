@@ -76,7 +76,6 @@ public:
     double GetVolume() const { return mVolume; }
     bool HasSound(unsigned int id) const { return id < kMaxSoundId && mBuffers[id] != nullptr; }
     uint32_t GetSoundSize(unsigned int id) const { return id < kMaxSoundId ? mSizes[id] : 0; }
-    bool IsFmodMode() const { return mFmodMode; }
 
 private:
     // Puts decoded PCM into a new buffer for the id; on failure the id is empty.

@@ -67,7 +67,6 @@ public:
     const std::string& DisplayText();
     // Removes characters from the end until every width limit holds.
     void TrimToWidth();
-    Font* GetFont() const { return mFont.get(); }
 
     struct WidthCheck
     {

@@ -57,8 +57,6 @@ public:
     // The two images (null before their first use).
     DDImage* GetRateImage() { return mRateImage.get(); }
     DDImage* GetDemoTimeImage() { return mDemoImage.get(); }
-    const std::string& GetRateText() const { return mRateText; }
-    const std::string& GetDemoTimeText() const { return mDemoText; }
 
     PerfTimer mTimer;     // frame-rate measuring span
     int mFrameCount = 0;  // frames in the span

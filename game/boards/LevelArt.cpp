@@ -366,9 +366,4 @@ FieldArt LevelArt::MakeFieldArt()
     return art;
 }
 
-void LevelArt::SetImage(ArtImage slot, Kite::Image* image)
-{
-    mImages[slot].reset(image);
-}
-
 }  // namespace Garden

@@ -160,8 +160,7 @@ public:
     // ambient picture is there and the sizes its hit tests use.
     FieldArt MakeFieldArt();
 
-    // Puts a picture or a font into a slot (tests and tools); the table owns it.
-    void SetImage(ArtImage slot, Kite::Image* image);
+    // Puts a font into a slot (tests); the table owns it.
     void SetFont(ArtFont slot, Kite::Font* font) { mFonts[slot].reset(font); }
 
 private:

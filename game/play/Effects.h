@@ -149,7 +149,6 @@ struct TimedAnim
     // Starts in the given state for the given seconds, from frame 0.
     void Start(int state, int seconds);
     void SetVisible(bool flag) { visible = flag; }
-    void Reset() { *this = TimedAnim(); }
     // Next frame every 10 ticks; counts the seconds.
     void Update(int tick);
 };

@@ -98,7 +98,6 @@ public:
     // Puts every field to its start value and empties every vector, for the next level.
     // Draws from the global generator (the sky flyer's place).
     void Reset();
-    void SetHost(FieldHost* host) { mHost = host; }
     // Keeps the garden's art facts and starts the garden's ambient animation.
     void SetLevelArt(const FieldArt& art);
 
@@ -158,51 +157,81 @@ public:
     void AddTimelineEvent(int second, int code);
 
     // ---- Read-only view of the play state (drawing, boards, tests) ----
-    // The level's money.
+    // Until the level is filled and updated each answers its Reset value. Positions are
+    // field pixels (the garden 640 wide, the panel from y PANEL_Y down); times are game
+    // seconds unless said.
+
+    // GetMoney: the level's money, 0 after Reset and never taken below 0. GetElapsed:
+    // game seconds since the level began, 0 until the first one-second step (a Survive
+    // level's first update makes it 1). GetCurrentTick: the tick of the latest update
+    // that moved the field, 0 before it; it stays once the level is over. GetWave: the
+    // Survive wave number, 0 before the first wave and always in Story.
     int GetMoney() const { return mMoney; }
-    // Game seconds since the level began.
     int GetElapsed() const { return mElapsed; }
-    // The tick of the latest update.
     int GetCurrentTick() const { return mCurrentTick; }
-    // Survive wave number.
     int GetWave() const { return mWave; }
-    // Fruit spawned of kind 1..4 (0 for other kinds).
+    // GetFruitsOfKind: fruit spawned of kind 1..4, in Survive less those its trees lost
+    // (0 for other kinds). GetTreesOfKind: trees of kind 1..4 (0 for other kinds).
+    // GetTreeCount and GetFruitBoxCount: the trees and fruit boxes the level reader
+    // added (0 after Reset).
     int GetFruitsOfKind(int kind) const;
-    // Trees of kind 1..4 (0 for other kinds).
     int GetTreesOfKind(int kind) const;
     int GetTreeCount() const { return mTreeCount; }
     int GetFruitBoxCount() const { return mFruitBoxCount; }
-    // The sling can fire.
+    // IsSlingLoaded: the sling can fire (true after Reset). GetShotsSinceReload: stones
+    // fired since the sling last reloaded, 0, 1 or 2. IsCrowUnderPointer: the pointer
+    // was within 20 pixels of a crow at the latest crow pass. GetPointerX: the x last
+    // given to MouseDown or MouseMove (0 before either).
     bool IsSlingLoaded() const { return mSlingLoaded; }
-    // Stones fired since the last reload.
     int GetShotsSinceReload() const { return mShotsSinceReload; }
-    // The pointer is near a crow.
     bool IsCrowUnderPointer() const { return mCrowUnderPointer != 0; }
     int GetPointerX() const { return mPointerX; }
-    int GetPointerY() const { return mPointerY; }
+    // The four timed bonuses, each its seconds left and whether it is in force (off at
+    // 0 after Reset): GetDoubleShot, GetFreeze, GetFlash, GetSpray. IsFrozen: the time
+    // freeze is on, so an update runs only the frozen step.
     const BonusSlot& GetDoubleShot() const { return mDoubleShot; }
     const BonusSlot& GetFreeze() const { return mFreeze; }
     const BonusSlot& GetFlash() const { return mFlash; }
     const BonusSlot& GetSpray() const { return mSpray; }
     bool IsFrozen() const { return mFreeze.on; }
+    // GetBroom and GetAutoCater: the broom and auto-catcher bonuses, state OFF while
+    // not running. GetRainCloud: the rain cloud, state RainCloud::NONE (-1) while none
+    // crosses the sky. GetBanner: the "LEVEL n" / "WAVE n" banner, inactive and OFF
+    // while not shown.
     const Broom& GetBroom() const { return mBroom; }
     const AutoCater& GetAutoCater() const { return mAutoCater; }
     const RainCloud& GetRainCloud() const { return mRainCloud; }
     const Banner& GetBanner() const { return mBanner; }
-    const ComboTracker& GetCombo() const { return mCombo; }
+    // GetSkyFlyer: the sun by day or the moon at night, drifting left from Reset on.
+    // GetStarsAnim: the night stars at (15, 10), frames 0..2, moving only at night.
+    // GetAmbientAnim: the garden's ambient picture, OFF before SetLevelArt and when the
+    // garden has none (gardens 4 and 5) or the table lacks it. GetCloudLayerA and
+    // GetCloudLayerB: the two cloud layers, whose x runs down from 640 to -639 and
+    // starts again (A from 0, B from 640 after Reset).
     const DriftingSprite& GetSkyFlyer() const { return mSkyFlyer; }
     const LoopAnim& GetStarsAnim() const { return mStarsAnim; }
     const LoopAnim& GetAmbientAnim() const { return mAmbientAnim; }
     const CloudLayer& GetCloudLayerA() const { return mCloudLayerA; }
     const CloudLayer& GetCloudLayerB() const { return mCloudLayerB; }
-    // The flash bonus's lightning shows.
+    // IsLightningOn: the flash bonus's lightning shows. GetLightningFrame: its frame,
+    // 0..7 (0 while it does not show).
     bool IsLightningOn() const { return mFlashOn; }
     int GetLightningFrame() const { return mFlashFrame; }
-    // Story bud picks towards the hint.
+    // Story bud picks towards the hint, 0..4: the fifth asks for help and starts again
+    // at 0; only levels below 14 count them.
     int GetBudPicks() const { return mBudPicks; }
-    // The art facts given by SetLevelArt.
+    // The art facts given by SetLevelArt; after Reset no table and no ambient picture,
+    // the sizes kept.
     const FieldArt& GetArt() const { return mArt; }
 
+    // The level's records, all empty after Reset. The pass over each removes the
+    // finished ones in place, keeping the order of the rest, so a record that finished
+    // during an update (a stone at DONE, an inactive text or effect, a bonus item of
+    // type -1) is still here until the next one. GetTrees: the trees in level-file
+    // order. GetFruits: the fruit in drawing order (a fruit that begins to fall moves to
+    // the end). GetFruitBoxes: the fruit boxes in level-file order. GetCaterpillars,
+    // GetCrows, GetStones, GetHedgehogs: the creatures and sling stones in the order
+    // they appeared.
     const std::vector<Tree>& GetTrees() const { return mTrees; }
     const std::vector<Fruit>& GetFruits() const { return mFruits; }
     const std::vector<FruitBox>& GetFruitBoxes() const { return mFruitBoxes; }
@@ -210,6 +239,12 @@ public:
     const std::vector<Crow>& GetCrows() const { return mCrows; }
     const std::vector<SlingStone>& GetStones() const { return mStones; }
     const std::vector<Hedgehog>& GetHedgehogs() const { return mHedgehogs; }
+    // GetMoneyTexts: the rising money texts (value the amount, below 0 for a loss).
+    // GetComboTexts: the rising combo texts (value the COMBO_* code, 1..4).
+    // GetBonusItems: the bonus items floating to be caught. GetSprayClouds: the spray
+    // bonus's clouds, emptied when the spray ends. GetHitEffects and GetMagicEffects:
+    // the stone-hit and bonus-catch effects. GetTimeline: the timeline pairs not yet
+    // fired, in level-file order.
     const std::vector<FloatingText>& GetMoneyTexts() const { return mMoneyTexts; }
     const std::vector<FloatingText>& GetComboTexts() const { return mComboTexts; }
     const std::vector<BonusItem>& GetBonusItems() const { return mBonusItems; }

@@ -51,11 +51,6 @@ void ShowErrorAndExit(std::string text, bool exitAfter)
         Sleep(INFINITE);
 }
 
-GameApp* GameApp::Get()
-{
-    return static_cast<GameApp*>(Kite::gKiteApp);
-}
-
 GameApp::GameApp()
 {
     mProdName = "Vellamor ";

@@ -132,7 +132,6 @@ public:
     bool WithReadRetry(const std::function<bool()>& op) override;
     void TellPlayerNotAdded(const FileProblem& problem) override;
     void BeginScreenTransition(int previousScreen, int nextScreen) override;
-    int GetMapMode() override { return mMapMode; }
     void SetMapMode(int mode) override { mMapMode = mode; }
     int GetMapMessage() override { return mMapMessage; }
     void SetMapMessage(int code) override { mMapMessage = code; }
@@ -201,9 +200,6 @@ public:
     bool EraseRegistryValue(const std::string& valueName) override;
 
 public:
-    // The one game application (the framework's application pointer, typed).
-    static GameApp* Get();
-
     bool mSoundsLoaded = false;  // LoadSounds has run
     ProfileManager mProfileManager;
     ScoreTable mScoreTable;

@@ -130,7 +130,6 @@ public:
     bool IsUnsaved() const { return mUnsaved; }
     // Why the last Save failed (NotWritten or NotReadYet).
     const FileProblem& SaveProblem() const { return mSaveProblem; }
-    const std::string& Path() const { return mPath; }
 
 private:
     std::vector<ScoreEntry>& Table(bool story) { return story ? mStory : mSurvive; }

@@ -8,7 +8,7 @@
 // signatures that the play boards' host has too mean the same there.
 //
 // Everything runs on the main thread except what the loaders use, which runs
-// in the loading thread: GetRecord, GetMapMode, GetMapMessage, GetImage,
+// in the loading thread: GetRecord, GetMapMessage, GetImage,
 // GetFontHost, AddLoadingStep, Popup and LoadSounds.
 #pragma once
 
@@ -114,7 +114,6 @@ public:
     // The switch may delete the calling board only after this returns.
     virtual void BeginScreenTransition(int previousScreen, int nextScreen) = 0;
     // MapModes::*: which map the next map shows.
-    virtual int GetMapMode() = 0;
     virtual void SetMapMode(int mode) = 0;
     // The code a play board leaves for the map (0, 1, 2 or 333); the map reads
     // it when it is set up and clears it when it is shown.

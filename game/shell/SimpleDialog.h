@@ -88,7 +88,6 @@ public:
     Kite::DialogButton* GetOkButton() const { return mOkButton.get(); }
     Kite::DialogButton* GetCancelButton() const { return mCancelButton.get(); }
     Kite::EditWidget* GetField() const { return mField.get(); }
-    int GetMode() const { return mMode; }
 
 private:
     bool HasField() const;

@@ -15,7 +15,6 @@
 #include "widgets/Dialog.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,9 +180,6 @@ public:
         dialog->Resize(120, 150, 400, 160);
         mManager.AddWidget(dialog.get());
     }
-
-    int Count(int sample) const { return static_cast<int>(std::count(samples.begin(), samples.end(), sample)); }
-    bool MusicSaid(const std::string& line) const { return std::find(music.begin(), music.end(), line) != music.end(); }
 
     Garden::ProfileRecord record;
     bool customCursors = true;

@@ -50,15 +50,12 @@ struct FieldProbe
     static std::vector<Caterpillar>& Caterpillars(GameField& f) { return f.mCaterpillars; }
     static std::vector<BonusItem>& BonusItems(GameField& f) { return f.mBonusItems; }
     static std::vector<SlingStone>& Stones(GameField& f) { return f.mStones; }
-    static std::vector<Tree>& Trees(GameField& f) { return f.mTrees; }
     static Broom& BroomOf(GameField& f) { return f.mBroom; }
     static AutoCater& Catcher(GameField& f) { return f.mAutoCater; }
     static std::vector<FruitBox>& FruitBoxes(GameField& f) { return f.mFruitBoxes; }
     static BonusSlot& DoubleShot(GameField& f) { return f.mDoubleShot; }
     static BonusSlot& Freeze(GameField& f) { return f.mFreeze; }
     static int& Money(GameField& f) { return f.mMoney; }
-    static int& Elapsed(GameField& f) { return f.mElapsed; }
-    static int& CrowUnderPointer(GameField& f) { return f.mCrowUnderPointer; }
     static int* Stats(GameField& f) { return f.mStats; }
     static void AddFruit(GameField& f, const Fruit& fruit) { f.AddFruit(fruit); }
     static bool SpawnFruit(GameField& f, int kind) { return f.SpawnFruit(kind); }

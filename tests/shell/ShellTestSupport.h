@@ -99,7 +99,6 @@ public:
     {
         mTransitions.push_back({previousScreen, nextScreen});
     }
-    int GetMapMode() override { return mMapMode; }
     void SetMapMode(int mode) override { mMapMode = mode; }
     int GetMapMessage() override { return mMapMessage; }
     void SetMapMessage(int code) override { mMapMessage = code; }
