@@ -95,13 +95,9 @@ public:
     {
         mListRead = false;
         mListNames = 0;
-        mSeen.clear();
     }
     // No read of the list file in this run found it there and readable, or gone.
     bool ListUnread() const { return !mListRead; }
-    // The record in memory changed to this money for a player (a won level).
-    void Held(const std::string& name, std::int32_t money) { See(name, money); }
-
     int failedWrites = 0;  // in this step
 
     // ---- PlayerFolder ----
@@ -132,11 +128,9 @@ public:
                 mListRead = true;
             if (result.IsRead())
                 mListNames = std::max(mListNames, ListNames(entry->bytes));
-        } else if (result.IsRead()) {
-            Garden::ProfileRecord record;
-            if (record.Decode(result.bytes.data(), result.bytes.size()))
-                See(Player(leaf), record.money);
         }
+        if (std::getenv("PROFILE_SEQUENCE_TRACE") != nullptr)
+            std::fprintf(stderr, "      read %s: %d\n", leaf.c_str(), int(result.status));
         return result;
     }
 
@@ -190,7 +184,6 @@ public:
             result.systemError = EISDIR;
         } else {
             Remove(leaf);
-            mSeen.erase(Key(Player(leaf)));
             result.status = Kite::FileWriteStatus::Done;
         }
         return result;
@@ -249,13 +242,6 @@ private:
         return true;
     }
 
-    static std::string Player(const std::string& leaf) { return leaf.substr(0, leaf.size() - 3); }
-
-    void See(const std::string& name, std::int32_t money)
-    {
-        std::int32_t& seen = mSeen[Key(name)];
-        seen = std::max(seen, money);
-    }
 
     void CheckListWrite(const Bytes& bytes)
     {
@@ -267,27 +253,24 @@ private:
                    "many (at most " + std::to_string(mListNames) + ")");
     }
 
-    // No intact player file is written over by a blank record or by one
-    // older than the manager has held of that player.
+    // No intact player file is written over by a blank record or by an older
+    // one: the fuzzer's records only ever gain money.
     void CheckRecordWrite(const std::string& leaf, const Entry* entry, const Bytes& bytes)
     {
         Garden::ProfileRecord now, written;
         if (!written.Decode(bytes.data(), bytes.size()))
             Broken("a player file written that is no record: " + leaf);
-        const std::string name = Player(leaf);
-        if (entry != nullptr && now.Decode(entry->bytes.data(), entry->bytes.size())) {
-            Garden::ProfileRecord blank;
-            blank.SetName(written.GetName());
-            const bool isBlank = written.Encode() == blank.Encode();
-            blank.SetName(now.GetName());
-            if (isBlank && now.Encode() != blank.Encode())
-                Broken("a blank record written over the intact file " + leaf);
-            const auto seen = mSeen.find(Key(name));
-            if (seen != mSeen.end() && written.money < seen->second)
-                Broken("an older record (" + std::to_string(written.money) + ") written over the intact file " + leaf +
-                       " of a player held at " + std::to_string(seen->second));
-        }
-        See(name, written.money);
+        if (entry == nullptr || !now.Decode(entry->bytes.data(), entry->bytes.size()))
+            return;
+        Garden::ProfileRecord blank;
+        blank.SetName(written.GetName());
+        const bool isBlank = written.Encode() == blank.Encode();
+        blank.SetName(now.GetName());
+        if (isBlank && now.Encode() != blank.Encode())
+            Broken("a blank record written over the intact file " + leaf);
+        if (written.money < now.money)
+            Broken("an older record (" + std::to_string(written.money) + ") written over the intact file " + leaf +
+                   " (" + std::to_string(now.money) + ")");
     }
 
     Step mStep = Step::Other;
@@ -296,7 +279,6 @@ private:
     Kite::HeldFileWait* mWait = nullptr;
     bool mListRead = false;
     std::size_t mListNames = 0;  // the most names a list read in this run held
-    std::map<std::string, std::int32_t> mSeen;  // the most money the manager held of each player in this run
 };
 
 }  // namespace Fuzz

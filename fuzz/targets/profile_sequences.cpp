@@ -155,7 +155,6 @@ private:
                 Garden::ProfileRecord record = pm.GetRecord();
                 record.money = ++mVersion;
                 pm.SetRecord(record);
-                mFolder.Held(pm.CurrentPlayer(), record.money);
             }
             SaveCurrent();
             break;

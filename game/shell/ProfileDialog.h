@@ -64,12 +64,12 @@ public:
     // A click on a line selects it (with the click sound).
     void ListClicked(int id, int row, int clickCount) override;
 
+    // The list of players; null until the dialog was added to a manager.
     Kite::ListWidget* GetList() const { return mList.get(); }
+    // The NEW, DELETE or OK button by its id; null for any other id.
     Kite::DialogButton* GetButton(int id) const;
+    // The selected line, -1 when none.
     int GetSelection() const { return mSelection; }
-    // Where the opened dialogs write their answer and name.
-    int* GetAnswerTarget() { return &mAnswer; }
-    std::string* GetNameTarget() { return &mNameText; }
 
 private:
     int LineCount() const;
