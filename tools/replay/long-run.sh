@@ -12,8 +12,9 @@
 # Writes build/long-run/samples.txt (one line a minute) and ends with the
 # verdict of tools/replay/long-run-verdict.sh, which says what it measures and
 # when it fails: the game ended early, stopped playing before its demo's end,
-# or grew in private memory or handles from five minutes of its own play to
-# the end. When the game is first seen standing still (by the verdict's rule),
+# grew in private memory or handles from five minutes of its own play to the
+# end, or played too little of its own time for that growth to be measured
+# ("not judged": at normal speed a run needs about 15 minutes). When the game is first seen standing still (by the verdict's rule),
 # its threads' stacks (winedbg, the game's frames named from
 # build/debug/Vellamor.debug), every thread as Linux sees it
 # (tools/unix-threads.sh) and a picture of the screen are kept beside the
