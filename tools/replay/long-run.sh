@@ -27,11 +27,7 @@ VELLAMOR_TARGETS="Vellamor demo_loop process_stats session_driver" build_project
 ensure_display
 null_audio
 # A prefix of its own: a test run ends its prefix's Wine server when it is done.
-"$repo/tools/wine-prefix.sh" "$build/long-run-prefix"
-export WINEPREFIX="$build/long-run-prefix" WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
-wineserver -p 30 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_wine "$build/long-run-prefix"
 
 run="$build/long-run"
 rm -rf "$run"
@@ -98,7 +94,7 @@ while [ "$minute" -le "$minutes" ]; do
     echo "the game stands still at update $updates: its threads' stacks and the screen go beside the samples"
     "$repo/tools/unix-threads.sh" "$WINEPREFIX" "$run/threads-minute-$minute.txt"
     /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$run/screen-minute-$minute.png')" || true
-    "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" "Vellamor.exe=$build/debug/Vellamor.debug"
+    "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" --symbols "$build/debug" Vellamor.exe
   fi
   previous=$updates
   [ "$minute" -ge "$minutes" ] && break
