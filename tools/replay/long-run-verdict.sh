@@ -41,8 +41,8 @@ awk -v early="$ended_early" -v demo_end="$demo_updates" '
     if (!base) {
       print "the game did not play five minutes of its own time (30000 updates): no growth measured"
     } else if (!judged) {
-      printf "five minutes of play at minute %d (update %d), and %d samples from there, of the 10 that two floors " \
-        "of five need: no growth measured\n", m[base], u[base], n - base + 1
+      printf "five minutes of play at minute %d (update %d), but only %d of the 10 samples from there on that " \
+        "the two floors of five need: no growth measured\n", m[base], u[base], n - base + 1
     } else {
       from = base + 4; to = n - 4
       bp = p[base]; br = r[base]; bh = h[base]
