@@ -51,7 +51,9 @@ endfunction()
 #   program that runs longer, after keeping what it shows. It counts the share
 #   of the machine the program could have had, so on a machine with more work
 #   than cores it comes later in wall time; CTest's own limit is only a
-#   backstop, far behind.
+#   backstop, far behind, which wine-run.sh is told (VELLAMOR_CTEST_TIMEOUT):
+#   however loaded the machine, it stops the program early enough to keep the
+#   evidence before CTest's kill.
 function(kite_test name)
   cmake_parse_arguments(K "OWN_SCREEN;EVIDENCE" "DIR;TIMEOUT;BASS" "LIBS;SPLIT" ${ARGN})
   if(NOT K_BASS)
@@ -79,7 +81,9 @@ function(kite_test name)
   # The evidence of a failed window test, joined the same way.
   if(K_OWN_SCREEN OR K_EVIDENCE)
     if(NOT TARGET kite_test_evidence)
-      add_library(kite_test_evidence OBJECT ${PROJECT_SOURCE_DIR}/tests/support/Evidence.cpp)
+      add_library(kite_test_evidence OBJECT ${PROJECT_SOURCE_DIR}/tests/support/Evidence.cpp
+                                            ${PROJECT_SOURCE_DIR}/tests/support/DebugOutput.cpp
+                                            ${PROJECT_SOURCE_DIR}/tests/support/ProgramStacks.cpp)
       target_link_libraries(kite_test_evidence PRIVATE kite_graphics Deps::gtest)
       target_compile_definitions(kite_test_evidence PRIVATE KITE_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}"
                                                             VELLAMOR_DEBUG_DIR="Z:${VELLAMOR_DEBUG_DIR}")
@@ -109,11 +113,14 @@ function(kite_test name)
   endif()
   # Behind wine-run.sh's limit at up to twenty times more work than cores,
   # and the evidence then kept (up to five minutes: winedbg attaching and
-  # walking every thread on a loaded machine).
+  # walking every thread on a loaded machine). With still more work the
+  # limit would come after it: wine-run.sh then stops the program at the
+  # latest moment that leaves the evidence its five minutes and a minute more.
   math(EXPR ctest_limit "${K_TIMEOUT} * 20 + 300")
   foreach(test ${tests})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${ctest_limit})
-    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VELLAMOR_TEST_LIMIT=${K_TIMEOUT} VELLAMOR_TEST_NAME=${test})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT VELLAMOR_TEST_LIMIT=${K_TIMEOUT} VELLAMOR_TEST_NAME=${test}
+                                                         VELLAMOR_CTEST_TIMEOUT=${ctest_limit})
   endforeach()
   if(K_OWN_SCREEN)
     kite_own_screen(${tests})

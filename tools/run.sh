@@ -31,7 +31,7 @@ fi
 ensure_display
 prefix=${VELLAMOR_PLAY_PREFIX:-$build/play-prefix}
 [ -f "$prefix/.vellamor-ready" ] || echo "== making the Wine prefix the game plays in, $prefix (about a minute, once)"
-"$repo/tools/wine-prefix.sh" --play "$prefix"
+start_wine --play "$prefix"
 log=$build/run.log
 
 # A sound card, or a sound server that ALSA reaches: without either, ALSA
@@ -52,7 +52,6 @@ fi
 echo "== prefix $prefix; Wine's Direct3D renderer: $(cat "$prefix/.vellamor-renderer" 2>/dev/null || echo 'gl (Wine default)');" \
   "$sound; Wine's messages in $log"
 cd "$game_dir"
-export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
 echo "== $(date '+%F %T') the game starts: Vellamor.exe $*" >>"$log"
 status=0
 wine ./Vellamor.exe "$@" >>"$log" 2>&1 || status=$?

@@ -14,16 +14,16 @@ null_audio
 "$repo/tools/wine-prefix.sh" "$build/wineprefix" &
 "$repo/tools/wine-prefix.sh" "$build/wineprefix.clean"
 wait $!
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all,err+winediag}
+# One Wine server and its system processes for the whole run (start_wine), so
+# that no test's output pipe is held open by them; the tests keep Wine's
+# diagnoses (tools/wine-run.sh).
+export WINEDEBUG=${WINEDEBUG:--all,err+winediag}
+start_wine "$build/wineprefix"
 # Each window test draws through Mesa's software renderer, which by default
 # starts a drawing thread per core in every program: with a test per core that
 # is many times more busy threads than cores. One each draws the same pictures
 # and leaves the machine to the tests.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
-# One Wine server and its system processes for the whole run, started here with
-# their output detached, so that no test's output pipe is held open by them.
-wineserver -p 30 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 if [ $# -eq 0 ]; then
   echo "== running every test, $jobs at a time (about 10 minutes with 4 jobs; each test's output only when it fails)"
 else

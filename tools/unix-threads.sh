@@ -8,16 +8,17 @@
 # This tells a program that waits, and on what (a lock's futex, the server's
 # socket, the X server's), from one that runs, also when Wine's own debugger
 # cannot attach because the server or the program no longer answers. Reads
-# /proc only: takes well under a second and stops nothing.
+# /proc only, stops nothing, and takes a second or two even on a loaded machine.
 set -uo pipefail
 prefix=$(realpath -m "$1")
 out=$2
 {
   echo "# Wine processes of $prefix as Linux sees them, $(date '+%Y-%m-%d %H:%M:%S'); load $(cat /proc/loadavg)"
-  for dir in /proc/[0-9]*; do
+  # One grep reads every process's environment: a loop over them is slow on a
+  # loaded machine, where this is most needed.
+  for env in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null); do
+    dir=${env%/environ}
     pid=${dir#/proc/}
-    env=$({ tr '\0' '\n' <"$dir/environ"; } 2>/dev/null) || continue
-    grep -qxF "WINEPREFIX=$prefix" <<<"$env" || continue
     echo
     echo "== process $pid: $({ tr '\0' ' ' <"$dir/cmdline"; } 2>/dev/null)"
     for task in "$dir"/task/[0-9]*; do

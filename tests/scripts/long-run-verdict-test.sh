@@ -4,7 +4,11 @@
 # count stands still for a minute before its demo's end fails, as do an early
 # end and memory or handles that grow; a count that stands at the demo's end,
 # a game that warms up slowly and a sample taken while a board loads do not fail.
+# A run too short in the game's own time to measure growth is not judged, and
+# fails; a slow game that played long enough is judged.
 set -uo pipefail
+# A case fed through a pipe runs its check in this shell, so that its failure counts.
+shopt -s lastpipe
 here=$(cd "$(dirname "$0")" && pwd)
 verdict=$here/../../tools/replay/long-run-verdict.sh
 work=$(mktemp -d)
@@ -23,14 +27,11 @@ check() {
   fi
 }
 
-check "plays on, flat" 380400 0 0 "flat" <<'SAMPLES'
-1 100000 180000 90000 95000 300 5900 BoardMenu
-2 101000 181000 90000 95000 301 11900 BoardStory-0
-3 101500 182000 90000 95000 302 17900 BoardMap
-4 101600 182000 90000 95000 300 23900 BoardStory-1+BoardH
-5 101600 182000 90000 95000 300 29900 BoardMenu
-6 101700 182100 90000 95000 301 35900 BoardSurvive-0
-SAMPLES
+# Normal speed, 6000 updates a minute: five minutes of play at minute 6, and
+# ten minutes from there on.
+{
+  for i in $(seq 1 16); do echo "$i $((101000 + i % 3 * 300)) 182000 90000 95000 $((300 + i % 2)) $((i * 6000 - 100)) BoardMenu"; done
+} | check "plays on, flat" 380400 0 0 "flat"
 
 check "stops on a board's help" 380400 0 1 "the game stood still at update 17900 (of 380400) from minute 3 to minute 4, on BoardStory-1+BoardH" <<'SAMPLES'
 1 100000 180000 90000 95000 300 5900 BoardMenu
@@ -53,12 +54,10 @@ check "never publishes" 380400 0 1 "the game stood still at update 0 (of 380400)
 2 100000 180000 90000 95000 300 0
 SAMPLES
 
-check "stands at the demo's end" 17950 0 0 "flat" <<'SAMPLES'
-1 100000 180000 90000 95000 300 5900 BoardMenu
-2 101000 181000 90000 95000 301 11900 BoardStory-0
-3 101000 181000 90000 95000 301 17900 BoardMenu
-4 101000 181000 90000 95000 301 17900 BoardMenu
-SAMPLES
+# The demo ends at minute 13; the game stands there to the end of the run.
+{
+  for i in $(seq 1 16); do echo "$i 101000 181000 90000 95000 301 $(((i < 13 ? i : 13) * 6000 - 100)) BoardMenu"; done
+} | check "stands at the demo's end" 77950 0 0 "flat"
 
 # A leak: private memory rises a megabyte a minute, well past the first
 # five minutes of play.
@@ -81,6 +80,25 @@ SAMPLES
     echo "$i $private 180000 90000 95000 82 $((i * 1500)) BoardMenu"
   done
 } | check "warms up slowly, ends on a loading board" 380400 0 0 "flat"
+
+# A game so slow that it never plays five minutes of its own (400 updates a
+# minute: 75 minutes of the clock for the 30,000 updates) while it leaks 2 MB a
+# minute: its growth cannot be measured, so it is not judged, and fails.
+{
+  for i in $(seq 1 60); do echo "$i $((100000 + i * 2048)) 180000 90000 95000 300 $((i * 400)) BoardMenu"; done
+} | check "never plays five minutes of its own" 380400 0 1 "not judged"
+
+# Five minutes of play reached at minute 30 of 36: too few minutes after it
+# for the two floors of five samples.
+{
+  for i in $(seq 1 36); do echo "$i 100000 180000 90000 95000 300 $((i * 1000)) BoardMenu"; done
+} | check "reaches five minutes of play too late" 380400 0 1 "not judged"
+
+# A slow game (a quarter of the speed) that reaches five minutes of play at
+# minute 20 and then leaks 2 MB a minute is judged on its growth.
+{
+  for i in $(seq 1 40); do echo "$i $((100000 + i * 2048)) 180000 90000 95000 300 $((i * 1500)) BoardMenu"; done
+} | check "a slow game that leaks" 380400 0 1 "NOT FLAT"
 
 check "ends early" 380400 1 1 "the game ended before the time was up" <<'SAMPLES'
 1 100000 180000 90000 95000 300 5900 BoardMenu

@@ -2,7 +2,8 @@
 # Runs tools/wine-run.sh with stand-ins for wine and wineserver on the PATH, in
 # a prefix that counts as made: the stand-in wine writes a result into the file
 # VELLAMOR_TEST_RESULT names (or not) and then ends as each case says, and the
-# script's exit status must be the one the case expects.
+# script's exit status must be the one the case expects. Then programs that run
+# past their limit, on an idle and on a loaded machine.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$here/../../tools/wine-run.sh
@@ -15,14 +16,34 @@ cat >"$work/bin/wineserver" <<'STANDIN'
 #!/bin/sh
 exit 0
 STANDIN
+# Drive Z: is the Linux file system (the real one would start Wine in the
+# made-up prefix).
+cat >"$work/bin/winepath" <<'STANDIN'
+#!/usr/bin/env bash
+[ "$1" = -w ] && path=$2 && echo "Z:${path//\//\\}"
+STANDIN
 cat >"$work/bin/wine" <<'STANDIN'
 #!/usr/bin/env bash
 # "cmd /c exit" starts the server's processes: nothing to do here.
 [ "$1" = cmd ] && exit 0
 # The debugger lists the program twice (two tests run it in the shared prefix)
-# and another test's program, each with one thread, and has no stacks to show.
+# and another test's program, each with one thread (or what the file LIST
+# holds). Each thread it is asked for has a frame in the program and one in a
+# library of Wine's.
+if [ "$1" = winedbg ] && [ "$2" = --file ]; then
+  commands=${3#Z:}
+  sed -n 's/^bt //p' "${commands//\\//}" | while read -r _; do
+    printf 'Backtrace:\n=>0 0x0000014000160d in prog (+0x160d) (0x0000000000000000)\n'
+    printf '  1 0x00000001a787e1 in wined3d (+0x87e1) (0x0000000000000000)\n'
+  done
+  exit 0
+fi
 if [ "$1" = winedbg ]; then
-  printf '0000002a prog.exe\n\t0000002b 0\n00000030 other.exe\n\t00000031 0\n00000040 prog.exe\n\t00000041 0\n'
+  if [ -n "${LIST:-}" ]; then
+    cat "$LIST"
+  else
+    printf '0000002a prog.exe\n\t0000002b 0\n00000030 other.exe\n\t00000031 0\n00000040 prog.exe\n\t00000041 0\n'
+  fi
   exit 0
 fi
 file=${VELLAMOR_TEST_RESULT#Z:}
@@ -32,10 +53,26 @@ echo "ran $*"
 case $END in
   kill) kill -9 $$ ;;
   hang) exec sleep 600 ;;
+  linger) exec sleep 90 ;;
   *) exit "$END" ;;
 esac
 STANDIN
-chmod +x "$work/bin/wine" "$work/bin/wineserver"
+# addr2line knows the call before the program's frame: a function of a source
+# in the repository.
+cat >"$work/bin/x86_64-w64-mingw32-addr2line" <<'STANDIN'
+#!/usr/bin/env bash
+while [ "$1" != -e ]; do shift; done
+shift 2
+for address in "$@"; do
+  printf '0x%016x\n' $((address))
+  if [ $((address)) = $((0x14000160c)) ]; then
+    printf 'Garden::Main()\n%s/game/shell/Main.cpp:12\n' "$REPO"
+  else
+    printf '??\n??:0\n'
+  fi
+done
+STANDIN
+chmod +x "$work/bin/"*
 
 failures=0
 # what the program records, how it ends, the status wanted
@@ -89,6 +126,49 @@ for n in 1 2; do
   fi
   sleep 1
 done
+
+# On a machine loaded far past its cores (a made-up load of 99999.99: a second
+# of the clock counts as nothing) the limit of the machine's share would never
+# come, and CTest's kill would lose the evidence. The program is stopped as late
+# as CTest's limit lets the evidence be kept: CTest's 365 s leave 5 s once the
+# evidence's 300 s and the minute for the end are set aside, so it is stopped
+# long before it would end by itself (after 90 s), with its evidence kept.
+printf '99999.99 99999.99 99999.99 1/100 100\n' >"$work/loadavg"
+got=$(cd "$work/tests/hang" && PATH="$work/bin:$PATH" RECORD= END=linger VELLAMOR_TEST_LIMIT=2 \
+  VELLAMOR_CTEST_TIMEOUT=365 VELLAMOR_LOADAVG="$work/loadavg" VELLAMOR_TEST_NAME=suite.loaded \
+  "$run" "$work/prefix" prog.exe --flag 2>"$work/err")
+status=$?
+folder=$(find "$work/tests/evidence/suite.loaded" -mindepth 1 -maxdepth 1 -name '*-limit' 2>/dev/null)
+problems=
+[ "$status" = 124 ] || problems+=" status $status, want 124;"
+grep -q "as late as CTest's limit of 365 s lets the evidence wait and was stopped; what it showed is in $folder" \
+  "$work/err" || problems+=" the output does not say so: $(cat "$work/err");"
+grep -q "^load: 99999.99 " "$folder/load.txt" 2>/dev/null || problems+=" no load.txt with the load;"
+grep -q "^== prog.exe (process 0x0000002a)" "$folder/stacks.txt" 2>/dev/null || problems+=" no stacks.txt;"
+if [ -n "$problems" ]; then
+  echo "past its limit on a loaded machine:$problems"
+  failures=$((failures + 1))
+fi
+
+# The stack taker alone, asked for one process by its number (224, 0xe0) with
+# another process beside it whose number awk would also read as zero (0e4):
+# only that process and its thread, and the program's frame named by the
+# function and line of its call, the file named from the repository's folder;
+# the frame in Wine's library stays as the debugger gave it.
+printf 'process  tid      prio    name\n000000e0 prog.exe\n\t000000e1    0\n000000e4 other.exe\n\t000000e5    0\n' \
+  >"$work/list"
+mkdir -p "$work/debug"
+: >"$work/debug/prog.debug"
+PATH="$work/bin:$PATH" LIST=$work/list REPO=$(cd "$here/../.." && pwd) WINEPREFIX=$work/prefix \
+  "$here/../../tools/wine-stacks.sh" "$work/stacks.txt" --within 60 --symbols "$work/debug" 224 999
+want=$(printf '%s\n' "== prog.exe (process 0x000000e0)" "" "Thread 0x000000e1:" \
+  "=>0 0x0000014000160d in prog (+0x160d) (0x0000000000000000)" "        = Garden::Main() at game/shell/Main.cpp:12" \
+  "  1 0x00000001a787e1 in wined3d (+0x87e1) (0x0000000000000000)" "== process 999: not running")
+if [ "$(cat "$work/stacks.txt")" != "$want" ]; then
+  echo "the stacks of process 224:"
+  diff <(echo "$want") "$work/stacks.txt"
+  failures=$((failures + 1))
+fi
 
 # Within its limit a program ends as it would without one, and keeps nothing.
 got=$(cd "$work/tests/hang" && PATH="$work/bin:$PATH" RECORD= END=3 VELLAMOR_TEST_LIMIT=30 \

@@ -15,19 +15,20 @@
 //                      again once the rest was taken, to show whether it moved
 //       debug.txt      what it wrote to the debugger output (OutputDebugString)
 //       stacks.txt     every thread's stack (winedbg), our frames named by
-//                      addr2line from the debug files
+//                      addr2line from the debug files (tools/wine-stacks.sh,
+//                      through ProgramStacks.h)
 //       <files>        copies of TestProcess::mEvidenceFiles (box log, digest, ...)
 //
 // The test's output names the folder (and the XML report, as the property
 // "evidence"). It is taken at the first failure of a test, and once more into
 // <run>/fatal at its first fatal failure when the first was not fatal and a
 // program still runs. The debug output is collected from the first program
-// start on through the system's debugger-output buffer (DBWIN_BUFFER, which
-// Wine's OutputDebugString writes to when no debugger is attached): one
+// start on through the system's debugger-output buffer (DebugOutput.h): one
 // listener per Wine server gets each line, so tests that share a prefix may
 // split a program's lines between them; the window tests each have a server of
 // their own. Linked into the test programs of kite_test's OWN_SCREEN and
-// EVIDENCE (Evidence.cpp). Test thread only, but for the listener's own thread.
+// EVIDENCE (Evidence.cpp, with DebugOutput.cpp and ProgramStacks.cpp). Test
+// thread only, but for the listener's own thread.
 #pragma once
 
 #include <string>

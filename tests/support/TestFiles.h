@@ -1,6 +1,6 @@
 // Paths and files as a test program under Wine sees them: a build path with
-// backslashes, the test's working folder, a file's text and its lines, a file
-// held open as another program holds it.
+// backslashes, a path as Linux names it, the test's working folder, a file's
+// text and its lines, a file held open as another program holds it.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +19,19 @@ inline std::string WinPath(std::string path)
     for (char& c : path)
         if (c == '/')
             c = '\\';
+    return path;
+}
+
+// A path on drive Z: as Linux names it ("Z:\work\x" is "/work/x"); any other
+// path stays as it is.
+inline std::string UnixPath(std::string path)
+{
+    if (path.compare(0, 2, "Z:") != 0 && path.compare(0, 2, "z:") != 0)
+        return path;
+    path.erase(0, 2);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
     return path;
 }
 

@@ -33,9 +33,7 @@ for mode in "${modes[@]}"; do
   prefix=$work/prefix-$mode
   folder=$work/run-$mode
   rm -rf "$prefix" "$prefix.lock" "$folder"
-  "$repo/tools/wine-prefix.sh" --play "$prefix"
-  export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
-  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
+  start_wine --play "$prefix"
   export VELLAMOR_LOOP_COUNTERS=1
   # The Wine server of this prefix, started here so that its processor time can be read.
   wineserver -f -p 30 </dev/null >/dev/null 2>&1 &

@@ -10,15 +10,20 @@
 # still. Fails when the game ended early; when the update count stood still
 # from one sample to the next while a whole digest step (100 updates) of the
 # demo was still to come (the game stopped playing, though its demo had not
-# ended); or when private memory grew by more than 8 MB or the handle count by
-# more than 50 from five minutes of play to the end.
+# ended); when private memory grew by more than 8 MB or the handle count by
+# more than 50 from five minutes of play to the end; or when the run is not
+# judged: the game did not play long enough to measure that growth.
 #
-# Five minutes of play are the game's own (30,000 updates): a loaded machine
-# runs the game slower than the clock, and what it loads as it first meets
-# each screen is not growth. Growth is measured between floors, the smallest
-# of five samples from there and of the last five, so that a sample taken
-# while a board loads (its pictures held twice for a moment) is not growth
-# either; a leak raises the floor.
+# Five minutes of play are the game's own (30,000 updates, 100 a second at
+# normal speed): a loaded machine runs the game slower than the clock, and what
+# it loads as it first meets each screen is not growth. Growth is measured
+# between floors, the smallest of five samples from there and of the last five,
+# so that a sample taken while a board loads (its pictures held twice for a
+# moment) is not growth either; a leak raises the floor. The two floors need
+# ten samples from five minutes of play on, apart from each other: a run with
+# fewer (a short run, or a game so slow that it reaches five minutes of its own
+# play late or never) has its growth unmeasured and is "not judged", which
+# fails, so that a leak is never passed for want of play.
 set -euo pipefail
 samples=$1
 demo_updates=$2
@@ -29,13 +34,17 @@ awk -v early="$ended_early" -v demo_end="$demo_updates" '
   END {
     if (n < 2) {print "too few samples"; exit 1}
     base = 0; for (i = 1; i <= n && !base; i++) if (u[i] >= 30000) base = i
+    judged = base && n - base >= 9
     printf "first: minute %d private %d KB handles %d updates %d\n", m[1], p[1], h[1], u[1]
     printf "last: minute %d private %d KB handles %d updates %d\n", m[n], p[n], h[n], u[n]
     dp = 0; dh = 0; dr = 0
     if (!base) {
-      print "the game did not play five minutes of its time: no growth measured"
+      print "the game did not play five minutes of its own time (30000 updates): no growth measured"
+    } else if (!judged) {
+      printf "five minutes of play at minute %d (update %d), but only %d of the 10 samples from there on that " \
+        "the two floors of five need: no growth measured\n", m[base], u[base], n - base + 1
     } else {
-      from = base + 4 < n ? base + 4 : n; to = n - 4 > base ? n - 4 : base
+      from = base + 4; to = n - 4
       bp = p[base]; br = r[base]; bh = h[base]
       for (i = base; i <= from; i++) {if (p[i] < bp) bp = p[i]; if (r[i] < br) br = r[i]; if (h[i] < bh) bh = h[i]}
       ep = p[n]; er = r[n]; eh = h[n]
@@ -52,8 +61,8 @@ awk -v early="$ended_early" -v demo_end="$demo_updates" '
           m[i - 1], m[i], s[i] == "" ? "no scene" : s[i]
         stood = 1
       }
-    bad = early || stood || dp > 8192 || dh > 50
+    grew = dp > 8192 || dh > 50
     if (early) print "the game ended before the time was up"
-    print bad ? (stood ? "STOOD STILL" : "NOT FLAT") : "flat"
-    exit bad
+    print stood ? "STOOD STILL" : early || grew ? "NOT FLAT" : judged ? "flat" : "not judged"
+    exit early || stood || grew || !judged
   }' "$samples"

@@ -12,8 +12,9 @@
 # Writes build/long-run/samples.txt (one line a minute) and ends with the
 # verdict of tools/replay/long-run-verdict.sh, which says what it measures and
 # when it fails: the game ended early, stopped playing before its demo's end,
-# or grew in private memory or handles from five minutes of its own play to
-# the end. When the game is first seen standing still (by the verdict's rule),
+# grew in private memory or handles from five minutes of its own play to the
+# end, or played too little of its own time for that growth to be measured
+# ("not judged": at normal speed a run needs about 15 minutes). When the game is first seen standing still (by the verdict's rule),
 # its threads' stacks (winedbg, the game's frames named from
 # build/debug/Vellamor.debug), every thread as Linux sees it
 # (tools/unix-threads.sh) and a picture of the screen are kept beside the
@@ -26,11 +27,7 @@ VELLAMOR_TARGETS="Vellamor demo_loop process_stats session_driver" build_project
 ensure_display
 null_audio
 # A prefix of its own: a test run ends its prefix's Wine server when it is done.
-"$repo/tools/wine-prefix.sh" "$build/long-run-prefix"
-export WINEPREFIX="$build/long-run-prefix" WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
-wineserver -p 30 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_wine "$build/long-run-prefix"
 
 run="$build/long-run"
 rm -rf "$run"
@@ -97,7 +94,7 @@ while [ "$minute" -le "$minutes" ]; do
     echo "the game stands still at update $updates: its threads' stacks and the screen go beside the samples"
     "$repo/tools/unix-threads.sh" "$WINEPREFIX" "$run/threads-minute-$minute.txt"
     /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$run/screen-minute-$minute.png')" || true
-    "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" "Vellamor.exe=$build/debug/Vellamor.debug"
+    "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" --symbols "$build/debug" Vellamor.exe
   fi
   previous=$updates
   [ "$minute" -ge "$minutes" ] && break

@@ -19,11 +19,7 @@ install_packages
 VELLAMOR_TARGETS="Vellamor session_driver replay_tests" build_project
 ensure_display
 null_audio
-"$repo/tools/wine-prefix.sh" "$build/wineprefix"
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
-wineserver -p 30 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+start_wine "$build/wineprefix"
 
 sessions=("$@")
 if [ ${#sessions[@]} -eq 0 ]; then
