@@ -6,6 +6,7 @@
 //   make_seeds REPO OUT    writes OUT/<target>/<name> for each target
 #include "core/DemoFile.h"
 #include "core/DemoStream.h"
+#include "fuzz/ProfileSequence.h"
 #include "game/play/ProfileRecord.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ScoreTable.h"
@@ -318,6 +319,108 @@ void PlayerSeeds()
     Put("score_table", "empty", table.Encode());
 }
 
+// Sequences of the profile manager's fuzzer: the cases found one by one
+// before it, as it plays them.
+void SequenceSeeds()
+{
+    using namespace ProfileSequence;
+    const auto name = [](const std::string& n) {
+        for (int i = 0; i < kNameCount; ++i)
+            if (n == kNames[i])
+                return uint8_t(i);
+        std::abort();
+    };
+    const auto file = [&](const std::string& n) { return n == "profile.dat" ? uint8_t(0) : uint8_t(name(n) + 1); };
+    struct Step
+    {
+        Op op;
+        std::string what;  // a name, or for events a file ("profile.dat" or a name)
+        uint8_t b;
+    };
+    const auto put = [&](const std::string& seed, const std::vector<Step>& steps) {
+        Bytes bytes;
+        for (const Step& step : steps) {
+            bytes.push_back(uint8_t(step.op));
+            bytes.push_back(step.op >= HOLD && step.op != LIST ? file(step.what) : name(step.what));
+            bytes.push_back(step.b);
+        }
+        Put("profile_sequences", seed, bytes);
+    };
+    // The list [Hal, Mira] held from the start, more players' files than it
+    // names; the game goes on as Ann, Bea is chosen and wins, the list is let go.
+    put("chosen_while_the_list_is_held", {{LIST, "Hal", 3},
+                                          {APPEAR, "Ann", 0},
+                                          {APPEAR, "Bea", 0},
+                                          {APPEAR, "Hal", 0},
+                                          {APPEAR, "Mira", 0},
+                                          {HOLD, "profile.dat", 0},
+                                          {CHOOSE, "Bea", 0},
+                                          {WIN, "Bea", 0},
+                                          {HOLD, "profile.dat", 0},
+                                          {LOAD_LIST, "Ann", 0},
+                                          {SAVE_UNSAVED, "Ann", 0},
+                                          {RESTART, "Ann", 0}});
+    // The same list cut short in its second name, held from the start.
+    put("damaged_once_the_list_is_read", {{LIST, "Hal", 3},
+                                          {CUT, "profile.dat", 14},
+                                          {APPEAR, "Ann", 0},
+                                          {APPEAR, "Bea", 0},
+                                          {APPEAR, "Cy", 0},
+                                          {APPEAR, "Dee", 0},
+                                          {APPEAR, "Eve", 0},
+                                          {APPEAR, "Fay", 0},
+                                          {APPEAR, "Hal", 0},
+                                          {APPEAR, "Mira", 0},
+                                          {HOLD, "profile.dat", 0},
+                                          {CHOOSE, "Bea", 0},
+                                          {SAVE_LIST, "Ann", 0},
+                                          {HOLD, "profile.dat", 0},
+                                          {SAVE_LIST, "Ann", 0},
+                                          {LOAD_LIST, "Ann", 0}});
+    // About 1 MiB of garbage for a list.
+    put("garbage_list",
+        {{APPEAR, "Mira", 0}, {APPEAR, "Bea", 0}, {GARBAGE, "profile.dat", 255}, {LOAD_LIST, "Ann", 0}});
+    // Names that can be no file name, a device, one too long, one that leads
+    // out of the folder to a player's file there.
+    put("names_that_are_no_file_names", {{LIST, "ab?c", 31},
+                                         {APPEAR, "Mira", 0},
+                                         {APPEAR, "Bea", 0},
+                                         {CHOOSE, "\x01q", 0},
+                                         {DELETE, "ab?c", 0},
+                                         {ADD, "ab?c", 0},
+                                         {ADD, "CON", 0},
+                                         {LOAD_LIST, "Ann", 0}});
+    // The list, the current record and two records set aside all held at one
+    // menu entry.
+    put("held_writes", {{LIST, "Bea", 7},
+                        {APPEAR, "Bea", 0},
+                        {APPEAR, "Cy", 0},
+                        {APPEAR, "Dee", 0},
+                        {HOLD, "Bea", 0},
+                        {WIN, "Ann", 0},
+                        {CHOOSE, "Cy", 0},
+                        {HOLD, "Cy", 0},
+                        {WIN, "Ann", 0},
+                        {CHOOSE, "Dee", 0},
+                        {HOLD, "Dee", 0},
+                        {WIN, "Ann", 0},
+                        {HOLD, "profile.dat", 0},
+                        {LOAD_LIST, "Ann", 0},
+                        {SAVE_UNSAVED, "Ann", 0}});
+    // A list not read at the start that turns out missing: the players' files
+    // fill it while a new player is added.
+    put("filled_while_adding", {{FOLDER, "profile.dat", 0},
+                                {LOAD_LIST, "Ann", 0},
+                                {APPEAR, "Ann", 0},
+                                {APPEAR, "Bea", 0},
+                                {APPEAR, "Cy", 0},
+                                {APPEAR, "Dee", 0},
+                                {APPEAR, "Eve", 0},
+                                {APPEAR, "Fay", 0},
+                                {FOLDER, "profile.dat", 0},
+                                {ADD, "Gus", 0}});
+}
+
 void ImageSeeds(const fs::path& repo)
 {
     Put("image_tga", "plain", Tga(5, 4, 0));
@@ -404,6 +507,7 @@ int main(int argc, char** argv)
     CopyFiles(repo / "assets" / "images" / "fonts", ".txt", 1u << 20, 8, "descriptor");
     DemoSeeds();
     PlayerSeeds();
+    SequenceSeeds();
     ImageSeeds(repo);
     SoundSeeds(repo);
     HttpSeeds();

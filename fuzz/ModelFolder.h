@@ -152,6 +152,8 @@ public:
         } else {
             refused = false;
         }
+        if (std::getenv("PROFILE_SEQUENCE_TRACE") != nullptr)
+            std::fprintf(stderr, "      write %s: %s\n", leaf.c_str(), refused ? "refused" : "done");
         if (refused) {
             ++failedWrites;
             return result;
@@ -242,15 +244,16 @@ private:
         return true;
     }
 
-
     void CheckListWrite(const Bytes& bytes)
     {
         if (!mListRead)
             Broken("the list file is written before it was read in this run");
         const std::size_t names = ListNames(bytes);
         if (names > std::size_t(kMaxPlayers) && names > mListNames)
-            Broken("a list of " + std::to_string(names) + " names written where no list read in this run held as "
-                   "many (at most " + std::to_string(mListNames) + ")");
+            Broken("a list of " + std::to_string(names) +
+                   " names written where no list read in this run held as "
+                   "many (at most " +
+                   std::to_string(mListNames) + ")");
     }
 
     // No intact player file is written over by a blank record or by an older

@@ -1,6 +1,7 @@
 // The profile manager driven through sequences of the game's calls and of
-// what other programs do to its folder, three bytes a step: what (byte 0),
-// which name or file (byte 1), and a length or a choice (byte 2). The folder
+// what other programs do to its folder (ProfileSequence.h: three bytes a
+// step). The events before the first call make the folder the game finds at
+// its start. The folder
 // is a ModelFolder, which checks every read, write and delete; after each
 // call the manager's own promises are checked:
 // - the current player changes only by the player's own calls (adding,
@@ -12,6 +13,7 @@
 //   so is every write that failed;
 // - a save that worked left the record, or the list, on the disk.
 #include "fuzz/ModelFolder.h"
+#include "fuzz/ProfileSequence.h"
 #include "game/shell/ProfileManager.h"
 
 #include <cstdio>
@@ -22,27 +24,11 @@
 
 namespace {
 
-using Garden::ProfileManager;
 using Fuzz::Broken;
+using Garden::ProfileManager;
 using Bytes = Fuzz::ModelFolder::Bytes;
 
-// Names the player may type, a case variant, and names a damaged list may
-// hold: one that can be no file name, a device, one too long, one that leads
-// out of the folder.
-const char* const kNames[] = {"Ann", "ann", "Bea", "Cy",  "Dee",  "Eve",      "Fay",       "Gus",
-                              "Hal", "Mira", "Player", "ab?c", "CON", "Abcdefgh", "..\\Bea", "\x01q"};
-const int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
-
-std::string Name(std::uint8_t a)
-{
-    return kNames[a % kNameCount];
-}
-
-// The files other programs touch: the list and the players' files.
-std::string File(std::uint8_t a)
-{
-    return a % (kNameCount + 1) == 0 ? std::string("profile.dat") : Name(std::uint8_t(a - 1)) + ".pf";
-}
+using namespace ProfileSequence;
 
 Bytes Record(const std::string& name, std::int32_t money)
 {
@@ -78,26 +64,6 @@ public:
     }
 
 private:
-    enum Op {
-        LOAD_LIST,     // the main menu comes up
-        ADD,           // the user manager's NEW
-        CHOOSE,        // the user manager's OK on a line
-        DELETE,        // the user manager's DELETE
-        WIN,           // a level won and saved
-        SAVE_LIST,     // the user manager's OK saving the list
-        SAVE_UNSAVED,  // the exit
-        REMOVE,        // a player taken off
-        RESTART,       // the next start of the game
-        HOLD,          // another program holds a file, or lets go
-        FOLDER,        // a folder stands where a file should be, or goes
-        ERASE,         // a file deleted
-        CUT,           // a file cut short
-        GARBAGE,       // a file filled with garbage
-        APPEAR,        // a player's file appears that no list names
-        LIST,          // another program writes a list
-        OP_COUNT
-    };
-
     // A start of the game: a new manager, and the main menu coming up.
     void Start()
     {
@@ -196,9 +162,9 @@ private:
         static const bool trace = std::getenv("PROFILE_SEQUENCE_TRACE") != nullptr;
         if (!trace)
             return;
-        static const char* const ops[] = {"LoadList", "Add",    "Choose", "Delete", "Win",     "SaveList",
-                                          "SaveUnsaved", "Remove", "Restart", "Hold", "Folder", "Erase",
-                                          "Cut",      "Garbage", "Appear", "List"};
+        static const char* const ops[] = {"LoadList",    "Add",     "Choose",  "Delete", "Win",    "SaveList",
+                                          "SaveUnsaved", "Remove",  "Restart", "Hold",   "Folder", "Erase",
+                                          "Cut",         "Garbage", "Appear",  "List"};
         if (std::string(when) == "step") {
             std::fprintf(stderr, "%s name %s file %s b %d\n", ops[op % OP_COUNT], Name(a).c_str(), File(a).c_str(), b);
             return;
@@ -308,10 +274,17 @@ private:
                 mFolder.Put(file, Garbage(size, a * 256u + b));
             }
             break;
-        case APPEAR:
-            if (entry == nullptr && file != "profile.dat")
-                mFolder.Put(file, Record(file.substr(0, file.size() - 3), ++mVersion));
+        case APPEAR: {
+            // Only for a player the game does not list: a file of a listed
+            // player written by another program is two writers of one file.
+            const std::string name = file.substr(0, file.size() - 3);
+            bool listed = false;
+            for (const std::string& n : mManager ? mManager->GetNames() : std::vector<std::string>())
+                listed = listed || Garden::SameNameIgnoringCase(n, name);
+            if (entry == nullptr && file != "profile.dat" && !listed)
+                mFolder.Put(file, Record(name, ++mVersion));
             break;
+        }
         case LIST:
             if (entry == nullptr || (!entry->held && !entry->folder)) {
                 std::vector<std::string> names;

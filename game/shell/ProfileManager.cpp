@@ -81,6 +81,11 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
+bool ProfileManager::FoldedLess::operator()(const std::string& a, const std::string& b) const
+{
+    return Folded(a) < Folded(b);
+}
+
 bool ProfileManager::IsPlayerName(const std::string& name)
 {
     if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
@@ -421,7 +426,10 @@ void ProfileManager::TakeList(const ListRead& read)
 {
     State& s = mState;
     s.listKnown = true;
-    s.names = read.names;
+    s.names.clear();
+    for (const std::string& name : read.names)
+        if (!IsListed(s.names, name))
+            s.names.push_back(name);
     s.fileCount = read.names.size();
     if (read.state != ListFile::Read)
         s.listChanged = true;

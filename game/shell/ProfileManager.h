@@ -234,6 +234,13 @@ private:
         Gone
     };
 
+    // Orders names as Windows tells files apart: without the case of a-z.
+    struct FoldedLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    using Records = std::map<std::string, ProfileRecord, FoldedLess>;
+
     struct State
     {
         // The list file was read (whole, missing or damaged) or written in
@@ -257,10 +264,10 @@ private:
         // What failed to be written or was held back, to be tried again.
         bool listUnsaved = false;
         bool recordUnsaved = false;
-        std::map<std::string, ProfileRecord> setAside;  // other players' records
-        bool refused = false;                           // a save of this record was refused
+        Records setAside;      // other players' records
+        bool refused = false;  // a save of this record was refused
         // The last record this run read or wrote of players not current.
-        std::map<std::string, ProfileRecord> known;
+        Records known;
     };
 
     enum class ListFile {
@@ -334,7 +341,8 @@ private:
     // list holds fewer than kMaxPlayers.
     void Settle(bool rebuild);
     bool RecoverPlayers();
-    // The list file's names become the list, the current player at the front.
+    // The list file's names become the list (a name whose file another one
+    // already names is dropped), the current player at the front.
     void TakeList(const ListRead& read);
     // For a change of who is listed: a list file not read in this run is read
     // and taken first. False while it cannot be read (noted).

@@ -502,6 +502,10 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
         sixHeldProblems.push_back(std::string(name) + ".pf: " + held);
     }
 
+    Files three = both;
+    three["profile.dat"] = ListOf({"Mira", "Bo", "Cy"});
+    three["Cy.pf"] = BytesOf(Record("Cy", 300, 1));
+
     // The list of Mira alone with 1 MiB of zeros after it.
     Bytes trailing = ListOf({"Mira"});
     trailing.resize((std::size_t(1) << 20) + 1, 0);
@@ -694,6 +698,42 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          loadList,
          true,
          {{"A", "B", "C", "D", "E", "F"}, "A", 30, {}, false, "", {}}},
+
+        {"the list, the current record and two records set aside all held at a menu entry: nothing is lost, "
+         "and everything is written once let go",
+         three,
+         [](ProfileManager& pm) {
+             pm.LoadList();
+             pm.SelectUser("Bo");
+             pm.SelectUser("Cy");
+             pm.SelectUser("Mira");
+             pm.SaveList();
+         },
+         HOLD,
+         {"profile.dat", "Mira.pf", "Bo.pf", "Cy.pf"},
+         [](ProfileManager& pm) {
+             for (const char* name : {"Bo", "Cy"}) {
+                 Win(pm, 500);
+                 EXPECT_FALSE(pm.SaveCurrent());
+                 EXPECT_TRUE(pm.SelectUser(name));
+             }
+             Win(pm, 500);
+             return pm.LoadList();
+         },
+         true,
+         {{"Cy", "Bo", "Mira"}, "Cy", 800, {std::string("profile.dat: ") + held}, true, held, {}},
+         [](ProfileManager& pm) { return pm.SaveUnsaved(); },
+         true,
+         {{"Cy", "Bo", "Mira"},
+          "Cy",
+          800,
+          {std::string("profile.dat: ") + held},  // a save leaves the last load's problems
+          false,
+          "",
+          {{"Mira.pf", BytesOf(mira2400)},
+           {"Bo.pf", BytesOf(Record("Bo", 1000, 2))},
+           {"Cy.pf", BytesOf(Record("Cy", 800, 1))},
+           {"profile.dat", ListOf({"Cy", "Bo", "Mira"})}}}},
 
         {"a list with 1 MiB after its names is read as it is",
          miraTrailing,
