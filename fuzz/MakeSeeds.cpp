@@ -337,6 +337,16 @@ void SequenceSeeds()
         std::string what;  // a name, or for events a file ("profile.dat" or a name)
         uint8_t b;
     };
+    // New files for each of the names.
+    const auto appear = [](std::vector<Step> steps, const std::vector<std::string>& names) {
+        for (const std::string& n : names)
+            steps.push_back({APPEAR, n, 0});
+        return steps;
+    };
+    const auto then = [](std::vector<Step> steps, const std::vector<Step>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
     const auto put = [&](const std::string& seed, const std::vector<Step>& steps) {
         Bytes bytes;
         for (const Step& step : steps) {
@@ -348,35 +358,23 @@ void SequenceSeeds()
     };
     // The list [Hal, Mira] held from the start, more players' files than it
     // names; the game goes on as Ann, Bea is chosen and wins, the list is let go.
-    put("chosen_while_the_list_is_held", {{LIST, "Hal", 3},
-                                          {APPEAR, "Ann", 0},
-                                          {APPEAR, "Bea", 0},
-                                          {APPEAR, "Hal", 0},
-                                          {APPEAR, "Mira", 0},
-                                          {HOLD, "profile.dat", 0},
-                                          {CHOOSE, "Bea", 0},
-                                          {WIN, "Bea", 0},
-                                          {HOLD, "profile.dat", 0},
-                                          {LOAD_LIST, "Ann", 0},
-                                          {SAVE_UNSAVED, "Ann", 0},
-                                          {RESTART, "Ann", 0}});
+    put("chosen_while_the_list_is_held",
+        then(appear({{LIST, "Hal", 3}}, {"Ann", "Bea", "Hal", "Mira"}), {{HOLD, "profile.dat", 0},
+                                                                         {CHOOSE, "Bea", 0},
+                                                                         {WIN, "Bea", 0},
+                                                                         {HOLD, "profile.dat", 0},
+                                                                         {LOAD_LIST, "Ann", 0},
+                                                                         {SAVE_UNSAVED, "Ann", 0},
+                                                                         {RESTART, "Ann", 0}}));
     // The same list cut short in its second name, held from the start.
-    put("damaged_once_the_list_is_read", {{LIST, "Hal", 3},
-                                          {CUT, "profile.dat", 14},
-                                          {APPEAR, "Ann", 0},
-                                          {APPEAR, "Bea", 0},
-                                          {APPEAR, "Cy", 0},
-                                          {APPEAR, "Dee", 0},
-                                          {APPEAR, "Eve", 0},
-                                          {APPEAR, "Fay", 0},
-                                          {APPEAR, "Hal", 0},
-                                          {APPEAR, "Mira", 0},
-                                          {HOLD, "profile.dat", 0},
-                                          {CHOOSE, "Bea", 0},
-                                          {SAVE_LIST, "Ann", 0},
-                                          {HOLD, "profile.dat", 0},
-                                          {SAVE_LIST, "Ann", 0},
-                                          {LOAD_LIST, "Ann", 0}});
+    put("damaged_once_the_list_is_read", then(appear({{LIST, "Hal", 3}, {CUT, "profile.dat", 14}},
+                                                     {"Ann", "Bea", "Cy", "Dee", "Eve", "Fay", "Hal", "Mira"}),
+                                              {{HOLD, "profile.dat", 0},
+                                               {CHOOSE, "Bea", 0},
+                                               {SAVE_LIST, "Ann", 0},
+                                               {HOLD, "profile.dat", 0},
+                                               {SAVE_LIST, "Ann", 0},
+                                               {LOAD_LIST, "Ann", 0}}));
     // About 1 MiB of garbage for a list.
     put("garbage_list",
         {{APPEAR, "Mira", 0}, {APPEAR, "Bea", 0}, {GARBAGE, "profile.dat", 255}, {LOAD_LIST, "Ann", 0}});
@@ -409,16 +407,9 @@ void SequenceSeeds()
                         {SAVE_UNSAVED, "Ann", 0}});
     // A list not read at the start that turns out missing: the players' files
     // fill it while a new player is added.
-    put("filled_while_adding", {{FOLDER, "profile.dat", 0},
-                                {LOAD_LIST, "Ann", 0},
-                                {APPEAR, "Ann", 0},
-                                {APPEAR, "Bea", 0},
-                                {APPEAR, "Cy", 0},
-                                {APPEAR, "Dee", 0},
-                                {APPEAR, "Eve", 0},
-                                {APPEAR, "Fay", 0},
-                                {FOLDER, "profile.dat", 0},
-                                {ADD, "Gus", 0}});
+    put("filled_while_adding",
+        then(appear({{FOLDER, "profile.dat", 0}, {LOAD_LIST, "Ann", 0}}, {"Ann", "Bea", "Cy", "Dee", "Eve", "Fay"}),
+             {{FOLDER, "profile.dat", 0}, {ADD, "Gus", 0}}));
 }
 
 void ImageSeeds(const fs::path& repo)

@@ -110,14 +110,8 @@ public:
         Entry* entry = NameIsFileName(leaf) ? Find(leaf) : nullptr;
         if (entry == nullptr) {
             result.status = Kite::FileReadStatus::Missing;
-        } else if (entry->held) {
-            while (wait.Take()) {
-            }
-            result.status = Kite::FileReadStatus::Held;
-            result.systemError = EBUSY;
-        } else if (entry->folder) {
-            result.status = Kite::FileReadStatus::Failed;
-            result.systemError = EISDIR;
+        } else if ((result.systemError = Obstacle(entry, wait)) != 0) {
+            result.status = result.systemError == EBUSY ? Kite::FileReadStatus::Held : Kite::FileReadStatus::Failed;
         } else {
             result.status = Kite::FileReadStatus::Read;
             result.truncated = entry->bytes.size() > cap;
@@ -139,19 +133,10 @@ public:
         const std::string leaf = Leaf(path, wait);
         Kite::FileWriteResult result;
         Entry* entry = Find(leaf);
-        bool refused = true;
-        if (!NameIsFileName(leaf)) {
-            result.systemError = ENAMETOOLONG;
-        } else if (entry != nullptr && entry->held) {
-            while (wait.Take()) {
-            }
+        result.systemError = NameIsFileName(leaf) ? Obstacle(entry, wait) : ENAMETOOLONG;
+        if (result.systemError == EBUSY)
             result.status = Kite::FileWriteStatus::Held;
-            result.systemError = EBUSY;
-        } else if (entry != nullptr && entry->folder) {
-            result.systemError = EISDIR;
-        } else {
-            refused = false;
-        }
+        const bool refused = result.systemError != 0;
         if (std::getenv("PROFILE_SEQUENCE_TRACE") != nullptr)
             std::fprintf(stderr, "      write %s: %s\n", leaf.c_str(), refused ? "refused" : "done");
         if (refused) {
@@ -176,14 +161,8 @@ public:
         Entry* entry = NameIsFileName(leaf) ? Find(leaf) : nullptr;
         if (entry == nullptr) {
             result.status = Kite::FileWriteStatus::Missing;
-        } else if (entry->held) {
-            while (wait.Take()) {
-            }
-            result.status = Kite::FileWriteStatus::Held;
-            result.systemError = EBUSY;
-        } else if (entry->folder) {
-            result.status = Kite::FileWriteStatus::Failed;
-            result.systemError = EISDIR;
+        } else if ((result.systemError = Obstacle(entry, wait)) != 0) {
+            result.status = result.systemError == EBUSY ? Kite::FileWriteStatus::Held : Kite::FileWriteStatus::Failed;
         } else {
             Remove(leaf);
             result.status = Kite::FileWriteStatus::Done;
@@ -234,6 +213,19 @@ private:
             if (stem == device)
                 Broken("a device's name used as a file: " + path);
         return leaf;
+    }
+
+    // What stands in the way of opening entry: EBUSY, once the operation's
+    // pauses are spent, for a file another program holds, EISDIR for a
+    // folder, else 0.
+    static unsigned long Obstacle(const Entry* entry, Kite::HeldFileWait& wait)
+    {
+        if (entry != nullptr && entry->held) {
+            while (wait.Take()) {
+            }
+            return EBUSY;
+        }
+        return entry != nullptr && entry->folder ? EISDIR : 0;
     }
 
     static bool NameIsFileName(const std::string& leaf)

@@ -1,45 +1,10 @@
 #include "game/shell/ProfileManager.h"
 
-#include "core/ByteOrder.h"
-
 #include <algorithm>
 
 namespace Garden {
 
 namespace {
-
-const std::size_t kListNameBytes = 7;
-// The list file is read up to the last name it may hold.
-const std::size_t kMaxListBytes = 4 + kListNameBytes * ProfileManager::kMaxListNames;
-
-// The characters before the first zero of a name field of n bytes.
-std::string NameFromField(const char* field, std::size_t n)
-{
-    std::size_t length = 0;
-    while (length < n && field[length] != 0)
-        ++length;
-    return std::string(field, length);
-}
-
-char FoldAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-std::string Folded(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        c = FoldAsciiLetter(c);
-    return out;
-}
-
-// Windows takes a file name without regard to the case of its letters: two
-// spellings of one name are one file, read once.
-std::string FileKey(const std::string& path)
-{
-    return Folded(path);
-}
 
 bool IsListed(const std::vector<std::string>& names, const std::string& name)
 {
@@ -70,64 +35,12 @@ bool IsListedExactly(const std::vector<std::string>& names, const std::string& n
 
 }  // namespace
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool ProfileManager::FoldedLess::operator()(const std::string& a, const std::string& b) const
-{
-    return Folded(a) < Folded(b);
-}
-
-bool ProfileManager::IsPlayerName(const std::string& name)
-{
-    if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
-        return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
-            return false;
-    // The devices answer to these names in any folder and with any extension.
-    const std::string upper = Folded(name);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (upper == device)
-            return false;
-    const bool numbered = upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9';
-    return !(numbered && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0));
-}
-
 ProfileManager::ProfileManager(const std::string& folder)
     : mFolder(folder), mOwnFiles(new DiskFolder), mFiles(mOwnFiles.get())
 {}
 
 ProfileManager::ProfileManager(const std::string& folder, PlayerFolder& files) : mFolder(folder), mFiles(&files)
 {}
-
-ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mManager(manager)
-{
-    if (mManager.mDepth++ > 0)
-        return;
-    mManager.mKind = kind;
-    if (kind != Saves)
-        mManager.mReadProblems.clear();
-    if (kind != Load)
-        mManager.mState.settled = true;
-    mManager.mWait = Kite::HeldFileWait();
-    mManager.mListRead.reset();
-    mManager.mPlayerReads.clear();
-    mManager.mBlocked.clear();
-}
-
-ProfileManager::Operation::~Operation()
-{
-    --mManager.mDepth;
-}
 
 std::string ProfileManager::CurrentPlayer() const
 {
@@ -154,120 +67,6 @@ bool ProfileManager::IsSaveFailing() const
 bool ProfileManager::WaitsToBeWritten() const
 {
     return mState.listUnsaved || mState.recordUnsaved || !mState.setAside.empty();
-}
-
-void ProfileManager::NoteReadProblem(const std::string& path, const std::string& reason)
-{
-    // A save's reads are told by the save's own problem.
-    if (mKind == Operation::Saves)
-        return;
-    for (const FileProblem& known : mReadProblems)
-        if (FileKey(known.path) == FileKey(path))
-            return;
-    mReadProblems.push_back({FileProblem::NotRead, path, reason});
-}
-
-void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileWriteResult& result)
-{
-    const auto blocked = mBlocked.find(FileKey(path));
-    mSaveProblem = {FileProblem::NotWritten, path,
-                    blocked != mBlocked.end() ? blocked->second : Kite::DescribeWriteFailure(result)};
-}
-
-void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
-{
-    mState.refused = true;
-    mSaveProblem = {kind, path, reason};
-}
-
-ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
-{
-    // Bytes after the names are not looked at; more names than a list holds
-    // are damage.
-    ListRead list;
-    const std::int32_t count = bytes.size() < 4 ? -1 : Kite::GetLE32Signed(bytes.data());
-    list.state = count < 0 || count > kMaxListNames ? ListFile::Damaged : ListFile::Read;
-    const std::size_t fields = std::size_t(std::min<std::int32_t>(std::max(count, 0), kMaxListNames));
-    for (std::size_t i = 0, at = 4; i < fields; ++i, at += kListNameBytes) {
-        if (bytes.size() - at < kListNameBytes) {
-            list.state = ListFile::Damaged;
-            break;
-        }
-        if (bytes[at] != 0)
-            list.names.push_back(NameFromField(reinterpret_cast<const char*>(&bytes[at]), kListNameBytes));
-    }
-    return list;
-}
-
-const ProfileManager::ListRead& ProfileManager::ReadList()
-{
-    if (mListRead)
-        return *mListRead;
-    ListRead list;
-    const Kite::FileReadResult read = mFiles->Read(ListPath(), kMaxListBytes, mWait);
-    if (read.status == Kite::FileReadStatus::Missing) {
-        list.state = ListFile::Missing;
-    } else if (read.IsUnreadable()) {
-        list.state = ListFile::Unread;
-        list.reason = Kite::DescribeReadFailure(read);
-        mBlocked[FileKey(ListPath())] = list.reason;
-    } else {
-        list = ParseList(read.bytes);
-    }
-    mListRead = list;
-    return *mListRead;
-}
-
-const ProfileManager::PlayerRead& ProfileManager::ReadPlayer(const std::string& name)
-{
-    const std::string path = PlayerPath(name);
-    const auto known = mPlayerReads.find(FileKey(path));
-    if (known != mPlayerReads.end())
-        return known->second;
-    PlayerRead read;
-    // A name a damaged list holds that can be no player's (a control
-    // character, ?, or one that leads out of the folder) names no file.
-    if (!IsPlayerName(name))
-        return mPlayerReads[FileKey(path)] = read;
-    const Kite::FileReadResult file = mFiles->Read(path, ProfileRecord::kSize, mWait);
-    if (file.IsRead()) {
-        read.result.state = read.record.Decode(file.bytes.data(), file.bytes.size()) ? RecordFileState::Loaded
-                                                                                     : RecordFileState::Damaged;
-    } else if (file.IsUnreadable()) {
-        read.result.state = RecordFileState::Unreadable;
-        read.result.reason = Kite::DescribeReadFailure(file);
-        mBlocked[FileKey(path)] = read.result.reason;
-    }
-    return mPlayerReads[FileKey(path)] = read;
-}
-
-Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    Kite::FileWriteResult result;
-    const std::string key = FileKey(path);
-    if (mBlocked.count(key) != 0)
-        return result;  // failed, with the reason the operation met before
-    result = mFiles->Write(path, bytes, mWait);
-    if (!result.IsDone()) {
-        mBlocked[key] = Kite::DescribeWriteFailure(result);
-        return result;
-    }
-    // What was written is what a read would find.
-    if (key == FileKey(ListPath())) {
-        mListRead = ParseList(bytes);
-    } else {
-        PlayerRead& read = mPlayerReads[key];
-        read.result = RecordLoadResult();
-        read.result.state =
-            read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
-    }
-    return result;
-}
-
-Kite::FileWriteResult ProfileManager::WriteRecord(const std::string& path, const ProfileRecord& record)
-{
-    const ProfileRecord::Bytes bytes = record.Encode();
-    return WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void ProfileManager::Take(const ProfileRecord& record, const std::string& name, bool unsaved)
@@ -387,7 +186,7 @@ bool ProfileManager::RecoverPlayers()
             found.push_back(name);
     }
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-        const std::string fa = Folded(a), fb = Folded(b);
+        const std::string fa = FoldCase(a), fb = FoldCase(b);
         return fa != fb ? fa < fb : a < b;
     });
     bool any = false;
@@ -469,7 +268,7 @@ void ProfileManager::WriteBack()
     const State& s = mState;
     if (s.tie == Tie::StandIn || s.tie == Tie::Gone)
         return;
-    if (s.tie == Tie::Player && !s.recordUnsaved && mBlocked.count(FileKey(PlayerPath(s.owner))) != 0)
+    if (s.tie == Tie::Player && !s.recordUnsaved && mBlocked.count(FoldCase(PlayerPath(s.owner))) != 0)
         return;
     SaveCurrent();
 }
@@ -513,18 +312,6 @@ bool ProfileManager::LoadFirstRecord()
         return false;
     WriteBack();
     return true;
-}
-
-std::vector<std::uint8_t> ProfileManager::EncodeList(const std::vector<std::string>& names)
-{
-    std::vector<std::uint8_t> bytes(4 + kListNameBytes * names.size(), 0);
-    Kite::PutLE32(bytes.data(), std::uint32_t(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::size_t n = std::min(names[i].size(), kListNameBytes);
-        std::copy(names[i].begin(), names[i].begin() + std::ptrdiff_t(n),
-                  bytes.begin() + std::ptrdiff_t(4 + kListNameBytes * i));
-    }
-    return bytes;
 }
 
 bool ProfileManager::SaveList()
@@ -729,7 +516,7 @@ bool ProfileManager::DeleteUser(const std::string& name)
                                                                                  : Kite::DescribeWriteFailure(deleted);
         return false;
     }
-    mPlayerReads[FileKey(path)] = PlayerRead();
+    mPlayerReads[FoldCase(path)] = PlayerRead();
     TakeOff(name);
     // The player is gone with the file; a list that cannot be written now
     // waits and is tried again like every failed save.

@@ -48,11 +48,14 @@
 //                   files load or cannot be
 //                   read, a-z, to six; written
 // Unread: there,    made from the player       nothing written    read the list first:
-// never read in     files as a damaged one     while no choice    while it cannot be
-// this run          (once; never written);     waits; else read   read they refuse
-//                   then it stands             first (then as     (NotRead), but for
-//                                              Known), or held    the first player when
-//                                              back and told      nobody is listed
+// never read in     files as a damaged one,    while no choice    while it cannot be
+// this run          never written; made again  waits; else read   read they refuse
+//                   on a Retry before the      first (then as     (NotRead), but for
+//                   game went on, else it      Known), or held    the first player when
+//                   stands                     back and told      nobody is listed
+//
+// SelectUser chooses among the list in memory whatever the list file's state;
+// the choice waits to be written with the list.
 //
 // Full: the list in memory holds the current player and every name of the
 // file (however many it held). Where that is more than six and more than the
@@ -234,7 +237,10 @@ private:
         Gone
     };
 
-    // Orders names as Windows tells files apart: without the case of a-z.
+    // The text with a-z made A-Z: Windows tells file names apart without
+    // their case, so two spellings of one name are one file (read once).
+    static std::string FoldCase(const std::string& text);
+    // Orders names as Windows tells files apart.
     struct FoldedLess
     {
         bool operator()(const std::string& a, const std::string& b) const;
@@ -369,7 +375,7 @@ private:
     std::vector<FileProblem> mReadProblems;
     FileProblem mSaveProblem;
     FileProblem mDeleteProblem;
-    // The running operation; its files are keyed by FileKey.
+    // The running operation; its files are keyed by FoldCase.
     int mDepth = 0;
     Operation::Kind mKind = Operation::Reads;
     Kite::HeldFileWait mWait;

@@ -1,0 +1,220 @@
+// ProfileManager: the files of one operation, each read at most once and
+// written through the folder with the operation's one wait, what it could
+// not read or write, the list file's bytes, and the names a player can have.
+#include "game/shell/ProfileManager.h"
+
+#include "core/ByteOrder.h"
+
+#include <algorithm>
+
+namespace Garden {
+
+namespace {
+
+const std::size_t kListNameBytes = 7;
+// The list file is read up to the last name it may hold.
+const std::size_t kMaxListBytes = 4 + kListNameBytes * ProfileManager::kMaxListNames;
+
+// The characters before the first zero of a name field of n bytes.
+std::string NameFromField(const char* field, std::size_t n)
+{
+    std::size_t length = 0;
+    while (length < n && field[length] != 0)
+        ++length;
+    return std::string(field, length);
+}
+
+char FoldAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+std::string ProfileManager::FoldCase(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = FoldAsciiLetter(c);
+    return out;
+}
+
+bool ProfileManager::FoldedLess::operator()(const std::string& a, const std::string& b) const
+{
+    return FoldCase(a) < FoldCase(b);
+}
+
+bool ProfileManager::IsPlayerName(const std::string& name)
+{
+    if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
+        return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
+            return false;
+    // The devices answer to these names in any folder and with any extension.
+    const std::string upper = FoldCase(name);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (upper == device)
+            return false;
+    const bool numbered = upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9';
+    return !(numbered && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0));
+}
+
+ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mManager(manager)
+{
+    if (mManager.mDepth++ > 0)
+        return;
+    mManager.mKind = kind;
+    if (kind != Saves)
+        mManager.mReadProblems.clear();
+    if (kind != Load)
+        mManager.mState.settled = true;
+    mManager.mWait = Kite::HeldFileWait();
+    mManager.mListRead.reset();
+    mManager.mPlayerReads.clear();
+    mManager.mBlocked.clear();
+}
+
+ProfileManager::Operation::~Operation()
+{
+    --mManager.mDepth;
+}
+
+void ProfileManager::NoteReadProblem(const std::string& path, const std::string& reason)
+{
+    // A save's reads are told by the save's own problem.
+    if (mKind == Operation::Saves)
+        return;
+    for (const FileProblem& known : mReadProblems)
+        if (FoldCase(known.path) == FoldCase(path))
+            return;
+    mReadProblems.push_back({FileProblem::NotRead, path, reason});
+}
+
+void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileWriteResult& result)
+{
+    const auto blocked = mBlocked.find(FoldCase(path));
+    mSaveProblem = {FileProblem::NotWritten, path,
+                    blocked != mBlocked.end() ? blocked->second : Kite::DescribeWriteFailure(result)};
+}
+
+void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
+{
+    mState.refused = true;
+    mSaveProblem = {kind, path, reason};
+}
+
+ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
+{
+    // Bytes after the names are not looked at; more names than a list holds
+    // are damage.
+    ListRead list;
+    const std::int32_t count = bytes.size() < 4 ? -1 : Kite::GetLE32Signed(bytes.data());
+    list.state = count < 0 || count > kMaxListNames ? ListFile::Damaged : ListFile::Read;
+    const std::size_t fields = std::size_t(std::min<std::int32_t>(std::max(count, 0), kMaxListNames));
+    for (std::size_t i = 0, at = 4; i < fields; ++i, at += kListNameBytes) {
+        if (bytes.size() - at < kListNameBytes) {
+            list.state = ListFile::Damaged;
+            break;
+        }
+        if (bytes[at] != 0)
+            list.names.push_back(NameFromField(reinterpret_cast<const char*>(&bytes[at]), kListNameBytes));
+    }
+    return list;
+}
+
+const ProfileManager::ListRead& ProfileManager::ReadList()
+{
+    if (mListRead)
+        return *mListRead;
+    ListRead list;
+    const Kite::FileReadResult read = mFiles->Read(ListPath(), kMaxListBytes, mWait);
+    if (read.status == Kite::FileReadStatus::Missing) {
+        list.state = ListFile::Missing;
+    } else if (read.IsUnreadable()) {
+        list.state = ListFile::Unread;
+        list.reason = Kite::DescribeReadFailure(read);
+        mBlocked[FoldCase(ListPath())] = list.reason;
+    } else {
+        list = ParseList(read.bytes);
+    }
+    mListRead = list;
+    return *mListRead;
+}
+
+const ProfileManager::PlayerRead& ProfileManager::ReadPlayer(const std::string& name)
+{
+    const std::string path = PlayerPath(name);
+    const auto known = mPlayerReads.find(FoldCase(path));
+    if (known != mPlayerReads.end())
+        return known->second;
+    PlayerRead read;
+    // A name a damaged list holds that can be no player's (a control
+    // character, ?, or one that leads out of the folder) names no file.
+    if (!IsPlayerName(name))
+        return mPlayerReads[FoldCase(path)] = read;
+    const Kite::FileReadResult file = mFiles->Read(path, ProfileRecord::kSize, mWait);
+    if (file.IsRead()) {
+        read.result.state = read.record.Decode(file.bytes.data(), file.bytes.size()) ? RecordFileState::Loaded
+                                                                                     : RecordFileState::Damaged;
+    } else if (file.IsUnreadable()) {
+        read.result.state = RecordFileState::Unreadable;
+        read.result.reason = Kite::DescribeReadFailure(file);
+        mBlocked[FoldCase(path)] = read.result.reason;
+    }
+    return mPlayerReads[FoldCase(path)] = read;
+}
+
+Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    Kite::FileWriteResult result;
+    const std::string key = FoldCase(path);
+    if (mBlocked.count(key) != 0)
+        return result;  // failed, with the reason the operation met before
+    result = mFiles->Write(path, bytes, mWait);
+    if (!result.IsDone()) {
+        mBlocked[key] = Kite::DescribeWriteFailure(result);
+        return result;
+    }
+    // What was written is what a read would find.
+    if (key == FoldCase(ListPath())) {
+        mListRead = ParseList(bytes);
+    } else {
+        PlayerRead& read = mPlayerReads[key];
+        read.result = RecordLoadResult();
+        read.result.state =
+            read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
+    }
+    return result;
+}
+
+Kite::FileWriteResult ProfileManager::WriteRecord(const std::string& path, const ProfileRecord& record)
+{
+    const ProfileRecord::Bytes bytes = record.Encode();
+    return WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::vector<std::uint8_t> ProfileManager::EncodeList(const std::vector<std::string>& names)
+{
+    std::vector<std::uint8_t> bytes(4 + kListNameBytes * names.size(), 0);
+    Kite::PutLE32(bytes.data(), std::uint32_t(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t n = std::min(names[i].size(), kListNameBytes);
+        std::copy(names[i].begin(), names[i].begin() + std::ptrdiff_t(n),
+                  bytes.begin() + std::ptrdiff_t(4 + kListNameBytes * i));
+    }
+    return bytes;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace Garden
