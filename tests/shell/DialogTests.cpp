@@ -384,6 +384,15 @@ TEST(DialogPictures, MessageQuestionNameEntryAndExitQuestion)
         EXPECT_GT(white, 20);
     }
     {
+        // A name the user manager refuses because it can be no file name.
+        DialogScreen s;
+        int answer = 0;
+        s.Show(new OKDialog(*s.menu, "Error", "Invalid User Name", &answer), 160);
+        s.screen.DrawAll();
+        EXPECT_EQ(ShellTest::CompareWithReference(s.screen, "dialog_invalid_name"), "");
+        EXPECT_GT(YellowPixels(s.screen, 140, 160, 500, 240), 100);  // header and text
+    }
+    {
         // "Can't Delete User" with the file and why on the lines below.
         DialogScreen s;
         int answer = 0;
