@@ -166,8 +166,12 @@ bool ProfileRecord::Save(const std::string& path) const
 
 RecordLoadResult ProfileRecord::LoadFrom(const std::string& path, Kite::HeldFileWait* wait)
 {
+    return TakeRead(Kite::ReadFileCapped(path, kSize, wait));
+}
+
+RecordLoadResult ProfileRecord::TakeRead(const Kite::FileReadResult& read)
+{
     RecordLoadResult result;
-    const Kite::FileReadResult read = Kite::ReadFileCapped(path, kSize, wait);
     switch (read.status) {
     case Kite::FileReadStatus::Read:
         // 40 bytes or more: the current form; 36 to 39: the older one.

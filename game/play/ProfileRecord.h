@@ -139,6 +139,9 @@ struct ProfileRecord
     // result changes the record; otherwise it is left exactly as it was, so a
     // later Save cannot write defaults over a player's file.
     RecordLoadResult LoadFrom(const std::string& path, Kite::HeldFileWait* wait = nullptr);
+    // The record of a read of a player's file (at least its first kSize
+    // bytes), as LoadFrom takes it: only Loaded changes the record.
+    RecordLoadResult TakeRead(const Kite::FileReadResult& read);
     // LoadFrom, reduced to whether a record was read.
     bool Load(const std::string& path);
     // Reads only the older 36-byte form from path (its first 36 bytes);

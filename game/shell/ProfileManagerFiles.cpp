@@ -153,15 +153,9 @@ const ProfileManager::PlayerRead& ProfileManager::ReadPlayer(const std::string& 
     // character, ?, or one that leads out of the folder) names no file.
     if (!IsPlayerName(name))
         return mPlayerReads[FoldCase(path)] = read;
-    const Kite::FileReadResult file = mFiles->Read(path, ProfileRecord::kSize, mWait);
-    if (file.IsRead()) {
-        read.result.state = read.record.Decode(file.bytes.data(), file.bytes.size()) ? RecordFileState::Loaded
-                                                                                     : RecordFileState::Damaged;
-    } else if (file.IsUnreadable()) {
-        read.result.state = RecordFileState::Unreadable;
-        read.result.reason = Kite::DescribeReadFailure(file);
+    read.result = read.record.TakeRead(mFiles->Read(path, ProfileRecord::kSize, mWait));
+    if (read.result.state == RecordFileState::Unreadable)
         mBlocked[FoldCase(path)] = read.result.reason;
-    }
     return mPlayerReads[FoldCase(path)] = read;
 }
 

@@ -173,6 +173,14 @@ TEST_F(UserManager, NewAsksForANameAndTheNewPlayerIsCurrentAtOnce)
     EXPECT_EQ(app.LastOpened().text, "User Already Exist");
     EXPECT_EQ(app.LastOpened().height, 160);
     EXPECT_EQ(Lines().size(), 3u);
+    // A name that can be no file name is refused for what it is.
+    for (const char* name : {"Who?", "con"}) {
+        Press(ProfileDialog::ID_NEW);
+        Answer(1, name);
+        EXPECT_EQ(app.LastOpened().kind, "message") << name;
+        EXPECT_EQ(app.LastOpened().text, "Invalid User Name") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "con.pf"));
     // A message's OK or a CANCEL changes nothing.
     Answer(101);
     Answer(777);
