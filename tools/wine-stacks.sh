@@ -100,8 +100,21 @@ stacks_of() {
   fi
   sed 's/^/bt 0x/' <<<"$threads" >"$work/commands.txt"
   echo detach >>"$work/commands.txt"
-  timeout "$seconds" wine winedbg --file "$(win "$work/commands.txt")" "$((16#$wpid))" 2>&1 | tr -d '\r' \
-    >"$work/raw.txt" || true
+  # The debugger cannot walk out of a system call on the Unix side: a thread
+  # caught there shows one frame in a .so library and nothing of ours. The
+  # first thread is the program's main one, the one a stall is read from: when
+  # it was caught there the stacks are taken again a moment later (twice at
+  # most); a thread that stays there keeps its one frame.
+  local try
+  for try in 1 2 3; do
+    timeout "$seconds" wine winedbg --file "$(win "$work/commands.txt")" "$((16#$wpid))" 2>&1 | tr -d '\r' \
+      >"$work/raw.txt" || true
+    awk '/^Backtrace:/ {k++} k == 1 && /^(=>| ) *[0-9]+ / {n++; if (n == 1 && $0 ~ / in [^ ]+\.so[.0-9]* /) unix = 1}
+      END {exit !(unix && n == 1)}' "$work/raw.txt" || break
+    seconds=$(bounded 300)
+    [ "$try" -lt 3 ] && [ "$seconds" -gt 1 ] || break
+    sleep 1
+  done
   # Frames in a module without names of its own: " 0x0000014000160d in vellamor (+0x160d)".
   tr 'A-Z' 'a-z' <"$work/raw.txt" | sed -n 's/.* 0x\([0-9a-f]*\) in \([^ ]*\) (+0x[0-9a-f]*).*/\2 0x\1/p' |
     sort -u >"$work/frames.txt"
