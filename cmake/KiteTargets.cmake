@@ -1,3 +1,28 @@
+# Precompiled headers: the system headers most of our files include, parsed
+# once for the whole build instead of once per object. Each library takes the
+# header of kite_pch_libs (the standard library) or, when it links a Windows
+# system library, of kite_pch_windows (with <windows.h>); each test program
+# that of kite_pch_tests (the standard library and GoogleTest): REUSE_FROM,
+# built with the same flags. <windows.h> only for the libraries that call
+# Windows, most of whose files include it anyway: its macros (near, far, ...)
+# stay out of the platform-free files and the tests that do not include it.
+# Only the C++ files: a C file gets none.
+set(kite_pch_std <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+                 <list> <map> <memory> <set> <string> <utility> <vector>)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kite_pch/kite_pch.cpp CONTENT "// The precompiled headers' owner: nothing of its own.\n")
+function(kite_pch_owner name)
+  set(headers "")
+  foreach(header ${ARGN})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/kite_pch/kite_pch.cpp)
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+kite_pch_owner(kite_pch_libs ${kite_pch_std})
+kite_pch_owner(kite_pch_windows <windows.h> <mmsystem.h> ${kite_pch_std})
+kite_pch_owner(kite_pch_tests ${kite_pch_std} <gtest/gtest.h> <gmock/gmock.h>)
+target_link_libraries(kite_pch_tests PRIVATE Deps::gmock)
+
 # kite_library(NAME [EXCLUDE file ...] [LIBS ...])
 #   A static library of every .cpp and .c in the calling folder but the EXCLUDE
 #   files (new files need no CMake edit). Headers are included from the
@@ -13,6 +38,13 @@ function(kite_library name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
+    set(pch kite_pch_libs)
+    foreach(lib ${K_LIBS})
+      if(NOT TARGET ${lib})  # a system library: user32, winmm, ...
+        set(pch kite_pch_windows)
+      endif()
+    endforeach()
+    target_precompile_headers(${name} REUSE_FROM ${pch})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${K_LIBS})
   else()
@@ -77,6 +109,23 @@ function(kite_test name)
     target_link_libraries(kite_test_result PRIVATE Deps::gtest)
   endif()
   add_executable(${name} ${sources} $<TARGET_OBJECTS:kite_test_result>)
+  # Its sources compiled together, up to eight to an object (a unity build):
+  # each object parses GoogleTest and the system headers and instantiates their
+  # templates once for the batch instead of once per file. A file's
+  # anonymous-namespace names and file-scope "using" lines are seen by the files
+  # after it in its batch, so they must not clash; a file that cannot share its
+  # object says so in a line of its own starting "// Built on its own".
+  # (A fixture in a file's anonymous namespace is then in an included file,
+  # which GCC warns of for a test class deriving from it: no harm in one object.)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  target_precompile_headers(${name} REUSE_FROM kite_pch_tests)
+  foreach(source ${sources})
+    file(STRINGS ${source} apart LIMIT_COUNT 1 REGEX "^// Built on its own")
+    if(apart)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
   # The evidence of a failed window test, joined the same way.
   if(K_OWN_SCREEN OR K_EVIDENCE)

@@ -18,7 +18,7 @@ namespace {
 
 // A name and title of their own: a program of an earlier test that has not
 // quite gone yet neither stops these (single instance) nor is found for them.
-const char kName[] = "--name DevKeysTest --title DevKeysTest";
+const char kDevKeysName[] = "--name DevKeysTest --title DevKeysTest";
 
 std::string ExeFolder()
 {
@@ -151,7 +151,7 @@ TEST(Program, DevKeysScreenshotsAreNumberedAfterTheLargest)
         std::ofstream(shots + "\\" + name) << "x";
 
     AppProcess app("screenshot");
-    ASSERT_TRUE(app.Start(kName));
+    ASSERT_TRUE(app.Start(kDevKeysName));
     ASSERT_TRUE(app.WaitForLine("tick 100"));
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
@@ -191,7 +191,7 @@ TEST(Program, DevKeysImageDump)
     const std::string dump = ExeFolder() + "\\_dump";
     Deltree(dump);
     AppProcess app("imagedump");
-    ASSERT_TRUE(app.Start(std::string(kName) + " --cursor-image"));
+    ASSERT_TRUE(app.Start(std::string(kDevKeysName) + " --cursor-image"));
     ASSERT_TRUE(app.WaitForLine("tick 100"));
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
@@ -246,7 +246,7 @@ TEST(Program, DevKeysImageDump)
 TEST(Program, DevKeysProfilerVideoStatsAndTweakBoxes)
 {
     AppProcess app("perfbox");
-    ASSERT_TRUE(app.Start(kName));
+    ASSERT_TRUE(app.Start(kDevKeysName));
     ASSERT_TRUE(app.WaitForLine("tick 100"));
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
@@ -281,7 +281,7 @@ TEST(Program, DevKeysProfilerVideoStatsAndTweakBoxes)
 TEST(Program, DevKeysSingleStep)
 {
     AppProcess app("singlestep");
-    ASSERT_TRUE(app.Start(kName));
+    ASSERT_TRUE(app.Start(kDevKeysName));
     ASSERT_TRUE(app.WaitForLine("tick 100"));
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
@@ -309,7 +309,7 @@ TEST(Program, DevKeysOverlayInTheCorner)
 {
     const std::string shots = FreshShots();
     AppProcess app("overlay");
-    ASSERT_TRUE(app.Start(kName));
+    ASSERT_TRUE(app.Start(kDevKeysName));
     ASSERT_TRUE(app.WaitForLine("tick 100"));
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);

@@ -50,7 +50,7 @@ public:
 
 // The system's screen saver active with a 5 s time-out (an idle limit of 3 s),
 // and the system's last input as the test sets it.
-class IdleApp : public ClockApp
+class IdleClockApp : public ClockApp
 {
 public:
     uint32_t mLastInput = 0;
@@ -173,7 +173,7 @@ TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
 // the user is back it updates again (the idle test keeps running meanwhile).
 TEST(Loop, IdleBlankingStopsTheUpdatesUntilInputComes)
 {
-    IdleApp app;
+    IdleClockApp app;
     app.ResetTiming(false);
     app.mLastInput = app.mNow;
     app.RunFor(6000);

@@ -1,5 +1,7 @@
 // Counts the live C++ allocations of the test program, so that tests can check that a
 // failing reader frees everything it made.
+// Built on its own (not in a unity batch): the program's operator new and delete
+// stay out of the objects that call them.
 
 #include "AllocationCounter.h"
 

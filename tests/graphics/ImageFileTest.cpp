@@ -1,5 +1,7 @@
 // Image files: every reader on valid files of each kind it accepts, and on truncated and
 // corrupted copies of them.
+// Built on its own (not in a unity batch): its Image is ImageLib's, which another
+// test file's "using namespace Kite" would make ambiguous.
 
 #include "graphics/ImageLib.h"
 

@@ -19,7 +19,7 @@ using KiteTest::Px;
 
 namespace {
 
-const Color kWhite(255, 255, 255, 255);
+const Color kOpaqueWhite(255, 255, 255, 255);
 
 Matrix3 Scale(float sx, float sy)
 {
@@ -40,7 +40,7 @@ TEST(Rasterizer, IdentityTransformCoversThePlainBlit)
     for (const Case& c : cases) {
         std::unique_ptr<MemoryImage> src(MakeImage(c.w, c.h, 0xFFFFFFFF));
         std::unique_ptr<MemoryImage> dst(MakeImage(20, 16, 0xFF000000));
-        dst->BltTransformed(src.get(), float(c.x), float(c.y), Matrix3(), Rect(0, 0, 20, 16), kWhite, 0,
+        dst->BltTransformed(src.get(), float(c.x), float(c.y), Matrix3(), Rect(0, 0, 20, 16), kOpaqueWhite, 0,
                             Rect(0, 0, c.w, c.h), false);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 20; ++x) {
@@ -58,7 +58,7 @@ TEST(Rasterizer, ScaledQuadAndBlendedTexels)
     // Scaled by 2 about the position: 8 x 8 pixels from a 4 x 4 source.
     std::unique_ptr<MemoryImage> src(MakeImage(4, 4, 0xFF00FF00));
     std::unique_ptr<MemoryImage> dst(MakeImage(20, 20, 0xFF000000));
-    dst->BltTransformed(src.get(), 10, 10, Scale(2, 2), Rect(0, 0, 20, 20), kWhite, 0, Rect(0, 0, 4, 4), false);
+    dst->BltTransformed(src.get(), 10, 10, Scale(2, 2), Rect(0, 0, 20, 20), kOpaqueWhite, 0, Rect(0, 0, 4, 4), false);
     KiteTest::SaveForViewing(dst.get(), "transformed_scaled.png", 8);
     int count = 0;
     for (int y = 0; y < 20; ++y)
@@ -74,14 +74,14 @@ TEST(Rasterizer, ScaledQuadAndBlendedTexels)
     // black: inv = 130, k = 0, channel = 125 * 256 / 256.
     std::unique_ptr<MemoryImage> half(MakeImage(2, 2, 0x80FFFFFF));
     std::unique_ptr<MemoryImage> out(MakeImage(4, 4, 0xFF000000));
-    out->BltTransformed(half.get(), 2, 2, Matrix3(), Rect(0, 0, 4, 4), kWhite, 0, Rect(0, 0, 2, 2), false);
+    out->BltTransformed(half.get(), 2, 2, Matrix3(), Rect(0, 0, 4, 4), kOpaqueWhite, 0, Rect(0, 0, 2, 2), false);
     EXPECT_EQ(Px(out.get(), 1, 1), 0xFF7D7D7Du);
     EXPECT_EQ(Px(out.get(), 0, 0), 0xFF000000u);
 
     // A fully transparent texture draws nothing (sample alpha <= 8).
     std::unique_ptr<MemoryImage> clear(MakeImage(4, 4, 0x00FFFFFF));
     std::unique_ptr<MemoryImage> untouched(MakeImage(8, 8, 0xFF123456));
-    untouched->BltTransformed(clear.get(), 4, 4, Matrix3(), Rect(0, 0, 8, 8), kWhite, 0, Rect(0, 0, 4, 4), true);
+    untouched->BltTransformed(clear.get(), 4, 4, Matrix3(), Rect(0, 0, 8, 8), kOpaqueWhite, 0, Rect(0, 0, 4, 4), true);
     EXPECT_EQ(Pixels(untouched.get()), std::vector<uint32_t>(64, 0xFF123456));
 }
 
@@ -102,7 +102,7 @@ TEST(Rasterizer, TrianglesTakeTheCallColourUnlessTheyHaveTheirOwn)
 
     // Moved by (tx, ty).
     std::unique_ptr<MemoryImage> moved(MakeImage(20, 10, 0xFF000000));
-    moved->BltTriangles(src.get(), tris, 1, Rect(0, 0, 20, 10), kWhite, 0, 5, 1, false);
+    moved->BltTriangles(src.get(), tris, 1, Rect(0, 0, 20, 10), kOpaqueWhite, 0, 5, 1, false);
     EXPECT_EQ(Px(moved.get(), 1, 1), 0xFF000000u);
     EXPECT_NE(Px(moved.get(), 6, 2), 0xFF000000u);
 }
@@ -113,8 +113,8 @@ TEST(Rasterizer, DegenerateAndClippedPolygonsStayInTheirBounds)
     std::unique_ptr<MemoryImage> dst(MakeImage(16, 16, 0xFF000000));
     TriVertex flat[1][3] = {{{1, 5, 0, 0, 0}, {9, 5, 1, 0, 0}, {14, 5, 1, 1, 0}}};
     TriVertex away[1][3] = {{{30, 30, 0, 0, 0}, {40, 30, 1, 0, 0}, {30, 40, 0, 1, 0}}};
-    dst->BltTriangles(src.get(), flat, 1, Rect(0, 0, 16, 16), kWhite, 0, 0, 0, true);
-    dst->BltTriangles(src.get(), away, 1, Rect(0, 0, 16, 16), kWhite, 0, 0, 0, true);
+    dst->BltTriangles(src.get(), flat, 1, Rect(0, 0, 16, 16), kOpaqueWhite, 0, 0, 0, true);
+    dst->BltTriangles(src.get(), away, 1, Rect(0, 0, 16, 16), kOpaqueWhite, 0, 0, 0, true);
     EXPECT_EQ(Pixels(dst.get()), std::vector<uint32_t>(256, 0xFF000000));
 
     // Random triangles never write outside the clip, and a triangle covering the clip fills
@@ -129,10 +129,10 @@ TEST(Rasterizer, DegenerateAndClippedPolygonsStayInTheirBounds)
             v.u = float(rng() % 100) / 100.0f;
             v.v = float(rng() % 100) / 100.0f;
         }
-        dst->BltTriangles(src.get(), tri, 1, clip, kWhite, 0, 0, 0, t % 2 == 0);
+        dst->BltTriangles(src.get(), tri, 1, clip, kOpaqueWhite, 0, 0, 0, t % 2 == 0);
     }
     TriVertex cover[1][3] = {{{-50, -50, 0.5f, 0.5f, 0}, {80, -50, 0.5f, 0.5f, 0}, {-50, 80, 0.5f, 0.5f, 0}}};
-    dst->BltTriangles(src.get(), cover, 1, clip, kWhite, 0, 0, 0, false);
+    dst->BltTriangles(src.get(), cover, 1, clip, kOpaqueWhite, 0, 0, 0, false);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(Px(dst.get(), x, y) != 0xFF000000u, clip.Contains(x, y)) << x << "," << y;
@@ -148,8 +148,8 @@ TEST(Rasterizer, SixteenBitBuffers)
     } cases[] = {{kFormat565, 0xFFFF}, {kFormat555, 0x7FFF}};
     for (const Case& c : cases) {
         std::vector<uint16_t> buf(4 * 4, 0);
-        BltTransformedToBuffer(src.get(), 2, 2, Matrix3(), Rect(0, 0, 4, 4), kWhite, 0, Rect(0, 0, 2, 2), buf.data(), 8,
-                               c.format, false);
+        BltTransformedToBuffer(src.get(), 2, 2, Matrix3(), Rect(0, 0, 4, 4), kOpaqueWhite, 0, Rect(0, 0, 2, 2),
+                               buf.data(), 8, c.format, false);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 EXPECT_EQ(buf[y * 4 + x], (x >= 1 && x < 3 && y >= 1 && y < 3) ? c.expected : 0)
@@ -213,7 +213,8 @@ TEST(Rasterizer, AdditiveAtTheIdentityEqualsThePlainAdditiveBlit)
              return img;
          }},
     };
-    const Color colours[] = {kWhite, Color(200, 100, 50, 255), Color(255, 255, 255, 128), Color(90, 180, 255, 200)};
+    const Color colours[] = {kOpaqueWhite, Color(200, 100, 50, 255), Color(255, 255, 255, 128),
+                             Color(90, 180, 255, 200)};
     const Rect srcRects[] = {Rect(0, 0, 10, 8), Rect(1, 2, 7, 5)};
     for (const Source& s : sources) {
         std::unique_ptr<MemoryImage> src(s.make());
@@ -241,9 +242,9 @@ TEST(Rasterizer, AdditiveAtTheIdentityEqualsThePlainAdditiveBlit)
     std::unique_ptr<MemoryImage> src(MakeImage(8, 8, 0xFF404040));
     TriVertex tri[1][3] = {{{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}}};
     std::unique_ptr<MemoryImage> dst(MakeImage(8, 8, 0x80303030));
-    dst->BltTriangles(src.get(), tri, 1, Rect(0, 0, 8, 8), kWhite, 2, 0, 0, false);
+    dst->BltTriangles(src.get(), tri, 1, Rect(0, 0, 8, 8), kOpaqueWhite, 2, 0, 0, false);
     EXPECT_EQ(Pixels(dst.get()), std::vector<uint32_t>(64, 0x80303030));
-    dst->BltTriangles(src.get(), tri, 1, Rect(0, 0, 8, 8), kWhite, 1, 0, 0, false);
+    dst->BltTriangles(src.get(), tri, 1, Rect(0, 0, 8, 8), kOpaqueWhite, 1, 0, 0, false);
     EXPECT_EQ(Px(dst.get(), 1, 1), 0x80707070u);
     EXPECT_EQ(Px(dst.get(), 7, 7), 0x80303030u);
 }
@@ -263,8 +264,8 @@ TEST(Rasterizer, AdditiveRotatedGlow)
     const std::vector<uint32_t> before = Pixels(scene.get());
     const double angle = 3.14159265358979 / 6;
     for (int i = 0; i < 2; ++i)
-        scene->BltTransformed(glow.get(), 32, 32, Rotation(angle), Rect(0, 0, 64, 64), kWhite, 1, Rect(0, 0, 40, 12),
-                              false);
+        scene->BltTransformed(glow.get(), 32, 32, Rotation(angle), Rect(0, 0, 64, 64), kOpaqueWhite, 1,
+                              Rect(0, 0, 40, 12), false);
     KiteTest::SaveForViewing(scene.get(), "additive_rotated.png", 4);
     int changed = 0;
     for (int y = 0; y < 64; ++y)

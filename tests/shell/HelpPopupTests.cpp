@@ -15,7 +15,7 @@ using Garden::BoardH;
 
 namespace {
 
-class FakeSounds : public Garden::FieldHost
+class PopupSounds : public Garden::FieldHost
 {
 public:
     void PlaySample(int soundId) override { mSounds.push_back(soundId); }
@@ -32,7 +32,7 @@ struct HelpScreen
 {
     ShellTest::FakeApp app;
     ShellTest::GameScreen screen;
-    FakeSounds sounds;
+    PopupSounds sounds;
     std::unique_ptr<Kite::Image> panel;
     std::unique_ptr<Kite::ImageFont> font;
     std::unique_ptr<BoardH> popup;

@@ -88,7 +88,7 @@ struct OptionsScreen
     }
 };
 
-std::vector<int> Place(const Kite::Widget* w)
+std::vector<int> Where(const Kite::Widget* w)
 {
     return {w->mX, w->mY, w->mWidth, w->mHeight};
 }
@@ -100,18 +100,18 @@ TEST(OptionsDialog, StandsAtItsPlaceShowingTheCurrentSettings)
     s.options.mWindowed = true;
     s.options.mCursors = false;
     s.Open();
-    EXPECT_EQ(Place(s.dialog.get()), (std::vector<int>{145, 50, 364, 409}));
-    EXPECT_EQ(Place(s.dialog->GetYesButton()), (std::vector<int>{275, 390, 110, 33}));
+    EXPECT_EQ(Where(s.dialog.get()), (std::vector<int>{145, 50, 364, 409}));
+    EXPECT_EQ(Where(s.dialog->GetYesButton()), (std::vector<int>{275, 390, 110, 33}));
     EXPECT_EQ(s.dialog->GetYesButton()->mLabel, "OK");
-    EXPECT_EQ(Place(s.dialog->GetSlider(OptionsDialog::ID_MUSIC)), (std::vector<int>{175, 160, 304, 31}));
-    EXPECT_EQ(Place(s.dialog->GetSlider(OptionsDialog::ID_SOUND)), (std::vector<int>{175, 231, 304, 31}));
+    EXPECT_EQ(Where(s.dialog->GetSlider(OptionsDialog::ID_MUSIC)), (std::vector<int>{175, 160, 304, 31}));
+    EXPECT_EQ(Where(s.dialog->GetSlider(OptionsDialog::ID_SOUND)), (std::vector<int>{175, 231, 304, 31}));
     // Each box is one half of the check-box picture: W/2 wide, H high.
     const Kite::Image* light = s.menu->GetPicture(Garden::PIC_LIGHT);
     ASSERT_NE(light, nullptr);
     const int boxW = light->GetWidth() / 2, boxH = light->GetHeight();
-    EXPECT_EQ(Place(s.dialog->GetCheckbox(OptionsDialog::ID_3D)), (std::vector<int>{175, 270, boxW, boxH}));
-    EXPECT_EQ(Place(s.dialog->GetCheckbox(OptionsDialog::ID_FULL_SCREEN)), (std::vector<int>{325, 270, boxW, boxH}));
-    EXPECT_EQ(Place(s.dialog->GetCheckbox(OptionsDialog::ID_CUSTOM_CURSOR)), (std::vector<int>{245, 330, boxW, boxH}));
+    EXPECT_EQ(Where(s.dialog->GetCheckbox(OptionsDialog::ID_3D)), (std::vector<int>{175, 270, boxW, boxH}));
+    EXPECT_EQ(Where(s.dialog->GetCheckbox(OptionsDialog::ID_FULL_SCREEN)), (std::vector<int>{325, 270, boxW, boxH}));
+    EXPECT_EQ(Where(s.dialog->GetCheckbox(OptionsDialog::ID_CUSTOM_CURSOR)), (std::vector<int>{245, 330, boxW, boxH}));
     EXPECT_TRUE(s.dialog->GetCheckbox(OptionsDialog::ID_3D)->mChecked);
     EXPECT_FALSE(s.dialog->GetCheckbox(OptionsDialog::ID_FULL_SCREEN)->mChecked);
     EXPECT_FALSE(s.dialog->GetCheckbox(OptionsDialog::ID_CUSTOM_CURSOR)->mChecked);

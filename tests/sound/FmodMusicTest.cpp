@@ -18,7 +18,7 @@ using namespace SoundFiles;
 
 namespace {
 
-const std::string kTrack = std::string(KITE_SOURCE_DIR) + "/assets/sound/intro.ogg";
+const std::string kFmodTrack = std::string(KITE_SOURCE_DIR) + "/assets/sound/intro.ogg";
 
 std::string TakeFmodLog()
 {
@@ -98,7 +98,7 @@ TEST(FmodSamplePath, ConvertedNameSitsBesideTheSource)
 // loads that WAV.
 TEST_F(FmodMusic, SampleIsConvertedOnceToAPlainWav)
 {
-    ASSERT_TRUE(WriteFile("fm/menu.ogg", ReadFile(kTrack)));
+    ASSERT_TRUE(WriteFile("fm/menu.ogg", ReadFile(kFmodTrack)));
     ASSERT_TRUE(mMusic->LoadSample(5, "fm/menu", true));
     EXPECT_EQ(
         TakeFmodLog().find("FSOUND_Sample_Load(-1,fm/cached_menu.wav,0,0)\nFSOUND_Sample_Load(-1,fm/menu.ogg,0,0)"),

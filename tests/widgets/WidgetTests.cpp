@@ -283,7 +283,7 @@ TEST(WidgetTest, TextHelpersForceColourEscapesForTheCallOnly)
 }
 
 // Digit d of the strip is 10 x 8 pixels of colour kDigit(d).
-const uint32_t kBackground = 0xFF102030u;
+const uint32_t kFilledBackground = 0xFF102030u;
 uint32_t DigitColor(int d)
 {
     return 0xFF000000u | static_cast<uint32_t>(d + 1) * 0x00151515u;
@@ -314,14 +314,14 @@ TEST(WidgetTest, NumbersAreCutFromTheDigitStrip)
         screen.Create(120, 12);
         uint32_t* bits = screen.GetBits();
         for (int i = 0; i < 120 * 12; i++)
-            bits[i] = kBackground;
+            bits[i] = kFilledBackground;
         screen.MarkChanged();
         screen.UpdateAlphaFlags();
         Graphics g(&screen);
         Widget w;
         EXPECT_EQ(0, w.WriteNumberFromStrip(&g, tc.n, tc.x, 2, &strip, tc.spacing));
 
-        std::vector<uint32_t> expected(120 * 12, kBackground);
+        std::vector<uint32_t> expected(120 * 12, kFilledBackground);
         for (size_t i = 0; i < tc.digits.size(); i++) {
             int left = tc.x + static_cast<int>(i) * (10 + tc.spacing);
             for (int y = 2; y < 10; y++)
