@@ -15,10 +15,11 @@
 # grew in private memory or handles (a floor that rises from the middle third
 # of the run to the last), or played too little of its own time for that
 # growth to be measured ("not judged": at normal speed a run needs about 15
-# minutes). When the game is first seen standing still (by the verdict's rule), what it shows is kept
-# beside the samples, in stood-minute-N/, as a test program's at its limit
-# (tools/stall-evidence.sh): the load, every thread as Linux sees it, the
-# screen and the game's stacks, its frames named from build/debug/Vellamor.debug.
+# minutes). When the game is first seen standing still (by the verdict's
+# rule), what it shows is kept beside the samples, in stood-minute-N/, as a
+# test program's at its limit (tools/stall-evidence.sh): the load, every thread
+# as Linux sees it, the screen and the game's stacks, its frames named from
+# build/debug/Vellamor.debug.
 set -euo pipefail
 . "$(dirname "$0")/../env.sh"
 minutes=${1:-60}
