@@ -8,7 +8,7 @@
 // access is checked against the rules the manager promises; a broken rule
 // aborts with the rule's words, so that libFuzzer keeps the input.
 #include "game/play/ProfileRecord.h"
-#include "game/shell/PlayerFolder.h"
+#include "game/shell/players/PlayerFolder.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -14,7 +14,7 @@
 // - a save that worked left the record, or the list, on the disk.
 #include "fuzz/ModelFolder.h"
 #include "fuzz/ProfileSequence.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -17,8 +17,8 @@
 #include "app/KiteAppBase.h"
 #include "game/boards/BoardHost.h"
 #include "game/shell/OptionsHost.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 #include "game/shell/ScreenHost.h"
 
 #include <atomic>

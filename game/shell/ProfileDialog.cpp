@@ -2,7 +2,7 @@
 
 #include "game/shell/BoardMenu.h"
 #include "game/shell/DialogLook.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "game/shell/ScreenHost.h"
 #include "game/shell/SimpleDialog.h"
 #include "graphics/ImageFont.h"

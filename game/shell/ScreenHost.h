@@ -13,7 +13,7 @@
 #pragma once
 
 #include "game/play/SoundIds.h"
-#include "game/shell/FileProblem.h"
+#include "game/shell/players/FileProblem.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 // once the other program has let go the next start brings the player's
 // progress back whole. And the player list held from before the start and
 // let go before the exit: a list the game never read is not written.
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/TestFiles.h"

@@ -5,8 +5,8 @@
 // file is still held and once after the other program let go. The boxes are
 // answered here instead of being shown.
 #include "game/shell/GameApp.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 #include "tests/support/PlayerFiles.h"
 #include "tests/support/TestFiles.h"
 

@@ -7,7 +7,7 @@
 #include "ShellTestSupport.h"
 
 #include "game/shell/ProfileDialog.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "game/shell/SimpleDialog.h"
 #include "graphics/ImageFont.h"
 #include "tests/support/TestFiles.h"

@@ -10,7 +10,7 @@
 
 #include "game/play/ProfileRecord.h"
 #include "game/shell/BoardMenu.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "game/shell/ScreenHost.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageLib.h"

@@ -1,7 +1,7 @@
 // ProfileManager: the files of one operation, each read at most once and
 // written through the folder with the operation's one wait, what it could
 // not read or write, the list file's bytes, and the names a player can have.
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include "core/ByteOrder.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include <algorithm>
 

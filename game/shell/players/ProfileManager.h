@@ -87,8 +87,8 @@
 
 #include "core/FileRead.h"
 #include "game/play/ProfileRecord.h"
-#include "game/shell/FileProblem.h"
-#include "game/shell/PlayerFolder.h"
+#include "game/shell/players/FileProblem.h"
+#include "game/shell/players/PlayerFolder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "tests/support/PlayerFiles.h"
 
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "tests/support/TestFiles.h"
 
 #include <map>

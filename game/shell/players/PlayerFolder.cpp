@@ -1,4 +1,4 @@
-#include "game/shell/PlayerFolder.h"
+#include "game/shell/players/PlayerFolder.h"
 
 #include <filesystem>
 #include <system_error>
