@@ -98,6 +98,9 @@ public:
     }
     // No read of the list file in this run found it there and readable, or gone.
     bool ListUnread() const { return !mListRead; }
+    // Another program changed the list file since the game last read or
+    // wrote it (set by the fuzzer's events).
+    bool listChangedByOthers = false;
     int failedWrites = 0;  // in this step
 
     // ---- PlayerFolder ----
@@ -121,6 +124,8 @@ public:
             if (!result.IsUnreadable())
                 mListRead = true;
             if (result.IsRead())
+                listChangedByOthers = false;
+            if (result.IsRead())
                 mListNames = std::max(mListNames, ListNames(entry->bytes));
         }
         if (std::getenv("PROFILE_SEQUENCE_TRACE") != nullptr)
@@ -143,9 +148,10 @@ public:
             ++failedWrites;
             return result;
         }
-        if (Key(leaf) == Key("profile.dat"))
+        if (Key(leaf) == Key("profile.dat")) {
             CheckListWrite(bytes);
-        else
+            listChangedByOthers = false;
+        } else
             CheckRecordWrite(leaf, entry, bytes);
         Put(entry != nullptr ? spelling[Key(leaf)] : leaf, bytes);
         result.status = Kite::FileWriteStatus::Done;
@@ -170,14 +176,14 @@ public:
         return result;
     }
 
-    std::vector<std::string> List(const std::string& folder) override
+    std::vector<Garden::PlayerFolder::Entry> List(const std::string& folder) override
     {
         if (folder != kFolder)
             Broken("a folder listed that is not the player folder: " + folder);
-        std::vector<std::string> names;
+        std::vector<Garden::PlayerFolder::Entry> entries;
         for (const auto& file : files)
-            names.push_back(spelling[file.first]);
-        return names;
+            entries.push_back({spelling[file.first], 0});
+        return entries;
     }
 
     // The names of a list file's bytes, as the file format has them: the
@@ -241,7 +247,7 @@ private:
         if (!mListRead)
             Broken("the list file is written before it was read in this run");
         const std::size_t names = ListNames(bytes);
-        if (names > std::size_t(kMaxPlayers) && names > mListNames)
+        if (names > std::max(std::size_t(kMaxPlayers), mListNames) + 1)
             Broken("a list of " + std::to_string(names) +
                    " names written where no list read in this run held as "
                    "many (at most " +

@@ -226,12 +226,12 @@ private:
             return;
         }
         const Fuzz::ModelFolder::Entry* file = mFolder.Find("profile.dat");
-        std::vector<std::string> names = pm.GetNames();
-        if (!pm.UnlistedPlayer().empty())
-            names.erase(names.begin());
-        // A list never read in this run may be left as it is when nothing of
-        // the player's waits for it.
-        if (file != nullptr && file->bytes != ProfileManager::EncodeList(names) && !mFolder.ListUnread())
+        const std::vector<std::string>& names = pm.GetNames();
+        // A list never read in this run, or changed by another program since
+        // the game read or wrote it, is left as it is when nothing of the
+        // player's waits for it.
+        if (file != nullptr && file->bytes != ProfileManager::EncodeList(names) && !mFolder.ListUnread() &&
+            !mFolder.listChangedByOthers)
             Broken("SaveList answered true and profile.dat does not hold the list");
     }
 
@@ -245,6 +245,8 @@ private:
     {
         const std::string file = File(a);
         Fuzz::ModelFolder::Entry* entry = mFolder.Find(file);
+        if (file == "profile.dat" || op == LIST)
+            mFolder.listChangedByOthers = true;
         switch (op) {
         case HOLD:
             if (entry != nullptr)
