@@ -82,6 +82,7 @@ public:
         mStep = step;
         mDeleting = deleting;
         failedWrites = 0;
+        listWrites = 0;
         Operation();
     }
     // A call of the manager's begins: its own reads and wait.
@@ -98,10 +99,8 @@ public:
     }
     // No read of the list file in this run found it there and readable, or gone.
     bool ListUnread() const { return !mListRead; }
-    // Another program changed the list file since the game last read or
-    // wrote it (set by the fuzzer's events).
-    bool listChangedByOthers = false;
     int failedWrites = 0;  // in this step
+    int listWrites = 0;    // the list written in this step
 
     // ---- PlayerFolder ----
     Kite::FileReadResult Read(const std::string& path, std::size_t cap, Kite::HeldFileWait& wait) override
@@ -123,8 +122,6 @@ public:
         if (Key(leaf) == Key("profile.dat")) {
             if (!result.IsUnreadable())
                 mListRead = true;
-            if (result.IsRead())
-                listChangedByOthers = false;
             if (result.IsRead())
                 mListNames = std::max(mListNames, ListNames(entry->bytes));
         }
@@ -150,9 +147,10 @@ public:
         }
         if (Key(leaf) == Key("profile.dat")) {
             CheckListWrite(bytes);
-            listChangedByOthers = false;
-        } else
+            ++listWrites;
+        } else {
             CheckRecordWrite(leaf, entry, bytes);
+        }
         Put(entry != nullptr ? spelling[Key(leaf)] : leaf, bytes);
         result.status = Kite::FileWriteStatus::Done;
         return result;

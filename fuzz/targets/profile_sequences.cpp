@@ -226,12 +226,9 @@ private:
             return;
         }
         const Fuzz::ModelFolder::Entry* file = mFolder.Find("profile.dat");
-        const std::vector<std::string>& names = pm.GetNames();
-        // A list never read in this run, or changed by another program since
-        // the game read or wrote it, is left as it is when nothing of the
-        // player's waits for it.
-        if (file != nullptr && file->bytes != ProfileManager::EncodeList(names) && !mFolder.ListUnread() &&
-            !mFolder.listChangedByOthers)
+        // What the call wrote is the list; a list with nothing new for the
+        // file (or one never read in this run) is not written at all.
+        if (mFolder.listWrites > 0 && (file == nullptr || file->bytes != ProfileManager::EncodeList(pm.GetNames())))
             Broken("SaveList answered true and profile.dat does not hold the list");
     }
 
@@ -245,8 +242,6 @@ private:
     {
         const std::string file = File(a);
         Fuzz::ModelFolder::Entry* entry = mFolder.Find(file);
-        if (file == "profile.dat" || op == LIST)
-            mFolder.listChangedByOthers = true;
         switch (op) {
         case HOLD:
             if (entry != nullptr)

@@ -444,6 +444,20 @@ TEST(DialogPictures, MessageQuestionNameEntryAndExitQuestion)
         EXPECT_GT(YellowPixels(s.screen, 140, 160, 500, 240), 100);  // header and text
     }
     {
+        // The name entry that cannot be cancelled, saying which file stopped
+        // the last name and how to leave.
+        DialogScreen s;
+        std::string name;
+        int answer = 0;
+        auto* entry = new SimpleDialog(*s.menu, "Create New User", &name, SimpleDialog::MODE_FORCED_NAME, &answer);
+        entry->SetNote("data\\profile.dat could not be read because another program is using it. Press Escape or "
+                       "click Exit to quit the game.");
+        s.Show(entry, 180);
+        s.screen.DrawAll();
+        EXPECT_EQ(ShellTest::CompareWithReference(s.screen, "dialog_forced_entry_note"), "");
+        EXPECT_GT(YellowPixels(s.screen, 140, entry->mY + 60, 500, 205), 100);  // the note over the field
+    }
+    {
         // "Can't Delete User" with the file and why on the lines below.
         DialogScreen s;
         int answer = 0;
