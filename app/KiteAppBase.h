@@ -705,7 +705,7 @@ public:
     virtual void ShowVideoStats();
     // The texture data the display's 3D side holds for the image (byte count and
     // format code 1, 2, 4 or 8); false when it holds none.
-    virtual bool GetImageTexture(MemoryImage* image, int& bytes, int& formatCode);
+    bool GetImageTexture(MemoryImage* image, int& bytes, int& formatCode);
 
 protected:
     // F3 (stepKind: Shift+F3) switches the overlay; DrawFrame updates it before
@@ -889,7 +889,7 @@ public:
     void ReplayDueDemoCommands();
     // Playback: the playback keys (speed, jumps, pause, single step, the marker
     // list and jump dialogs, sound off and on); true when the character was one of them.
-    virtual bool HandlePlaybackKey(char key);
+    bool HandlePlaybackKey(char key);
 
 protected:
     // Recording: writes one queued message as the loop takes it.

@@ -8,8 +8,8 @@
 #include "core/DemoStream.h"
 #include "fuzz/ProfileSequence.h"
 #include "game/play/ProfileRecord.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 #include "graphics/ImageLib.h"
 #include "sound/WavFile.h"
 

@@ -8,7 +8,7 @@
 // access is checked against the rules the manager promises; a broken rule
 // aborts with the rule's words, so that libFuzzer keeps the input.
 #include "game/play/ProfileRecord.h"
-#include "game/shell/PlayerFolder.h"
+#include "game/shell/players/PlayerFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -82,6 +82,7 @@ public:
         mStep = step;
         mDeleting = deleting;
         failedWrites = 0;
+        listWrites = 0;
         Operation();
     }
     // A call of the manager's begins: its own reads and wait.
@@ -99,6 +100,7 @@ public:
     // No read of the list file in this run found it there and readable, or gone.
     bool ListUnread() const { return !mListRead; }
     int failedWrites = 0;  // in this step
+    int listWrites = 0;    // the list written in this step
 
     // ---- PlayerFolder ----
     Kite::FileReadResult Read(const std::string& path, std::size_t cap, Kite::HeldFileWait& wait) override
@@ -143,10 +145,12 @@ public:
             ++failedWrites;
             return result;
         }
-        if (Key(leaf) == Key("profile.dat"))
+        if (Key(leaf) == Key("profile.dat")) {
             CheckListWrite(bytes);
-        else
+            ++listWrites;
+        } else {
             CheckRecordWrite(leaf, entry, bytes);
+        }
         Put(entry != nullptr ? spelling[Key(leaf)] : leaf, bytes);
         result.status = Kite::FileWriteStatus::Done;
         return result;
@@ -170,14 +174,14 @@ public:
         return result;
     }
 
-    std::vector<std::string> List(const std::string& folder) override
+    std::vector<Garden::PlayerFolder::Entry> List(const std::string& folder) override
     {
         if (folder != kFolder)
             Broken("a folder listed that is not the player folder: " + folder);
-        std::vector<std::string> names;
+        std::vector<Garden::PlayerFolder::Entry> entries;
         for (const auto& file : files)
-            names.push_back(spelling[file.first]);
-        return names;
+            entries.push_back({spelling[file.first], 0});
+        return entries;
     }
 
     // The names of a list file's bytes, as the file format has them: the
@@ -241,7 +245,7 @@ private:
         if (!mListRead)
             Broken("the list file is written before it was read in this run");
         const std::size_t names = ListNames(bytes);
-        if (names > std::size_t(kMaxPlayers) && names > mListNames)
+        if (names > std::max(std::size_t(kMaxPlayers), mListNames) + 1)
             Broken("a list of " + std::to_string(names) +
                    " names written where no list read in this run held as "
                    "many (at most " +

@@ -37,7 +37,8 @@ LAYERS = {
     "app/devtools": ["display"],
     "app": ["app/devtools", "widgets", "display", "sound", "crash"],
     "game/boards": ["game/play", "widgets"],
-    "game/shell": ["app", "game/boards"],
+    "game/shell/players": ["game/play"],
+    "game/shell": ["app", "game/boards", "game/shell/players"],
 }
 # Headers that every layer may include: they need nothing of ours, linked or included.
 HEADER_ONLY = ("core/ByteOrder.h", "sound/StandInCallLog.h")
@@ -236,7 +237,8 @@ def self_test():
         "app/CMakeLists.txt": "kite_library(kite_app LIBS kite_devtools kite_widgets kite_display kite_sound kite_crash\n"
                               "             user32 gdi32)\n",
         "game/play/CMakeLists.txt": "kite_library(game_play LIBS kite_core)\n",
-        "game/shell/CMakeLists.txt": "kite_library(game_shell EXCLUDE WinMain.cpp LIBS game_boards kite_app)\n"
+        "game/shell/players/CMakeLists.txt": "kite_library(game_players LIBS game_play)\n",
+        "game/shell/CMakeLists.txt": "kite_library(game_shell EXCLUDE WinMain.cpp LIBS game_boards game_players kite_app)\n"
                                      "add_executable(Vellamor WIN32 WinMain.cpp)\n"
                                      "target_link_libraries(Vellamor PRIVATE game_shell)\n",
         "sound/fmod/CMakeLists.txt": "function(fmod_dll target)\n"

@@ -9,24 +9,26 @@
 #
 # With VELLAMOR_OWN_SCREEN=NAME (CTest sets it for the tests that show windows:
 # kite_own_screen in cmake/KiteTargets.cmake) the program gets a screen and a
-# prefix of its own (start_own_screen in tools/env.sh), which go when it ends,
-# with whatever still runs there.
+# prefix of its own (start_own_screen in tools/wine-run-screen.sh), which go
+# when it ends, with whatever still runs there.
 #
 # With VELLAMOR_TEST_LIMIT=SECONDS (CTest sets it for kite_test's tests, with
 # VELLAMOR_TEST_NAME) a program still running after that long (counted as the
-# share of the machine it could have had: share_clock in tools/env.sh) is
-# stopped, but first what it shows is kept where a failed window test keeps its
-# evidence (tests/support/Evidence.h), in a folder that no later run writes over
-# and that the output names:
+# share of the machine it could have had: share_clock in
+# tools/wine-run-limit.sh) is stopped, but first what it shows is kept where a
+# failed window test keeps its evidence (tests/support/Evidence.h), in a folder
+# that no later run writes over and that the output names:
 #   ../evidence/<test>/<date-time-pid>-limit/   (beside the working folder)
 # holding output.txt, load.txt, threads.txt, screen.png and stacks.txt
-# (keep_limit_evidence in tools/env.sh). The status is then 124.
+# (keep_limit_evidence in tools/wine-run-limit.sh). The status is then 124.
 # VELLAMOR_CTEST_TIMEOUT=SECONDS (set with it) is CTest's own limit of the test,
 # in wall time, after which CTest kills this script and all it started: however
 # loaded the machine, the program is then stopped early enough for its evidence
 # to be kept and this script to end before that (limit_cap below).
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
+. "$(dirname "$0")/wine-run-screen.sh"
+. "$(dirname "$0")/wine-run-limit.sh"
 started=$(date +%s)
 prefix=$(realpath -m "$1")
 shift

@@ -3,10 +3,10 @@
 # OUT, from winedbg attached for the moment (it detaches at the end, and each
 # program goes on):
 #   tools/wine-stacks.sh OUT [--within SECONDS] [--symbols DIR]... [PID | NAME.exe[=SYMBOLS]]...
-# The one place that takes and names stacks: tools/wine-run.sh runs it at a
-# test's limit, the evidence of a failed window test for each program the test
-# started (tests/support/ProgramStacks.h), tools/replay/long-run.sh when the
-# game stands still.
+# The one place that takes and names stacks: tools/stall-evidence.sh runs it
+# for a test program at its limit and for the hour-long run's game standing
+# still, the evidence of a failed window test for each program the test
+# started (tests/support/ProgramStacks.h).
 #
 # A PID (decimal, as Windows numbers processes) is that one process; a NAME is
 # every process of that name (one program started by several tests has each of

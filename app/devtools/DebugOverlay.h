@@ -58,18 +58,17 @@ public:
     DDImage* GetRateImage() { return mRateImage.get(); }
     DDImage* GetDemoTimeImage() { return mDemoImage.get(); }
 
-    PerfTimer mTimer;     // frame-rate measuring span
-    int mFrameCount = 0;  // frames in the span
-    int mShownRate = 0;
-    bool mReset = false;  // the overlay was just switched on
-    uint32_t mLastDemoRedraw = 0;
-    bool mDemoDrawn = false;
-
 private:
     // The font (made at first use) and the image (made at first use, for that font).
     Font* UseFont(std::unique_ptr<Font>& font);
     DDImage* UseImage(std::unique_ptr<DDImage>& image, Font* font);
 
+    PerfTimer mTimer;              // frame-rate measuring span
+    int mFrameCount = 0;           // frames in the span
+    int mShownRate = 0;            // the rate the image shows
+    bool mReset = false;           // the overlay was just switched on
+    uint32_t mLastDemoRedraw = 0;  // when the demo-time image was last redrawn (ms)
+    bool mDemoDrawn = false;       // the demo-time image was drawn once
     DDInterface* mDisplay;
     std::function<Font*()> mFontMaker;
     std::unique_ptr<Font> mFpsFont;

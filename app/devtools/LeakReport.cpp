@@ -31,7 +31,7 @@ struct AllocRegistry
     CRITICAL_SECTION mLock;
     std::map<uintptr_t, AllocRecord> mRecords;
     bool mAlive = false;
-    bool mReportAtExit = false;
+    bool mReportAtExit = false;  // the exit handler writes the report only when on
 };
 
 // Built during static initialisation; its destructor is the exit handler.
@@ -74,11 +74,6 @@ void ClearTrackedAllocs()
     EnterCriticalSection(&gRegistry.mLock);
     gRegistry.mRecords.clear();
     LeaveCriticalSection(&gRegistry.mLock);
-}
-
-void SetLeakReportAtExit(bool on)
-{
-    gRegistry.mReportAtExit = on;
 }
 
 void DumpUnfreed()

@@ -28,7 +28,5 @@ void ClearTrackedAllocs();
 // ascending address order, and the total. Every text written also goes to the
 // debugger output. Nothing when the file cannot be opened.
 void DumpUnfreed();
-// When on, the registry writes the report at process exit (off at start).
-void SetLeakReportAtExit(bool on);
 
 }  // namespace Kite

@@ -1,7 +1,7 @@
 // The profile list (data\profile.dat): the names, then the first player's file, in a
 // scratch folder that holds one good player file named "Ann".
 #include "fuzz/FuzzSupport.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 // - a save that worked left the record, or the list, on the disk.
 #include "fuzz/ModelFolder.h"
 #include "fuzz/ProfileSequence.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -226,12 +226,9 @@ private:
             return;
         }
         const Fuzz::ModelFolder::Entry* file = mFolder.Find("profile.dat");
-        std::vector<std::string> names = pm.GetNames();
-        if (!pm.UnlistedPlayer().empty())
-            names.erase(names.begin());
-        // A list never read in this run may be left as it is when nothing of
-        // the player's waits for it.
-        if (file != nullptr && file->bytes != ProfileManager::EncodeList(names) && !mFolder.ListUnread())
+        // What the call wrote is the list; a list with nothing new for the
+        // file (or one never read in this run) is not written at all.
+        if (mFolder.listWrites > 0 && (file == nullptr || file->bytes != ProfileManager::EncodeList(pm.GetNames())))
             Broken("SaveList answered true and profile.dat does not hold the list");
     }
 

@@ -2,7 +2,7 @@
 // than the cap never reads, and a table never holds more than it keeps. A table that
 // reads is written again and must read back the same.
 #include "fuzz/FuzzSupport.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 
 #include <cstdlib>
 

@@ -20,7 +20,7 @@ const ItemArea kColumn[] = {
     {ITEM_STORY, 249, 156, 358, 203},   {ITEM_SURVIVE, 249, 214, 358, 259}, {ITEM_OPTIONS, 249, 270, 358, 306},
     {ITEM_CREDITS, 249, 315, 358, 355}, {ITEM_SCORES, 249, 361, 358, 400},
 };
-const ItemArea kExitArea = {ITEM_EXIT, 530, 406, 612, 451};
+const ItemArea kExitArea = {ITEM_EXIT, kExitSign.left, kExitSign.top, kExitSign.right, kExitSign.bottom};
 const int kColumnLeft = 249, kColumnRight = 358;
 
 bool Inside(const ItemArea& a, int x, int y)
@@ -54,8 +54,7 @@ void BoardMenu::AddedToManager(Kite::WidgetManager* manager)
     Widget::AddedToManager(manager);
     if (GetMenuFont() == nullptr)
         return;
-    if (!mHost.LoadPlayerList()) {
-        mHost.AddPlayer("Player");
+    if (!mHost.LoadPlayerList() && mHost.AddPlayer("Player") == ProfileManager::AddResult::Added) {
         mHost.SaveCurrentRecord();
         mHost.SavePlayerList();
     }

@@ -32,6 +32,14 @@ enum MenuItem {
     ITEM_SCORES = 7
 };
 
+// The Exit sign's hit rectangle on the menu, both ends included. A name entry
+// that cannot be cancelled answers to it too, as a way out of the game.
+struct SignArea
+{
+    int left, top, right, bottom;
+};
+const SignArea kExitSign = {530, 406, 612, 451};
+
 // Codes in the menu's pending action, written by its popups (and by the
 // Credits item for the scroll) and acted on in Update.
 enum MenuAction {

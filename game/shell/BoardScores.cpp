@@ -3,7 +3,7 @@
 #include "core/Color.h"
 #include "game/play/SoundIds.h"
 #include "game/shell/BoardMenu.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 #include "game/shell/ScreenHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"

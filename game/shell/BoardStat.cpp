@@ -6,7 +6,7 @@
 #include "game/boards/PlayBoard.h"
 #include "game/play/ProfileRecord.h"
 #include "game/play/SoundIds.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "widgets/ButtonWidget.h"

@@ -17,8 +17,8 @@
 #include "app/KiteAppBase.h"
 #include "game/boards/BoardHost.h"
 #include "game/shell/OptionsHost.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 #include "game/shell/ScreenHost.h"
 
 #include <atomic>
@@ -127,10 +127,10 @@ public:
     void SetRecord(const ProfileRecord& record) override;
     bool SaveCurrentRecord() override;
     bool LoadPlayerList() override;
-    void AddPlayer(const std::string& name) override;
+    ProfileManager::AddResult AddPlayer(const std::string& name) override;
     bool SavePlayerList() override;
+    bool DeletePlayer(const std::string& name) override;
     bool WithReadRetry(const std::function<bool()>& op) override;
-    void TellPlayerNotAdded(const FileProblem& problem) override;
     void BeginScreenTransition(int previousScreen, int nextScreen) override;
     void SetMapMode(int mode) override { mMapMode = mode; }
     int GetMapMessage() override { return mMapMessage; }
@@ -183,8 +183,8 @@ public:
     void ShowMessage(BoardMenu& owner, const std::string& header, const std::string& text, int height,
                      int* answer) override;
     void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer) override;
-    void OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode,
-                         int* answer) override;
+    void OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
+                         const std::string& note) override;
     void OpenUserManager(BoardMenu& owner) override;
     void OpenOptions(BoardMenu& owner) override;
     Kite::Widget* CreateScoreTable(BoardMenu& owner, int* answer) override;
@@ -275,18 +275,17 @@ protected:
 
     // ---- Player files (GameAppFiles.cpp) ----
     // Tells the player, in a message box, of saves of the player files or
-    // the score tables that began to fail: once, until saving works again;
-    // and of a current player the full player list has no room for: once per
-    // player.
+    // the score tables that began to fail: once, until saving works again.
     void TellOfFailingSaves();
+    // Tells the player, in a message box, which file stopped a player being
+    // added or deleted (what: "added", "deleted"), and why.
+    void TellPlayerNotChanged(const FileProblem& problem, const char* what);
     // Names the files to the player with why they could not be read and asks
     // Retry or Cancel (the default); true for Retry. False at once for none.
     bool AskToReadAgain(const std::vector<FileProblem>& problems);
     // The player has been told that saves of the profiles / the score tables fail.
     bool mToldProfileSaves = false;
     bool mToldScoreSaves = false;
-    // The player last told of being left off a full player list.
-    std::string mToldUnlisted;
 
     // The test hooks; null unless a probe switch is set (GameProbe.h).
     std::unique_ptr<GameProbe> mProbe;

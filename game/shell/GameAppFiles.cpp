@@ -7,13 +7,14 @@
 // keep what could not be saved, so nothing in memory is lost on the way.
 #include "game/shell/GameApp.h"
 
+#include <algorithm>
+
 namespace Garden {
 
 namespace {
 
 const char* const kReadTitle = "Cannot Read File";
 const char* const kSaveTitle = "Cannot Save";
-const char* const kListFullTitle = "Player List Full";
 // Retry and Cancel, Cancel the default: a box answered without looking (or
 // by the message log of the tests) never loops.
 const int kRetryOrCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
@@ -31,39 +32,21 @@ std::string ReadFailureText(const std::vector<FileProblem>& problems, const std:
     return text + goOn + (problems.size() == 1 ? ". Nothing is written over it." : ". Nothing is written over them.");
 }
 
-// Why a save failed, as a sentence naming the file.
-std::string SaveFailureSentence(const FileProblem& problem)
-{
-    if (problem.kind == FileProblem::NotReadYet)
-        return problem.path + " is not saved: the game could not read it (" + problem.reason +
-               ") and does not write over a file it has not read.";
-    return problem.path + " could not be saved because " + problem.reason + ".";
-}
-
 std::string SaveFailureText(const FileProblem& problem, bool standIn)
 {
     if (standIn)
-        return SaveFailureSentence(problem) +
+        return problem.Sentence() +
                "\n\nProgress made now is not kept. After closing the other program, click the player's name on the "
                "menu and choose OK to load the file.";
-    return SaveFailureSentence(problem) +
+    return problem.Sentence() +
            "\n\nThe game keeps what it could not save and tries again at the next save and when you quit.";
-}
-
-// A current player the list file has no room for: who, and what to do.
-std::string UnlistedText(const std::string& name, int others)
-{
-    return name + " could not be put on the player list: data\\profile.dat holds " + std::to_string(others) +
-           " other players, the most it takes. " + name + " stays the current player, and " + name +
-           "'s progress is saved in " + name + "'s own file.\n\nTo keep " + name +
-           " on the list for the next start, delete another player in the User Manager.";
 }
 
 std::string ExitText(const std::vector<FileProblem>& problems)
 {
     std::string text;
     for (const FileProblem& problem : problems)
-        text += SaveFailureSentence(problem) + "\n";
+        text += problem.Sentence() + "\n";
     return text + "\nChoose Retry to try again, or Cancel to quit without saving.";
 }
 
@@ -103,12 +86,13 @@ bool GameApp::LoadPlayerList()
     return listed;
 }
 
-void GameApp::TellPlayerNotAdded(const FileProblem& problem)
+void GameApp::TellPlayerNotChanged(const FileProblem& problem, const char* what)
 {
-    MsgBox(SaveFailureSentence(problem) + "\n\nThe player was not added.", kSaveTitle, MB_OK | MB_ICONWARNING);
+    MsgBox(problem.Sentence() + "\n\nThe player was not " + what + ".",
+           problem.kind == FileProblem::NotRead ? kReadTitle : kSaveTitle, MB_OK | MB_ICONWARNING);
 }
 
-void GameApp::AddPlayer(const std::string& name)
+ProfileManager::AddResult GameApp::AddPlayer(const std::string& name)
 {
     using AddResult = ProfileManager::AddResult;
     AddResult added = AddResult::NotRead;
@@ -119,8 +103,23 @@ void GameApp::AddPlayer(const std::string& name)
     if (added == AddResult::Added)
         mProfileManager.SelectUser(name);
     else if (added == AddResult::NotWritten)
-        TellPlayerNotAdded(mProfileManager.SaveProblem());
+        TellPlayerNotChanged(mProfileManager.SaveProblem(), "added");
+    else if (added == AddResult::NotRead && !mProfileManager.ReadProblems().empty())
+        TellPlayerNotChanged(mProfileManager.ReadProblems().front(), "added");
     TellOfFailingSaves();
+    return added;
+}
+
+bool GameApp::DeletePlayer(const std::string& name)
+{
+    const bool deleted = WithReadRetry([&] { return mProfileManager.DeleteUser(name); });
+    // Still listed, and a file that could not be read stopped it: the
+    // player chose Cancel.
+    const std::vector<std::string>& names = mProfileManager.GetNames();
+    if (!deleted && mProfileManager.DeleteProblem().path.empty() && !mProfileManager.ReadProblems().empty() &&
+        std::find(names.begin(), names.end(), name) != names.end())
+        TellPlayerNotChanged(mProfileManager.ReadProblems().front(), "deleted");
+    return deleted;
 }
 
 bool GameApp::SaveCurrentRecord()
@@ -151,10 +150,6 @@ bool GameApp::LoadScores()
 
 void GameApp::TellOfFailingSaves()
 {
-    const std::string unlisted = mProfileManager.UnlistedPlayer();
-    if (!unlisted.empty() && unlisted != mToldUnlisted)
-        MsgBox(UnlistedText(unlisted, mProfileManager.GetUserCount() - 1), kListFullTitle, MB_OK | MB_ICONINFORMATION);
-    mToldUnlisted = unlisted;
     const bool profiles = mProfileManager.IsSaveFailing();
     if (profiles && !mToldProfileSaves) {
         mToldProfileSaves = true;

@@ -42,9 +42,11 @@ void GameApp::AskQuestion(BoardMenu& owner, const std::string& header, const std
     AddDialog(kMessageDialogId, dialog);
 }
 
-void GameApp::OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer)
+void GameApp::OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
+                              const std::string& note)
 {
     SimpleDialog* dialog = new SimpleDialog(owner, header, text, mode, answer);
+    dialog->SetNote(note);
     dialog->Resize(kDialogX, kDialogY, kDialogWidth, kQuestionHeight);
     AddDialog(kMessageDialogId, dialog);
 }

@@ -2,7 +2,6 @@
 
 #include "game/shell/BoardMenu.h"
 #include "game/shell/DialogLook.h"
-#include "game/shell/ProfileManager.h"
 #include "game/shell/ScreenHost.h"
 #include "game/shell/SimpleDialog.h"
 #include "graphics/ImageFont.h"
@@ -106,8 +105,7 @@ void ProfileDialog::AddedToManager(Kite::WidgetManager* manager)
     manager->AddWidget(mList.get());
     manager->AddWidget(mScrollbar.get());
 
-    if (mProfiles.GetUserCount() == 0) {
-        mProfiles.AddUser("Player");
+    if (mProfiles.GetUserCount() == 0 && AddPlayer("Player") == ProfileManager::AddResult::Added) {
         mOwner.GetHost().SaveCurrentRecord();
         mOwner.GetHost().SavePlayerList();
     }
@@ -154,7 +152,30 @@ void ProfileDialog::AskForName(int mode)
 {
     mAsking = true;
     mNameText.clear();
-    mOwner.GetHost().OpenEntryDialog(mOwner, "Create New User", &mNameText, mode, &mAnswer);
+    // Why the last name was not taken, when a file stopped it: only the
+    // entry that cannot be cancelled says so, with its way out.
+    std::string note;
+    if (mode == SimpleDialog::MODE_FORCED_NAME && !mAddProblem.path.empty())
+        note = mAddProblem.Sentence() + " Press Escape or click Exit to quit the game.";
+    mOwner.GetHost().OpenEntryDialog(mOwner, "Create New User", &mNameText, mode, &mAnswer, note);
+}
+
+void ProfileDialog::RefuseSeventhPlayer()
+{
+    ShowError("Only 6 Users Allowed", kMessageHeight);
+    mOwner.GetHost().PlaySample(kErrorSound);
+}
+
+ProfileManager::AddResult ProfileDialog::AddPlayer(const std::string& name)
+{
+    using AddResult = ProfileManager::AddResult;
+    const AddResult added = mOwner.GetHost().AddPlayer(name);
+    mAddProblem = FileProblem();
+    if (added == AddResult::NotWritten)
+        mAddProblem = mProfiles.SaveProblem();
+    else if (added == AddResult::NotRead && !mProfiles.ReadProblems().empty())
+        mAddProblem = mProfiles.ReadProblems().front();
+    return added;
 }
 
 void ProfileDialog::AskForNameWhileNobodyIsListed()
@@ -201,8 +222,7 @@ void ProfileDialog::ButtonClicked(int id)
     switch (id) {
     case ID_NEW:
         if (mProfiles.GetUserCount() >= ProfileManager::kMaxPlayers) {
-            ShowError("Only 6 Users Allowed", kMessageHeight);
-            host.PlaySample(kErrorSound);
+            RefuseSeventhPlayer();
         } else {
             host.PlaySample(kDialogClickSound);
             AskForName(SimpleDialog::MODE_NAME);
@@ -213,7 +233,7 @@ void ProfileDialog::ButtonClicked(int id)
         if (mSelection >= 0 && mSelection < LineCount()) {
             mNameText = mList->LineAt(mSelection);
             mAsking = true;
-            host.OpenEntryDialog(mOwner, "Delete User", &mNameText, SimpleDialog::MODE_DELETE_QUESTION, &mAnswer);
+            host.OpenEntryDialog(mOwner, "Delete User", &mNameText, SimpleDialog::MODE_DELETE_QUESTION, &mAnswer, "");
         }
         break;
     case ID_OK:
@@ -249,34 +269,22 @@ void ProfileDialog::SelectLine(const std::string& name)
 void ProfileDialog::AddNamedUser()
 {
     using AddResult = ProfileManager::AddResult;
-    ScreenHost& host = mOwner.GetHost();
-    AddResult added = AddResult::NotRead;
-    // A file the new player needs that cannot be read (the list, or a file of
-    // that name) is never written over: read again, or leave it.
-    host.WithReadRetry([&] {
-        added = mProfiles.AddUser(mNameText);
-        return added != AddResult::NotRead;
-    });
-    switch (added) {
+    // A file that stopped it has been told by the host.
+    switch (AddPlayer(mNameText)) {
     case AddResult::Added:
         mList->AddLine(mNameText, false);
         Select(mList->FindLine(mNameText));
-        mProfiles.SelectUser(mNameText);
         break;
     case AddResult::Listed:
         ShowError("User Already Exist", kMessageHeight);
         break;
     case AddResult::Full:
-        ShowError("Only 6 Users Allowed", kMessageHeight);
-        host.PlaySample(kErrorSound);
+        RefuseSeventhPlayer();
         break;
     case AddResult::BadName:
         ShowError("Invalid User Name", kMessageHeight);
         break;
     case AddResult::NotWritten:
-        // Which file could not be written, and why.
-        host.TellPlayerNotAdded(mProfiles.SaveProblem());
-        break;
     case AddResult::NotRead:
         break;
     }
@@ -293,18 +301,20 @@ void ProfileDialog::DeleteSelectedUser()
             return;
         }
         const std::string name = mList->LineAt(mSelection);
-        if (!host.WithReadRetry([&] { return mProfiles.DeleteUser(name); })) {
-            // Which file could not be deleted, and why; nothing more when the
-            // player chose not to read the list again.
+        if (!host.DeletePlayer(name)) {
+            // The lines follow a list file read meanwhile; then why nothing
+            // was deleted: the player is not on the list the file holds, or
+            // which file could not be deleted. A list that could not be read
+            // has been told by the host.
+            MatchLines();
+            const std::vector<std::string>& names = mProfiles.GetNames();
             const FileProblem& problem = mProfiles.DeleteProblem();
-            if (!mProfiles.ReadProblems().empty())
-                MatchLines();
-            else if (problem.path.empty())
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                ShowError("Can't Delete User\n" + name + " is no longer on the player list.", kFileMessageHeight);
+            else if (!problem.path.empty())
+                ShowError("Can't Delete User\n" + problem.Sentence(), kFileMessageHeight);
+            else if (mProfiles.ReadProblems().empty())
                 ShowError("Can't Delete User", kMessageHeight);
-            else
-                ShowError("Can't Delete User\n" + problem.path + " could not be deleted because " + problem.reason +
-                              ".",
-                          kFileMessageHeight);
             return;
         }
         mList->RemoveLine(mSelection);
@@ -329,10 +339,20 @@ void ProfileDialog::Update()
     // Cleared first: the dialogs opened below answer into the same field.
     mAnswer = ANSWER_NONE;
     mAsking = false;
-    if (answer == ANSWER_ADD && mList)
+    if (answer == ANSWER_ADD && mList) {
         AddNamedUser();
-    else if (answer == ANSWER_DELETE && mList)
+    } else if (answer == ANSWER_DELETE && mList) {
         DeleteSelectedUser();
+    } else if (answer == ANSWER_LEAVE) {
+        // The entry that cannot be cancelled left by Escape or the Exit
+        // sign: the menu's own question; its CANCEL asks for the name again.
+        mAsking = true;
+        mOwner.GetHost().AskQuestion(mOwner, "EXIT", "Are You sure ?", &mAnswer);
+        return;
+    } else if (answer == ANSWER_QUIT) {
+        mOwner.GetHost().Shutdown();
+        return;
+    }
     AskForNameWhileNobodyIsListed();
 }
 

@@ -6,12 +6,16 @@
 // be read is named to the player through the host's message box with Retry
 // and Cancel; it is never taken off the list or written over. While nobody
 // is listed the dialog asks for a new name, in an entry that cannot be
-// cancelled, again and again until a player is added. The questions and
+// cancelled, again and again until a player is added; it says which file
+// stopped the last name, and its Escape and the menu's Exit sign ask whether
+// to quit the game, as the Exit sign does on the menu. The questions and
 // messages are the game's message dialogs, opened through the menu's host;
 // they answer into this dialog's answer field, which Update acts on. Saves
 // go through the host, which tells the player when they fail.
 #pragma once
 
+#include "game/shell/players/FileProblem.h"
+#include "game/shell/players/ProfileManager.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListListener.h"
 
@@ -26,7 +30,6 @@ class ScrollbarWidget;
 namespace Garden {
 
 class BoardMenu;
-class ProfileManager;
 
 class ProfileDialog : public Kite::Dialog, public Kite::ListListener
 {
@@ -43,7 +46,9 @@ public:
     enum {
         ANSWER_NONE = 0,
         ANSWER_ADD = 1,
-        ANSWER_DELETE = 3
+        ANSWER_DELETE = 3,
+        ANSWER_QUIT = 100,  // the quit question's OK
+        ANSWER_LEAVE = 778  // the forced name entry's Escape or Exit sign
     };
 
     // owner lends pictures, font, sounds and the popups; profiles is the
@@ -76,7 +81,13 @@ private:
     void Select(int index);
     // An "Error" message of that height.
     void ShowError(const std::string& text, int height);
+    // The name entry (SimpleDialog's mode), saying in the forced one which
+    // file stopped the last name.
     void AskForName(int mode);
+    // "Only 6 Users Allowed", with the error sound.
+    void RefuseSeventhPlayer();
+    // The host's AddPlayer; notes the file that stopped it, if any.
+    ProfileManager::AddResult AddPlayer(const std::string& name);
     // While nobody is listed and none of this dialog's questions is open:
     // the name entry that cannot be cancelled.
     void AskForNameWhileNobodyIsListed();
@@ -95,6 +106,8 @@ private:
     // A question or message of this dialog's is open: its answer is to come.
     bool mAsking = false;
     std::string mNameText;
+    // The file that stopped the last player being added; an empty path when none did.
+    FileProblem mAddProblem;
     int mSelection = -1;
     std::unique_ptr<Kite::ListWidget> mList;
     std::unique_ptr<Kite::ScrollbarWidget> mScrollbar;

@@ -10,6 +10,9 @@
 #include "widgets/EditWidget.h"
 #include "widgets/HostAccess.h"
 
+#include <functional>
+#include <utility>
+
 namespace Garden {
 
 namespace {
@@ -17,7 +20,7 @@ namespace {
 const int kX = 120, kY = 150, kWidth = 400, kHeight = 180;
 const int kOkX = 200, kCancelX = 330, kButtonsY = 260;
 const int kFieldDx = 100, kFieldDy = 60, kFieldWidth = 200, kFieldHeight = 30;
-const int kKeyBackspace = 8, kKeyEnter = 13;
+const int kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27;
 // A key or character holds back the next for this many updates after its own.
 const int kPacing = 8;
 
@@ -26,6 +29,28 @@ int sKeyPace = 0;
 bool sKeyPaceStarted = false;
 int sCharPace = 0;
 bool sCharPaceStarted = false;
+
+// Takes a click on the menu's Exit sign while a modal dialog stands over the
+// menu: it stands above the dialog and draws nothing.
+class ExitSignCatch : public Kite::Widget
+{
+public:
+    explicit ExitSignCatch(std::function<void()> clicked) : mClicked(std::move(clicked))
+    {
+        mDoFinger = true;
+        Resize(kExitSign.left, kExitSign.top, kExitSign.right - kExitSign.left + 1,
+               kExitSign.bottom - kExitSign.top + 1);
+    }
+    void MouseUp(int x, int y, int clickCount) override
+    {
+        Kite::Widget::MouseUp(x, y, clickCount);
+        if (mIsOver)
+            mClicked();
+    }
+
+private:
+    std::function<void()> mClicked;
+};
 
 }  // namespace
 
@@ -44,12 +69,14 @@ SimpleDialog::SimpleDialog(BoardMenu& owner, const std::string& header, std::str
     Kite::Image* strip = owner.GetPicture(PIC_DIALOG_BUTTON);
     mCancelButton = MakeDialogButton(strip, ID_CANCEL, this, "CANCEL", font);
     mOkButton = MakeDialogButton(strip, ID_OK, this, "OK", font);
+    if (mode == MODE_FORCED_NAME)
+        mExitSign.reset(new ExitSignCatch([this] { Leave(); }));
 }
 
 SimpleDialog::~SimpleDialog()
 {
     for (Kite::Widget* widget : {static_cast<Kite::Widget*>(mOkButton.get()), static_cast<Kite::Widget*>(mField.get()),
-                                 static_cast<Kite::Widget*>(mCancelButton.get())})
+                                 static_cast<Kite::Widget*>(mCancelButton.get()), mExitSign.get()})
         if (widget != nullptr && widget->mParent != nullptr)
             widget->mParent->RemoveWidget(widget);
 }
@@ -59,9 +86,24 @@ bool SimpleDialog::HasField() const
     return mMode == MODE_NAME || mMode == MODE_TEXT || mMode == MODE_FORCED_NAME;
 }
 
+void SimpleDialog::SetNote(const std::string& note)
+{
+    if (mMode == MODE_FORCED_NAME)
+        mDialogLines = note;
+}
+
 void SimpleDialog::Resize(int, int, int, int)
 {
-    Dialog::Resize(kX, kY, kWidth, kHeight);
+    // A note takes the room it needs above the field, which stays in place.
+    int extra = 0;
+    if (mMode == MODE_FORCED_NAME && !mDialogLines.empty()) {
+        const std::string note = mDialogLines;
+        mDialogLines.clear();
+        const int bare = GetPreferredHeight(kWidth);
+        mDialogLines = note;
+        extra = GetPreferredHeight(kWidth) - bare;
+    }
+    Dialog::Resize(kX, kY - extra, kWidth, kHeight + extra);
     PlaceDialogButton(*mOkButton, kOkX, kButtonsY);
     PlaceDialogButton(*mCancelButton, kCancelX, kButtonsY);
     if (HasField() && mField)
@@ -73,6 +115,8 @@ void SimpleDialog::AddedToManager(Kite::WidgetManager* manager)
     Dialog::AddedToManager(manager);
     manager->AddWidget(mCancelButton.get());
     manager->AddWidget(mOkButton.get());
+    if (mExitSign)
+        manager->AddWidget(mExitSign.get());
     if (!HasField())
         return;
     if (!mField) {
@@ -80,7 +124,7 @@ void SimpleDialog::AddedToManager(Kite::WidgetManager* manager)
         if (Kite::Font* font = mOwner.GetMenuFont())
             mField->SetFont(font);
         mField->mMaxChars = kMaxNameChars;
-        mField->Resize(mX + kFieldDx, mY + kFieldDy, kFieldWidth, kFieldHeight);
+        mField->Resize(kX + kFieldDx, kY + kFieldDy, kFieldWidth, kFieldHeight);
         mField->SetColor(0, Kite::Color(198, 149, 61));
         mField->SetColor(2, Kite::Color(255, 255, 255));
         mField->SetText(mText != nullptr ? *mText : std::string(), true);
@@ -97,6 +141,14 @@ void SimpleDialog::RemovedFromManager(Kite::WidgetManager* manager)
     manager->RemoveWidget(mOkButton.get());
     if (mField)
         manager->RemoveWidget(mField.get());
+    if (mExitSign)
+        manager->RemoveWidget(mExitSign.get());
+}
+
+void SimpleDialog::Leave()
+{
+    mOwner.GetHost().PlaySample(kDialogClickSound);
+    Answer(ANSWER_LEAVE);
 }
 
 void SimpleDialog::Answer(int code)
@@ -172,6 +224,10 @@ bool SimpleDialog::Paced(int& remembered, bool& started)
 
 bool SimpleDialog::AllowKey(int, int keyCode)
 {
+    if (keyCode == kKeyEscape && mMode == MODE_FORCED_NAME) {
+        Leave();
+        return false;
+    }
     if (keyCode != kKeyBackspace && keyCode != kKeyEnter)
         return false;
     if (!Paced(sKeyPace, sKeyPaceStarted))

@@ -6,7 +6,10 @@
 //   mode 0  name entry   OK: non-empty name -> text target, 1; CANCEL 777
 //   mode 1  text entry   OK: text (even empty) -> text target, 2; CANCEL 777
 //   mode 2  question     OK 3; CANCEL 777
-//   mode 3  name entry that cannot be cancelled: as 0, CANCEL does nothing
+//   mode 3  name entry that cannot be cancelled: as 0, CANCEL does nothing;
+//           Escape and a click on the menu's Exit sign answer 778 (the
+//           opener asks whether to quit), and a note may say why no player
+//           could be added
 //   mode 4  question     OK 100; CANCEL 777
 //
 // When the answer integer holds 333 at a click, OK writes 330 and CANCEL 0
@@ -44,6 +47,7 @@ public:
         ANSWER_DELETE = 3,
         ANSWER_OK = 100,
         ANSWER_CANCEL = 777,
+        ANSWER_LEAVE = 778,       // mode 3: Escape or the menu's Exit sign
         ANSWER_EASY_ASKED = 333,  // left by the opener: the easy-mode question
         ANSWER_EASY_OK = 330,
         ANSWER_EASY_CANCEL = 0
@@ -64,8 +68,13 @@ public:
     SimpleDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer);
     ~SimpleDialog() override;
 
-    // Always x 120, y 150, 400 x 180: OK at (200, 260), CANCEL at (330, 260),
-    // the field at (220, 210).
+    // Mode 3 only, before Resize: a note under the header, such as why no
+    // player could be added; the dialog grows upward to hold it.
+    void SetNote(const std::string& note);
+
+    // x 120, y 150, 400 x 180 (with a note as much higher, and as much
+    // further up, as it needs): OK at (200, 260), CANCEL at (330, 260), the
+    // field at (220, 210).
     void Resize(int x, int y, int width, int height) override;
     // Adds the buttons; in the entry modes makes the field and gives it the focus.
     void AddedToManager(Kite::WidgetManager* manager) override;
@@ -74,7 +83,8 @@ public:
 
     // Enter in the field.
     void EditWidgetText(int id, const std::string& text) override;
-    // Only Backspace and Enter, at most one per 9 updates, each with the key sound.
+    // Only Backspace and Enter, at most one per 9 updates, each with the key
+    // sound; in mode 3 Escape leaves (answer 778) and is not taken.
     bool AllowKey(int id, int keyCode) override;
     // At most one character per 9 updates; refuses punctuation that has no
     // place in a player's file name.
@@ -88,11 +98,15 @@ public:
     Kite::DialogButton* GetOkButton() const { return mOkButton.get(); }
     Kite::DialogButton* GetCancelButton() const { return mCancelButton.get(); }
     Kite::EditWidget* GetField() const { return mField.get(); }
+    // Mode 3: the catch of clicks on the menu's Exit sign (null in other modes).
+    Kite::Widget* GetExitSign() const { return mExitSign.get(); }
 
 private:
     bool HasField() const;
     // Writes code and closes.
     void Answer(int code);
+    // Mode 3's way out: the click sound, then answer 778.
+    void Leave();
     // True when the update count passed the remembered value, which then moves 8 on.
     bool Paced(int& remembered, bool& started);
 
@@ -104,6 +118,7 @@ private:
     std::unique_ptr<Kite::EditWidget> mField;
     std::unique_ptr<Kite::DialogButton> mCancelButton;
     std::unique_ptr<Kite::DialogButton> mOkButton;
+    std::unique_ptr<Kite::Widget> mExitSign;
 };
 
 }  // namespace Garden

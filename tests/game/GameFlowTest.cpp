@@ -5,7 +5,7 @@
 // Each step waits for the screen it leads to, as the game names it, drawn and
 // standing still (tests/support/GameWindow.h). Pictures of every screen are
 // saved in the test's folder (game_*.png) to be looked at.
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "graphics/ImageLib.h"
 #include "tests/game/GameScreenPoints.h"
 #include "tests/support/GameFolder.h"

@@ -5,7 +5,7 @@
 // once the other program has let go the next start brings the player's
 // progress back whole. And the player list held from before the start and
 // let go before the exit: a list the game never read is not written.
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/TestFiles.h"
@@ -160,10 +160,11 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
 }
 
 // The list [Player, Mira] held without sharing from before the start: the
-// game goes on as Mira (her name a-z before Player's), and says so. The
-// player opens the user manager and closes it with OK on the line the game
-// put first, which is no choice; the other program lets go; EXIT, OK. Every
-// file is byte for byte as before, and the next start is Player's.
+// game goes on as Player, whose file was written last (the start before
+// saved it), and says so. The player opens the user manager and closes it
+// with OK on the line the game put first, which is no choice; the other
+// program lets go; EXIT, OK. Every file is byte for byte as before, and the
+// next start is Player's.
 TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
 {
     Garden::ProfileRecord player;
@@ -203,7 +204,7 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
     // "Cannot Read File" is answered with its default, Cancel.
     ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Boards::kMenu, -1)) << game->Describe();
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 3; })) << game->Describe();
-    EXPECT_EQ(Hex(std::string(miraEncoded.begin(), miraEncoded.end())), MenuRecord(ReadText(digest)));
+    EXPECT_EQ(Hex(std::string(playerEncoded.begin(), playerEncoded.end())), MenuRecord(ReadText(digest)));
     // The user manager (the player's name, top left), closed with OK.
     ASSERT_TRUE(game->ClickTo(100, 40, TestSupport::Boards::kMenu, 1)) << game->Describe();
     game->Keep("held_list_user_manager");
@@ -215,7 +216,7 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
     EXPECT_EQ(0, game->Process().WaitForExit()) << game->Describe();
 
     EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n"
-              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on as Mira. "
+              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on as Player. "
               "Nothing is written over it.\n",
               game->Boxes());
     const std::map<std::string, std::string> after = files();

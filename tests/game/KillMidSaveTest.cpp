@@ -5,8 +5,8 @@
 #include "tests/support/TestProcess.h"
 #include "tests/support/Waiting.h"
 
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // file is still held and once after the other program let go. The boxes are
 // answered here instead of being shown.
 #include "game/shell/GameApp.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 #include "tests/support/PlayerFiles.h"
 #include "tests/support/TestFiles.h"
 
@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -72,10 +73,15 @@ protected:
         std::filesystem::current_path(home);
     }
 
-    void Put(const std::map<std::string, Bytes>& files)
+    // Writes the files, all at one moment a day ago but newest, an hour later.
+    void Put(const std::map<std::string, Bytes>& files, const std::string& newest = "")
     {
-        for (const auto& file : files)
+        const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        for (const auto& file : files) {
             WriteAll("data\\" + file.first, file.second);
+            std::filesystem::last_write_time("data\\" + file.first,
+                                             file.first == newest ? earlier + std::chrono::hours(1) : earlier);
+        }
     }
     // Every file of data\ and its bytes.
     std::map<std::string, Bytes> Files() const
@@ -202,10 +208,9 @@ TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
 }
 
 // The list held at the start names six others than the player the game went
-// on with: once it reads, that player stays current, is left off the list
-// written (nobody listed is taken off) and is told so once, by name; a
-// place freed by a delete puts them on it.
-TEST_F(PlayerFileBoxes, APlayerTheFullListHasNoRoomForIsToldOnce)
+// on with: once it reads, that player goes first beside the six; choosing
+// another of them keeps every name, and the next start is the chosen one's.
+TEST_F(PlayerFileBoxes, AFullListTakesThePlayerTheGameWentOnWithAndLosesNobody)
 {
     const std::vector<std::string> listed = {"B", "C", "D", "E", "F", "H"};
     std::map<std::string, Bytes> start = {{"profile.dat", ProfileManager::EncodeList(listed)}};
@@ -214,26 +219,77 @@ TEST_F(PlayerFileBoxes, APlayerTheFullListHasNoRoomForIsToldOnce)
     Put(start);
     Hold("profile.dat");
     BoxApp app;
-    EXPECT_TRUE(app.LoadPlayerList());  // Cancel: the first six files, A to F
+    EXPECT_TRUE(app.LoadPlayerList());  // Cancel: six files a-z stand in, A to F
     EXPECT_EQ("A", app.mProfileManager.CurrentPlayer());
-    EXPECT_TRUE(app.SaveCurrentRecord());  // the game goes on as A, as the map does
+    ProfileRecord won = Record("A", 600);
+    app.SetRecord(won);
+    EXPECT_TRUE(app.SaveCurrentRecord());  // the game goes on as A, who wins
     Release();
     EXPECT_TRUE(app.LoadPlayerList());
-    EXPECT_TRUE(app.LoadPlayerList());
-    const std::string told = "[Player List Full] A could not be put on the player list: data\\profile.dat holds 6 "
-                             "other players, the most it takes. A stays the current player, and A's progress is "
-                             "saved in A's own file.\n\nTo keep A on the list for the next start, delete another "
-                             "player in the User Manager.";
-    ASSERT_EQ(2u, app.boxes.size());
+    ASSERT_EQ(1u, app.boxes.size());
     EXPECT_EQ(0u, app.boxes[0].find("[Cannot Read File] data\\profile.dat"));
-    EXPECT_EQ(told, app.boxes[1]);
-    EXPECT_EQ(std::vector<std::string>({"A", "B", "C", "D", "E", "F", "H"}), app.mProfileManager.GetNames());
-    EXPECT_EQ(start, Files());
+    const std::vector<std::string> seven = {"A", "B", "C", "D", "E", "F", "H"};
+    EXPECT_EQ(seven, app.mProfileManager.GetNames());
+    EXPECT_EQ(ProfileManager::EncodeList(seven), ReadAll("data\\profile.dat"));
 
-    EXPECT_TRUE(app.mProfileManager.DeleteUser("H"));
-    EXPECT_EQ("", app.mProfileManager.UnlistedPlayer());
-    EXPECT_EQ(ProfileManager::EncodeList({"A", "B", "C", "D", "E", "F"}), ReadAll("data\\profile.dat"));
-    EXPECT_EQ("A", app.mProfileManager.CurrentPlayer());
+    // The user manager's OK on H.
+    EXPECT_TRUE(app.mProfileManager.SelectUser("H"));
+    EXPECT_TRUE(app.SavePlayerList());
+    EXPECT_EQ(ProfileManager::EncodeList({"H", "A", "B", "C", "D", "E", "F"}), ReadAll("data\\profile.dat"));
+    EXPECT_EQ(BytesOf(won), ReadAll("data\\A.pf"));
+    EXPECT_EQ(1u, app.boxes.size());
+
+    ProfileManager next("data\\");
+    EXPECT_TRUE(next.LoadList());
+    EXPECT_EQ("H", next.CurrentPlayer());
+    EXPECT_EQ(7, next.GetUserCount());
+}
+
+// The list held at the start: the game goes on with the player whose file
+// was written last, the one who played last, not the first a-z.
+TEST_F(PlayerFileBoxes, TheListHeldAtTheStartGoesOnWithThePlayerWhoPlayedLast)
+{
+    Put({{"profile.dat", ProfileManager::EncodeList({"Mira", "Ann"})},
+         {"Ann.pf", BytesOf(Record("Ann", 100))},
+         {"Mira.pf", BytesOf(Record("Mira", 1900))}},
+        "Mira.pf");
+    Hold("profile.dat");
+    BoxApp app;
+    EXPECT_TRUE(app.LoadPlayerList());  // Cancel
+    EXPECT_EQ("Mira", app.mProfileManager.CurrentPlayer());
+    EXPECT_EQ(1900, app.mProfileManager.GetRecord().money);
+    EXPECT_EQ((std::vector<std::string>{"Mira", "Ann"}), app.mProfileManager.GetNames());
+}
+
+// A player can be added or deleted only once the list is read: after Cancel
+// the player is told which file stopped it and that nothing was done.
+TEST_F(PlayerFileBoxes, AddingOrDeletingWhileTheListIsHeldSaysWhatWasNotDone)
+{
+    Put({{"profile.dat", ProfileManager::EncodeList({"Mira", "Ann"})},
+         {"Ann.pf", BytesOf(Record("Ann", 100))},
+         {"Mira.pf", BytesOf(Record("Mira", 1900))}});
+    const std::map<std::string, Bytes> before = Files();
+    Hold("profile.dat");
+    BoxApp app;
+    EXPECT_TRUE(app.LoadPlayerList());  // Cancel
+    app.boxes.clear();
+    EXPECT_EQ(ProfileManager::AddResult::NotRead, app.AddPlayer("Cy"));
+    EXPECT_FALSE(app.DeletePlayer("Ann"));
+    ASSERT_EQ(4u, app.boxes.size());
+    EXPECT_EQ(0u, app.boxes[0].find("[Cannot Read File] data\\profile.dat could not be read because"));
+    EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n\nThe "
+              "player was not added.",
+              app.boxes[1]);
+    EXPECT_EQ(0u, app.boxes[2].find("[Cannot Read File] data\\profile.dat could not be read because"));
+    EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n\nThe "
+              "player was not deleted.",
+              app.boxes[3]);
+    // OK in the user manager on the line already first: nothing waits, nothing is said.
+    EXPECT_TRUE(app.mProfileManager.SelectUser(app.mProfileManager.GetNames().front()));
+    EXPECT_TRUE(app.SavePlayerList());
+    EXPECT_EQ(4u, app.boxes.size());
+    Release();
+    EXPECT_EQ(before, Files());
 }
 
 // The score tables held at the start: Retry once let go reads them.

@@ -1,8 +1,8 @@
 #include "tests/playthrough/RealPlayer.h"
 
 #include "core/TestSwitches.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 #include "graphics/ImageLib.h"
 #include "tests/support/Evidence.h"
 #include "tests/support/GameFolder.h"

@@ -3,7 +3,9 @@
 # samples: a game that plays on with flat memory passes; one whose update
 # count stands still for a minute before its demo's end fails, as do an early
 # end and memory or handles that grow; a count that stands at the demo's end,
-# a game that warms up slowly and a sample taken while a board loads do not fail.
+# a game that warms up slowly, a sample taken while a board loads and memory
+# that swings between two levels in long phases do not fail, but a leak under
+# such swings does.
 # A run too short in the game's own time to measure growth is not judged, and
 # fails; a slow game that played long enough is judged.
 set -uo pipefail
@@ -89,7 +91,7 @@ SAMPLES
 } | check "never plays five minutes of its own" 380400 0 1 "not judged"
 
 # Five minutes of play reached at minute 30 of 36: too few minutes after it
-# for the two floors of five samples.
+# for the three thirds the growth is measured over.
 {
   for i in $(seq 1 36); do echo "$i 100000 180000 90000 95000 300 $((i * 1000)) BoardMenu"; done
 } | check "reaches five minutes of play too late" 380400 0 1 "not judged"
@@ -99,6 +101,37 @@ SAMPLES
 {
   for i in $(seq 1 40); do echo "$i $((100000 + i * 2048)) 180000 90000 95000 300 $((i * 1500)) BoardMenu"; done
 } | check "a slow game that leaks" 380400 0 1 "NOT FLAT"
+
+# A 52-minute replay on a loaded machine whose private memory swings between
+# two levels in phases of 10 to 20 minutes while its working set and handles
+# stay put: about 98 MB in minutes 8-9 and 33-47, 120-128 MB in minutes 10-30
+# and 48-52 (the game warms up in minutes 1-7, and comes down in 31-32). The
+# last five minutes lie 22 MB or more above the floor of minutes 5-9, but the
+# floor comes back: it does not grow.
+swinging() {
+  local i private
+  for i in $(seq 1 52); do
+    if [ "$i" -le 4 ]; then
+      private=$((60000 + i * 12000))
+    elif [ "$i" -le 7 ] || { [ "$i" -ge 10 ] && [ "$i" -le 30 ]; } || [ "$i" -ge 48 ]; then
+      private=$((120000 + i * 7 % 9 * 1000))
+    elif [ "$i" -le 9 ] || [ "$i" -ge 33 ]; then
+      private=$((97500 + i % 3 * 500))
+    else
+      private=$((110000 - (i - 31) * 6000))
+    fi
+    echo "$i $((private + $1 * i)) $((186000 + i % 8 * 900)) 150000 $((186000 + i % 8 * 900)) 82 $((i * 6000)) BoardStory-$((i % 5))"
+  done
+}
+swinging 0 | check "swings between two levels" 380400 0 0 "flat"
+
+# The same swings over a leak of 2 MB a minute.
+swinging 2048 | check "swings and leaks" 380400 0 1 "NOT FLAT"
+
+# A steady leak of 2 MB a minute over a 52-minute run, nothing else moving.
+{
+  for i in $(seq 1 52); do echo "$i $((98000 + i * 2048)) 186000 150000 186000 82 $((i * 6000)) BoardMenu"; done
+} | check "leaks 2 MB a minute" 380400 0 1 "NOT FLAT"
 
 check "ends early" 380400 1 1 "the game ended before the time was up" <<'SAMPLES'
 1 100000 180000 90000 95000 300 5900 BoardMenu

@@ -3,7 +3,8 @@
 # a prefix that counts as made: the stand-in wine writes a result into the file
 # VELLAMOR_TEST_RESULT names (or not) and then ends as each case says, and the
 # script's exit status must be the one the case expects. Then programs that run
-# past their limit, on an idle and on a loaded machine.
+# past their limit, on an idle and on a loaded machine, and the stack taker
+# (tools/wine-stacks.sh) alone.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$here/../../tools/wine-run.sh
@@ -29,10 +30,25 @@ cat >"$work/bin/wine" <<'STANDIN'
 # The debugger lists the program twice (two tests run it in the shared prefix)
 # and another test's program, each with one thread (or what the file LIST
 # holds). Each thread it is asked for has a frame in the program and one in a
-# library of Wine's.
+# library of Wine's; but with TAKES (a file counting the debugger's takes of
+# stacks), the thread numbered CAUGHT_THREAD (1: the first asked for) is caught
+# in a system call on the Unix side in the first CAUGHT takes: one frame in a
+# .so library, or with CAUGHT_STACK=deeper that frame with the program's under it.
 if [ "$1" = winedbg ] && [ "$2" = --file ]; then
   commands=${3#Z:}
+  take=1
+  if [ -n "${TAKES:-}" ]; then
+    take=$(($(cat "$TAKES" 2>/dev/null || echo 0) + 1))
+    echo "$take" >"$TAKES"
+  fi
+  n=0
   sed -n 's/^bt //p' "${commands//\\//}" | while read -r _; do
+    n=$((n + 1))
+    if [ "$take" -le "${CAUGHT:-0}" ] && [ "$n" = "${CAUGHT_THREAD:-1}" ]; then
+      printf 'Backtrace:\n=>0 0x00007f3c0042a0bd in ntdll.so (+0x2a0bd) (0x00007ffd5c3e1f40)\n'
+      [ "${CAUGHT_STACK:-}" = deeper ] && printf '  1 0x0000014000160d in prog (+0x160d) (0x0000000000000000)\n'
+      continue
+    fi
     printf 'Backtrace:\n=>0 0x0000014000160d in prog (+0x160d) (0x0000000000000000)\n'
     printf '  1 0x00000001a787e1 in wined3d (+0x87e1) (0x0000000000000000)\n'
   done
@@ -169,6 +185,35 @@ if [ "$(cat "$work/stacks.txt")" != "$want" ]; then
   diff <(echo "$want") "$work/stacks.txt"
   failures=$((failures + 1))
 fi
+
+# The debugger cannot walk out of a system call on the Unix side: a main thread
+# caught there shows one frame in a .so library and nothing of ours, and the
+# stack taker takes the process again a moment later, twice at most, so that
+# the stall's evidence shows where the program waits. Only the first thread
+# (the program's main one) counts, and only a stack of that one frame.
+printf 'process  tid      prio    name\n000000e0 prog.exe\n\t000000e1    0\n\t000000e2    0\n' >"$work/two-threads"
+# takes caught, the thread caught, its stack, the takes wanted, the main thread's first frame wanted
+while read -r caught thread stack want_takes want_frame; do
+  rm -f "$work/takes"
+  PATH="$work/bin:$PATH" LIST=$work/two-threads REPO=$(cd "$here/../.." && pwd) WINEPREFIX=$work/prefix \
+    TAKES=$work/takes CAUGHT=$caught CAUGHT_THREAD=$thread CAUGHT_STACK=$stack \
+    "$here/../../tools/wine-stacks.sh" "$work/stacks.txt" --within 60 --symbols "$work/debug" 224
+  takes=$(cat "$work/takes" 2>/dev/null)
+  frame=$(awk '/^Thread 0x000000e1:/ {getline; print $4; exit}' "$work/stacks.txt")
+  if [ "$takes" != "$want_takes" ] || [ "$frame" != "$want_frame" ]; then
+    echo "caught in $caught takes (thread $thread, $stack): $takes takes, want $want_takes;" \
+      "the main thread's first frame in '$frame', want $want_frame:"
+    cat "$work/stacks.txt"
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+0 1 alone 1 prog
+1 1 alone 2 prog
+2 1 alone 3 prog
+9 1 alone 3 ntdll.so
+9 2 alone 1 prog
+9 1 deeper 1 ntdll.so
+CASES
 
 # Within its limit a program ends as it would without one, and keeps nothing.
 got=$(cd "$work/tests/hang" && PATH="$work/bin:$PATH" RECORD= END=3 VELLAMOR_TEST_LIMIT=30 \

@@ -265,6 +265,57 @@ TEST(NameEntryDialog, AnEmptyNameIsNotTakenAndTheForcedEntryCannotBeCancelled)
     EXPECT_TRUE(s.Open());
 }
 
+// The forced entry's way out: Escape and a click on the menu's Exit sign
+// answer 778 with the click sound (its opener then asks whether to quit);
+// in the plain entry neither does anything.
+TEST(NameEntryDialog, TheForcedEntryIsLeftByEscapeOrTheMenusExitSign)
+{
+    const int kEscape = 27;
+    const int signX = (Garden::kExitSign.left + Garden::kExitSign.right) / 2;
+    const int signY = (Garden::kExitSign.top + Garden::kExitSign.bottom) / 2;
+    {
+        NameEntry s(SimpleDialog::MODE_FORCED_NAME);
+        s.screen.Key(kEscape);
+        EXPECT_EQ(s.answer, SimpleDialog::ANSWER_LEAVE);
+        EXPECT_EQ(s.killed, 1);
+        EXPECT_EQ(s.app.TakeSounds(), std::vector<int>{2});
+    }
+    {
+        NameEntry s(SimpleDialog::MODE_FORCED_NAME);
+        s.TypeSlowly("Bo");
+        s.screen.Click(signX, signY);
+        EXPECT_EQ(s.answer, SimpleDialog::ANSWER_LEAVE);
+        EXPECT_EQ(s.killed, 1);
+        EXPECT_EQ(s.name, "");
+    }
+    {
+        NameEntry s(SimpleDialog::MODE_NAME);
+        s.screen.Key(kEscape);
+        s.screen.Click(signX, signY);
+        EXPECT_EQ(s.answer, 0);
+        EXPECT_EQ(s.killed, 0);
+        EXPECT_TRUE(s.Open());
+    }
+}
+
+// A note says why no player could be added: the forced entry grows upward to
+// hold it under the header, and the field and the buttons stay where they are.
+TEST(NameEntryDialog, TheForcedEntrysNoteStandsAboveTheFieldWhichStaysInPlace)
+{
+    DialogScreen s;
+    std::string name;
+    int answer = 0;
+    auto* entry = new SimpleDialog(*s.menu, "Create New User", &name, SimpleDialog::MODE_FORCED_NAME, &answer);
+    entry->SetNote("data\\Cy.pf could not be saved because access to it is denied. Press Escape or click Exit to "
+                   "quit the game.");
+    s.Show(entry, 180);
+    EXPECT_LT(entry->mY, 150 - 20);
+    EXPECT_EQ(entry->mY + entry->mHeight, 150 + 180);
+    EXPECT_EQ(Place(entry->GetField()), (std::vector<int>{220, 210, 200, 30}));
+    EXPECT_EQ(Place(entry->GetOkButton()), (std::vector<int>{200, 260, 110, 33}));
+    EXPECT_EQ(Place(entry->GetCancelButton()), (std::vector<int>{330, 260, 110, 33}));
+}
+
 TEST(NameEntryDialog, RefusesPunctuationAndAnEighthCharacter)
 {
     NameEntry s(SimpleDialog::MODE_NAME);
@@ -391,6 +442,20 @@ TEST(DialogPictures, MessageQuestionNameEntryAndExitQuestion)
         s.screen.DrawAll();
         EXPECT_EQ(ShellTest::CompareWithReference(s.screen, "dialog_invalid_name"), "");
         EXPECT_GT(YellowPixels(s.screen, 140, 160, 500, 240), 100);  // header and text
+    }
+    {
+        // The name entry that cannot be cancelled, saying which file stopped
+        // the last name and how to leave.
+        DialogScreen s;
+        std::string name;
+        int answer = 0;
+        auto* entry = new SimpleDialog(*s.menu, "Create New User", &name, SimpleDialog::MODE_FORCED_NAME, &answer);
+        entry->SetNote("data\\profile.dat could not be read because another program is using it. Press Escape or "
+                       "click Exit to quit the game.");
+        s.Show(entry, 180);
+        s.screen.DrawAll();
+        EXPECT_EQ(ShellTest::CompareWithReference(s.screen, "dialog_forced_entry_note"), "");
+        EXPECT_GT(YellowPixels(s.screen, 140, entry->mY + 60, 500, 205), 100);  // the note over the field
     }
     {
         // "Can't Delete User" with the file and why on the lines below.

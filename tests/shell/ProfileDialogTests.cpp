@@ -7,7 +7,7 @@
 #include "ShellTestSupport.h"
 
 #include "game/shell/ProfileDialog.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "game/shell/SimpleDialog.h"
 #include "graphics/ImageFont.h"
 #include "tests/support/TestFiles.h"
@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <chrono>
+#include <filesystem>
 
 using Garden::ProfileDialog;
 using Garden::ProfileManager;
@@ -481,8 +484,11 @@ TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
 // The last player deleted: the name entry that cannot be cancelled comes
 // back after every name that cannot be added (a file another program holds,
 // Cancel on the question; a folder that takes no new file) until a player is
-// added. Meanwhile the deleted player's record is saved nowhere, and a save
-// of it is refused aloud.
+// added, saying which file stopped the last name; the player is told of each
+// name not added. Its Escape and the menu's Exit sign (answer 778) ask the
+// menu's quit question: CANCEL asks for the name again, OK quits. Meanwhile
+// the deleted player's record is saved nowhere, a save of it is refused
+// aloud, and the menu names nobody.
 TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
 {
     AddPlayers({"Bo"});
@@ -499,6 +505,8 @@ TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
     Answer(3);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(forcedEntries(), 1);
+    EXPECT_EQ(app.LastOpened().note, "");
+    EXPECT_EQ(profiles->GetRecord().GetName(), "");
     EXPECT_FALSE(app.SaveCurrentRecord());
     EXPECT_TRUE(profiles->IsSaveFailing());
 
@@ -506,19 +514,34 @@ TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
     Answer(1, "Mira");
     Release();
     EXPECT_EQ(app.mAskedToReadAgain.size(), 1u);
+    ASSERT_EQ(app.mToldNotAdded.size(), 1u);
+    EXPECT_EQ(app.mToldNotAdded[0].path, folder + "Mira.pf");
     EXPECT_EQ(forcedEntries(), 2);
+    EXPECT_EQ(app.LastOpened().note, folder +
+                                         "Mira.pf could not be read because another program is using it. Press Escape "
+                                         "or click Exit to quit the game.");
     EXPECT_TRUE(profiles->GetNames().empty());
 
     std::filesystem::create_directory(folder + "Cy.pf.tmp");
     Answer(1, "Cy");
     std::filesystem::remove(folder + "Cy.pf.tmp");
-    ASSERT_EQ(app.mToldNotAdded.size(), 1u);
-    EXPECT_EQ(app.mToldNotAdded[0].path, folder + "Cy.pf");
+    ASSERT_EQ(app.mToldNotAdded.size(), 2u);
+    EXPECT_EQ(app.mToldNotAdded[1].path, folder + "Cy.pf");
     EXPECT_EQ(forcedEntries(), 3);
+    EXPECT_EQ(0u, app.LastOpened().note.find(folder + "Cy.pf could not be saved because "));
     EXPECT_TRUE(killed.empty());
 
+    // The way out, declined: the name is asked for again.
+    Answer(Garden::SimpleDialog::ANSWER_LEAVE);
+    EXPECT_EQ(app.LastOpened().kind, "question");
+    EXPECT_EQ(app.LastOpened().header, "EXIT");
+    EXPECT_EQ(app.LastOpened().text, "Are You sure ?");
+    Answer(Garden::SimpleDialog::ANSWER_CANCEL);
+    EXPECT_EQ(forcedEntries(), 4);
+    EXPECT_EQ(app.mShutdowns, 0);
+
     Answer(1, "Dee");
-    EXPECT_EQ(forcedEntries(), 3);
+    EXPECT_EQ(forcedEntries(), 4);
     EXPECT_EQ(Lines(), std::vector<std::string>{"Dee"});
     EXPECT_EQ(profiles->GetNames(), std::vector<std::string>{"Dee"});
     EXPECT_EQ(profiles->GetRecord().GetName(), "Dee");
@@ -526,6 +549,46 @@ TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
     EXPECT_FALSE(profiles->IsSaveFailing());
     EXPECT_EQ(PlayerFileTest::ReadAll(folder + "Mira.pf"), miraBefore);
     EXPECT_FALSE(Exists("Bo.pf"));
+}
+
+// The forced name entry's way out taken: the quit question's OK ends the game.
+TEST_F(UserManager, TheForcedNameEntrysWayOutQuitsTheGame)
+{
+    AddPlayers({"Bo"});
+    Open();
+    Press(ProfileDialog::ID_DELETE);
+    Answer(3);
+    ASSERT_EQ(app.LastOpened().mode, Garden::SimpleDialog::MODE_FORCED_NAME);
+    Answer(Garden::SimpleDialog::ANSWER_LEAVE);
+    ASSERT_EQ(app.LastOpened().header, "EXIT");
+    Answer(Garden::SimpleDialog::ANSWER_OK);
+    EXPECT_EQ(app.mShutdowns, 1);
+}
+
+// DELETE on a line of the list that stood in while the list file was held:
+// once the file reads, the line that is not on it goes, the player is told
+// so, and no file is deleted.
+TEST_F(UserManager, DeletingALineTheListFileDoesNotHoldSaysSoAndUpdatesTheLines)
+{
+    Save("Ann", 100);
+    Save("Bea", 200);
+    Save("Mira", 1900);
+    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Mira"}));
+    // Ann played last: she stands in first.
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const char* file : {"Bea.pf", "Mira.pf"})
+        std::filesystem::last_write_time(folder + file, earlier);
+    Hold("profile.dat");
+    ASSERT_TRUE(profiles->LoadList());
+    Release();
+    Open();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"Ann", "Bea", "Mira"}));
+    ClickLine(1);
+    Press(ProfileDialog::ID_DELETE);
+    Answer(3);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "Mira"}));
+    EXPECT_EQ(app.LastOpened().text, "Can't Delete User\nBea is no longer on the player list.");
+    EXPECT_TRUE(Exists("Bea.pf"));
 }
 
 // The only player stood in for while their file was held, and the file is

@@ -5,7 +5,7 @@
 #include "ShellTestSupport.h"
 
 #include "game/shell/BoardScores.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 #include "tests/support/TestFiles.h"
 #include "widgets/ButtonWidget.h"
 

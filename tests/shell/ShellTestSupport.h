@@ -10,13 +10,14 @@
 
 #include "game/play/ProfileRecord.h"
 #include "game/shell/BoardMenu.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "game/shell/ScreenHost.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "tests/widgets/ControlTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -43,6 +44,7 @@ struct OpenedPopup
     int* answer = nullptr;
     std::string* textTarget = nullptr;  // name entries and questions: the text
     int mode = -1;                      // name entries and questions: the mode
+    std::string note = "";              // the forced name entry: why no player could be added
 };
 
 class FakeApp : public Garden::ScreenHost, public Kite::FontHost
@@ -68,12 +70,43 @@ public:
         mCalls.push_back("LoadPlayerList");
         return mHasPlayers;
     }
-    void AddPlayer(const std::string& name) override
+    // With a profile manager given, as the game does (Retry through
+    // WithReadRetry, the new player chosen, a file that stopped it written
+    // down in mToldNotAdded); otherwise only written down.
+    Garden::ProfileManager::AddResult AddPlayer(const std::string& name) override
     {
+        using AddResult = Garden::ProfileManager::AddResult;
         mCalls.push_back("AddPlayer " + name);
-        mRecord = Garden::ProfileRecord();
-        mRecord.SetName(name);
-        mHasPlayers = true;
+        if (mProfiles == nullptr) {
+            mRecord = Garden::ProfileRecord();
+            mRecord.SetName(name);
+            mHasPlayers = true;
+            return AddResult::Added;
+        }
+        AddResult added = AddResult::NotRead;
+        WithReadRetry([&] {
+            added = mProfiles->AddUser(name);
+            return added != AddResult::NotRead;
+        });
+        if (added == AddResult::Added)
+            mProfiles->SelectUser(name);
+        else if (added == AddResult::NotWritten)
+            mToldNotAdded.push_back(mProfiles->SaveProblem());
+        else if (added == AddResult::NotRead && !mProfiles->ReadProblems().empty())
+            mToldNotAdded.push_back(mProfiles->ReadProblems().front());
+        return added;
+    }
+    // As the game does: Retry through WithReadRetry; a list that could not be
+    // read after Cancel written down in mToldNotDeleted.
+    bool DeletePlayer(const std::string& name) override
+    {
+        mCalls.push_back("DeletePlayer " + name);
+        const bool deleted = WithReadRetry([&] { return mProfiles->DeleteUser(name); });
+        const std::vector<std::string>& names = mProfiles->GetNames();
+        if (!deleted && mProfiles->DeleteProblem().path.empty() && !mProfiles->ReadProblems().empty() &&
+            std::find(names.begin(), names.end(), name) != names.end())
+            mToldNotDeleted.push_back(mProfiles->ReadProblems().front());
+        return deleted;
     }
     bool SavePlayerList() override
     {
@@ -93,8 +126,6 @@ public:
                 return done;
         }
     }
-    // Writes the problem down.
-    void TellPlayerNotAdded(const Garden::FileProblem& problem) override { mToldNotAdded.push_back(problem); }
     void BeginScreenTransition(int previousScreen, int nextScreen) override
     {
         mTransitions.push_back({previousScreen, nextScreen});
@@ -140,11 +171,11 @@ public:
         else if (mAnswerAtOnce == 0)
             *answer = *answer == 333 ? 0 : 777;
     }
-    void OpenEntryDialog(Garden::BoardMenu& owner, const std::string& header, std::string* text, int mode,
-                         int* answer) override
+    void OpenEntryDialog(Garden::BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
+                         const std::string& note) override
     {
         (void)owner;
-        mOpened.push_back({"entry", header, text != nullptr ? *text : "", 0, answer, text, mode});
+        mOpened.push_back({"entry", header, text != nullptr ? *text : "", 0, answer, text, mode, note});
     }
     void OpenUserManager(Garden::BoardMenu& owner) override
     {
@@ -182,7 +213,8 @@ public:
     Garden::ProfileManager* mProfiles = nullptr;
     std::function<bool(const std::vector<Garden::FileProblem>&)> mOnAskToReadAgain;
     std::vector<std::vector<Garden::FileProblem>> mAskedToReadAgain;
-    std::vector<Garden::FileProblem> mToldNotAdded;
+    std::vector<Garden::FileProblem> mToldNotAdded;    // a player not added for a file's sake
+    std::vector<Garden::FileProblem> mToldNotDeleted;  // a player not deleted: the list could not be read
     bool mHasPlayers = true;
     int mMapMode = 1;
     int mMapMessage = 0;

@@ -7,7 +7,7 @@
 
 #include "core/MTRand.h"
 #include "game/shell/BoardStat.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 #include "tests/boards/BoardTestSupport.h"
 #include "widgets/ButtonWidget.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/play/ProfileRecord.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include <gtest/gtest.h>
 

@@ -12,13 +12,14 @@
 # Writes build/long-run/samples.txt (one line a minute) and ends with the
 # verdict of tools/replay/long-run-verdict.sh, which says what it measures and
 # when it fails: the game ended early, stopped playing before its demo's end,
-# grew in private memory or handles from five minutes of its own play to the
-# end, or played too little of its own time for that growth to be measured
-# ("not judged": at normal speed a run needs about 15 minutes). When the game is first seen standing still (by the verdict's rule),
-# its threads' stacks (winedbg, the game's frames named from
-# build/debug/Vellamor.debug), every thread as Linux sees it
-# (tools/unix-threads.sh) and a picture of the screen are kept beside the
-# samples (stacks-minute-N.txt, threads-minute-N.txt, screen-minute-N.png).
+# grew in private memory or handles (a floor that rises from the middle third
+# of the run to the last), or played too little of its own time for that
+# growth to be measured ("not judged": at normal speed a run needs about 15
+# minutes). When the game is first seen standing still (by the verdict's
+# rule), what it shows is kept beside the samples, in stood-minute-N/, as a
+# test program's at its limit (tools/stall-evidence.sh): the load, every thread
+# as Linux sees it, the screen and the game's stacks, its frames named from
+# build/debug/Vellamor.debug.
 set -euo pipefail
 . "$(dirname "$0")/../env.sh"
 minutes=${1:-60}
@@ -91,10 +92,10 @@ while [ "$minute" -le "$minutes" ]; do
   echo "$minute $priv $rss ${line:-- - -} $updates $scene" | tee -a "$samples"
   if [ "$updates" = "$previous" ] && [ $((updates + 100)) -le "$demo_updates" ] && [ $stood_seen -eq 0 ]; then
     stood_seen=1
-    echo "the game stands still at update $updates: its threads' stacks and the screen go beside the samples"
-    "$repo/tools/unix-threads.sh" "$WINEPREFIX" "$run/threads-minute-$minute.txt"
-    /usr/bin/python3 -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$run/screen-minute-$minute.png')" || true
-    "$repo/tools/wine-stacks.sh" "$run/stacks-minute-$minute.txt" --symbols "$build/debug" Vellamor.exe
+    echo "the game stands still at update $updates: what it shows goes into $run/stood-minute-$minute/"
+    "$repo/tools/stall-evidence.sh" "$run/stood-minute-$minute" \
+      --why "the game stood still at update $updates from minute $((minute - 1)) to minute $minute" \
+      --symbols "$build/debug" Vellamor.exe
   fi
   previous=$updates
   [ "$minute" -ge "$minutes" ] && break

@@ -3,8 +3,8 @@
 // The game tests kill it at random moments and check what it left.
 //
 //   player_files_writer <folder>
-#include "game/shell/ProfileManager.h"
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ProfileManager.h"
+#include "game/shell/players/ScoreTable.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // program holds (so a box is logged) and fails there while the game runs,
 // first with a check that lets it go on, then with one that ends it.
 #include "game/play/ProfileRecord.h"
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "graphics/ImageLib.h"
 #include "tests/support/Evidence.h"
 #include "tests/support/GameFolder.h"

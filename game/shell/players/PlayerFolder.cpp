@@ -1,4 +1,4 @@
-#include "game/shell/PlayerFolder.h"
+#include "game/shell/players/PlayerFolder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -21,10 +21,10 @@ Kite::FileWriteResult DiskFolder::Delete(const std::string& path, Kite::HeldFile
     return Kite::DeleteFileWaiting(path, &wait);
 }
 
-std::vector<std::string> DiskFolder::List(const std::string& folder)
+std::vector<PlayerFolder::Entry> DiskFolder::List(const std::string& folder)
 {
     namespace fs = std::filesystem;
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     std::error_code error;
     const fs::path where(folder.empty() ? std::string(".") : folder);
     for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
@@ -37,10 +37,13 @@ std::vector<std::string> DiskFolder::List(const std::string& folder)
             printable = printable && c >= 0x20 && c < 0x7F;
             name += char(c);
         }
-        if (printable)
-            names.push_back(name);
+        if (!printable)
+            continue;
+        std::error_code timeError;
+        const fs::file_time_type written = it->last_write_time(timeError);
+        entries.push_back({name, timeError ? 0 : std::int64_t(written.time_since_epoch().count())});
     }
-    return names;
+    return entries;
 }
 
 }  // namespace Garden

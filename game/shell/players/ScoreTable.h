@@ -24,7 +24,7 @@
 // window.
 #pragma once
 
-#include "game/shell/FileProblem.h"
+#include "game/shell/players/FileProblem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,94 +1,81 @@
 // The player profiles: the ordered list of player names kept in
 // "data\profile.dat" and the progress record of the current player, kept in
-// that player's ".pf" file. The first listed name is the current player. The
-// application owns one manager for the whole run; the screens read the record
-// by copy, hand it back by copy and ask for it to be saved. Main thread only;
-// nothing here touches a window.
+// that player's ".pf" file. The application owns one manager for the whole
+// run; the screens read the record by copy, hand it back by copy and ask for
+// it to be saved. Main thread only; nothing here touches a window.
 //
 // "data\profile.dat", little-endian, no header:
 //   0       int32    count of names
 //   4 + 7i  char[7]  name i, zero-padded (a 7-character name has no zero)
 //
-// Every write goes through a temporary file that replaces the old one only
-// once it is complete, so an interrupted save leaves the previous file.
+// Files. Every write goes through a temporary file that replaces the old one
+// only once it is complete. An operation reads each file at most once (two
+// spellings of one name are one file) and its reads, writes and deletes
+// share one HeldFileWait of about a second for files other programs hold.
 //
-// A file is Missing (also a name that cannot be a file name), Damaged (a
-// player file under 36 bytes; a list cut short, with a negative count or
-// naming more than kMaxListNames players, whose names before the damage
-// count) or Unreadable (there, but another program holds it, access is
-// denied, a folder stands in its place). What this run read or wrote is the
-// truth: a file that cannot be read is never dropped, deleted, rebuilt over
-// or written over, and a record this run holds is put back where its file
-// has gone or been damaged. Each operation reads a file at most once (names
-// that differ only in the case of a-z are one file), and its reads, writes
-// and deletes share one wait of about a second for files that other programs
-// hold; the files it could not read are in ReadProblems(), and the caller may
-// ask the player and call it again.
+//   a file is    when                                  what the game does
+//   Missing      not there, or its name is no player   a player: missing (below)
+//                name (IsPlayerName): never opened
+//   Damaged      a player file under 36 bytes; a list  a player: missing; a list:
+//                cut short, with a negative count or   its names before the damage
+//                naming over kMaxListNames players      count (below)
+//   Unreadable   there, but held by another program,   never dropped, deleted,
+//                access denied, a folder in its place  rebuilt or written over;
+//                                                      named in ReadProblems()
 //
-// The player the game is playing stays the player. A LoadList makes the first
-// listed player whose file loads current; once any other call has been made
-// (the game went on: a save, the user manager), only the player's own calls
-// (AddUser with SelectUser, SelectUser, DeleteUser, RemoveUser and
-// LoadFirstRecord after a delete) change who is current, and a LoadList
-// keeps them. A LoadList right after a LoadList reads everything again as
-// the first did (the player's Retry). A list file read once the game went on
-// is taken with the current player moved to its front, or put there when it
-// did not name them; that change is written at once, and a choice when the
-// list is next written.
+// What this run read or wrote is the truth while a file cannot be read, and
+// a record the run keeps is put back over a file that is gone or damaged.
 //
-// The list file     LoadList                   SaveList           AddUser, DeleteUser
-// Known: read or    the file's names taken     writes the list    change the list and
-// written in this   (current first); damaged   (see Full)         save it
-// run               or gone since: the list
-//                   in memory stands and is
-//                   written again
-// Missing, Damaged  the names before the       as Known           as Known
-// when first read   damage (current first),
-//                   then the players whose
-//                   files load or cannot be
-//                   read, a-z, to six; written
-// Unread: there,    made from the player       nothing written    read the list first:
-// never read in     files as a damaged one,    while no choice    while it cannot be
-// this run          never written; made again  waits; else read   read they refuse
-//                   on a Retry before the      first (then as     (NotRead), but for
-//                   game went on, else it      Known), or held    the first player when
-//                   stands                     back and told      nobody is listed
+// The reading of the list file, the same at the start and at every later
+// reading (a menu entry, a save, the user manager):
+//   1. the file's names, each file once (a later spelling is dropped), and
+//      only names a player can have;
+//   2. a damaged file keeps the players whose files are there; a whole one
+//      drops missing players in front of the first player whose file loads;
+//   3. a missing or damaged file, or one that keeps nobody, takes the players
+//      whose files are there and unlisted, a-z, up to kMaxPlayers in all.
+// At the start the first player kept whose file loads becomes current and
+// goes first. Once the game went on with a player (any call but the start's
+// LoadList and its Retry), that player stays current: a later reading puts
+// them first, and nothing else of the list in memory is merged in.
 //
-// SelectUser chooses among the list in memory whatever the list file's state;
-// the choice waits to be written with the list.
+//   the list file          LoadList                 SaveList, AddUser, DeleteUser
+//   Known: read or         read again (as above),   write the list when it holds
+//   written in this run    or, gone or damaged      what the file lacks
+//                          since, the list in
+//                          memory written back
+//   Unread: never read     a stand-in from the      read the list first; while it
+//   in this run            player files, the one    cannot be read nothing is
+//                          written last first,      written, and adding or deleting
+//                          then a-z; never written  is refused (NotRead), but for
+//                          nor merged                the first player when nobody
+//                                                   is listed
 //
-// Full: the list in memory holds the current player and every name of the
-// file (however many it held). Where that is more than six and more than the
-// file held, the current player is left out of the list written and named by
-// UnlistedPlayer() until a place frees; nobody else is ever taken off.
+// Who is current changes only by the player's own calls: AddUser with
+// SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord after a
+// delete. A choice made while the list is unread waits for the list.
+// kMaxPlayers limits what the player adds; a list the game went on with
+// may name the current player beside kMaxPlayers others, and is written so.
 //
-// The record        SaveCurrent                a re-read that fails
-// Nobody            written under its own      -
-//                   name where no player
-//                   file lies, then that
-//                   player's; else refused
-// Player: read or   written to that            keeps it (put back
-// made this run     player's file only         over a missing or
-//                                              damaged file; so is
-//                                              the last record of any
-//                                              player this run held)
-// StandIn: blank    refused                    keeps it; a missing or
-// for an unread                                damaged file drops the
-// player                                       player
-// Gone: deleted     refused                    -
+//   the record     SaveCurrent                        a re-read that fails
+//   Nobody         written under its own name where   -
+//                  no player file lies; else refused
+//   Player         written to that player's file      keeps it, put back over
+//                                                     a missing or damaged file
+//   StandIn        refused (blank, for a player       keeps it; a missing or
+//                  whose file could not be read)      damaged file drops them
+//   Gone           refused (the player was deleted)   -
 //
-// The record belongs to the current player (CurrentPlayer), who is listed
-// first but between AddUser and the SelectUser of the new player. A save that
-// is refused or fails is always told (IsSaveFailing, SaveProblem); what waits
-// to be written (the list, the record, other players' records set aside when
-// someone else became current) is tried again by SaveUnsaved, every LoadList
-// and the next SaveCurrent or SaveList.
+// A save that is refused or fails is always told (IsSaveFailing,
+// SaveProblem); what waits to be written (the list, the record, other
+// players' records whose write failed) is tried again by SaveUnsaved, every
+// LoadList and the next SaveCurrent or SaveList.
 #pragma once
 
 #include "core/FileRead.h"
 #include "game/play/ProfileRecord.h"
-#include "game/shell/FileProblem.h"
-#include "game/shell/PlayerFolder.h"
+#include "game/shell/players/FileProblem.h"
+#include "game/shell/players/PlayerFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,17 +90,15 @@ namespace Garden {
 class ProfileManager
 {
 public:
-    // The most players the user manager lists; a list the game rebuilds
-    // takes no more.
+    // The most players the player may have listed; NEW is refused beyond,
+    // and a list made from the player files takes no more.
     static constexpr int kMaxPlayers = 6;
-    // The most names a list file may hold; more make it damaged past them
-    // (the game writes six).
+    // The most names a list file may hold; more make it damaged past them.
     static constexpr int kMaxListNames = 64;
 
     enum class AddResult {
         Added,       // the new player's record is in memory and the name listed
-        BadName,     // empty, over 7 characters, or no file name (a character such as ? or a
-                     // control character, a device name such as CON)
+        BadName,     // not a name a player can have (IsPlayerName)
         Listed,      // a listed name equals it but for the case of a-z
         Full,        // kMaxPlayers are listed (a list file read in the call may have filled it)
         NotRead,     // a file it needs cannot be read (ReadProblems): the list while another
@@ -128,21 +113,19 @@ public:
     ProfileManager(const std::string& folder, PlayerFolder& files);
 
     // The main menu's load: tries again what waits to be written, reads the
-    // list (see the tables above) and makes the player current: the current
-    // one when there is one, else the first listed whose file loads, moved to
-    // the front (missing or damaged files in front of it are dropped,
-    // unreadable ones stay listed behind it; when nobody loads, the first
-    // unreadable one stands in). Then saves that record back. With no list
-    // file and no player file nothing is written (a first start). True when
-    // someone is listed.
+    // list (see the tables above) and the current player's record, puts the
+    // current player first and saves that record back. With no list file and
+    // no player file nothing is written (a first start). True when someone
+    // is listed.
     bool LoadList();
-    // Makes the first listed player whose file loads current, as LoadList
+    // Makes the first listed player whose file loads current, as the start
     // does with the list in memory, saves that record, and returns whether
     // the list holds anyone. For the user manager after a deletion.
     bool LoadFirstRecord();
-    // Writes the list to "profile.dat" (see the tables). False when it could
-    // not be written whole or is held back: the previous file then stays, and
-    // IsSaveFailing and SaveProblem tell.
+    // Writes the list to "profile.dat" when it holds what the file lacks;
+    // true also when nothing waits. False when it could not be written or is
+    // held back (a list file that cannot be read): the previous file stays,
+    // and IsSaveFailing and SaveProblem tell.
     bool SaveList();
     // Writes the record to the current player's file, and any other player's
     // record that an earlier save could not write. False, writing nothing,
@@ -151,20 +134,20 @@ public:
     // as it is (IsSaveFailing, SaveProblem).
     bool SaveCurrent();
     // Tries again every save that failed or was held back, and writes a
-    // choice that waits: the list, the current record and the records set
-    // aside. True when nothing waits.
+    // choice that waits. True when nothing waits.
     bool SaveUnsaved();
     // A new player: the record of the file of that name when it loads, or
-    // the one this run holds for them (a player who fell off the list gets
+    // the one this run keeps for them (a player who fell off the list gets
     // their progress back); else a default record is written there, but
-    // never over a file that cannot be read (NotRead). That record is then the one in memory, the name is appended and
-    // the list saved; the caller selects the new player next. On any result
-    // but Added the list and the record are as they were before the call
-    // (a list file read meanwhile is taken, see the tables), though a new
-    // player's file written before the list failed stays.
+    // never over a file that cannot be read (NotRead). That record is then
+    // the one in memory, the name is appended and the list saved; the caller
+    // selects the new player next. On any result but Added the list and the
+    // record are as they were before the call (a list file read meanwhile is
+    // taken), though a new player's file written before the list failed
+    // stays.
     AddResult AddUser(const std::string& name);
     // Makes a listed player (exact name) current: loads their file (or the
-    // record this run holds for them) and moves the name to the front, a
+    // record this run keeps for them) and moves the name to the front, a
     // choice that waits to be written with the list. Selecting the current
     // player loads nothing, unless a blank stand-in is current: the file is
     // read then. False for an unknown name, a name over 7 characters, an
@@ -174,17 +157,19 @@ public:
     // Deletes a listed player's file (exact name) and, when that worked,
     // takes the name off the list (the next player becomes current when it
     // was the current one) and saves the list; true then, also when the list
-    // could not be written (it waits: IsSaveFailing). False for an unknown
-    // name, a list file not read yet that cannot be read (ReadProblems), or
-    // when the file could not be deleted (held, missing, denied;
-    // DeleteProblem says which file and why): then nothing changes.
+    // could not be written (it waits: IsSaveFailing). A list file not read
+    // yet is read first. False, changing nothing, when it cannot be read
+    // (ReadProblems), when the name is not listed (also once the list file
+    // read in the call does not list it: GetNames tells), or when the file
+    // could not be deleted (held, missing, denied; DeleteProblem says which
+    // file and why).
     bool DeleteUser(const std::string& name);
     // Takes off the list a player whose file is missing or damaged (exact
     // name); the file is left as it is (nothing of a player's is in it, and a
     // new player of that name replaces it). When that player was current,
     // the next listed player whose file loads becomes current; an emptied
     // list leaves a record that is never written. False, changing nothing,
-    // for an unknown name, a player whose record this run holds, or a file
+    // for an unknown name, a player whose record this run keeps, or a file
     // that loads or cannot be read (ReadProblems).
     bool RemoveUser(const std::string& name);
 
@@ -198,9 +183,6 @@ public:
     // blank stand-in; empty before the first load and after the current
     // player was deleted.
     std::string CurrentPlayer() const;
-    // The current player when the list file has no room for them (see Full):
-    // the list written leaves them out. Empty otherwise.
-    std::string UnlistedPlayer() const;
 
     // A copy of the current record.
     ProfileRecord GetRecord() const { return mState.record; }
@@ -222,19 +204,28 @@ public:
     // blank stand-in under their name, never written.
     bool IsCurrentUnread() const { return mState.tie == Tie::StandIn; }
 
-    // Whether name can be a player's: 1 to 7 characters that make a file
-    // name (no control character, none of \ / : * ? " < > |, not a device
-    // name such as CON, NUL, COM1 or LPT1).
+    // Whether name can be a player's, as Windows names files: 1 to 7 of the
+    // characters the name entry takes (A-Z, a-z, 0-9, space, "!"), and not
+    // a device (the part before the first dot, with trailing spaces and dots
+    // removed, is none of CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,
+    // CONOUT$ in any case).
     static bool IsPlayerName(const std::string& name);
     // The bytes of "profile.dat" for a list of names.
     static std::vector<std::uint8_t> EncodeList(const std::vector<std::string>& names);
 
 private:
+    // Whose the record in memory is.
     enum class Tie {
-        Nobody,
-        Player,
-        StandIn,
-        Gone
+        Nobody,   // no player's: the default record before anyone is listed
+        Player,   // the current player's, read or made in this run
+        StandIn,  // blank, for a current player whose file could not be read
+        Gone      // the current player was deleted
+    };
+    // Where a list or a record stands against its file.
+    enum class Save {
+        Written,  // the file holds it, or nothing of it need be written
+        Waits,    // the file lacks it: a change not written yet
+        Failing   // its last write failed or was held back
     };
 
     // The text with a-z made A-Z: Windows tells file names apart without
@@ -249,31 +240,27 @@ private:
 
     struct State
     {
+        std::vector<std::string> names;
         // The list file was read (whole, missing or damaged) or written in
         // this run; until then the list in memory stands in for it.
         bool listKnown = false;
-        std::vector<std::string> names;
-        // The names the list file held when last read or written.
-        std::size_t fileCount = 0;
-        // The list in memory holds a change the file must get: a choice, a
-        // player put on it, a rebuilt or damaged list.
-        bool listChanged = false;
+        Save list = Save::Written;
 
         ProfileRecord record;
         Tie tie = Tie::Nobody;
+        std::string owner;         // the player the record belongs to (not Nobody)
+        std::string unreadReason;  // StandIn: why the owner's file could not be read
+        // Written: the owner's file holds the record; Failing: it is newer
+        // than the file; Waits: its save was refused.
+        Save recordSave = Save::Written;
         // The game went on with the current player: a call other than
         // LoadList came since a LoadList chose them.
         bool settled = false;
-        std::string owner;         // the player the record belongs to (not Nobody)
-        std::string unreadReason;  // StandIn: why the owner's file could not be read
 
-        // What failed to be written or was held back, to be tried again.
-        bool listUnsaved = false;
-        bool recordUnsaved = false;
-        Records setAside;      // other players' records
-        bool refused = false;  // a save of this record was refused
-        // The last record this run read or wrote of players not current.
-        Records known;
+        // Records of players who are not current: those whose write failed
+        // (tried again at every save), and the last the run read or wrote.
+        Records unwritten;
+        Records kept;
     };
 
     enum class ListFile {
@@ -294,6 +281,12 @@ private:
     {
         RecordLoadResult result;
         ProfileRecord record;  // Loaded only
+    };
+    // Whether a player is there to be listed.
+    enum class Presence {
+        Loads,       // their file loads, or the run keeps their record
+        Unreadable,  // their file is there but cannot be read now
+        Gone         // missing or damaged, and the run keeps no record
     };
 
     // Marks one public operation for as long as it lives; the outermost one
@@ -324,44 +317,47 @@ private:
     // The reads of this operation, each file read once.
     const ListRead& ReadList();
     const PlayerRead& ReadPlayer(const std::string& name);
-    // Writes and deletes that keep those reads true. A file that could not
-    // be read or written in this operation is not tried again in it.
+    // Writes that keep those reads true. A file that could not be read or
+    // written in this operation is not tried again in it; a name that is no
+    // player's is never opened.
     Kite::FileWriteResult WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-    Kite::FileWriteResult WriteRecord(const std::string& path, const ProfileRecord& record);
+    Kite::FileWriteResult WriteRecord(const std::string& name, const ProfileRecord& record);
 
-    // Makes name's record the one in memory: a record set aside for name, the
-    // current one when it is name's and unsaved, the file when it loads, or
-    // the one this run holds for name when the file cannot be read, is gone
-    // or damaged (put back there then). On anything but Loaded the record
-    // stays as it was.
-    RecordFileState LoadPlayer(const std::string& name);
-    // The record of name in memory from now on.
-    void Take(const ProfileRecord& record, const std::string& name, bool unsaved);
+    // Makes name's record the one in memory: a record of name whose write
+    // failed, the current one when it is name's and unsaved, the file when it
+    // loads, or the one this run keeps for name when the file cannot be read,
+    // is gone or damaged (put back there then). On anything but Loaded the
+    // record stays as it was.
+    RecordFileState LoadRecordOf(const std::string& name);
+    // The record of name in memory from now on; the one it replaces is kept
+    // (or waits to be written, when its write failed).
+    void MakeCurrent(const ProfileRecord& record, const std::string& name, Save save);
+    // Whether name is there to be listed, without loading anything.
+    Presence PresenceOf(const std::string& name);
     // The current player once the game went on with them; empty before.
     std::string SettledPlayer() const;
     // Keeps the settled player current, or walks the list from the front
     // until a player loads and moves that player to the front; see LoadList.
     void ChooseCurrent();
-    // ChooseCurrent, then, when rebuild or nobody is left, the players whose
-    // files load or cannot be read and who are not listed, a-z, while the
-    // list holds fewer than kMaxPlayers.
-    void Settle(bool rebuild);
-    bool RecoverPlayers();
-    // The list file's names become the list (a name whose file another one
-    // already names is dropped), the current player at the front.
-    void TakeList(const ListRead& read);
+    // Appends to names the players whose files are there and who are not in it, a-z
+    // (the one whose file was written last first, when newestFirst), while
+    // names holds fewer than kMaxPlayers.
+    void AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst);
+    // The reading of the list file (see the head of this file): the names
+    // kept of it.
+    std::vector<std::string> ReadingOf(const ListRead& read);
+    // The list file's reading becomes the list, the current player first.
+    void AdoptList(const ListRead& read);
     // For a change of who is listed: a list file not read in this run is read
-    // and taken first. False while it cannot be read (noted).
-    bool KnowList();
-    // The names written: the list, but for an unlisted current player.
-    std::vector<std::string> ListToWrite() const;
+    // and adopted first. False while it cannot be read (noted).
+    bool ReadListFirst();
     // Saves the current record after a load, unless there is nothing new to
     // write (a stand-in, or its file could not be read in this operation).
     void WriteBack();
     // Takes name off the list; the record of that player is Gone.
-    void TakeOff(const std::string& name);
+    void Unlist(const std::string& name);
     // When the record is not the first listed player's: ChooseCurrent.
-    void FollowFirst();
+    void FollowFirstListed();
     bool WaitsToBeWritten() const;
     void Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
     void NoteReadProblem(const std::string& path, const std::string& reason);

@@ -34,10 +34,17 @@ public:
     // Deletes path, as Kite::DeleteFileWaiting does: Done, Missing, or Held or
     // Failed with the file as it was.
     virtual Kite::FileWriteResult Delete(const std::string& path, Kite::HeldFileWait& wait) = 0;
-    // The names of what folder (with its trailing separator) holds, files and
-    // folders alike, as the system spells them; only names of printable ASCII
-    // characters. Empty when it cannot be listed.
-    virtual std::vector<std::string> List(const std::string& folder) = 0;
+    // What a folder holds: a name as the system spells it, and when it was
+    // last written (a larger number is later; only the order counts).
+    struct Entry
+    {
+        std::string name;
+        std::int64_t written = 0;
+    };
+    // What folder (with its trailing separator) holds, files and folders
+    // alike; only names of printable ASCII characters. Empty when it cannot
+    // be listed.
+    virtual std::vector<Entry> List(const std::string& folder) = 0;
 };
 
 // The folder on the disk. Any thread, one operation at a time per file.
@@ -48,7 +55,7 @@ public:
     Kite::FileWriteResult Write(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                 Kite::HeldFileWait& wait) override;
     Kite::FileWriteResult Delete(const std::string& path, Kite::HeldFileWait& wait) override;
-    std::vector<std::string> List(const std::string& folder) override;
+    std::vector<Entry> List(const std::string& folder) override;
 };
 
 }  // namespace Garden

@@ -1,4 +1,4 @@
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 
 #include "core/ByteOrder.h"
 #include "core/FileRead.h"

@@ -10,12 +10,13 @@
 
 #include "tests/support/PlayerFiles.h"
 
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <thread>
@@ -94,6 +95,9 @@ struct Case
     std::function<bool(ProfileManager&)> again;  // runs once the obstacle is gone
     bool againResult;
     Expect after;
+    // The file written last; every other one was written a day earlier, at
+    // one moment.
+    std::string newest = "";
 };
 
 class UnreadablePlayerFiles : public FolderTest
@@ -232,7 +236,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
 
         {"a player's file held at the menu: once the game went on as the next player, that player stays the "
-         "player when Mira's file can be read; Mira stays listed and the list file as it was",
+         "player when Mira's file can be read and goes first on the list file; Mira stays listed",
          both,
          nothing,
          HOLD,
@@ -242,7 +246,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          {{"Bo", "Mira"}, "Bo", 500, {std::string("Mira.pf: ") + held}, false, "", {}},
          loadList,
          true,
-         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {}}},
+         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
         {"the only player's file held at the menu: a blank stand-in that is never written",
          {{"profile.dat", ListOf({"Mira"})}, {"Mira.pf", BytesOf(kMira)}},
@@ -286,7 +290,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
 
         {"the list held at the start: once the game went on as the player it named, that player stays the player "
-         "when the list can be read, first in memory; the file keeps its order",
+         "when the list can be read, and goes first on the file, so that the next start is theirs",
          both,
          nothing,
          HOLD,
@@ -296,7 +300,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          {{"Bo", "Mira"}, "Bo", 500, {std::string("profile.dat: ") + held}, false, "", {}},
          loadList,
          true,
-         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {}}},
+         {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
         {"the list held at a later menu entry: the list of this run stands",
          both,
@@ -521,10 +525,19 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
     for (int i = 0; i < 4; ++i)
         garbage[std::size_t(i)] = std::uint8_t(std::uint32_t(garbageCount) >> (8 * i));
     const Files garbageList = {{"profile.dat", garbage}, {"Mira.pf", BytesOf(kMira)}, {"Bo.pf", BytesOf(kBo)}};
-    // Names a damaged list may hold that can be no file name, one that leads
-    // out of the folder to a player's file there.
+    // The same count with names of a-z after it: names a player can have,
+    // of players who are not there.
+    Bytes lettered = garbage;
+    for (std::size_t at = 4; at + 7 <= lettered.size(); at += 7)
+        for (std::size_t i = 0; i < 7; ++i)
+            lettered[at + i] = i < std::size_t(1 + lettered[at] % 7) ? std::uint8_t('a' + lettered[at + i] % 26) : 0;
+    // Names a damaged list may hold that no player can have: no file name,
+    // one that leads out of the folder to a player's file there, devices by
+    // Windows' rule (a trailing space or a dot after the name), letters the
+    // name entry cannot type in both their cases.
     const std::string up = "..\\Bo";
-    const Files badNames = {{"profile.dat", ListOf({up, "ab?c", "Mira", "\x01q", "ab*c"})},
+    const Files badNames = {{"profile.dat", ListOf({up, "ab?c", "COM1 ", "Mira", "\x01q", "ab*c", "AUX.x", "nul ",
+                                                    "\xE9", "\xC9", "lpt1 "})},
                             {"Mira.pf", BytesOf(kMira)}};
 
     const std::vector<Case> cases = {
@@ -579,7 +592,7 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
           {{"profile.dat", ListOf({"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess"})}}}},
 
         {"six listed, four files and an unlisted one, the list held: the player chosen meanwhile who is not on "
-         "the file's six stays current and is named as left off it; nobody listed is taken off",
+         "the file's six stays current and goes first on it, beside the six: nobody listed is taken off",
          sixListedFourThereAndG,
          nothing,
          HOLD,
@@ -594,12 +607,17 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          {{"G", "A", "B", "C", "D"}, "G", 40, {}, true, held, {}},
          [](ProfileManager& pm) {
              const bool saved = pm.SaveList();
-             EXPECT_EQ("G", pm.UnlistedPlayer());
              EXPECT_TRUE(pm.SaveCurrent());
              return saved;
          },
          true,
-         {{"G", "A", "B", "C", "D", "E", "F"}, "G", 40, {}, false, "", {}}},
+         {{"G", "A", "B", "C", "D", "E", "F"},
+          "G",
+          40,
+          {},
+          false,
+          "",
+          {{"profile.dat", ListOf({"G", "A", "B", "C", "D", "E", "F"})}}}},
 
         {"the list still held at the exit: a choice made meanwhile is not written, and the save says why",
          both,
@@ -660,7 +678,7 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
              return pm.SaveCurrent();
          },
          false,
-         {{}, "Bo", 1000, {}, true, "the player was deleted", {{"Bo.pf", kGone}, {"profile.dat", ListOf({})}}},
+         {{}, "", 500, {}, true, "the player was deleted", {{"Bo.pf", kGone}, {"profile.dat", ListOf({})}}},
          [](ProfileManager& pm) { return Added(pm, "Dee") && pm.SelectUser("Dee") && pm.SaveCurrent(); },
          true,
          {{"Dee"},
@@ -760,8 +778,9 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          true,
          {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
-        {"listed names that can be no file name are missing players: dropped in front, taken off when chosen, "
-         "never deleted, never named as held; one that leads out of the folder reads and deletes nothing there",
+        {"listed names no player can have are dropped wherever they stand and never opened (the file keeps them "
+         "until the list changes): devices with a trailing space or a dot, no file names, letters the entry "
+         "cannot type, a way out of the folder",
          badNames,
          [&](ProfileManager&) { WriteAll(gStartFolder + "\\Bo.pf", BytesOf(kBo)); },
          NONE,
@@ -769,23 +788,61 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          [&](ProfileManager& pm) {
              const bool listed = pm.LoadList();
              EXPECT_FALSE(pm.SelectUser("\x01q"));
-             EXPECT_TRUE(pm.ReadProblems().empty());
-             EXPECT_TRUE(pm.RemoveUser("\x01q"));
              EXPECT_FALSE(pm.DeleteUser("ab*c"));
-             EXPECT_EQ("it is not there", pm.DeleteProblem().reason);
-             EXPECT_EQ(ProfileManager::AddResult::BadName, pm.AddUser("ab?c"));
+             EXPECT_EQ("", pm.DeleteProblem().path);
+             for (const char* name : {"ab?c", "AUX ", "COM1 ", "nul ", "Lpt9", "com0", "\xE9", "a.b"})
+                 EXPECT_EQ(ProfileManager::AddResult::BadName, pm.AddUser(name)) << name;
              EXPECT_EQ(BytesOf(kBo), ReadAll(gStartFolder + "\\Bo.pf"));
              return listed;
          },
          true,
-         {{"Mira", "ab*c"}, "Mira", 1900, {}, false, "", {}},
+         {{"Mira"}, "Mira", 1900, {}, false, "", {}},
          [&](ProfileManager& pm) {
              const bool saved = pm.SaveList();
              std::filesystem::remove(gStartFolder + "\\Bo.pf");
              return saved;
          },
          true,
-         {{"Mira", "ab*c"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "ab*c"})}}}},
+         {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
+
+        {"1 MiB of garbage held from the start, Player chosen meanwhile: once it reads, Player goes first and "
+         "only the players whose files are there follow; the next start is Player's",
+         {{"profile.dat", garbage}, {"Player.pf", BytesOf(player)}, {"Mira.pf", BytesOf(kMira)}},
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) {
+             EXPECT_TRUE(pm.LoadList());
+             EXPECT_TRUE(pm.SelectUser("Player"));
+             return pm.SaveList();
+         },
+         false,
+         {{"Player", "Mira"}, "Player", 250, {}, true, held, {}},
+         [this](ProfileManager& pm) {
+             const bool listed = pm.LoadList();
+             ProfileManager next(folder);
+             EXPECT_TRUE(next.LoadList());
+             EXPECT_EQ("Player", next.CurrentPlayer());
+             return listed;
+         },
+         true,
+         {{"Player", "Mira"}, "Player", 250, {}, false, "", {{"profile.dat", ListOf({"Player", "Mira"})}}}},
+
+        {"a count of 149,796 and a-z names held from the start, Player chosen meanwhile: the names of nobody's "
+         "files are not kept",
+         {{"profile.dat", lettered}, {"Player.pf", BytesOf(player)}, {"Mira.pf", BytesOf(kMira)}},
+         nothing,
+         HOLD,
+         {"profile.dat"},
+         [](ProfileManager& pm) {
+             EXPECT_TRUE(pm.LoadList());
+             return pm.SelectUser("Player");
+         },
+         true,
+         {{"Player", "Mira"}, "Player", 250, {}, false, "", {}},
+         [](ProfileManager& pm) { return pm.SaveList(); },
+         true,
+         {{"Player", "Mira"}, "Player", 250, {}, false, "", {{"profile.dat", ListOf({"Player", "Mira"})}}}},
     };
     Run(cases);
 }
@@ -873,8 +930,12 @@ void UnreadablePlayerFiles::Run(const std::vector<Case>& cases)
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
-        for (const auto& file : c.folder)
+        const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        for (const auto& file : c.folder) {
             WriteAll(folder + file.first, file.second);
+            std::filesystem::last_write_time(folder + file.first,
+                                             file.first == c.newest ? earlier + std::chrono::hours(1) : earlier);
+        }
         ProfileManager pm(folder);
         c.before(pm);
         const Files start = Snapshot();

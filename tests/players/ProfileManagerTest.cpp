@@ -1,6 +1,6 @@
 #include "tests/support/PlayerFiles.h"
 
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 #include "tests/support/TestFiles.h"
 
 #include <map>
@@ -311,10 +311,10 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
           "Player",
           0,
           {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
-         // Nobody left who loads: the deleted player's record stays in memory
-         // (until a new player is named) and is written nowhere.
+         // Nobody left who loads: nothing of the deleted player's stays in
+         // memory, not even the name the menu shows, and nothing is written.
          {{},
-          "Player",
+          "",
           0,
           {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", shortMira}}}},
         {"Mira's levels and gardens negative: held at the first on load",
@@ -434,9 +434,11 @@ TEST_F(ProfileManagerTest, AListRebuiltFromTheFilesTakesSixInNameOrder)
 }
 
 // A name is refused when a listed one equals it but for the case of a-z, and
-// when it can be no file name: empty, over seven characters, a character
-// Windows refuses in a name, or a device's name, which would read and write
-// the device instead of a file.
+// when no player can have it: empty, over seven characters, a character the
+// name entry does not take (one Windows refuses in a name, a letter beyond
+// a-z), or a device by Windows' rule (the part before a dot, trailing spaces
+// removed, in any case), which would read and write the device instead of a
+// file.
 TEST_F(ProfileManagerTest, AddUserRefusals)
 {
     using R = ProfileManager::AddResult;
@@ -459,15 +461,26 @@ TEST_F(ProfileManagerTest, AddUserRefusals)
                   "b",
                   R::BadName},
                  {"a/b", R::BadName},
+                 {"a.b", R::BadName},
+                 {"a_b", R::BadName},
+                 {"\xE9", R::BadName},
+                 {"Z\xC9", R::BadName},
                  {"CON", R::BadName},
                  {"nul", R::BadName},
                  {"Com1", R::BadName},
                  {"LPT9", R::BadName},
-                 {"COM0", R::Added},
-                 {"Conan", R::Added}};
+                 {"COM0", R::BadName},
+                 {"lpt0", R::BadName},
+                 {"AUX ", R::BadName},
+                 {"com1  ", R::BadName},
+                 {"Con ", R::BadName},
+                 {"Conan", R::Added},
+                 {"COM10", R::Added},
+                 {"Bo! 2", R::Added},
+                 {"AUXx", R::Full}};
     for (const Case& c : cases)
         EXPECT_EQ(c.result, pm.AddUser(c.name)) << c.name;
-    EXPECT_EQ(Names({"Player", "Player1", "Abcdefg", "COM0", "Conan"}), pm.GetNames());
+    EXPECT_EQ(Names({"Player", "Player1", "Abcdefg", "Conan", "COM10", "Bo! 2"}), pm.GetNames());
     EXPECT_EQ(pm.GetNames(), ListOnDisk());
     // Case folding is for a-z only.
     EXPECT_FALSE(SameNameIgnoringCase("\xC4x", "\xE4x"));

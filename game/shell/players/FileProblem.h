@@ -21,6 +21,10 @@ struct FileProblem
     Kind kind = NotRead;
     std::string path;    // as the game names it, e.g. "data\Player.pf"
     std::string reason;  // completes "... because ...", e.g. "another program is using it"
+
+    // The problem as the player reads it, one sentence naming the file:
+    // "data\Mira.pf could not be saved because the disk is full."
+    std::string Sentence() const;
 };
 
 }  // namespace Garden

@@ -1,6 +1,6 @@
 #include "tests/support/PlayerFiles.h"
 
-#include "game/shell/ScoreTable.h"
+#include "game/shell/players/ScoreTable.h"
 #include "tests/support/TestFiles.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // ProfileManager: the files of one operation, each read at most once and
 // written through the folder with the operation's one wait, what it could
 // not read or write, the list file's bytes, and the names a player can have.
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include "core/ByteOrder.h"
 
@@ -48,16 +48,23 @@ bool ProfileManager::IsPlayerName(const std::string& name)
 {
     if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
         return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
+    // What the name entry takes: no character a file name cannot hold, and
+    // one case rule for every letter (a-z), as Windows folds them.
+    for (const char c : name) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9') && c != ' ' && c != '!')
             return false;
-    // The devices answer to these names in any folder and with any extension.
-    const std::string upper = FoldCase(name);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (upper == device)
+    }
+    // A device answers to its name in any folder, with any extension, in any
+    // case and with trailing spaces or dots: "aux .pf" opens the serial port.
+    std::string stem = FoldCase(name.substr(0, name.find('.')));
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
+        stem.pop_back();
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (stem == device)
             return false;
-    const bool numbered = upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9';
-    return !(numbered && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0));
+    const bool numbered = stem.size() == 4 && stem[3] >= '0' && stem[3] <= '9';
+    return !(numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0));
 }
 
 ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mManager(manager)
@@ -100,7 +107,7 @@ void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileW
 
 void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
 {
-    mState.refused = true;
+    mState.recordSave = Save::Waits;
     mSaveProblem = {kind, path, reason};
 }
 
@@ -182,10 +189,15 @@ Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const s
     return result;
 }
 
-Kite::FileWriteResult ProfileManager::WriteRecord(const std::string& path, const ProfileRecord& record)
+Kite::FileWriteResult ProfileManager::WriteRecord(const std::string& name, const ProfileRecord& record)
 {
+    // A name that is no player's is never opened (a device answers to some).
+    if (!IsPlayerName(name)) {
+        mBlocked[FoldCase(PlayerPath(name))] = "its name cannot be a file name";
+        return Kite::FileWriteResult();
+    }
     const ProfileRecord::Bytes bytes = record.Encode();
-    return WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return WriteFile(PlayerPath(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::vector<std::uint8_t> ProfileManager::EncodeList(const std::vector<std::string>& names)

@@ -1,4 +1,4 @@
-#include "game/shell/ProfileManager.h"
+#include "game/shell/players/ProfileManager.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ bool IsListed(const std::vector<std::string>& names, const std::string& name)
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameNameIgnoringCase(n, name); });
 }
 
-void Unlist(std::vector<std::string>& names, const std::string& name)
+void EraseName(std::vector<std::string>& names, const std::string& name)
 {
     names.erase(
         std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return SameNameIgnoringCase(n, name); }),
@@ -52,81 +52,90 @@ std::string ProfileManager::SettledPlayer() const
     return mState.settled ? CurrentPlayer() : std::string();
 }
 
-std::string ProfileManager::UnlistedPlayer() const
-{
-    const State& s = mState;
-    const std::size_t room = std::max(std::size_t(kMaxPlayers), s.fileCount);
-    return s.listKnown && s.names.size() > room && s.names.front() == CurrentPlayer() ? s.names.front() : std::string();
-}
-
 bool ProfileManager::IsSaveFailing() const
 {
-    return WaitsToBeWritten() || mState.refused;
+    return WaitsToBeWritten() || mState.recordSave == Save::Waits;
 }
 
 bool ProfileManager::WaitsToBeWritten() const
 {
-    return mState.listUnsaved || mState.recordUnsaved || !mState.setAside.empty();
+    return mState.list == Save::Failing || mState.recordSave == Save::Failing || !mState.unwritten.empty();
 }
 
-void ProfileManager::Take(const ProfileRecord& record, const std::string& name, bool unsaved)
+void ProfileManager::MakeCurrent(const ProfileRecord& record, const std::string& name, Save save)
 {
     State& s = mState;
-    // The record of the player who stops being current: one whose save
-    // failed is kept until it is written, any other as what this run knows.
+    // The record of the player who stops being current: one whose write
+    // failed waits to be written, any other is kept as what this run knows.
     if (s.tie == Tie::Player && s.owner != name) {
-        if (s.recordUnsaved)
-            s.setAside[s.owner] = s.record;
+        if (s.recordSave == Save::Failing)
+            s.unwritten[s.owner] = s.record;
         else
-            s.known[s.owner] = s.record;
+            s.kept[s.owner] = s.record;
     }
-    s.known.erase(name);
+    s.kept.erase(name);
     s.record = record;
     s.tie = Tie::Player;
     s.owner = name;
-    s.recordUnsaved = unsaved;
-    s.refused = false;
+    s.recordSave = save;
 }
 
-RecordFileState ProfileManager::LoadPlayer(const std::string& name)
+RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
 {
     State& s = mState;
     if (name.empty())
         return RecordFileState::Missing;
     const bool current = s.tie == Tie::Player && s.owner == name;
-    // A record whose save failed is newer than its file.
-    if (current && s.recordUnsaved)
+    // A record whose write failed is newer than its file.
+    if (current && s.recordSave == Save::Failing)
         return RecordFileState::Loaded;
-    const auto aside = s.setAside.find(name);
-    if (aside != s.setAside.end()) {
-        const ProfileRecord kept = aside->second;
-        s.setAside.erase(aside);
-        Take(kept, name, true);
+    const auto unwritten = s.unwritten.find(name);
+    if (unwritten != s.unwritten.end()) {
+        const ProfileRecord record = unwritten->second;
+        s.unwritten.erase(unwritten);
+        MakeCurrent(record, name, Save::Failing);
         return RecordFileState::Loaded;
     }
     const PlayerRead& read = ReadPlayer(name);
     if (read.result.IsLoaded()) {
-        Take(read.record, name, false);
+        MakeCurrent(read.record, name, Save::Written);
         return RecordFileState::Loaded;
     }
     // What this run read or wrote of the player stands while their file
     // cannot be read, and is put back where it is gone or damaged.
     const bool unreadable = read.result.state == RecordFileState::Unreadable;
-    const auto known = s.known.find(name);
-    if (current || known != s.known.end()) {
-        const ProfileRecord held = current ? s.record : known->second;
-        Take(held, name, false);
+    const auto kept = s.kept.find(name);
+    if (current || kept != s.kept.end()) {
+        const ProfileRecord record = current ? s.record : kept->second;
+        MakeCurrent(record, name, Save::Written);
         if (!unreadable) {
-            const Kite::FileWriteResult written = WriteRecord(PlayerPath(name), held);
-            s.recordUnsaved = !written.IsDone();
-            if (s.recordUnsaved)
+            const Kite::FileWriteResult written = WriteRecord(name, record);
+            if (!written.IsDone()) {
+                s.recordSave = Save::Failing;
                 NoteWriteFailure(PlayerPath(name), written);
+            }
         }
         return RecordFileState::Loaded;
     }
     if (unreadable)
         NoteReadProblem(PlayerPath(name), read.result.reason);
     return read.result.state;
+}
+
+ProfileManager::Presence ProfileManager::PresenceOf(const std::string& name)
+{
+    const State& s = mState;
+    if (s.unwritten.count(name) != 0 || s.kept.count(name) != 0 ||
+        (s.tie == Tie::Player && SameNameIgnoringCase(s.owner, name)))
+        return Presence::Loads;
+    const RecordLoadResult& result = ReadPlayer(name).result;
+    if (result.IsLoaded())
+        return Presence::Loads;
+    if (result.state == RecordFileState::Unreadable) {
+        NoteReadProblem(PlayerPath(name), result.reason);
+        return Presence::Unreadable;
+    }
+    return Presence::Gone;
 }
 
 void ProfileManager::ChooseCurrent()
@@ -136,26 +145,26 @@ void ProfileManager::ChooseCurrent()
     // file has gone or been damaged since is dropped, as any such player.
     const std::string current = SettledPlayer();
     if (!current.empty() && !s.names.empty() && s.names.front() == current) {
-        const RecordFileState state = LoadPlayer(current);
+        const RecordFileState state = LoadRecordOf(current);
         if (state == RecordFileState::Loaded || state == RecordFileState::Unreadable)
             return;
     }
-    std::vector<std::string> kept;
+    std::vector<std::string> listed;
     std::string chosen;
     for (const std::string& name : s.names) {
         if (!chosen.empty()) {
-            kept.push_back(name);
+            listed.push_back(name);
             continue;
         }
-        const RecordFileState state = LoadPlayer(name);
+        const RecordFileState state = LoadRecordOf(name);
         if (state == RecordFileState::Loaded)
             chosen = name;
         else if (state == RecordFileState::Unreadable)
-            kept.push_back(name);
+            listed.push_back(name);
     }
     if (!chosen.empty())
-        kept.insert(kept.begin(), chosen);
-    s.names.swap(kept);
+        listed.insert(listed.begin(), chosen);
+    s.names.swap(listed);
     if (!chosen.empty() || s.names.empty())
         return;
     // Nobody loads, and the first listed player's file could not be read:
@@ -166,82 +175,96 @@ void ProfileManager::ChooseCurrent()
         return;
     ProfileRecord blank;
     blank.SetName(name);
-    Take(blank, name, false);
+    MakeCurrent(blank, name, Save::Written);
     s.tie = Tie::StandIn;
     s.unreadReason = ReadPlayer(name).result.reason;
 }
 
-bool ProfileManager::RecoverPlayers()
+void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst)
 {
-    State& s = mState;
     // Only names a player can have, then ".pf" (Windows ignores the case of
     // the extension); two that differ only in case are one player, the first
     // in order comes back.
-    std::vector<std::string> found;
-    for (const std::string& file : mFiles->List(mFolder)) {
-        if (file.size() < 4 || !SameNameIgnoringCase(file.substr(file.size() - 3), ".pf"))
+    std::vector<PlayerFolder::Entry> found;
+    for (const PlayerFolder::Entry& file : mFiles->List(mFolder)) {
+        const std::string& leaf = file.name;
+        if (leaf.size() < 4 || !SameNameIgnoringCase(leaf.substr(leaf.size() - 3), ".pf"))
             continue;
-        const std::string name = file.substr(0, file.size() - 3);
-        if (IsPlayerName(name) && !IsListed(s.names, name))
-            found.push_back(name);
+        const std::string name = leaf.substr(0, leaf.size() - 3);
+        if (IsPlayerName(name) && !IsListed(names, name))
+            found.push_back({name, file.written});
     }
-    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-        const std::string fa = FoldCase(a), fb = FoldCase(b);
-        return fa != fb ? fa < fb : a < b;
+    std::sort(found.begin(), found.end(), [](const PlayerFolder::Entry& a, const PlayerFolder::Entry& b) {
+        const std::string fa = FoldCase(a.name), fb = FoldCase(b.name);
+        return fa != fb ? fa < fb : a.name < b.name;
     });
-    bool any = false;
-    for (const std::string& name : found) {
-        if (s.names.size() >= std::size_t(kMaxPlayers))
+    if (newestFirst && !found.empty()) {
+        const auto newest = std::max_element(
+            found.begin(), found.end(),
+            [](const PlayerFolder::Entry& a, const PlayerFolder::Entry& b) { return a.written < b.written; });
+        std::rotate(found.begin(), newest, newest + 1);
+    }
+    for (const PlayerFolder::Entry& file : found) {
+        if (names.size() >= std::size_t(kMaxPlayers))
             break;
-        if (IsListed(s.names, name))
-            continue;
         // A file that cannot be read now may well hold a player: it is
         // listed rather than left to be forgotten (and named, unless this
-        // run holds the player's record).
-        const PlayerRead& read = ReadPlayer(name);
-        if (read.result.state == RecordFileState::Unreadable) {
-            if (s.setAside.count(name) == 0 && s.known.count(name) == 0)
-                NoteReadProblem(PlayerPath(name), read.result.reason);
-        } else if (!read.result.IsLoaded()) {
+        // run keeps the player's record).
+        if (IsListed(names, file.name) || PresenceOf(file.name) == Presence::Gone)
             continue;
-        }
-        s.names.push_back(name);
-        any = true;
+        names.push_back(file.name);
     }
-    return any;
 }
 
-void ProfileManager::Settle(bool rebuild)
+std::vector<std::string> ProfileManager::ReadingOf(const ListRead& read)
 {
-    State& s = mState;
-    ChooseCurrent();
-    if ((rebuild || s.names.empty()) && RecoverPlayers()) {
-        s.listChanged = s.listChanged || s.listKnown;
-        ChooseCurrent();
+    std::vector<std::string> names;
+    for (const std::string& name : read.names)
+        if (IsPlayerName(name) && !IsListed(names, name))
+            names.push_back(name);
+    if (read.state == ListFile::Damaged) {
+        // Past the damage nothing is known of the names: only players whose
+        // files are there stay.
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const std::string& name) { return PresenceOf(name) == Presence::Gone; }),
+                    names.end());
+    } else {
+        // Missing players in front of the first that loads are dropped, as
+        // the start drops them before it makes that player current.
+        std::vector<std::string> kept;
+        bool loads = false;
+        for (const std::string& name : names) {
+            const Presence presence = loads ? Presence::Loads : PresenceOf(name);
+            loads = presence == Presence::Loads;
+            if (presence != Presence::Gone)
+                kept.push_back(name);
+        }
+        names.swap(kept);
     }
+    if (read.state != ListFile::Read || names.empty())
+        AddPlayersFromFiles(names, false);
+    return names;
 }
 
-void ProfileManager::TakeList(const ListRead& read)
+void ProfileManager::AdoptList(const ListRead& read)
 {
     State& s = mState;
     s.listKnown = true;
-    s.names.clear();
-    for (const std::string& name : read.names)
-        if (!IsListed(s.names, name))
-            s.names.push_back(name);
-    s.fileCount = read.names.size();
-    if (read.state != ListFile::Read)
-        s.listChanged = true;
+    s.names = ReadingOf(read);
     const std::string current = SettledPlayer();
-    if (current.empty())
-        return;
-    if (!IsListed(s.names, current))
-        s.listChanged = true;
-    Unlist(s.names, current);
-    s.names.insert(s.names.begin(), current);
+    if (!current.empty()) {
+        EraseName(s.names, current);
+        s.names.insert(s.names.begin(), current);
+    }
+    ChooseCurrent();
+    // Written back: a list rebuilt from damage or from the files, and one
+    // that does not name the player the game went on with first. Missing
+    // players dropped from a whole one wait for the next change.
+    const bool first = current.empty() || (!read.names.empty() && read.names.front() == current);
+    s.list = read.state == ListFile::Read && first ? Save::Written : Save::Waits;
 }
 
-bool ProfileManager::KnowList()
+bool ProfileManager::ReadListFirst()
 {
     if (mState.listKnown)
         return true;
@@ -250,17 +273,8 @@ bool ProfileManager::KnowList()
         NoteReadProblem(ListPath(), read.reason);
         return false;
     }
-    TakeList(read);
-    Settle(read.state != ListFile::Read);
+    AdoptList(read);
     return true;
-}
-
-std::vector<std::string> ProfileManager::ListToWrite() const
-{
-    std::vector<std::string> names = mState.names;
-    if (!UnlistedPlayer().empty())
-        names.erase(names.begin());
-    return names;
 }
 
 void ProfileManager::WriteBack()
@@ -268,7 +282,7 @@ void ProfileManager::WriteBack()
     const State& s = mState;
     if (s.tie == Tie::StandIn || s.tie == Tie::Gone)
         return;
-    if (s.tie == Tie::Player && !s.recordUnsaved && mBlocked.count(FoldCase(PlayerPath(s.owner))) != 0)
+    if (s.tie == Tie::Player && s.recordSave != Save::Failing && mBlocked.count(FoldCase(PlayerPath(s.owner))) != 0)
         return;
     SaveCurrent();
 }
@@ -280,26 +294,26 @@ bool ProfileManager::LoadList()
     // What could not be written stays the truth in memory until it is.
     SaveUnsaved();
     const ListRead& read = ReadList();
-    const ListFile state = read.state;
-    if (state == ListFile::Unread) {
+    if (read.state == ListFile::Unread) {
         NoteReadProblem(ListPath(), read.reason);
-        // A list never read is made from the player files once, and stays;
-        // made again when the game has not gone on with it.
-        if (!s.listKnown && !s.settled)
+        // A list never read stands in from the player files, the one written
+        // last first: made once, and again on a Retry before the game went on.
+        if (!s.listKnown && (!s.settled || s.names.empty())) {
             s.names.clear();
-        Settle(!s.listKnown && s.names.empty());
-    } else if (state == ListFile::Read || !s.listKnown) {
-        TakeList(read);
-        Settle(state != ListFile::Read);
+            AddPlayersFromFiles(s.names, true);
+        }
+        ChooseCurrent();
+    } else if (read.state == ListFile::Read || !s.listKnown) {
+        AdoptList(read);
     } else {
         // A list this run knows, gone or damaged since: written again.
-        s.listChanged = true;
-        Settle(false);
+        s.list = Save::Waits;
+        ChooseCurrent();
     }
-    if (s.names.empty() && state != ListFile::Read)
+    if (s.names.empty() && read.state != ListFile::Read)
         return false;  // nothing to go on (as on a first start): nothing is written
     WriteBack();
-    if (s.listKnown && s.listChanged)
+    if (s.listKnown && s.list != Save::Written)
         SaveList();
     return !s.names.empty();
 }
@@ -318,28 +332,24 @@ bool ProfileManager::SaveList()
 {
     Operation operation(*this, Operation::Saves);
     State& s = mState;
-    if (!s.listKnown) {
-        // Nothing of the player's to put into it: nothing to write.
-        if (!s.listChanged) {
-            s.listUnsaved = false;
-            return true;
-        }
-        // Read before anything is written over it.
-        if (!KnowList()) {
-            s.listUnsaved = true;
-            mSaveProblem = {FileProblem::NotReadYet, ListPath(), ReadList().reason};
-            return false;
-        }
+    if (s.list == Save::Written)
+        return true;
+    // Read before anything is written over it; what it lists may leave
+    // nothing to write.
+    if (!ReadListFirst()) {
+        s.list = Save::Failing;
+        mSaveProblem = {FileProblem::NotReadYet, ListPath(), ReadList().reason};
+        return false;
     }
-    const std::vector<std::string> names = ListToWrite();
-    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(names));
-    s.listUnsaved = !written.IsDone();
-    if (s.listUnsaved) {
+    if (s.list == Save::Written)
+        return true;
+    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(s.names));
+    if (!written.IsDone()) {
+        s.list = Save::Failing;
         NoteWriteFailure(ListPath(), written);
         return false;
     }
-    s.fileCount = names.size();
-    s.listChanged = false;
+    s.list = Save::Written;
     return true;
 }
 
@@ -348,14 +358,13 @@ bool ProfileManager::SaveCurrent()
     Operation operation(*this, Operation::Saves);
     State& s = mState;
     bool others = true;
-    for (auto it = s.setAside.begin(); it != s.setAside.end();) {
-        const std::string path = PlayerPath(it->first);
-        const Kite::FileWriteResult written = WriteRecord(path, it->second);
+    for (auto it = s.unwritten.begin(); it != s.unwritten.end();) {
+        const Kite::FileWriteResult written = WriteRecord(it->first, it->second);
         if (written.IsDone()) {
-            s.known[it->first] = it->second;
-            it = s.setAside.erase(it);
+            s.kept[it->first] = it->second;
+            it = s.unwritten.erase(it);
         } else {
-            NoteWriteFailure(path, written);
+            NoteWriteFailure(PlayerPath(it->first), written);
             others = false;
             ++it;
         }
@@ -372,7 +381,11 @@ bool ProfileManager::SaveCurrent()
         // The default record belongs to nobody: it may start a player's file
         // but never replace one that holds a player or cannot be read.
         name = s.names.empty() ? s.record.GetName() : s.names.front();
-        const RecordFileState there = name.empty() ? RecordFileState::Loaded : ReadPlayer(name).result.state;
+        if (!IsPlayerName(name)) {
+            Refuse(FileProblem::NotWritten, PlayerPath(name), "its name cannot be a file name");
+            return false;
+        }
+        const RecordFileState there = ReadPlayer(name).result.state;
         if (there == RecordFileState::Loaded || there == RecordFileState::Unreadable) {
             Refuse(FileProblem::NotWritten, PlayerPath(name), "it holds a player the game has not loaded");
             return false;
@@ -382,16 +395,15 @@ bool ProfileManager::SaveCurrent()
     case Tie::Player:
         break;
     }
-    const std::string path = PlayerPath(name);
-    const Kite::FileWriteResult written = WriteRecord(path, s.record);
-    s.recordUnsaved = !written.IsDone();
-    if (s.recordUnsaved) {
-        NoteWriteFailure(path, written);
+    const Kite::FileWriteResult written = WriteRecord(name, s.record);
+    if (!written.IsDone()) {
+        s.recordSave = Save::Failing;
+        NoteWriteFailure(PlayerPath(name), written);
         return false;
     }
     if (s.tie == Tie::Nobody)
-        Take(s.record, name, false);
-    s.refused = false;
+        MakeCurrent(s.record, name, Save::Written);
+    s.recordSave = Save::Written;
     return others;
 }
 
@@ -399,9 +411,9 @@ bool ProfileManager::SaveUnsaved()
 {
     Operation operation(*this, Operation::Saves);
     const State& s = mState;
-    if (s.listUnsaved || s.listChanged)
+    if (s.list != Save::Written)
         SaveList();
-    if (s.recordUnsaved || !s.setAside.empty())
+    if (s.recordSave == Save::Failing || !s.unwritten.empty())
         SaveCurrent();
     return !WaitsToBeWritten();
 }
@@ -417,40 +429,35 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
     // Who is listed changes only on the file's own list. With nobody listed
     // the new player is the one the game goes on with, put on the list file
     // once it can be read.
-    if (!s.names.empty() && !KnowList())
+    if (!s.names.empty() && !ReadListFirst())
         return AddResult::NotRead;
     if (IsListed(s.names, name))
         return AddResult::Listed;
     if (s.names.size() >= std::size_t(kMaxPlayers))
         return AddResult::Full;
     const State before = s;
-    const RecordFileState there = LoadPlayer(name);
+    const RecordFileState there = LoadRecordOf(name);
     if (there == RecordFileState::Unreadable)
         return AddResult::NotRead;
     if (there != RecordFileState::Loaded) {
         ProfileRecord made;
         made.SetName(name);
-        const Kite::FileWriteResult written = WriteRecord(PlayerPath(name), made);
+        const Kite::FileWriteResult written = WriteRecord(name, made);
         if (!written.IsDone()) {
             NoteWriteFailure(PlayerPath(name), written);
             return AddResult::NotWritten;
         }
-        Take(made, name, false);
-    } else if (s.recordUnsaved) {
-        // A record put back over a gone file that could not be written.
-        const FileProblem problem = mSaveProblem;
-        mState = before;
-        mSaveProblem = problem;
-        return AddResult::NotWritten;
+        MakeCurrent(made, name, Save::Written);
     }
-    s.names.push_back(name);
-    s.listChanged = true;
-    if (!s.listKnown || SaveList())
-        return AddResult::Added;
-    // Unlisted after all: everything goes back to what it was.
-    const FileProblem problem = mSaveProblem;
+    // A record put back over a gone file that could not be written, or a
+    // list that could not be: the player is not added after all.
+    if (s.recordSave != Save::Failing) {
+        s.names.push_back(name);
+        s.list = Save::Waits;
+        if (!s.listKnown || SaveList())
+            return AddResult::Added;
+    }
     mState = before;
-    mSaveProblem = problem;
     return AddResult::NotWritten;
 }
 
@@ -464,33 +471,36 @@ bool ProfileManager::SelectUser(const std::string& name)
     // The current player loads nothing, nor does the player whose record is
     // in memory (one just added): the record is their file, or newer than
     // it. A blank stand-in reads the file now.
-    if (!current && LoadPlayer(name) != RecordFileState::Loaded)
+    if (!current && LoadRecordOf(name) != RecordFileState::Loaded)
         return false;
     if (s.names.front() != name) {
         MoveToFront(s.names, name);
-        s.listChanged = true;
+        s.list = s.list == Save::Failing ? Save::Failing : Save::Waits;
     }
     return true;
 }
 
-void ProfileManager::TakeOff(const std::string& name)
+void ProfileManager::Unlist(const std::string& name)
 {
     State& s = mState;
     const auto found = std::find(s.names.begin(), s.names.end(), name);
     if (found != s.names.end())
         s.names.erase(found);
-    s.setAside.erase(name);
-    s.known.erase(name);
-    if (s.listKnown)
-        s.listChanged = true;
+    s.unwritten.erase(name);
+    s.kept.erase(name);
+    if (s.listKnown && s.list == Save::Written)
+        s.list = Save::Waits;
     if (s.tie != Tie::Nobody && s.owner == name) {
+        // Nothing of the deleted player's stays in memory, not even the name
+        // the menu shows.
+        s.record = ProfileRecord();
+        s.record.SetName("");
         s.tie = Tie::Gone;
-        s.recordUnsaved = false;
-        s.refused = false;
+        s.recordSave = Save::Written;
     }
 }
 
-void ProfileManager::FollowFirst()
+void ProfileManager::FollowFirstListed()
 {
     const State& s = mState;
     if (!s.names.empty() && CurrentPlayer() != s.names.front())
@@ -502,8 +512,8 @@ bool ProfileManager::DeleteUser(const std::string& name)
     Operation operation(*this, Operation::Reads);
     mDeleteProblem = FileProblem();
     mDeleteProblem.kind = FileProblem::NotDeleted;
-    if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsListedExactly(mState.names, name) || !KnowList() ||
-        !IsListedExactly(mState.names, name))
+    if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsListedExactly(mState.names, name) ||
+        !ReadListFirst() || !IsListedExactly(mState.names, name))
         return false;
     const std::string path = PlayerPath(name);
     Kite::FileWriteResult deleted;
@@ -517,11 +527,11 @@ bool ProfileManager::DeleteUser(const std::string& name)
         return false;
     }
     mPlayerReads[FoldCase(path)] = PlayerRead();
-    TakeOff(name);
+    Unlist(name);
     // The player is gone with the file; a list that cannot be written now
     // waits and is tried again like every failed save.
     SaveList();
-    FollowFirst();
+    FollowFirstListed();
     return true;
 }
 
@@ -531,15 +541,15 @@ bool ProfileManager::RemoveUser(const std::string& name)
     const State& s = mState;
     if (!IsListedExactly(s.names, name))
         return false;
-    if ((s.tie == Tie::Player && s.owner == name) || s.setAside.count(name) != 0 || s.known.count(name) != 0)
+    if ((s.tie == Tie::Player && s.owner == name) || s.unwritten.count(name) != 0 || s.kept.count(name) != 0)
         return false;
     const RecordLoadResult& there = ReadPlayer(name).result;
     if (there.state == RecordFileState::Unreadable)
         NoteReadProblem(PlayerPath(name), there.reason);
     if (there.state == RecordFileState::Loaded || there.state == RecordFileState::Unreadable)
         return false;
-    TakeOff(name);
-    FollowFirst();
+    Unlist(name);
+    FollowFirstListed();
     return true;
 }
 
