@@ -9,8 +9,6 @@
 #include <functional>
 #include <map>
 
-// Built on its own (not in a unity batch): its FileOf and the score screen
-// tests' are both called with braced lists, which would make the calls ambiguous.
 using namespace Garden;
 using namespace PlayerFileTest;
 
