@@ -164,6 +164,10 @@ void ProfileManager::ChooseCurrent()
     }
     if (!chosen.empty())
         listed.insert(listed.begin(), chosen);
+    // Once the game went on, a new player first is news for the list file.
+    if (s.settled && s.listKnown && s.list != Save::Failing && !listed.empty() &&
+        (s.names.empty() || s.names.front() != listed.front()))
+        s.list = Save::Waits;
     s.names.swap(listed);
     if (!chosen.empty() || s.names.empty())
         return;
@@ -534,10 +538,11 @@ bool ProfileManager::DeleteUser(const std::string& name)
     }
     mPlayerReads[FoldCase(path)] = PlayerRead();
     Unlist(name);
-    // The player is gone with the file; a list that cannot be written now
-    // waits and is tried again like every failed save.
-    SaveList();
     FollowFirstListed();
+    // The player is gone with the file, the next one current and first; a
+    // list that cannot be written now waits and is tried again like every
+    // failed save.
+    SaveList();
     return true;
 }
 
