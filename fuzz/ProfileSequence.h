@@ -31,9 +31,12 @@ enum Op {
 
 // Names the player may type, a case variant, and names a damaged list may
 // hold: one that can be no file name, a device, one too long, one that leads
-// out of the folder, one with a control character.
-constexpr const char* kNames[] = {"Ann", "ann",  "Bea",    "Cy",   "Dee", "Eve",      "Fay",     "Gus",
-                                  "Hal", "Mira", "Player", "ab?c", "CON", "Abcdefgh", "..\\Bea", "\x01q"};
+// out of the folder, one with a control character; then devices by Windows'
+// rule (a trailing space, an extension, a trailing dot), and names beyond
+// ASCII next to their other case (é, É), which Windows takes for one file.
+constexpr const char* kNames[] = {"Ann",   "ann",    "Bea",   "Cy",   "Dee",      "Eve",     "Fay",   "Gus",  "Hal",
+                                  "Mira",  "Player", "ab?c",  "CON",  "Abcdefgh", "..\\Bea", "\x01q", "AUX ", "COM1 ",
+                                  "nul.x", "CON.",   "lpt1 ", "\xE9", "\xC9",     "Z\xE9",   "Z\xC9"};
 constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
 inline std::string Name(std::uint8_t a)

@@ -3,7 +3,8 @@
 #   tools/fuzz-smoke.sh FUZZ_BUILD NAME
 # First each of the target's regression inputs (fuzz/regressions/NAME/) once, then a
 # few thousand inputs grown from its seeds (FUZZ_BUILD/seeds/NAME) into a scratch
-# corpus. Fails on any crash, hang, leak or sanitizer report.
+# corpus, with a fixed random seed (FUZZ_SMOKE_SEED, default 1) so that a run is
+# repeatable. Fails on any crash, hang, leak or sanitizer report.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 . "$repo/tools/fuzz-common.sh"
@@ -25,5 +26,5 @@ if [ -e "${regressions[0]}" ]; then
 fi
 
 echo "== $name: smoke run from $(ls "$build/seeds/$name" | wc -l) seeds"
-"$program" "${options[@]}" -runs="${FUZZ_SMOKE_RUNS:-4000}" -max_total_time=60 \
+"$program" "${options[@]}" -runs="${FUZZ_SMOKE_RUNS:-4000}" -max_total_time=60 -seed="${FUZZ_SMOKE_SEED:-1}" \
   -artifact_prefix="$work/artifacts/" "$work/corpus" "$build/seeds/$name"

@@ -1,32 +1,76 @@
 // The profile manager driven through sequences of the game's calls and of
 // what other programs do to its folder (ProfileSequence.h: three bytes a
 // step). The events before the first call make the folder the game finds at
-// its start. The folder
-// is a ModelFolder, which checks every read, write and delete; after each
-// call the manager's own promises are checked:
-// - the current player changes only by the player's own calls (adding,
-//   choosing, deleting, taking off), on a LoadList before the game went on
-//   (the player's Retry) or with nobody current, or when a blank stand-in's
-//   file is gone;
-// - the current player is the first listed;
-// - a save that fails or is refused is told (IsSaveFailing, SaveProblem), and
-//   so is every write that failed;
-// - a save that worked left the record, or the list, on the disk.
+// its start; RESTART is the next start of the game, a new manager on the same
+// folder. The folder is a ModelFolder, which plays Windows' names and checks
+// every read, write and delete: no path outside the folder (outside), no
+// file opened under a device's name (device), one wait per call (wait), no
+// file read twice in a call under any spelling (read-twice), no file deleted
+// but the one the player deleted (deleted), no list written before it was
+// read in the run (unread-list), no player file written that is no record,
+// nor a blank or older record over an intact one (record).
+//
+// After each step:
+// - current-stays: the current player changes only by the player's own calls
+//   (adding, choosing, deleting, taking off), on a LoadList before the game
+//   went on (the player's Retry) or with nobody current, or when a blank
+//   stand-in's file is gone;
+// - current-first: the current player is the first listed;
+// - told: a save that fails or is refused is told (IsSaveFailing,
+//   SaveProblem), and so is every write that failed;
+// - saved: a save that answered true left the record, or the list, on the
+//   disk;
+// - one-file: no two listed names that are player names name one file.
+//
+// At each list the game writes, with the current player as it wrote:
+// - kept: every name written was kept by the start's reading of a list file
+//   read or written in this run (StartReading.h: a fresh start of the game on
+//   the folder as it was then), or has a player file (one that loads or
+//   cannot be read), or is the current player;
+// - taken-off: every name of the list file as the game last read or wrote it
+//   is written (under any spelling of its file), unless the player deleted
+//   it or it was taken off as a missing player (REMOVE), its file was missing
+//   or damaged then or since, or it is no player's name;
+// - count: the names written but the current player number at most six, or
+//   as many as the start's reading of a list file read in this run kept.
+//
+// At each start:
+// - restart: with the list file as the game last wrote it (no other program
+//   changed it since), the current player is the one who was current as it
+//   was written (where the list written left that player off, the first
+//   name written: a new player added but not yet chosen), unless that
+//   player's file does not load now;
+// - stand-in: with the list file held or a folder, the current player is the
+//   one whose player file (of a player's name, listed) was written last, when
+//   that file loads.
+//
+// PROFILE_SEQUENCE_RULES picks the rules checked (SequenceRules.h);
+// PROFILE_SEQUENCE_TRACE=1 prints each step, the files it touched, and the
+// list, the current player and the folder after it.
 #include "fuzz/ModelFolder.h"
 #include "fuzz/ProfileSequence.h"
+#include "fuzz/SequenceRules.h"
+#include "fuzz/StartReading.h"
 #include "game/shell/players/ProfileManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Fuzz::Broken;
+using Fuzz::ModelFolder;
+using Fuzz::Rule;
 using Garden::ProfileManager;
-using Bytes = Fuzz::ModelFolder::Bytes;
+using Bytes = ModelFolder::Bytes;
+using PlayerFile = ModelFolder::PlayerFile;
 
 using namespace ProfileSequence;
 
@@ -49,9 +93,39 @@ Bytes Garbage(std::size_t size, std::uint32_t seed)
     return bytes;
 }
 
+std::string Shown(const std::string& name)
+{
+    return ModelFolder::Printable(name);
+}
+
+std::string Shown(const std::vector<std::string>& names)
+{
+    std::string text = "[";
+    for (const std::string& name : names)
+        text += (text.size() > 1 ? ", " : "") + Shown(name);
+    return text + "]";
+}
+
+bool Names(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return ModelFolder::SameFile(n, name); });
+}
+
+// A name that may be a player's and names a file.
+bool IsPlayer(const std::string& name)
+{
+    return ProfileManager::IsPlayerName(name) && ModelFolder::IsFileName(name + ".pf");
+}
+
 class Sequence
 {
 public:
+    Sequence()
+    {
+        mFolder.currentPlayer = [this] { return mManager ? mManager->CurrentPlayer() : std::string(); };
+    }
+
     void Run(const std::uint8_t* data, std::size_t size)
     {
         // The files there before the game starts, then the game's start.
@@ -64,13 +138,66 @@ public:
     }
 
 private:
+    // What a start must come to: the player the game goes on with.
+    struct Expected
+    {
+        Rule rule;
+        std::string player;
+        std::string why;
+    };
+
+    // One start's reading of a list file the game read or wrote in this run.
+    struct Reading
+    {
+        bool read;  // read, not written
+        Fuzz::StartReading start;
+    };
+
     // A start of the game: a new manager, and the main menu coming up.
     void Start()
     {
-        mManager.reset(new ProfileManager(Fuzz::ModelFolder::kFolder, mFolder));
+        const std::optional<Expected> expected = ExpectedAtStart();
+        mManager.reset(new ProfileManager(ModelFolder::kFolder, mFolder));
         mFolder.Restart();
+        mReadings.clear();
         mWentOn = false;
         Step(LOAD_LIST, 0, 0);
+        const std::string now = mManager->CurrentPlayer();
+        if (expected && !ModelFolder::SameFile(now, expected->player))
+            Broken(expected->rule, "the start goes on with " + Shown(now) + ", not " + Shown(expected->player) + " (" +
+                                       expected->why + ")");
+    }
+
+    std::optional<Expected> ExpectedAtStart()
+    {
+        const ModelFolder::File* list = mFolder.Find(ModelFolder::kListFile);
+        if (list != nullptr && (list->held || list->folder)) {
+            // The list cannot be read: the player who played last is the one
+            // whose file was written last (when another program wrote a
+            // damaged file or put a folder there later, nobody is).
+            const ModelFolder::File* newest = nullptr;
+            std::string newestName;
+            for (const auto& entry : mFolder.Files().files) {
+                const std::string& leaf = entry.second.name;
+                if (leaf.size() < 3 || ModelFolder::Key(leaf.substr(leaf.size() - 3)) != ".PF")
+                    continue;
+                const std::string name = leaf.substr(0, leaf.size() - 3);
+                const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+                if (!ascii || !IsPlayer(name))
+                    continue;
+                if (newest == nullptr || entry.second.written > newest->written) {
+                    newest = &entry.second;
+                    newestName = name;
+                }
+            }
+            if (newest != nullptr && mFolder.Player(newestName) == PlayerFile::Loads)
+                return Expected{Rule::StandIn, newestName, "the list cannot be read; that file was written last"};
+            return std::nullopt;
+        }
+        if (list != nullptr && mListWrittenAt != 0 && list->written == mListWrittenAt && !mLastWriter.empty() &&
+            mFolder.Player(mLastWriter) == PlayerFile::Loads)
+            return Expected{Rule::Restart, mLastWriter, "the current player when the game last wrote the list"};
+        return std::nullopt;
     }
 
     void Step(std::uint8_t op, std::uint8_t a, std::uint8_t b)
@@ -78,21 +205,21 @@ private:
         Trace("step", op, a, b);
         if (op % OP_COUNT >= HOLD) {
             Event(op % OP_COUNT, a, b);
+            Trace("after", op, a, b);
             return;
         }
-        ProfileManager& pm = *mManager;
-        const std::string before = pm.CurrentPlayer();
-        const bool standIn = pm.IsCurrentUnread();
+        const std::string before = mManager->CurrentPlayer();
+        const bool standIn = mManager->IsCurrentUnread();
         const bool wentOn = mWentOn;
         bool chosen = false;  // the player's own call may change who is current
         bool told = false;    // a failed write is told by the call's own answer
         const std::string name = Name(a);
-        mFolder.BeginStep(Fuzz::ModelFolder::Step::Other);
+        mFolder.BeginStep(ModelFolder::Step::Other);
         switch (op % OP_COUNT) {
         case LOAD_LIST:
-            if (!Call(pm, true).LoadList()) {
+            if (!Do([](ProfileManager& pm) { return pm.LoadList(); }, true)) {
                 // The menu's first player; a LoadList is not the game going on.
-                mFolder.BeginStep(Fuzz::ModelFolder::Step::Other);
+                mFolder.BeginStep(ModelFolder::Step::Other);
                 told = Add("Player");
                 chosen = true;
                 SaveCurrent();
@@ -100,27 +227,27 @@ private:
             }
             break;
         case ADD:
-            if (pm.GetUserCount() < ProfileManager::kMaxPlayers)
+            if (mManager->GetUserCount() < ProfileManager::kMaxPlayers)
                 told = Add(name);
             chosen = true;
             break;
         case CHOOSE:
-            if (!Call(pm).SelectUser(name) && pm.ReadProblems().empty())
-                Call(pm).RemoveUser(name);
+            if (!Do([&](ProfileManager& pm) { return pm.SelectUser(name); }) && mManager->ReadProblems().empty())
+                Remove(name);
             chosen = true;
             SaveList();
             break;
         case DELETE:
-            mFolder.BeginStep(Fuzz::ModelFolder::Step::Delete, name);
-            if (Call(pm).DeleteUser(name))
-                Call(pm).LoadFirstRecord();
+            mFolder.BeginStep(ModelFolder::Step::Delete, name);
+            if (Do([&](ProfileManager& pm) { return pm.DeleteUser(name); }))
+                Do([](ProfileManager& pm) { return pm.LoadFirstRecord(); });
             chosen = true;
             break;
         case WIN:
-            if (!pm.CurrentPlayer().empty() && !pm.IsCurrentUnread()) {
-                Garden::ProfileRecord record = pm.GetRecord();
+            if (!mManager->CurrentPlayer().empty() && !mManager->IsCurrentUnread()) {
+                Garden::ProfileRecord record = mManager->GetRecord();
                 record.money = ++mVersion;
-                pm.SetRecord(record);
+                mManager->SetRecord(record);
             }
             SaveCurrent();
             break;
@@ -128,11 +255,11 @@ private:
             SaveList();
             break;
         case SAVE_UNSAVED:
-            if (!Call(pm).SaveUnsaved())
+            if (!Do([](ProfileManager& pm) { return pm.SaveUnsaved(); }))
                 ExpectTold("SaveUnsaved");
             break;
         case REMOVE:
-            Call(pm).RemoveUser(name);
+            Remove(name);
             chosen = true;
             break;
         case RESTART:
@@ -148,125 +275,256 @@ private:
         // current (the only player was deleted).
         const bool retry = op % OP_COUNT == LOAD_LIST && (!wentOn || before.empty());
         if (now != before && !chosen && !retry && !standIn)
-            Broken("the current player changed from " + before + " to " + now + " without the player's call");
-        if (!now.empty() && !after.GetNames().empty() && after.GetNames().front() != now)
-            Broken("the current player " + now + " is not listed first");
+            Broken(Rule::CurrentStays, "the current player changed from " + Shown(before) + " to " + Shown(now) +
+                                           " without the player's call");
+        const std::vector<std::string>& names = after.GetNames();
+        if (!now.empty() && !names.empty() && names.front() != now)
+            Broken(Rule::CurrentFirst, "the current player " + Shown(now) + " is not listed first: " + Shown(names));
         if (mFolder.failedWrites > 0 && !told && !after.IsSaveFailing())
-            Broken("a write failed and nothing tells it");
+            Broken(Rule::Told, "a write failed and nothing tells it");
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                if (ModelFolder::SameFile(names[i], names[j]) && IsPlayer(names[i]) && IsPlayer(names[j]))
+                    Broken(Rule::OneFile,
+                           "two listed players, " + Shown(names[i]) + " and " + Shown(names[j]) + ", have one file");
     }
 
     // PROFILE_SEQUENCE_TRACE=1 prints each step, and the list, the current
     // player and the folder after it.
     void Trace(const char* when, std::uint8_t op, std::uint8_t a, std::uint8_t b)
     {
-        static const bool trace = std::getenv("PROFILE_SEQUENCE_TRACE") != nullptr;
-        if (!trace)
+        if (!ModelFolder::Tracing())
             return;
         static const char* const ops[] = {"LoadList",    "Add",     "Choose",  "Delete", "Win",    "SaveList",
                                           "SaveUnsaved", "Remove",  "Restart", "Hold",   "Folder", "Erase",
                                           "Cut",         "Garbage", "Appear",  "List"};
         if (std::string(when) == "step") {
-            std::fprintf(stderr, "%s name %s file %s b %d\n", ops[op % OP_COUNT], Name(a).c_str(), File(a).c_str(), b);
+            std::fprintf(stderr, "%s name %s file %s b %d\n", ops[op % OP_COUNT], Shown(Name(a)).c_str(),
+                         Shown(File(a)).c_str(), b);
             return;
         }
         std::string text = "   list:";
-        for (const std::string& n : mManager->GetNames())
-            text += " " + n;
-        text += " | current " + mManager->CurrentPlayer() + (mManager->IsCurrentUnread() ? " (stand-in)" : "") +
-                " money " + std::to_string(mManager->GetRecord().money) + " | folder:";
-        for (const auto& file : mFolder.files) {
+        if (mManager) {
+            for (const std::string& n : mManager->GetNames())
+                text += " " + Shown(n);
+            text += " | current " + Shown(mManager->CurrentPlayer()) +
+                    (mManager->IsCurrentUnread() ? " (stand-in)" : "") + " money " +
+                    std::to_string(mManager->GetRecord().money);
+        }
+        text += " | folder:";
+        for (const auto& entry : mFolder.Files().files) {
+            const ModelFolder::File& file = entry.second;
             Garden::ProfileRecord record;
-            const bool loads = record.Decode(file.second.bytes.data(), file.second.bytes.size());
-            text += " " + mFolder.spelling[file.first] + (file.second.held ? "(held)" : "") +
-                    (file.second.folder ? "(folder)" : "") +
-                    (loads && file.first != "PROFILE.DAT" ? "=" + std::to_string(record.money)
-                                                          : "/" + std::to_string(file.second.bytes.size()));
+            const bool loads = record.Decode(file.Data().data(), file.Data().size());
+            text += " " + Shown(file.name) + (file.held ? "(held)" : "") + (file.folder ? "(folder)" : "") +
+                    (loads && entry.first != "PROFILE.DAT" ? "=" + std::to_string(record.money)
+                                                           : "/" + std::to_string(file.Data().size())) +
+                    "@" + std::to_string(file.written);
         }
         std::fprintf(stderr, "%s\n", text.c_str());
     }
 
-    // The manager, for one call of it: the folder starts the call's reads.
-    // Any call but a LoadList is the game going on.
-    ProfileManager& Call(ProfileManager& pm, bool load = false)
+    // One call of the manager: the folder starts the call's reads, and what
+    // the call did to the list is checked when it returns. Any call but a
+    // LoadList is the game going on.
+    template <typename Call>
+    auto Do(Call call, bool load = false) -> decltype(call(std::declval<ProfileManager&>()))
     {
         mFolder.Operation();
         mWentOn = mWentOn || !load;
-        return pm;
+        // A name of the list file whose player file is missing or damaged as
+        // the call begins may be dropped by it.
+        for (const std::string& name : mFileNames) {
+            const PlayerFile file = mFolder.Player(name);
+            if (file == PlayerFile::Missing || file == PlayerFile::Damaged)
+                mMayGo.insert(ModelFolder::Key(name));
+        }
+        const auto result = call(*mManager);
+        for (const ModelFolder::ListEvent& event : mFolder.TakeListEvents())
+            Follow(event);
+        return result;
+    }
+
+    // What the game did to the list file, in order.
+    void Follow(const ModelFolder::ListEvent& event)
+    {
+        switch (event.kind) {
+        case ModelFolder::ListEvent::Deleted:
+            mMayGo.insert(ModelFolder::Key(event.names.front()));
+            return;
+        case ModelFolder::ListEvent::Written:
+            CheckWritten(event);
+            NoteWriter(event);
+            break;
+        case ModelFolder::ListEvent::Read:
+            break;
+        }
+        mFileNames = event.names;
+        const auto list = event.folder->files.find(ModelFolder::Key(ModelFolder::kListFile));
+        mListSeenAt = list != event.folder->files.end() ? list->second.written : 0;
+        mMayGo.clear();
+        for (const std::string& name : mFileNames) {
+            const PlayerFile file = ModelFolder::PlayerIn(*event.folder, name);
+            if (file == PlayerFile::Missing || file == PlayerFile::Damaged)
+                mMayGo.insert(ModelFolder::Key(name));
+        }
+        mReadings.push_back(
+            {event.kind == ModelFolder::ListEvent::Read, Fuzz::StartReading(event.folder, event.records)});
+    }
+
+    void CheckWritten(const ModelFolder::ListEvent& written)
+    {
+        const std::vector<std::string>& names = written.names;
+        const std::string& current = written.current;
+        const std::string list = Shown(names) + " written (current " + Shown(current) + ")";
+        for (const std::string& name : names) {
+            const PlayerFile file = ModelFolder::PlayerIn(*written.folder, name);
+            if (ModelFolder::SameFile(name, current) || file == PlayerFile::Loads || file == PlayerFile::Unreadable ||
+                KeptByAStart(name))
+                continue;
+            Broken(Rule::Kept, list + ": " + Shown(name) +
+                                   " has no player file, is not current, and no start's reading of a list this run "
+                                   "read or wrote keeps it");
+        }
+        for (const std::string& name : mFileNames) {
+            if (Names(names, name) || mMayGo.count(ModelFolder::Key(name)) != 0 || !IsPlayer(name))
+                continue;
+            const PlayerFile file = ModelFolder::PlayerIn(*written.folder, name);
+            if (file == PlayerFile::Missing || file == PlayerFile::Damaged)
+                continue;
+            Broken(Rule::TakenOff, list + ": " + Shown(name) + " of the list file " + Shown(mFileNames) +
+                                       " is taken off, and nobody deleted it");
+        }
+        const std::size_t others = std::size_t(std::count_if(
+            names.begin(), names.end(), [&](const std::string& n) { return !ModelFolder::SameFile(n, current); }));
+        if (others <= std::size_t(ProfileManager::kMaxPlayers))
+            return;
+        std::size_t room = ProfileManager::kMaxPlayers;
+        for (Reading& reading : mReadings)
+            if (reading.read)
+                room = std::max(room, reading.start.Names().size());
+        if (others > room)
+            Broken(Rule::Count, list + ": " + std::to_string(others) + " names besides the current player " +
+                                    Shown(current) + ", where a start's reading of a list read in this run kept " +
+                                    std::to_string(room) + " at most");
+    }
+
+    // The player the next start goes on with when nothing changes the list.
+    void NoteWriter(const ModelFolder::ListEvent& written)
+    {
+        const std::vector<std::string>& names = written.names;
+        const std::string& current = written.current;
+        const bool leftOff = !current.empty() && !Names(names, current);
+        const bool first = !names.empty() && ModelFolder::SameFile(names.front(), current);
+        mLastWriter = leftOff || first ? current : names.empty() ? std::string() : names.front();
+        mListWrittenAt = written.folder->files.at(ModelFolder::Key(ModelFolder::kListFile)).written;
+    }
+
+    bool KeptByAStart(const std::string& name)
+    {
+        for (Reading& reading : mReadings)
+            if (Names(reading.start.Names(), name))
+                return true;
+        return false;
     }
 
     // The user manager's NEW: the new player is chosen at once. True when a
     // failed write was told by the answer.
     bool Add(const std::string& name)
     {
-        const ProfileManager::AddResult added = Call(*mManager).AddUser(name);
+        const ProfileManager::AddResult added = Do([&](ProfileManager& pm) { return pm.AddUser(name); });
         if (added == ProfileManager::AddResult::Added)
-            Call(*mManager).SelectUser(name);
+            Do([&](ProfileManager& pm) { return pm.SelectUser(name); });
         return added == ProfileManager::AddResult::NotWritten;
+    }
+
+    // A player taken off as missing.
+    void Remove(const std::string& name)
+    {
+        if (Do([&](ProfileManager& pm) { return pm.RemoveUser(name); })) {
+            mMayGo.insert(ModelFolder::Key(name));
+            mFolder.Forget(name);
+        }
     }
 
     void SaveCurrent()
     {
-        ProfileManager& pm = *mManager;
-        if (!Call(pm).SaveCurrent()) {
+        if (!Do([](ProfileManager& pm) { return pm.SaveCurrent(); })) {
             ExpectTold("SaveCurrent");
             return;
         }
         // Written: the current player's file holds the record.
-        const Fuzz::ModelFolder::Entry* file = mFolder.Find(pm.CurrentPlayer() + ".pf");
+        const ProfileManager& pm = *mManager;
+        const ModelFolder::File* file = mFolder.Find(pm.CurrentPlayer() + ".pf");
         const Garden::ProfileRecord::Bytes record = pm.GetRecord().Encode();
-        if (file == nullptr || file->bytes != Bytes(record.begin(), record.end()))
-            Broken("SaveCurrent answered true and " + pm.CurrentPlayer() + ".pf does not hold the record");
+        if (file == nullptr || file->Data() != Bytes(record.begin(), record.end()))
+            Broken(Rule::Saved,
+                   "SaveCurrent answered true and " + Shown(pm.CurrentPlayer()) + ".pf does not hold the record");
     }
 
     void SaveList()
     {
-        ProfileManager& pm = *mManager;
-        if (!Call(pm).SaveList()) {
+        if (!Do([](ProfileManager& pm) { return pm.SaveList(); })) {
             ExpectTold("SaveList");
             return;
         }
-        const Fuzz::ModelFolder::Entry* file = mFolder.Find("profile.dat");
-        // What the call wrote is the list; a list with nothing new for the
-        // file (or one never read in this run) is not written at all.
-        if (mFolder.listWrites > 0 && (file == nullptr || file->bytes != ProfileManager::EncodeList(pm.GetNames())))
-            Broken("SaveList answered true and profile.dat does not hold the list");
+        // The file lacks nothing of the list: every name in memory is on it
+        // and, once the game went on, the current player first. Missing
+        // players dropped from it may stay there until the list changes. A
+        // list never read in this run, or changed by another program since
+        // the game read or wrote it, is left as it is.
+        const ModelFolder::File* file = mFolder.Find(ModelFolder::kListFile);
+        if (mFolder.ListUnread() || (file != nullptr ? file->written : 0) != mListSeenAt)
+            return;
+        const std::vector<std::string>& names = mManager->GetNames();
+        const std::string current = mManager->CurrentPlayer();
+        const std::vector<std::string> onFile = file != nullptr ? mFileNames : std::vector<std::string>();
+        for (const std::string& name : names)
+            if (!Names(onFile, name))
+                Broken(Rule::Saved, "SaveList answered true and profile.dat " + Shown(onFile) + " lacks " +
+                                        Shown(name) + " of the list " + Shown(names));
+        if (mWentOn && !current.empty() && (onFile.empty() || !ModelFolder::SameFile(onFile.front(), current)))
+            Broken(Rule::Saved, "SaveList answered true and profile.dat " + Shown(onFile) +
+                                    " does not name the current player " + Shown(current) + " first");
     }
 
     void ExpectTold(const char* call)
     {
         if (!mManager->IsSaveFailing() || mManager->SaveProblem().path.empty())
-            Broken(std::string(call) + " answered false and nothing tells why");
+            Broken(Rule::Told, std::string(call) + " answered false and nothing tells why");
     }
 
     void Event(int op, std::uint8_t a, std::uint8_t b)
     {
         const std::string file = File(a);
-        Fuzz::ModelFolder::Entry* entry = mFolder.Find(file);
+        const bool list = file == ModelFolder::kListFile;
+        ModelFolder::File* there = mFolder.Find(file);
+        const bool free = there == nullptr || (!there->held && !there->folder);
+        // Another program can make no file under a name that can be no file.
+        if (op != LIST && !ModelFolder::IsFileName(file))
+            return;
         switch (op) {
         case HOLD:
-            if (entry != nullptr)
-                entry->held = !entry->held;
+            if (there != nullptr)
+                there->held = !there->held;
             break;
         case FOLDER:
-            if (entry == nullptr) {
-                mFolder.Put(file, Bytes());
-                mFolder.Find(file)->folder = true;
-            } else if (entry->folder && !entry->held) {
+            if (there == nullptr)
+                mFolder.PutFolder(file);
+            else if (there->folder && !there->held)
                 mFolder.Remove(file);
-            }
             break;
         case ERASE:
-            if (entry != nullptr && !entry->held && !entry->folder)
+            if (there != nullptr && free)
                 mFolder.Remove(file);
             break;
         case CUT:
-            if (entry != nullptr && !entry->held && !entry->folder)
-                entry->bytes.resize(std::min<std::size_t>(entry->bytes.size(), b % 48));
+            if (there != nullptr && free)
+                mFolder.Cut(*there, b % 48);
             break;
         case GARBAGE:
-            if (entry == nullptr || (!entry->held && !entry->folder)) {
+            if (free) {
                 // A list of up to 1 MiB; a player's file shorter than a record.
-                const bool list = file == "profile.dat";
                 const std::size_t size = list ? (b & 1 ? std::size_t(b) << 12 : b) : b % 36;
                 mFolder.Put(file, Garbage(size, a * 256u + b));
             }
@@ -275,20 +533,18 @@ private:
             // Only for a player the game does not list: a file of a listed
             // player written by another program is two writers of one file.
             const std::string name = file.substr(0, file.size() - 3);
-            bool listed = false;
-            for (const std::string& n : mManager ? mManager->GetNames() : std::vector<std::string>())
-                listed = listed || Garden::SameNameIgnoringCase(n, name);
-            if (entry == nullptr && file != "profile.dat" && !listed)
+            const bool listed = mManager && Names(mManager->GetNames(), name);
+            if (there == nullptr && !list && !listed)
                 mFolder.Put(file, Record(name, ++mVersion));
             break;
         }
         case LIST:
-            if (entry == nullptr || (!entry->held && !entry->folder)) {
+            if (ListFree()) {
                 std::vector<std::string> names;
                 for (int i = 0; i < 8; ++i)
                     if (b & (1 << i))
                         names.push_back(Name(std::uint8_t(a + i)));
-                mFolder.Put("profile.dat", ProfileManager::EncodeList(names));
+                mFolder.Put(ModelFolder::kListFile, ProfileManager::EncodeList(names));
             }
             break;
         default:
@@ -296,10 +552,29 @@ private:
         }
     }
 
-    Fuzz::ModelFolder mFolder;
+    bool ListFree()
+    {
+        const ModelFolder::File* list = mFolder.Find(ModelFolder::kListFile);
+        return list == nullptr || (!list->held && !list->folder);
+    }
+
+    ModelFolder mFolder;
     std::unique_ptr<ProfileManager> mManager;
     std::int32_t mVersion = 0;
     bool mWentOn = false;  // a call other than LoadList came since the start
+
+    // The start's readings of the list files the game read or wrote in this run.
+    std::vector<Reading> mReadings;
+    // The list file's names as the game last read or wrote it, and (by Key)
+    // those the game may leave out of the next list it writes.
+    std::vector<std::string> mFileNames;
+    std::set<std::string> mMayGo;
+    // The player the next start goes on with, and the folder's clock when the
+    // game last wrote the list.
+    std::string mLastWriter;
+    std::uint64_t mListWrittenAt = 0;
+    // The list file's clock when the game last read or wrote it (0: missing).
+    std::uint64_t mListSeenAt = 0;
 };
 
 }  // namespace

@@ -779,8 +779,8 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
         {"listed names no player can have are dropped wherever they stand and never opened (the file keeps them "
-         "until the list changes): devices with a trailing space or a dot, no file names, letters the entry "
-         "cannot type, a way out of the folder",
+         "until the game goes on with Mira, who then goes first): devices with a trailing space or a dot, no file "
+         "names, letters the entry cannot type, a way out of the folder",
          badNames,
          [&](ProfileManager&) { WriteAll(gStartFolder + "\\Bo.pf", BytesOf(kBo)); },
          NONE,
@@ -803,7 +803,7 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
              return saved;
          },
          true,
-         {{"Mira"}, "Mira", 1900, {}, false, "", {}}},
+         {{"Mira"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira"})}}}},
 
         {"1 MiB of garbage held from the start, Player chosen meanwhile: once it reads, Player goes first and "
          "only the players whose files are there follow; the next start is Player's",

@@ -164,6 +164,10 @@ void ProfileManager::ChooseCurrent()
     }
     if (!chosen.empty())
         listed.insert(listed.begin(), chosen);
+    // Once the game went on, a new player first is news for the list file.
+    if (s.settled && s.listKnown && s.list != Save::Failing && !listed.empty() &&
+        (s.names.empty() || s.names.front() != listed.front()))
+        s.list = Save::Waits;
     s.names.swap(listed);
     if (!chosen.empty() || s.names.empty())
         return;
@@ -257,11 +261,18 @@ void ProfileManager::AdoptList(const ListRead& read)
         s.names.insert(s.names.begin(), current);
     }
     ChooseCurrent();
-    // Written back: a list rebuilt from damage or from the files, and one
-    // that does not name the player the game went on with first. Missing
-    // players dropped from a whole one wait for the next change.
-    const bool first = current.empty() || (!read.names.empty() && read.names.front() == current);
-    s.list = read.state == ListFile::Read && first ? Save::Written : Save::Waits;
+    // Written back at once: a list rebuilt from damage, one the list in
+    // memory has a name more than (players from the files), and one that does
+    // not name the player the game went on with first. The player the start
+    // chose behind others goes first once the game goes on with them; missing
+    // players dropped from a whole list wait for the next change.
+    bool lacks = read.state != ListFile::Read;
+    for (const std::string& name : s.names)
+        lacks = lacks || !IsListedExactly(read.names, name);
+    if (!current.empty())
+        lacks = lacks || read.names.empty() || read.names.front() != current;
+    const bool reordered = !s.names.empty() && (read.names.empty() || read.names.front() != s.names.front());
+    s.list = lacks ? Save::Waits : reordered ? Save::Reordered : Save::Written;
 }
 
 bool ProfileManager::ReadListFirst()
@@ -303,17 +314,13 @@ bool ProfileManager::LoadList()
             AddPlayersFromFiles(s.names, true);
         }
         ChooseCurrent();
-    } else if (read.state == ListFile::Read || !s.listKnown) {
-        AdoptList(read);
     } else {
-        // A list this run knows, gone or damaged since: written again.
-        s.list = Save::Waits;
-        ChooseCurrent();
+        AdoptList(read);
     }
     if (s.names.empty() && read.state != ListFile::Read)
         return false;  // nothing to go on (as on a first start): nothing is written
     WriteBack();
-    if (s.listKnown && s.list != Save::Written)
+    if (s.listKnown && (s.list == Save::Waits || s.list == Save::Failing))
         SaveList();
     return !s.names.empty();
 }
@@ -332,7 +339,10 @@ bool ProfileManager::SaveList()
 {
     Operation operation(*this, Operation::Saves);
     State& s = mState;
-    if (s.list == Save::Written)
+    // Nothing new for the file: nothing is written (the order the start chose
+    // is new once the game went on).
+    const auto nothingNew = [&] { return s.list == Save::Written || (s.list == Save::Reordered && !s.settled); };
+    if (nothingNew())
         return true;
     // Read before anything is written over it; what it lists may leave
     // nothing to write.
@@ -341,7 +351,7 @@ bool ProfileManager::SaveList()
         mSaveProblem = {FileProblem::NotReadYet, ListPath(), ReadList().reason};
         return false;
     }
-    if (s.list == Save::Written)
+    if (nothingNew())
         return true;
     const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(s.names));
     if (!written.IsDone()) {
@@ -488,7 +498,7 @@ void ProfileManager::Unlist(const std::string& name)
         s.names.erase(found);
     s.unwritten.erase(name);
     s.kept.erase(name);
-    if (s.listKnown && s.list == Save::Written)
+    if (s.listKnown && s.list != Save::Failing)
         s.list = Save::Waits;
     if (s.tie != Tie::Nobody && s.owner == name) {
         // Nothing of the deleted player's stays in memory, not even the name
@@ -528,10 +538,11 @@ bool ProfileManager::DeleteUser(const std::string& name)
     }
     mPlayerReads[FoldCase(path)] = PlayerRead();
     Unlist(name);
-    // The player is gone with the file; a list that cannot be written now
-    // waits and is tried again like every failed save.
-    SaveList();
     FollowFirstListed();
+    // The player is gone with the file, the next one current and first; a
+    // list that cannot be written now waits and is tried again like every
+    // failed save.
+    SaveList();
     return true;
 }
 

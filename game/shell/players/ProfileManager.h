@@ -40,10 +40,8 @@
 // them first, and nothing else of the list in memory is merged in.
 //
 //   the list file          LoadList                 SaveList, AddUser, DeleteUser
-//   Known: read or         read again (as above),   write the list when it holds
-//   written in this run    or, gone or damaged      what the file lacks
-//                          since, the list in
-//                          memory written back
+//   Known: read or         read again (as above)    write the list when it holds
+//   written in this run                             what the file lacks
 //   Unread: never read     a stand-in from the      read the list first; while it
 //   in this run            player files, the one    cannot be read nothing is
 //                          written last first,      written, and adding or deleting
@@ -223,9 +221,11 @@ private:
     };
     // Where a list or a record stands against its file.
     enum class Save {
-        Written,  // the file holds it, or nothing of it need be written
-        Waits,    // the file lacks it: a change not written yet
-        Failing   // its last write failed or was held back
+        Written,    // the file holds it, or nothing of it need be written
+        Reordered,  // the list: the start made a player current behind others (written
+                    // once the game went on)
+        Waits,      // the file lacks it: a change not written yet
+        Failing     // its last write failed or was held back
     };
 
     // The text with a-z made A-Z: Windows tells file names apart without
