@@ -312,11 +312,9 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
           0,
           {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
          // Nobody left who loads: nothing of the deleted player's stays in
-         // memory, not even the name the menu shows, and nothing is written.
-         {{},
-          "",
-          0,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", shortMira}}}},
+         // memory, not even the name the menu shows; the list written names
+         // nobody (Mira is a missing player), and Mira's file stays.
+         {{}, "", 0, {{"profile.dat", ProfileManager::EncodeList({})}, {"Player.pf", none}, {"Mira.pf", shortMira}}}},
         {"Mira's levels and gardens negative: held at the first on load",
          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
           {"Player.pf", playerFile},
