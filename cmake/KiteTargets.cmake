@@ -22,6 +22,28 @@ kite_pch_owner(kite_pch_libs ${kite_pch_std})
 kite_pch_owner(kite_pch_windows <windows.h> <mmsystem.h> ${kite_pch_std})
 kite_pch_owner(kite_pch_tests ${kite_pch_std} <gtest/gtest.h> <gmock/gmock.h>)
 target_link_libraries(kite_pch_tests PRIVATE Deps::gmock)
+# The test programs' own files are optimized for debugging (-Og): what they
+# test, our libraries, keeps the game's -O2, and a test file's GoogleTest
+# templates cost less than half the compile time that way.
+set(kite_test_optimize $<$<CONFIG:RelWithDebInfo>:-Og>)
+target_compile_options(kite_pch_tests PRIVATE ${kite_test_optimize})
+
+# kite_unity(TARGET source ...)
+#   The target's sources compiled together, up to eight to an object (a unity
+#   build): each object parses the headers and instantiates their templates once
+#   for the batch instead of once per file. A file's anonymous-namespace and
+#   static names, its macros and its file-scope "using" lines are seen by the
+#   files after it in its batch, so they must not clash; a file that cannot
+#   share its object says so in a line of its own starting "// Built on its own".
+function(kite_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} apart LIMIT_COUNT 1 REGEX "^// Built on its own")
+    if(apart)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
 
 # kite_library(NAME [EXCLUDE file ...] [LIBS ...])
 #   A static library of every .cpp and .c in the calling folder but the EXCLUDE
@@ -45,6 +67,7 @@ function(kite_library name)
       endif()
     endforeach()
     target_precompile_headers(${name} REUSE_FROM ${pch})
+    kite_unity(${name} ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${K_LIBS})
   else()
@@ -109,23 +132,12 @@ function(kite_test name)
     target_link_libraries(kite_test_result PRIVATE Deps::gtest)
   endif()
   add_executable(${name} ${sources} $<TARGET_OBJECTS:kite_test_result>)
-  # Its sources compiled together, up to eight to an object (a unity build):
-  # each object parses GoogleTest and the system headers and instantiates their
-  # templates once for the batch instead of once per file. A file's
-  # anonymous-namespace names and file-scope "using" lines are seen by the files
-  # after it in its batch, so they must not clash; a file that cannot share its
-  # object says so in a line of its own starting "// Built on its own".
-  # (A fixture in a file's anonymous namespace is then in an included file,
-  # which GCC warns of for a test class deriving from it: no harm in one object.)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # A unity build (kite_unity). A fixture in a file's anonymous namespace is
+  # then in an included file, which GCC warns of for a test class deriving from
+  # it: no harm in one object.
+  kite_unity(${name} ${sources})
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage ${kite_test_optimize})
   target_precompile_headers(${name} REUSE_FROM kite_pch_tests)
-  foreach(source ${sources})
-    file(STRINGS ${source} apart LIMIT_COUNT 1 REGEX "^// Built on its own")
-    if(apart)
-      set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   target_link_libraries(${name} PRIVATE ${K_LIBS} Deps::gmock Deps::gtest_main)
   # The evidence of a failed window test, joined the same way.
   if(K_OWN_SCREEN OR K_EVIDENCE)

@@ -6,13 +6,6 @@
 
 namespace Kite {
 
-namespace {
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-}  // namespace
-
 void MkDir(const std::string& path)
 {
     for (size_t pos = path.find('\\'); pos != std::string::npos; pos = path.find('\\', pos + 1))
@@ -24,9 +17,7 @@ bool Deltree(const std::string& path)
 {
     if (path.size() < 2)
         return false;
-    std::string dir = path;
-    if (!IsSeparator(dir.back()))
-        dir += '\\';
+    std::string dir = AddTrailingSlash(path, true);
 
     WIN32_FIND_DATAA entry;
     HANDLE find = FindFirstFileA((dir + "*.*").c_str(), &entry);

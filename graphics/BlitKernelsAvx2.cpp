@@ -1,4 +1,6 @@
 // The row kernels compiled for AVX2: used only where the processor reports it (Vec::BestLevel).
+// Built on its own (not in a unity batch): each level compiles the same kernels
+// under its own target.
 
 #define KITE_VEC_LEVEL 4
 #define KITE_VEC_TARGET "avx2"

@@ -12,8 +12,6 @@ namespace {
 
 const Color kTrough(232, 232, 232);
 const Color kTroughPressed(48, 48, 48);
-const Color kFace(212, 212, 212);
-const Color kShade(132, 132, 132);
 
 // Trough auto-repeat: the first repeat after 25 updates, then every 5.
 const int kTroughRepeatAt = 25;
@@ -116,7 +114,7 @@ void ScrollbarWidget::GoToEnd()
 
 void ScrollbarWidget::DrawThumb(Graphics* g, int x, int y, int width, int height)
 {
-    g->SetColor(kFace);
+    g->SetColor(kScrollFace);
     g->FillRect(x, y, width, height);
     g->SetColor(Color::White);
     g->FillRect(x + 1, y + 1, width - 2, 1);
@@ -124,7 +122,7 @@ void ScrollbarWidget::DrawThumb(Graphics* g, int x, int y, int width, int height
     g->SetColor(Color::Black);
     g->FillRect(x, y + height - 1, width, 1);
     g->FillRect(x + width - 1, y, 1, height);
-    g->SetColor(kShade);
+    g->SetColor(kScrollShade);
     g->FillRect(x + 1, y + height - 2, width - 2, 1);
     g->FillRect(x + width - 2, y + 1, 1, height - 2);
 }

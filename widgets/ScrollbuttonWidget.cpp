@@ -4,13 +4,6 @@
 
 namespace Kite {
 
-namespace {
-
-const Color kFace(212, 212, 212);
-const Color kShade(132, 132, 132);
-
-}  // namespace
-
 ScrollbuttonWidget::ScrollbuttonWidget(int id, ButtonListener* listener, int arrowType)
     : ButtonWidget(id, listener), mType(arrowType)
 {}
@@ -20,12 +13,12 @@ ScrollbuttonWidget::~ScrollbuttonWidget()
 
 void ScrollbuttonWidget::Draw(Graphics* g)
 {
-    g->SetColor(kFace);
+    g->SetColor(kScrollFace);
     g->FillRect(0, 0, mWidth, mHeight);
 
     int offset = 0;
     if (mIsDown && mIsOver && !mDisabled) {
-        g->SetColor(kShade);
+        g->SetColor(kScrollShade);
         g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
         offset = 1;
     } else {
@@ -35,12 +28,12 @@ void ScrollbuttonWidget::Draw(Graphics* g)
         g->SetColor(Color::Black);
         g->FillRect(0, mHeight - 1, mWidth, 1);
         g->FillRect(mWidth - 1, 0, 1, mHeight);
-        g->SetColor(kShade);
+        g->SetColor(kScrollShade);
         g->FillRect(1, mHeight - 2, mWidth - 2, 1);
         g->FillRect(mWidth - 2, 1, 1, mHeight - 2);
     }
 
-    g->SetColor(mDisabled ? kShade : Color::Black);
+    g->SetColor(mDisabled ? kScrollShade : Color::Black);
     // Four rows of lengths 1, 3, 5 and 7, the tip first.
     if (!mHorizontal && mType != 3 && mType != 4) {
         const bool up = mId == 0 || mType == 1;

@@ -2,9 +2,14 @@
 // The arrow button of a scroll bar: a grey bevelled square with a small arrow pointing
 // up, down, left or right.
 
+#include "core/Color.h"
 #include "widgets/ButtonWidget.h"
 
 namespace Kite {
+
+// The face and shade of the scroll arrows, which the scrollbar's thumb shares.
+constexpr Color kScrollFace(212, 212, 212);
+constexpr Color kScrollShade(132, 132, 132);
 
 class ScrollbuttonWidget : public ButtonWidget
 {

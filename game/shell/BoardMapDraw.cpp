@@ -48,12 +48,6 @@ const struct
 const Kite::Color kBlack(0, 0, 0);
 const Kite::Color kTitleColor(60, 10, 255);
 
-void DrawPicture(Kite::Graphics* g, Kite::Image* image, int x, int y)
-{
-    if (image != nullptr)
-        g->DrawImage(image, x, y);
-}
-
 void DrawFrame(Kite::Graphics* g, Kite::Image* image, const LoopAnim& anim)
 {
     if (image != nullptr)

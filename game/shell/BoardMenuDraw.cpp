@@ -42,12 +42,6 @@ const ItemLook kItemLooks[] = {
 
 const Kite::Color kNameColor(248, 255, 68);
 
-void DrawPicture(Kite::Graphics* g, Kite::Image* image, int x, int y)
-{
-    if (image != nullptr)
-        g->DrawImage(image, x, y);
-}
-
 }  // namespace
 
 bool BoardMenu::LoadImages()

@@ -14,12 +14,6 @@ const int kPlayX = 468, kPlayY = 423;
 const int kClosingX = 130;
 const int kLastCreditsPicture = 6;
 
-void DrawPicture(Kite::Graphics* g, Kite::Image* image, int x, int y)
-{
-    if (image != nullptr)
-        g->DrawImage(image, x, y);
-}
-
 }  // namespace
 
 BoardTitres::BoardTitres(ScreenHost& host, BoardMenu& menu) : mHost(host), mMenu(menu)

@@ -2,6 +2,7 @@
 
 #include "game/shell/ScreenHost.h"
 #include "graphics/FontData.h"
+#include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
@@ -109,6 +110,12 @@ const PictureRow& RowAt(int row)
 }
 
 }  // namespace
+
+void DrawPicture(Kite::Graphics* g, Kite::Image* picture, int x, int y)
+{
+    if (picture != nullptr)
+        g->DrawImage(picture, x, y);
+}
 
 MenuArt::MenuArt()
 {}

@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace Kite {
+class Graphics;
 class Image;
 class ImageFont;
 }  // namespace Kite
@@ -75,6 +76,10 @@ enum MenuPicture {
     PIC_MENU,
     PIC_COUNT
 };
+
+// Draws the picture with its top left at (x, y); nothing while it is not
+// loaded (null). Main thread, while the screen draws.
+void DrawPicture(Kite::Graphics* g, Kite::Image* picture, int x, int y);
 
 // The menu font's descriptor; the second font of the set is made from it too.
 extern const char* const kMenuFontPath;

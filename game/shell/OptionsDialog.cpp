@@ -1,3 +1,5 @@
+// Built on its own (not in a unity batch): its box is measured with the names
+// (kX, kY, kWidth, ...) that each dialog's file gives its own.
 #include "game/shell/OptionsDialog.h"
 
 #include "core/Color.h"
