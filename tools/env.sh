@@ -36,7 +36,7 @@ build_project() {
   if [ -z "$what" ] && [ -n "${VELLAMOR_TARGETS:-}" ]; then
     what="the targets $VELLAMOR_TARGETS"
   elif [ -z "$what" ]; then
-    what="the game, its tests and the native fuzz programs" time="about 12 minutes on two cores"
+    what="the game, its tests and the native fuzz programs" time="about 5 minutes on two cores"
   fi
   "$repo/tools/setup-deps.sh"
   if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -25,7 +25,7 @@ start_wine "$build/wineprefix"
 # and leaves the machine to the tests.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 if [ $# -eq 0 ]; then
-  echo "== running every test, $jobs at a time (about 20 minutes on two cores, less with more; each test's output only when it fails)"
+  echo "== running every test, $jobs at a time (about 11 minutes on two cores, less with more; each test's output only when it fails)"
 else
   echo "== running the tests that CTest picks with: $*"
 fi
