@@ -33,8 +33,12 @@ target_compile_options(kite_pch_tests PRIVATE ${kite_test_optimize})
 #   build): each object parses the headers and instantiates their templates once
 #   for the batch instead of once per file. A file's anonymous-namespace and
 #   static names, its macros and its file-scope "using" lines are seen by the
-#   files after it in its batch, so they must not clash; a file that cannot
-#   share its object says so in a line of its own starting "// Built on its own".
+#   files after it in its batch, so they must not clash, whichever batches the
+#   files land in: the unity_names test (tools/check-unity-names.py) fails when
+#   two files of a target define the same file-local name. A file that cannot
+#   share its object for another reason than a name (a vector kernel file
+#   compiles the same kernels as the others, for its own instruction set) says
+#   so in a line of its own starting "// Built on its own".
 function(kite_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
   foreach(source ${ARGN})

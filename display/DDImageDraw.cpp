@@ -89,7 +89,7 @@ bool ClipMirroredBlit(const Image* dest, const Image* src, int& x, int& y, Rect&
     return sr.mWidth > 0 && sr.mHeight > 0;
 }
 
-bool Inside(const Rect& r, const Image* image)
+bool WithinImage(const Rect& r, const Image* image)
 {
     return r.mX >= 0 && r.mY >= 0 && r.mWidth > 0 && r.mHeight > 0 && r.mX + r.mWidth <= image->mWidth &&
            r.mY + r.mHeight <= image->mHeight;
@@ -227,7 +227,7 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
         if (!GetRotatedBltBounds(x, y, srcRect, inside, angle, bounds, centerX, centerY))
             return;
         MemoryImage* image = dynamic_cast<MemoryImage*>(src);
-        if (!image || !Inside(srcRect, image))
+        if (!image || !WithinImage(srcRect, image))
             return;
         if (BltRotatedToSurface(image, x, y, srcRect, bounds, color, drawMode, angle, centerX, centerY)) {
             DropMemoryCopies();

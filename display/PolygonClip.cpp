@@ -74,7 +74,7 @@ D3DVertex InterpolateVertex(const D3DVertex& a, const D3DVertex& b, float t)
 
 namespace {
 
-bool Inside(ClipKeep keep, float c, float bound)
+bool IsKept(ClipKeep keep, float c, float bound)
 {
     return keep == ClipKeep::AtLeast ? c >= bound : c < bound;
 }
@@ -85,8 +85,8 @@ void ClipPolygon(ClipKeep keep, int axis, float bound, const D3DVertex& a, const
 {
     const float ca = GetVertexCoord(a, axis);
     const float cb = GetVertexCoord(b, axis);
-    const bool aIn = Inside(keep, ca, bound);
-    const bool bIn = Inside(keep, cb, bound);
+    const bool aIn = IsKept(keep, ca, bound);
+    const bool bIn = IsKept(keep, cb, bound);
     if (aIn && bIn) {
         output.Add(b);
     } else if (aIn) {

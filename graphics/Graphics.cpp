@@ -11,11 +11,6 @@ namespace {
 
 const Color kOpaqueWhite(255, 255, 255, 255);
 
-Rect Intersect(const Rect& a, const Rect& b)
-{
-    return a.Intersection(b);
-}
-
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -77,7 +72,7 @@ void Graphics::Translate(int dx, int dy)
 
 void Graphics::ClipRect(int x, int y, int w, int h)
 {
-    mClipRect = Intersect(mClipRect, Rect(TransX(x), TransY(y), w, h));
+    mClipRect = mClipRect.Intersection(Rect(TransX(x), TransY(y), w, h));
 }
 
 const Color& Graphics::ImageColor() const
@@ -89,7 +84,7 @@ void Graphics::FillRect(int x, int y, int w, int h)
 {
     if (mColor.GetAlpha() == 0)
         return;
-    const Rect r = Intersect(Rect(TransX(x), TransY(y), w, h), mClipRect);
+    const Rect r = Rect(TransX(x), TransY(y), w, h).Intersection(mClipRect);
     if (r.mWidth <= 0 || r.mHeight <= 0)
         return;
     mDestImage->FillRect(r, mColor, mDrawMode);
@@ -123,7 +118,7 @@ void Graphics::DrawImage(Image* image, int x, int y)
     if (!image)
         return;
     const int tx = TransX(x), ty = TransY(y);
-    const Rect r = Intersect(Rect(tx, ty, image->GetWidth(), image->GetHeight()), mClipRect);
+    const Rect r = Rect(tx, ty, image->GetWidth(), image->GetHeight()).Intersection(mClipRect);
     if (r.mWidth < 1 || r.mHeight < 1)
         return;
     mDestImage->Blt(image, r.mX, r.mY, Rect(r.mX - tx, r.mY - ty, r.mWidth, r.mHeight), ImageColor(), mDrawMode);
@@ -135,7 +130,7 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& src)
         src.mY + src.mHeight > image->GetHeight())
         return;
     const int tx = TransX(x), ty = TransY(y);
-    const Rect r = Intersect(Rect(tx, ty, src.mWidth, src.mHeight), mClipRect);
+    const Rect r = Rect(tx, ty, src.mWidth, src.mHeight).Intersection(mClipRect);
     if (r.mWidth < 1 || r.mHeight < 1)
         return;
     mDestImage->Blt(image, r.mX, r.mY, Rect(src.mX + r.mX - tx, src.mY + r.mY - ty, r.mWidth, r.mHeight), ImageColor(),

@@ -32,12 +32,6 @@ inline uint32_t Pack(const Color& c)
            Channel(c.GetBlue());
 }
 
-// The drawing code's intersection rule: empty when right < left or bottom < top.
-Rect Intersect(const Rect& a, const Rect& b)
-{
-    return a.Intersection(b);
-}
-
 // A source row read straight from ARGB bits.
 struct BitsRow
 {
@@ -146,7 +140,7 @@ bool ClipBlit(const MemoryImage* dst, const MemoryImage* src, int& dx, int& dy, 
 
 Rect ClipToImage(const Rect& r, const Image* image)
 {
-    return Intersect(r, Rect(0, 0, image->mWidth, image->mHeight));
+    return r.Intersection(Rect(0, 0, image->mWidth, image->mHeight));
 }
 
 }  // namespace
@@ -564,7 +558,7 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     }
     const int bx0 = static_cast<int>(std::floor(minX)), by0 = static_cast<int>(std::floor(minY));
     const int bx1 = static_cast<int>(std::ceil(maxX)), by1 = static_cast<int>(std::ceil(maxY));
-    const Rect area = ClipToImage(Intersect(Rect(bx0, by0, bx1 - bx0, by1 - by0), clip), this);
+    const Rect area = ClipToImage(Rect(bx0, by0, bx1 - bx0, by1 - by0).Intersection(clip), this);
     if (area.mWidth <= 0 || area.mHeight <= 0) {
         MarkChanged();
         return;
@@ -670,7 +664,7 @@ struct SourceArea
 // Clips the destination and maps the clipped part back onto the source.
 bool StretchClip(const Rect& dest, const Rect& srcRect, const Rect& clip, Rect& clipped, SourceArea& area)
 {
-    clipped = Intersect(dest, clip);
+    clipped = dest.Intersection(clip);
     if (clipped.mWidth <= 0 || clipped.mHeight <= 0 || dest.mWidth <= 0 || dest.mHeight <= 0)
         return false;
     const double kx = double(srcRect.mWidth) / dest.mWidth, ky = double(srcRect.mHeight) / dest.mHeight;

@@ -45,7 +45,6 @@ const struct
     int x, y;
 } kLocks[6] = {{0, 0}, {215, 295}, {102, 200}, {265, 90}, {490, 145}, {325, 215}};
 
-const Kite::Color kBlack(0, 0, 0);
 const Kite::Color kTitleColor(60, 10, 255);
 
 void DrawFrame(Kite::Graphics* g, Kite::Image* image, const LoopAnim& anim)
@@ -77,7 +76,7 @@ void BoardMap::Draw(Kite::Graphics* g)
 {
     DrawPicture(g, mMenu.GetPicture(PIC_MAP), 0, 0);
     g->SetFont(mMenu.GetMenuFont());
-    g->SetColor(kBlack);
+    g->SetColor(Kite::Color::Black);
     DrawGardenLabel(g);
 
     for (const auto& entry : mPoints) {
@@ -104,7 +103,7 @@ void BoardMap::Draw(Kite::Graphics* g)
     DrawFrame(g, mMenu.GetPicture(PIC_OCTOPUS), mOctopusAnim);
 
     g->SetFont(mMenu.GetMenuFont());
-    g->SetColor(kBlack);
+    g->SetColor(Kite::Color::Black);
     g->DrawString(Kite::StrFormat("%d", mRecord.money), 542, 35);
 
     const char* title = mStoryMap ? "Story Mode" : "Survive Mode";

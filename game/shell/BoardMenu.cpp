@@ -36,7 +36,6 @@ bool InNameArea(int x, int y)
 
 const int kCreditsStartOffset = 200;
 const int kCreditsEndOffset = -670;  // offset + 650 <= -20
-const int kLastCreditsPicture = 6;
 
 }  // namespace
 

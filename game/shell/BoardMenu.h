@@ -64,6 +64,8 @@ struct CreditsLine
 // The ten lines in drawing order (kCreditsClosingDy's line comes after them).
 extern const CreditsLine kCreditsRoll[10];
 const int kCreditsClosingDy = 650;  // the closing line's dy, in green (0, 255, 0)
+// The credits pictures beside the roll: PIC_CREDITS1 + 0..6, one more each 1000 updates.
+const int kLastCreditsPicture = 6;
 
 // Contents: life and loading | widget overrides | what the screens over the menu draw
 // with | fields | private steps. Everything runs on the main thread except LoadImages.
@@ -133,8 +135,8 @@ public:
 
     // ---- Fields ----
     MenuArt mArt;  // the shared pictures and the menu font (owned)
-    // Index 0..6 of the credits picture shown beside the credits; the credits
-    // screen shares it.
+    // Index 0..kLastCreditsPicture of the credits picture shown beside the
+    // credits; the credits screen shares it.
     int mCreditsPicture = 0;
     int mPendingAction = MENU_ACTION_NONE;           // MenuAction, written by the popups; acted on in Update
     bool mBusy = false;                              // an item's popup or action is under way: mouse input is ignored

@@ -19,7 +19,6 @@ namespace Garden {
 namespace {
 
 const Kite::Color kYellow(255, 255, 0);
-const Kite::Color kBlack(0, 0, 0);
 const Kite::Color kButtonText(248, 255, 68);
 const int kOkX = 260, kOkY = 365;
 
@@ -41,7 +40,7 @@ const ArtImage kFruits[4] = {ART_APPLEANIM, ART_PEARANIM, ART_PLUMANIM, ART_ORAN
 const int kFruitCell = 2;
 const int kFruitX = 170;
 const int kFruitY[4] = {155, 188, 223, 258};
-const int kRowY[4] = {175, 210, 245, 280};
+const int kCountY[4] = {175, 210, 245, 280};  // the counts' baselines
 const int kFruitRowX = 200, kCrowRowX = 400;
 
 void DrawCount(Kite::Graphics* g, int done, int appeared, int x, int y)
@@ -160,7 +159,7 @@ void BoardStat::ButtonClicked(int id)
 void BoardStat::Draw(Kite::Graphics* g)
 {
     LevelArt& art = mBoard.GetArt();
-    g->SetColor(kBlack);
+    g->SetColor(Kite::Color::Black);
     g->FillRect(0, 440, 640, 480);
     if (Kite::Image* curtain = art.Get(ART_CURTAIN)) {
         // The closed curtains the board's slide-in left.
@@ -177,21 +176,21 @@ void BoardStat::Draw(Kite::Graphics* g)
         g->SetFont(font);
         g->SetColor(kYellow);
         g->DrawString("STATISTIC", 250, 137);
-        g->SetColor(kBlack);
+        g->SetColor(Kite::Color::Black);
     }
     for (int i = 0; i < 4; i++)
         if (Kite::Image* fruit = art.Get(kFruits[i]))
             g->DrawImageFrame(fruit, kFruitX, kFruitY[i], kFruitCell);
     if (font != nullptr)
         for (int i = 0; i < 4; i++)
-            DrawCount(g, mStats[2 * i], mStats[2 * i + 1], kFruitRowX, kRowY[i]);
+            DrawCount(g, mStats[2 * i], mStats[2 * i + 1], kFruitRowX, kCountY[i]);
     for (int i = 0; i < 4; i++)
         if (Kite::Image* bird = art.Get(kCrows[i].picture))
             g->DrawImageFrame(bird, mCrows[i].x, mCrows[i].y, mCrows[i].frame);
     if (font == nullptr)
         return;
     for (int i = 0; i < 4; i++)
-        DrawCount(g, mStats[STAT_CROW_HIT + 2 * i], mStats[STAT_CROW_HIT + 2 * i + 1], kCrowRowX, kRowY[i]);
+        DrawCount(g, mStats[STAT_CROW_HIT + 2 * i], mStats[STAT_CROW_HIT + 2 * i + 1], kCrowRowX, kCountY[i]);
     g->SetColor(kYellow);
     char text[64];
     std::snprintf(text, sizeof text, "Level Money : %d", GetShownLevelMoney());

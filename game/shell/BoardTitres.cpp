@@ -12,7 +12,6 @@ namespace {
 const int kPlayLeft = 450, kPlayRight = 576, kPlayTop = 415, kPlayBottom = 475;  // ends included
 const int kPlayX = 468, kPlayY = 423;
 const int kClosingX = 130;
-const int kLastCreditsPicture = 6;
 
 }  // namespace
 

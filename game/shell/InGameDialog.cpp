@@ -1,5 +1,5 @@
-// Built on its own (not in a unity batch): its box is measured with the names
-// (kX, kY, kWidth, ...) that each dialog's file gives its own.
+// The question a play board asks before leaving a level: its box, its OK and
+// CANCEL buttons and the answer written into the board's phase.
 #include "game/shell/InGameDialog.h"
 
 #include "game/play/FieldHost.h"
@@ -9,12 +9,11 @@
 
 namespace Garden {
 
-namespace {
-
+// The box and the places of its buttons, in screen pixels.
+namespace InGameBox {
 const int kX = 120, kY = 150, kWidth = 400, kHeight = 180;
 const int kOkX = 200, kCancelX = 330, kButtonsY = 265;
-
-}  // namespace
+}  // namespace InGameBox
 
 InGameDialog::InGameDialog(const std::string& header, const std::string& text, int* phase, Kite::Image* boxImage,
                            Kite::Image* buttonImage, Kite::Font* font, FieldHost& sounds)
@@ -35,9 +34,9 @@ InGameDialog::~InGameDialog()
 
 void InGameDialog::Resize(int, int, int, int)
 {
-    Dialog::Resize(kX, kY, kWidth, kHeight);
-    PlaceDialogButton(*mOkButton, kOkX, kButtonsY);
-    PlaceDialogButton(*mCancelButton, kCancelX, kButtonsY);
+    Dialog::Resize(InGameBox::kX, InGameBox::kY, InGameBox::kWidth, InGameBox::kHeight);
+    PlaceDialogButton(*mOkButton, InGameBox::kOkX, InGameBox::kButtonsY);
+    PlaceDialogButton(*mCancelButton, InGameBox::kCancelX, InGameBox::kButtonsY);
 }
 
 void InGameDialog::AddedToManager(Kite::WidgetManager* manager)

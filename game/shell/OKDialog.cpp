@@ -1,5 +1,5 @@
-// Built on its own (not in a unity batch): its box is measured with the names
-// (kX, kY, kWidth, ...) that each dialog's file gives its own.
+// The one-button message over the menu or the map: its box, its OK button and the
+// answer it writes.
 #include "game/shell/OKDialog.h"
 
 #include "game/shell/BoardMenu.h"
@@ -11,12 +11,16 @@
 
 namespace Garden {
 
-namespace {
-
-const int kOkButtonId = 1;
+// The box and the place of its button, in screen pixels.
+namespace OkBox {
 const int kX = 120, kY = 150, kWidth = 400;
 const int kButtonX = 260;
 const int kButtonAboveBottom = 90;  // the button's y is the height + 90 (the box starts at 150)
+}  // namespace OkBox
+
+namespace {
+
+const int kOkButtonId = 1;
 
 }  // namespace
 
@@ -37,8 +41,8 @@ OKDialog::~OKDialog()
 
 void OKDialog::Resize(int, int, int, int height)
 {
-    Dialog::Resize(kX, kY, kWidth, height);
-    PlaceDialogButton(*mOkButton, kButtonX, height + kButtonAboveBottom);
+    Dialog::Resize(OkBox::kX, OkBox::kY, OkBox::kWidth, height);
+    PlaceDialogButton(*mOkButton, OkBox::kButtonX, height + OkBox::kButtonAboveBottom);
 }
 
 void OKDialog::AddedToManager(Kite::WidgetManager* manager)

@@ -1,5 +1,5 @@
-// Built on its own (not in a unity batch): its box is measured with the names
-// (kX, kY, kWidth, ...) that each dialog's file gives its own.
+// The options window over the main menu: its box, sliders, check boxes and labels,
+// and how each change is applied or answered.
 #include "game/shell/OptionsDialog.h"
 
 #include "core/Color.h"
@@ -18,13 +18,17 @@
 
 namespace Garden {
 
-namespace {
-
+// The box and the places of its parts, in screen pixels.
+namespace OptionsBox {
 const int kX = 145, kY = 50, kWidth = 364, kHeight = 409;
 const int kCloseX = 275, kCloseY = 390;
 const int kSliderY = 160, kSliderHeight = 31, kSliderGap = 40;
 const int k3DX = 175, k3DY = 270, kFullScreenX = 325, kFullScreenY = 270, kCursorX = 245, kCursorY = 330;
-const Kite::Color kText(248, 255, 68);
+}  // namespace OptionsBox
+
+namespace {
+
+const Kite::Color kLabelColor(248, 255, 68);
 
 }  // namespace
 
@@ -45,8 +49,8 @@ OptionsDialog::OptionsDialog(BoardMenu& owner, OptionsHost& options, const std::
         close.mOverRect = Kite::Rect(cell, 0, cell, strip->GetHeight());
         close.mDownRect = Kite::Rect(2 * cell, 0, cell, strip->GetHeight());
     }
-    close.SetColor(0, kText);
-    close.SetColor(1, kText);
+    close.SetColor(0, kLabelColor);
+    close.SetColor(1, kLabelColor);
     ApplyDialogLook(*this, owner.GetMenuFont(), 30);
     mContentInsets = Kite::Insets(30, 20, 30, 20);
 
@@ -94,20 +98,22 @@ Kite::Checkbox* OptionsDialog::GetCheckbox(int id) const
 
 void OptionsDialog::Resize(int, int, int, int)
 {
-    Dialog::Resize(kX, kY, kWidth, kHeight);
+    Dialog::Resize(OptionsBox::kX, OptionsBox::kY, OptionsBox::kWidth, OptionsBox::kHeight);
     Kite::Image* button = mOwner.GetPicture(PIC_OPTIONS_BUTTON);
-    mYesButton->Resize(kCloseX, kCloseY, button != nullptr ? button->GetWidth() : kDialogButtonWidth,
+    mYesButton->Resize(OptionsBox::kCloseX, OptionsBox::kCloseY,
+                       button != nullptr ? button->GetWidth() : kDialogButtonWidth,
                        button != nullptr ? button->GetHeight() : mButtonHeight);
-    const int sliderX = kX + mContentInsets.mLeft;
-    const int sliderWidth = kWidth - mContentInsets.mLeft - mContentInsets.mRight;
-    mMusicSlider->Resize(sliderX, kSliderY, sliderWidth, kSliderHeight);
-    mSoundSlider->Resize(sliderX, mMusicSlider->mY + mMusicSlider->mHeight + kSliderGap, sliderWidth, kSliderHeight);
+    const int sliderX = OptionsBox::kX + mContentInsets.mLeft;
+    const int sliderWidth = OptionsBox::kWidth - mContentInsets.mLeft - mContentInsets.mRight;
+    mMusicSlider->Resize(sliderX, OptionsBox::kSliderY, sliderWidth, OptionsBox::kSliderHeight);
+    mSoundSlider->Resize(sliderX, mMusicSlider->mY + mMusicSlider->mHeight + OptionsBox::kSliderGap, sliderWidth,
+                         OptionsBox::kSliderHeight);
     Kite::Image* light = mOwner.GetPicture(PIC_LIGHT);
     const int boxWidth = light != nullptr ? light->GetWidth() / 2 : 20;
     const int boxHeight = light != nullptr ? light->GetHeight() : 20;
-    m3DBox->Resize(k3DX, k3DY, boxWidth, boxHeight);
-    mFullScreenBox->Resize(kFullScreenX, kFullScreenY, boxWidth, boxHeight);
-    mCustomCursorBox->Resize(kCursorX, kCursorY, boxWidth, boxHeight);
+    m3DBox->Resize(OptionsBox::k3DX, OptionsBox::k3DY, boxWidth, boxHeight);
+    mFullScreenBox->Resize(OptionsBox::kFullScreenX, OptionsBox::kFullScreenY, boxWidth, boxHeight);
+    mCustomCursorBox->Resize(OptionsBox::kCursorX, OptionsBox::kCursorY, boxWidth, boxHeight);
 }
 
 void OptionsDialog::AddedToManager(Kite::WidgetManager* manager)
@@ -148,7 +154,7 @@ void OptionsDialog::Draw(Kite::Graphics* g)
         return;
     // The graphics are translated to the dialog's corner.
     g->SetFont(font);
-    g->SetColor(kText);
+    g->SetColor(kLabelColor);
     g->DrawString("OPTIONS", mX - 10, mY + 9);
     g->DrawString("Music volume:", mMusicSlider->mX - mX, mMusicSlider->mY - mMusicSlider->mHeight - mY + 20);
     g->DrawString("Sound volume:", mSoundSlider->mX - mX, mSoundSlider->mY - mSoundSlider->mHeight - mY + 25);

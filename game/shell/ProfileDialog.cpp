@@ -1,5 +1,5 @@
-// Built on its own (not in a unity batch): its box is measured with the names
-// (kX, kY, kWidth, ...) that each dialog's file gives its own.
+// The user manager over the main menu: its box, list and buttons, and what NEW,
+// DELETE and OK do to the player list.
 #include "game/shell/ProfileDialog.h"
 
 #include "game/shell/BoardMenu.h"
@@ -16,11 +16,15 @@
 
 namespace Garden {
 
-namespace {
-
+// The box and the places of its parts, in screen pixels.
+namespace ProfileBox {
 const int kX = 180, kY = 50, kWidth = 300, kHeight = 390;
 const int kNewX = 210, kDeleteX = 340, kRowY = 320, kOkX = 275, kOkY = 370;
 const int kListDx = 30, kListDy = 60, kListWidth = 240, kListHeight = 200, kScrollbarWidth = 17;
+}  // namespace ProfileBox
+
+namespace {
+
 const int kMessageHeight = 160;
 // A message with a second line that names a file and why.
 const int kFileMessageHeight = 230;
@@ -77,12 +81,12 @@ Kite::DialogButton* ProfileDialog::GetButton(int id) const
 
 void ProfileDialog::Resize(int, int, int, int)
 {
-    Dialog::Resize(kX, kY, kWidth, kHeight);
-    PlaceDialogButton(*mNewButton, kNewX, kRowY);
-    PlaceDialogButton(*mDeleteButton, kDeleteX, kRowY);
-    PlaceDialogButton(*mOkButton, kOkX, kOkY);
+    Dialog::Resize(ProfileBox::kX, ProfileBox::kY, ProfileBox::kWidth, ProfileBox::kHeight);
+    PlaceDialogButton(*mNewButton, ProfileBox::kNewX, ProfileBox::kRowY);
+    PlaceDialogButton(*mDeleteButton, ProfileBox::kDeleteX, ProfileBox::kRowY);
+    PlaceDialogButton(*mOkButton, ProfileBox::kOkX, ProfileBox::kOkY);
     if (mList)
-        mList->Move(kX + kListDx, kY + kListDy);
+        mList->Move(ProfileBox::kX + ProfileBox::kListDx, ProfileBox::kY + ProfileBox::kListDy);
     if (mScrollbar && mList)
         mScrollbar->Move(mList->mX + mList->mWidth, mList->mY);
 }
@@ -100,8 +104,9 @@ void ProfileDialog::AddedToManager(Kite::WidgetManager* manager)
         mList->SetColorsRGB(kListColors, 6);
         mScrollbar.reset(new Kite::ScrollbarWidget(ID_LIST, mList.get()));
         mList->mScrollbar = mScrollbar.get();
-        mList->Resize(mX + kListDx, mY + kListDy, kListWidth, kListHeight);
-        mScrollbar->Resize(mList->mX + mList->mWidth, mList->mY, kScrollbarWidth, mList->mHeight);
+        mList->Resize(mX + ProfileBox::kListDx, mY + ProfileBox::kListDy, ProfileBox::kListWidth,
+                      ProfileBox::kListHeight);
+        mScrollbar->Resize(mList->mX + mList->mWidth, mList->mY, ProfileBox::kScrollbarWidth, mList->mHeight);
         mScrollbar->SetHideWhenFull(true);
     }
     manager->AddWidget(mList.get());

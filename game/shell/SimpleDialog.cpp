@@ -15,11 +15,15 @@
 
 namespace Garden {
 
-namespace {
-
+// The box and the places of its parts, in screen pixels.
+namespace SimpleBox {
 const int kX = 120, kY = 150, kWidth = 400, kHeight = 180;
 const int kOkX = 200, kCancelX = 330, kButtonsY = 260;
 const int kFieldDx = 100, kFieldDy = 60, kFieldWidth = 200, kFieldHeight = 30;
+}  // namespace SimpleBox
+
+namespace {
+
 const int kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27;
 // A key or character holds back the next for this many updates after its own.
 const int kPacing = 8;
@@ -99,15 +103,15 @@ void SimpleDialog::Resize(int, int, int, int)
     if (mMode == MODE_FORCED_NAME && !mDialogLines.empty()) {
         const std::string note = mDialogLines;
         mDialogLines.clear();
-        const int bare = GetPreferredHeight(kWidth);
+        const int bare = GetPreferredHeight(SimpleBox::kWidth);
         mDialogLines = note;
-        extra = GetPreferredHeight(kWidth) - bare;
+        extra = GetPreferredHeight(SimpleBox::kWidth) - bare;
     }
-    Dialog::Resize(kX, kY - extra, kWidth, kHeight + extra);
-    PlaceDialogButton(*mOkButton, kOkX, kButtonsY);
-    PlaceDialogButton(*mCancelButton, kCancelX, kButtonsY);
+    Dialog::Resize(SimpleBox::kX, SimpleBox::kY - extra, SimpleBox::kWidth, SimpleBox::kHeight + extra);
+    PlaceDialogButton(*mOkButton, SimpleBox::kOkX, SimpleBox::kButtonsY);
+    PlaceDialogButton(*mCancelButton, SimpleBox::kCancelX, SimpleBox::kButtonsY);
     if (HasField() && mField)
-        mField->Move(kX + kFieldDx, kY + kFieldDy);
+        mField->Move(SimpleBox::kX + SimpleBox::kFieldDx, SimpleBox::kY + SimpleBox::kFieldDy);
 }
 
 void SimpleDialog::AddedToManager(Kite::WidgetManager* manager)
@@ -124,7 +128,8 @@ void SimpleDialog::AddedToManager(Kite::WidgetManager* manager)
         if (Kite::Font* font = mOwner.GetMenuFont())
             mField->SetFont(font);
         mField->mMaxChars = kMaxNameChars;
-        mField->Resize(kX + kFieldDx, kY + kFieldDy, kFieldWidth, kFieldHeight);
+        mField->Resize(SimpleBox::kX + SimpleBox::kFieldDx, SimpleBox::kY + SimpleBox::kFieldDy, SimpleBox::kFieldWidth,
+                       SimpleBox::kFieldHeight);
         mField->SetColor(0, Kite::Color(198, 149, 61));
         mField->SetColor(2, Kite::Color(255, 255, 255));
         mField->SetText(mText != nullptr ? *mText : std::string(), true);

@@ -98,8 +98,6 @@ public:
     Kite::DialogButton* GetOkButton() const { return mOkButton.get(); }
     Kite::DialogButton* GetCancelButton() const { return mCancelButton.get(); }
     Kite::EditWidget* GetField() const { return mField.get(); }
-    // Mode 3: the catch of clicks on the menu's Exit sign (null in other modes).
-    Kite::Widget* GetExitSign() const { return mExitSign.get(); }
 
 private:
     bool HasField() const;
@@ -118,7 +116,7 @@ private:
     std::unique_ptr<Kite::EditWidget> mField;
     std::unique_ptr<Kite::DialogButton> mCancelButton;
     std::unique_ptr<Kite::DialogButton> mOkButton;
-    std::unique_ptr<Kite::Widget> mExitSign;
+    std::unique_ptr<Kite::Widget> mExitSign;  // mode 3: takes clicks on the menu's Exit sign (null in other modes)
 };
 
 }  // namespace Garden

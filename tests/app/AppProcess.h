@@ -35,6 +35,13 @@ inline std::string AppExePath()
     return TestSupport::WinPath(FRAMEWORK_APP_EXE);
 }
 
+// The folder of the built test program, as Wine sees it (its working folder).
+inline std::string AppExeFolder()
+{
+    const std::string exe = AppExePath();
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
 // Index of the first line starting with prefix, or -1.
 inline int FindLine(const std::vector<std::string>& lines, const std::string& prefix)
 {

@@ -20,12 +20,6 @@ namespace {
 // quite gone yet neither stops these (single instance) nor is found for them.
 const char kDevKeysName[] = "--name DevKeysTest --title DevKeysTest";
 
-std::string ExeFolder()
-{
-    std::string exe = AppExePath();
-    return exe.substr(0, exe.find_last_of('\\'));
-}
-
 void Key(HWND window, UINT msg, WPARAM key)
 {
     PostMessageA(window, msg, key, 0);
@@ -134,7 +128,7 @@ bool Near(uint32_t a, uint32_t b)
 // The screenshot folder beside the program, emptied.
 std::string FreshShots()
 {
-    std::string shots = ExeFolder() + "\\_screenshots";
+    std::string shots = AppExeFolder() + "\\_screenshots";
     Deltree(shots);
     return shots;
 }
@@ -188,7 +182,7 @@ TEST(Program, DevKeysScreenshotsAreNumberedAfterTheLargest)
 // copy and its 64 x 64 JPEG thumbnail.
 TEST(Program, DevKeysImageDump)
 {
-    const std::string dump = ExeFolder() + "\\_dump";
+    const std::string dump = AppExeFolder() + "\\_dump";
     Deltree(dump);
     AppProcess app("imagedump");
     ASSERT_TRUE(app.Start(std::string(kDevKeysName) + " --cursor-image"));

@@ -8,15 +8,7 @@
 
 using namespace FrameworkTest;
 
-namespace {
-
-std::string ExeFolder()
-{
-    std::string exe = AppExePath();
-    return exe.substr(0, exe.find_last_of('\\'));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Start-up, the windows it makes, the working folder and the order of a clean end.
 TEST(Program, StartsInItsOwnFolderAndShutsDownInOrder)
@@ -43,7 +35,7 @@ TEST(Program, StartsInItsOwnFolderAndShutsDownInOrder)
     std::vector<std::string> lines = app.Lines();
     int init = FindLine(lines, "init ");
     ASSERT_GE(init, 0);
-    EXPECT_NE(lines[init].find("cwd=" + ExeFolder()), std::string::npos) << lines[init];
+    EXPECT_NE(lines[init].find("cwd=" + AppExeFolder()), std::string::npos) << lines[init];
     EXPECT_NE(lines[init].find("windowed=1 phys=1"), std::string::npos) << lines[init];
     const char* order[] = {"start",  "init ",        "run ",         "loading completed", "shutdown ",
                            "stats ", "preterminate", "run returned", "destructor",        "exit"};

@@ -24,7 +24,7 @@ namespace {
 
 // Records what the manager asks of the sound manager; paths containing
 // "missing" fail to load.
-class FakeSounds : public SoundManager
+class LoadRecordingSounds : public SoundManager
 {
 public:
     std::vector<std::string> mCalls;
@@ -78,7 +78,7 @@ public:
 class FakeResourceHost : public ResourceHost
 {
 public:
-    FakeSounds mSounds;
+    LoadRecordingSounds mSounds;
     FakeFontHost mFonts;
     DDInterface* GetResourceDisplay() override { return nullptr; }
     SoundManager* GetResourceSoundManager() override { return &mSounds; }
@@ -157,7 +157,7 @@ public:
     }
 
     FakeResourceHost mHost;
-    FakeSounds* mSounds = &mHost.mSounds;
+    LoadRecordingSounds* mSounds = &mHost.mSounds;
     std::unique_ptr<ResourceManager> mOwned;
     ResourceManager* mManager = nullptr;
 };

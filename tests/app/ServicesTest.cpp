@@ -27,12 +27,12 @@ public:
     void SetVolume(double volume) override { mLog->push_back(volume); }
 };
 
-class FakeSounds : public SoundManager
+class VolumeLoggingSounds : public SoundManager
 {
 public:
     std::vector<double>* mLog;
     double mMaster = 1.0;
-    explicit FakeSounds(std::vector<double>* log) : mLog(log) {}
+    explicit VolumeLoggingSounds(std::vector<double>* log) : mLog(log) {}
     bool Initialized() override { return true; }
     int LoadSoundAuto(const std::string&) override { return -1; }
     bool LoadSound(unsigned int, const std::string&) override { return false; }
@@ -99,7 +99,7 @@ TEST(Services, MutesHandOnZeroAndUnmutesTheStoredVolumes)
     std::vector<double> music, sounds;
     ServiceApp app;
     app.mMusicInterface.reset(new FakeMusic(&music));
-    app.mSoundManager.reset(new FakeSounds(&sounds));
+    app.mSoundManager.reset(new VolumeLoggingSounds(&sounds));
     app.SetMusicVolume(0.6);
     app.SetSfxVolume(0.4);
     struct Step

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,18 +14,11 @@
 #include "core/Common.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "tests/support/TestFiles.h"
 
 using namespace Kite;
 
 namespace {
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::unique_ptr<MemoryImage> Picture(int width, int height, uint32_t color)
 {
@@ -173,7 +165,7 @@ TEST(ImageDump, PageAndPictures)
     WriteImageDump("_dump", records);
     EXPECT_EQ(GetFileAttributesA("_dump\\stale.txt"), INVALID_FILE_ATTRIBUTES);
 
-    std::string raw = ReadRaw("_dump\\imagelist.html");
+    std::string raw = TestSupport::ReadText("_dump\\imagelist.html");
     ASSERT_FALSE(raw.empty());
     std::string page;
     for (size_t i = 0; i < raw.size(); i++) {

@@ -1,31 +1,22 @@
 // The leak report's text, read back from "mem_leaks.txt".
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <windows.h>
 
 #include "app/devtools/LeakReport.h"
+#include "tests/support/TestFiles.h"
 
 using namespace Kite;
 
 namespace {
 
-std::string ReadRaw(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The report as written, with its CR LF line ends checked and made LF.
 std::string Report()
 {
-    std::string raw = ReadRaw("mem_leaks.txt");
+    std::string raw = TestSupport::ReadText("mem_leaks.txt");
     std::string text;
     for (size_t i = 0; i < raw.size(); i++) {
         if (raw[i] == '\n') {

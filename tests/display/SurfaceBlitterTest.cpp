@@ -11,22 +11,12 @@ using namespace Kite;
 using SurfaceTestSupport::Format;
 using SurfaceTestSupport::MakeSource;
 using SurfaceTestSupport::Name;
+using SurfaceTestSupport::Native;
 using SurfaceTestSupport::TestSurface;
 
 namespace {
 
 const Format kFormats[] = {Format::R565, Format::R555, Format::X8888};
-
-NativeSource Native(MemoryImage* image, NativeDisplay& display, bool additiveRuns = false)
-{
-    NativeSource s;
-    s.native = image->GetNativeAlpha(&display);
-    s.indices = image->IsPalettized() ? image->mColorIndices : nullptr;
-    s.runs = additiveRuns ? image->GetRLAdditive(&display) : image->GetRLAlpha();
-    s.width = image->mWidth;
-    s.height = image->mHeight;
-    return s;
-}
 
 BlitColor Col(int r, int g, int b, int a = 255)
 {

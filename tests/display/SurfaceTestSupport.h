@@ -160,4 +160,18 @@ inline std::unique_ptr<Kite::MemoryImage> MakeSource(const std::vector<uint32_t>
     return image;
 }
 
+// The surface blitters' view of image for display: its premultiplied native pixels,
+// its palette indices when it has a palette, and its alpha runs (the additive runs
+// with additiveRuns).
+inline Kite::NativeSource Native(Kite::MemoryImage* image, Kite::NativeDisplay& display, bool additiveRuns = false)
+{
+    Kite::NativeSource s;
+    s.native = image->GetNativeAlpha(&display);
+    s.indices = image->IsPalettized() ? image->mColorIndices : nullptr;
+    s.runs = additiveRuns ? image->GetRLAdditive(&display) : image->GetRLAlpha();
+    s.width = image->mWidth;
+    s.height = image->mHeight;
+    return s;
+}
+
 }  // namespace SurfaceTestSupport

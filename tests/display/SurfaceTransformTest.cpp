@@ -14,6 +14,7 @@ using namespace Kite;
 using SurfaceTestSupport::Format;
 using SurfaceTestSupport::MakeSource;
 using SurfaceTestSupport::Name;
+using SurfaceTestSupport::Native;
 using SurfaceTestSupport::TestSurface;
 
 namespace {
@@ -23,16 +24,6 @@ ArgbSource Argb(MemoryImage* image)
     ArgbSource s;
     s.bits = image->GetBits();
     s.width = image->mWidth;
-    return s;
-}
-
-NativeSource Native(MemoryImage* image, NativeDisplay& display)
-{
-    NativeSource s;
-    s.native = image->GetNativeAlpha(&display);
-    s.runs = image->GetRLAlpha();
-    s.width = image->mWidth;
-    s.height = image->mHeight;
     return s;
 }
 

@@ -1,7 +1,5 @@
 // Image files: every reader on valid files of each kind it accepts, and on truncated and
 // corrupted copies of them.
-// Built on its own (not in a unity batch): its Image is ImageLib's, which another
-// test file's "using namespace Kite" would make ambiguous.
 
 #include "graphics/ImageLib.h"
 
@@ -18,6 +16,10 @@
 #include <png.h>
 #include <jpeglib.h>
 #include <windows.h>
+
+// The file's own scope: its Image is ImageLib's, apart from the Kite::Image that
+// other test files bring in with "using namespace Kite".
+namespace ImageFileTests {
 
 namespace ImageLib = Kite::ImageLib;
 using ImageLib::Image;
@@ -650,3 +652,5 @@ TEST(ImageFiles, JpegColourTakesItsAlphaFromAGifPicture)
         ASSERT_NEAR(int((img->mBits[i] >> 8) & 0xFF), 0x80, 6);
     }
 }
+
+}  // namespace ImageFileTests

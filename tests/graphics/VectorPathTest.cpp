@@ -43,7 +43,7 @@ std::vector<uint32_t> Source(std::mt19937& rng, int w, int h)
 }
 
 // Destinations: opaque, or with some pixels of other alphas.
-std::vector<uint32_t> Dest(std::mt19937& rng, int w, int h, bool opaque)
+std::vector<uint32_t> RandomDest(std::mt19937& rng, int w, int h, bool opaque)
 {
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
     for (uint32_t& p : px)
@@ -93,7 +93,7 @@ TEST_P(VectorPaths, FillRectMatchesScalar)
     std::mt19937 rng(4242);
     for (int a = 0; a < 256; ++a) {
         const bool opaque = a % 2 == 0;
-        const std::vector<uint32_t> dest = Dest(rng, 41, 7, opaque);
+        const std::vector<uint32_t> dest = RandomDest(rng, 41, 7, opaque);
         const Color c(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, a);
         const Rect r(rng() % 6, rng() % 3, 1 + rng() % 35, 1 + rng() % 5);
         ExpectSame(
@@ -109,7 +109,7 @@ TEST_P(VectorPaths, SpriteAndAdditiveBlitsMatchScalar)
         if (round % 4 == 1)
             src->SetForcedMode(false, false);  // additive without alpha scaling
         const bool opaque = round % 3 != 0;
-        const std::vector<uint32_t> dest = Dest(rng, 70, 9, opaque);
+        const std::vector<uint32_t> dest = RandomDest(rng, 70, 9, opaque);
         const int sw = 1 + rng() % 64, sh = 1 + rng() % 6;
         const Rect sr(rng() % (64 - sw + 1), rng() % (6 - sh + 1), sw, sh);
         const int x = rng() % (70 - sw + 1), y = rng() % (9 - sh + 1);
@@ -147,7 +147,7 @@ TEST_P(VectorPaths, AlphaOverEveryAlphaPairMatchesScalar)
     }
     // Opaque destinations take the tinted blend's shortcut.
     ExpectSame(
-        Dest(rng, 256, 256, true), 256, true,
+        RandomDest(rng, 256, 256, true), 256, true,
         [&](MemoryImage* m) { m->Blt(image.get(), 0, 0, all, Color(200, 100, 50, 180), 0); }, 1);
 }
 
@@ -159,7 +159,7 @@ TEST_P(VectorPaths, StretchesMatchScalar)
         const int sw = 2 + rng() % 30, sh = 2 + rng() % 12;
         auto src = MakeImage(Source(rng, sw, sh), sw);
         const bool opaque = round % 2 == 0;
-        const std::vector<uint32_t> dest = Dest(rng, 90, 40, opaque);
+        const std::vector<uint32_t> dest = RandomDest(rng, 90, 40, opaque);
         const Rect destRect(int(rng() % 20) - 5, int(rng() % 10) - 3, 1 + rng() % 80, 1 + rng() % 36);
         const Rect srcRect(rng() % (sw / 2), rng() % (sh / 2), 1 + rng() % (sw / 2), 1 + rng() % (sh / 2));
         const Rect clip(rng() % 8, rng() % 5, 60 + rng() % 30, 20 + rng() % 20);
@@ -171,7 +171,7 @@ TEST_P(VectorPaths, StretchesMatchScalar)
     // The 2x enlargement of the benchmark, with partial alpha over partial alpha.
     auto src = MakeImage(Source(rng, 33, 17), 33);
     ExpectSame(
-        Dest(rng, 66, 34, false), 66, false,
+        RandomDest(rng, 66, 34, false), 66, false,
         [&](MemoryImage* m) {
             m->StretchBlt(src.get(), Rect(0, 0, 66, 34), Rect(0, 0, 33, 17), Rect(0, 0, 66, 34), Color::White, 0,
                           false);
@@ -196,7 +196,7 @@ TEST_P(VectorPaths, RotatedBlitsMatchScalar)
         const int sw = 3 + rng() % 30, sh = 3 + rng() % 20;
         auto src = MakeImage(Source(rng, sw, sh), sw);
         const bool opaque = round % 2 == 0;
-        const std::vector<uint32_t> dest = Dest(rng, 70, 50, opaque);
+        const std::vector<uint32_t> dest = RandomDest(rng, 70, 50, opaque);
         const Rect sr(rng() % 2, rng() % 2, sw - 2, sh - 2);
         const Rect clip(rng() % 10, rng() % 10, 40 + rng() % 30, 30 + rng() % 20);
         const float x = float(rng() % 500) / 10.0f - 5.0f, y = float(rng() % 400) / 10.0f - 5.0f;
@@ -221,7 +221,7 @@ TEST_P(VectorPaths, RotatedBlitsFromATallSourceMatchScalar)
             const KiteTest::TallBlit& t = KiteTest::kTallBlits[n];
             SCOPED_TRACE(t.what);
             const Rect clip(0, 0, t.destWidth, t.destHeight);
-            const std::vector<uint32_t> dest = Dest(rng, t.destWidth, t.destHeight, opaque);
+            const std::vector<uint32_t> dest = RandomDest(rng, t.destWidth, t.destHeight, opaque);
             std::vector<uint32_t> drawn;
             ExpectSame(
                 dest, t.destWidth, opaque,

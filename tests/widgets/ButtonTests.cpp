@@ -16,7 +16,6 @@ namespace {
 using namespace Kite;
 using namespace KiteTest;
 
-const uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kFace = 0xD4D4D4, kShade = 0x848484;
 const uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 class ButtonTest : public ::testing::Test

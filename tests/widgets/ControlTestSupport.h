@@ -28,6 +28,9 @@
 
 namespace KiteTest {
 
+// The plain controls' colours as 0xRRGGBB: light edge, outline, face and shadow.
+const uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kFace = 0xD4D4D4, kShade = 0x848484;
+
 // Every glyph a solid block of (advance - 1) x ascent pixels standing on the baseline;
 // the space is blank. Characters in mZeroWidth have no width. Copies share the log of
 // drawn strings ("text@x,y" in destination pixels, the baseline's y).

@@ -16,7 +16,6 @@ namespace {
 using namespace Kite;
 using namespace KiteTest;
 
-const uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kFace = 0xD4D4D4, kShade = 0x848484;
 const uint32_t kTrough = 0xE8E8E8, kTroughPressed = 0x303030;
 
 // A track of three 10-pixel pieces: red cap, green middle, blue cap.
