@@ -11,8 +11,9 @@ batches they land in today.
 
 A file-local name is one a file defines at namespace scope for itself: anything in
 an anonymous namespace, a static function or variable, a constant (const or
-constexpr, which C++ keeps to the file), a type or alias defined in the file, an
-inline function, and a macro it defines and does not undefine. Names are compared
+constexpr, which C++ keeps to the file), a type or alias defined in the file, the
+values of a plain enum, an inline function, and a macro it defines and does not
+undefine. Names are compared
 within their named namespace (anonymous namespaces are transparent), so a file's
 own named namespace keeps its names apart. Class members, function bodies and
 qualified definitions (Class::Method) define nothing new at namespace scope.
@@ -20,9 +21,12 @@ qualified definitions (Class::Method) define nothing new at namespace scope.
 The targets are read from the CMakeLists.txt files: kite_library (every .cpp and .c
 of its folder but EXCLUDE) and kite_test (every .cpp of its DIR, by default its
 folder). A file with a line starting "// Built on its own" shares no object (as
-kite_unity reads it) and is left out; a name is no reason for that line. The scanner is lexical: it strips comments, literals and preprocessor
-lines and follows the braces; it is made for this repository's style, not for
-every C++ program.
+kite_unity reads it) and is left out; a name is no reason for that line.
+
+The scanner is lexical: it strips comments, literals and preprocessor lines and
+follows the braces; it is made for this repository's style, not for every C++
+program. A one-batch build shows what it might miss: configure a build folder with
+-DCMAKE_UNITY_BUILD_BATCH_SIZE=0 and build everything.
 
   tools/check-unity-names.py [ROOT]      check the tree (default: this repository)
   tools/check-unity-names.py --list [ROOT]   print every target's file-local names
@@ -61,7 +65,6 @@ def strip_source(text):
             end = text.find("\n", i)
             end = n if end < 0 else end
             line = text[i:end]
-            # A comment on a preprocessor line ends it for our purposes.
             m = DEFINE.match(line)
             if m:
                 defined.append(m.group(1))
@@ -90,7 +93,9 @@ def strip_source(text):
             out.append("\n" * text.count("\n", i, end) or " ")
             i = end
             continue
-        m = re.match(r'R"([^(\s]*)\(', text[i:i + 20]) if c == "R" and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")) else None
+        m = None
+        if c == "R" and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:i + 20])  # a raw string: R"delimiter( ... )delimiter"
         if m:
             close = ")" + m.group(1) + '"'
             end = text.find(close, i + m.end())
@@ -174,9 +179,6 @@ def declared_name(tokens, stop_at):
             # Class::member and Class::Nested name what is declared elsewhere.
             qualified = (k + 1 < len(top) and top[k + 1][1] == "::") or (k > 0 and top[k - 1][1] == "::")
             name = None if qualified else t
-        elif t not in ("::", "*", "&", "&&"):
-            if t in ("=", "{", ";"):
-                break
     return name
 
 
@@ -270,6 +272,19 @@ def declarators(tokens):
     return (names, "variable") if names else None
 
 
+def enumerators(body):
+    """The names a plain enum's body defines: the first word of each item."""
+    names = []
+    start = 0
+    commas = [i for i, t in top_level(body) if t == ","]
+    for end in commas + [len(body)]:
+        item = body[start:end]
+        if item and re.match(r"[A-Za-z_]\w*$", item[0]):
+            names.append(item[0])
+        start = end + 1
+    return names
+
+
 def pointer_name(tokens):
     """The name of a declarator in parentheses: the pointer of void (*gHook)(int)
     or the type of typedef BOOL(WINAPI* Func)(int); None for others."""
@@ -287,12 +302,12 @@ def arguments(inside):
         return False
     if inside[0] in ('"', "-", "{...}", "&") or re.match(r"\d", inside[0]):
         return True
-    depth = 0
+    # A parameter list shows a type before a name (int x), a pointer or reference
+    # (Rect&) or a qualified type (Kite::Rect); arguments show none of these.
     for a, b in zip(inside, inside[1:]):
-        if a == ")" and depth == 0:
+        if a == ")":
             return True
-        if re.match(r"[A-Za-z_]", a) and (re.match(r"[A-Za-z_]", b) or b in ("*", "&", "::")) and \
-                a not in ("const",):
+        if re.match(r"[A-Za-z_]", a) and a != "const" and (re.match(r"[A-Za-z_]", b) or b in ("*", "&", "::")):
             return False
     return True
 
@@ -374,8 +389,8 @@ def scan(text):
         top = [w for _, w in top_level(s)]
         key = next((w for w in s[:3] if w in CLASS_KEYS), None)
         function = "(" in top and "=" not in top and not key
-        if function and top and ":" in top[top.index("("):] and s and re.match(r"\w", s[-1]) and s[-1] not in FUNCTION_TAIL:
-            # A constructor's member initialized with braces: a(x), b{y}
+        if function and ":" in top[top.index("("):] and re.match(r"\w", s[-1]) and s[-1] not in FUNCTION_TAIL:
+            # A constructor's member initialized with braces: Thing() : a(x), b{y} {
             statement.append("{...}")
             i = skip_braces(i)
             continue
@@ -386,8 +401,11 @@ def scan(text):
             continue
         if key and "=" not in top:
             record(classify(s, anonymous(), True))
+            end = skip_braces(i)
+            if key == "enum" and s[s.index(key) + 1:][:1] not in (["class"], ["struct"]):
+                record((enumerators(tokens[i + 1:end - 1]), "enumerator"))
             statement = [key, "{...}"]  # declarators may follow: struct X {...} gX;
-            i = skip_braces(i)
+            i = end
             continue
         # A braced initializer: int a[] = {...}; Rect kBox{...};
         if "=" not in top:
@@ -447,10 +465,12 @@ def clashes(root):
     for target, sources in sorted(targets(root).items()):
         owners = {}
         for source in sources:
+            # C and C++ files are batched apart.
+            language = os.path.splitext(source)[1]
             with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
-                for key in scan(f.read()):
-                    owners.setdefault(key, []).append(source)
-        for (namespace, name), files in sorted(owners.items()):
+                for namespace, name in scan(f.read()):
+                    owners.setdefault((namespace, name, language), []).append(source)
+        for (namespace, name, _), files in sorted(owners.items()):
             if len(files) > 1:
                 problems.append((target, namespace, name, files))
     return problems
@@ -460,7 +480,7 @@ def self_test():
     """The checker finds a clash of each kind between two files of one target, and
     nothing where the names are apart: in their own named namespaces, members, a
     function's locals and parameters, qualified definitions, template arguments, a
-    file built on its own, a file of another target."""
+    file built on its own, a C file beside C++ files, a file of another target."""
     files = {
         "lib/CMakeLists.txt": "kite_library(kite_lib EXCLUDE Main.cpp LIBS kite_core)  # a comment (x)\n",
         "lib/A.cpp": (
@@ -478,13 +498,16 @@ def self_test():
             "using Table = std::map<int, int>;\n"
             "static const Rect kBoxes[] = {{1, 2}, {3, 4}};\n"
             "const int kNewX = 210, kOkY = 370;\n"
+            "enum { ID_OK = 1, ID_CANCEL, ID_FIELD = ID_OK + 5 };\n"
+            "enum class Mode { kFast, kSlow };\n"
             "typedef BOOL(WINAPI* LastInputFunc)(PLASTINPUTINFO);\n"
             "std::map<int, std::pair<int, int>> gCreated;\n"
             "bool Hooks::is3D = false;\n"
             "static int h = 2;\n"
             "}  // namespace Kite\n"
             "TEST(Suite, Name) { int kRowY = 1; }\n"
-            "long kBig = 1'000'000;\n"),
+            "long kBig = 1'000'000;\n"
+            "static int gState = 0;\n"),
         "lib/B.cpp": (
             '#include "lib/B.h"\n#define SHARED_MACRO 1\n#define UNDONE 3\n#define KERNEL_LEVEL 1\n'
             "namespace Kite {\n"
@@ -496,6 +519,8 @@ def self_test():
             "using Table = std::map<int, int>;\n"
             "Rect kBoxes[2];\n"
             "const Kite::Color kOkY(0, 0, 0);\n"
+            "enum Ids : int { ID_FIELD = 3, ID_LIST };\n"
+            "enum class Speed { kFast, kSlow };\n"
             "typedef BOOL(WINAPI* VersionFunc)(LPCSTR, DWORD);\n"
             "std::vector<int> Pad(int w, const std::vector<int>& px = {}, int h = 0)\n{\n  return px;\n}\n"
             "int Hooks::is3D = 0, pair = 1;\n"
@@ -505,6 +530,8 @@ def self_test():
             "static const long kBig = 2;\n"),
         # The program's entry, left out of the library.
         "lib/Main.cpp": "namespace Kite {\nnamespace {\nconstexpr int kRowY = 30;\n}\n}\n",
+        # A C file is batched apart from the C++ files.
+        "lib/Codec.c": "static int gState = 1;\n",
         # A file that shares no object: its names meet no other file's.
         "lib/Kernels.cpp": "// One level's kernels.\n// Built on its own (not in a unity batch): compiled for its own target.\n"
                            "#define KERNEL_LEVEL 2\nnamespace Kite {\nnamespace {\nconstexpr int kLanes = 4;\n}\n}\n",
@@ -522,7 +549,7 @@ def self_test():
         got = sorted((target, namespace, name) for target, namespace, name, _ in clashes(root))
     want = sorted([("kite_lib", "#define", "SHARED_MACRO"), ("kite_lib", "Kite", "kRowY"),
                    ("kite_lib", "Kite", "Intersect"), ("kite_lib", "Kite", "Box"), ("kite_lib", "Kite", "Table"),
-                   ("kite_lib", "Kite", "kBoxes"), ("kite_lib", "Kite", "kOkY"), ("kite_lib", "", "kBig"),
+                   ("kite_lib", "Kite", "kBoxes"), ("kite_lib", "Kite", "kOkY"), ("kite_lib", "Kite", "ID_FIELD"), ("kite_lib", "", "kBig"),
                    ("lib_tests", "", "Fixture")])
     if got != want:
         print("check-unity-names self-test: found %s, expected %s" % (got, want))
