@@ -15,8 +15,8 @@
 
 namespace Garden {
 
-namespace {
-
+// The screen's text colour and the places of its parts, in screen pixels.
+namespace ScoresPage {
 const Kite::Color kText(248, 255, 68);
 const int kButtonsY = 360;
 const int kMenuX = 115, kSwitchX = 420;
@@ -28,8 +28,7 @@ const int kNameX = 120, kLevelX = 270, kMoneyX = 380;
 const int kWindowHeight = 480;
 static_assert(ScoreTable::kKeptEntries == (kWindowHeight - kRowY) / kRowStep + 2,
               "the score table keeps the rows the screen shows and one more");
-
-}  // namespace
+}  // namespace ScoresPage
 
 BoardScores::BoardScores(BoardMenu& owner, ScoreTable& scores, int* answer)
     : mOwner(owner), mScores(scores), mAnswer(answer)
@@ -52,13 +51,13 @@ std::unique_ptr<Kite::ButtonWidget> BoardScores::MakeButton(int id, int x, const
     Kite::Image* normal = mOwner.GetPicture(PIC_BUTTON);
     button->mButtonImage = normal;
     button->mOverImage = mOwner.GetPicture(PIC_BUTTON_OVER);
-    button->Resize(x, kButtonsY, normal != nullptr ? normal->GetWidth() : 100,
+    button->Resize(x, ScoresPage::kButtonsY, normal != nullptr ? normal->GetWidth() : 100,
                    normal != nullptr ? normal->GetHeight() : 30);
     if (Kite::Font* font = mOwner.GetMenuFont())
         button->SetFont(font);
     button->mLabel = label;
-    button->SetColor(0, kText);
-    button->SetColor(1, kText);
+    button->SetColor(0, ScoresPage::kText);
+    button->SetColor(1, ScoresPage::kText);
     return button;
 }
 
@@ -66,9 +65,9 @@ void BoardScores::AddedToManager(Kite::WidgetManager* manager)
 {
     Widget::AddedToManager(manager);
     if (!mMenuButton)
-        mMenuButton = MakeButton(ID_MENU, kMenuX, "MENU");
+        mMenuButton = MakeButton(ID_MENU, ScoresPage::kMenuX, "MENU");
     if (!mSwitchButton)
-        mSwitchButton = MakeButton(ID_SWITCH, kSwitchX, mShowingStory ? "SURVIVE" : "STORY");
+        mSwitchButton = MakeButton(ID_SWITCH, ScoresPage::kSwitchX, mShowingStory ? "SURVIVE" : "STORY");
     manager->AddWidget(mMenuButton.get());
     manager->AddWidget(mSwitchButton.get());
 }
@@ -95,20 +94,21 @@ void BoardScores::Draw(Kite::Graphics* g)
     if (font == nullptr)
         return;
     g->SetFont(font);
-    g->SetColor(kText);
-    g->DrawString(mShowingStory ? "SCORES : Story Mode" : "SCORES : Survive Mode", kHeadingX, kHeadingY);
+    g->SetColor(ScoresPage::kText);
+    g->DrawString(mShowingStory ? "SCORES : Story Mode" : "SCORES : Survive Mode", ScoresPage::kHeadingX,
+                  ScoresPage::kHeadingY);
     const int count = mScores.GetCount(mShowingStory);
     for (int i = 0; i < count; i++) {
         ScoreEntry entry;
         if (!mScores.GetEntry(i, entry, mShowingStory))
             continue;
-        const int y = kRowY + kRowStep * i;
+        const int y = ScoresPage::kRowY + ScoresPage::kRowStep * i;
         char text[64];
-        g->DrawString(entry.GetName(), kNameX, y);
+        g->DrawString(entry.GetName(), ScoresPage::kNameX, y);
         std::snprintf(text, sizeof text, "Level : %d", static_cast<int>(entry.level));
-        g->DrawString(text, kLevelX, y);
+        g->DrawString(text, ScoresPage::kLevelX, y);
         std::snprintf(text, sizeof text, "Money : %d", static_cast<int>(entry.money));
-        g->DrawString(text, kMoneyX, y);
+        g->DrawString(text, ScoresPage::kMoneyX, y);
     }
 }
 

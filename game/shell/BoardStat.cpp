@@ -20,7 +20,7 @@ namespace {
 
 const Kite::Color kYellow(255, 255, 0);
 const Kite::Color kButtonText(248, 255, 68);
-const int kOkX = 260, kOkY = 365;
+const int kOkButtonX = 260, kOkButtonY = 365;
 
 // The decorative crows: where each starts, where it would fly, its kind and
 // its picture, in the order of the crow rows.
@@ -103,7 +103,7 @@ void BoardStat::AddedToManager(Kite::WidgetManager* manager)
         Kite::Image* normal = art.Get(ART_STAT_BUTTON);
         mOkButton->mButtonImage = normal;
         mOkButton->mOverImage = art.Get(ART_STAT_BUTTON_OVER);
-        mOkButton->Resize(kOkX, kOkY, normal != nullptr ? normal->GetWidth() : 0,
+        mOkButton->Resize(kOkButtonX, kOkButtonY, normal != nullptr ? normal->GetWidth() : 0,
                           normal != nullptr ? normal->GetHeight() : 0);
         if (Kite::Font* font = art.GetFont(FONT_MENU))
             mOkButton->SetFont(font);
