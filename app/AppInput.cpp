@@ -101,7 +101,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     const UINT msg = m.mMessage;
     switch (msg) {
     case WM_CHAR:
-        mLastInputTime = mLastTimerTick;
+        NoteWindowInput(false, 0, 0);
         wm->KeyChar(static_cast<char>(m.mWParam));
         return;
     case WM_MOVE:
@@ -143,7 +143,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        mLastInputTime = mLastTimerTick;
+        NoteWindowInput(false, 0, 0);
         int key = static_cast<int>(m.mWParam);
         if (key == 'D' && wm->IsKeyDown(VK_CONTROL) && wm->IsKeyDown(VK_MENU)) {
             PlaySoundA(kMenuCommandSound, nullptr, SND_ASYNC | SND_FILENAME);
@@ -155,7 +155,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     }
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        mLastInputTime = mLastTimerTick;
+        NoteWindowInput(false, 0, 0);
         wm->KeyUp(static_cast<int>(m.mWParam));
         return;
     case WM_TIMER: {
@@ -191,6 +191,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         return;
     }
     case WM_MOUSEWHEEL:
+        NoteWindowInput(false, 0, 0);
         wm->MouseWheel(static_cast<short>(HIWORD(m.mWParam)) / 120);
         return;
     case WM_MOUSEMOVE:
@@ -207,7 +208,7 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             return;
         int x = static_cast<short>(LOWORD(m.mLParam));
         int y = static_cast<short>(HIWORD(m.mLParam));
-        mLastInputTime = mLastTimerTick;
+        NoteWindowInput(msg == WM_MOUSEMOVE, x, y);
         wm->MouseMove(x, y);
         if (!mMouseIn) {
             if (IsRecordingDemo()) {

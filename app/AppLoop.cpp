@@ -280,8 +280,11 @@ void KiteAppBase::FinishUpdatePass(double fraction, bool countTowardDraw)
 
 bool KiteAppBase::TryUpdate()
 {
-    if (mIdleBlanked)
-        return false;
+    if (mIdleBlanked) {
+        PollIdleBlanking(GetTimeMs());
+        if (mIdleBlanked)
+            return false;
+    }
     HandleLoadingCompletion();
     if (DemoHoldsUpdate())
         return false;
@@ -320,10 +323,7 @@ bool KiteAppBase::DrawFrame()
     }
     UpdateOverlays();
     const uint32_t start = GetTimeMs();
-    if (start - mLastSecondCheck >= 1000) {
-        mLastSecondCheck = start;
-        CheckIdleBlanking(start);
-    }
+    PollIdleBlanking(start);
     if (mIdleBlanked) {
         mHasPendingDraw = false;
         mNothingDrawn = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/Common.h"
 #include "display/DDInterface.h"
 
 namespace Kite {
@@ -206,20 +207,56 @@ void KiteAppBase::CheckIdleBlanking(uint32_t now)
         mSystemScreenSaverActive = active;
         mIdleLimit = std::max(timeout - 2, 1) * 1000;
         if (!active)
-            mIdleBlanked = false;
+            SetIdleBlanked(false, "the system's screen saver is off");
     }
-    uint32_t lastInput = 0;
-    if (ReadSystemLastInput(lastInput))
-        mLastInputTime = std::min(now, lastInput);
+    // The user's last input is the later of the window's own and the
+    // system's: input the system does not report (a remote session, a posted
+    // message, a system that never updates its report) still counts.
+    uint32_t systemInput = 0;
+    if (ReadSystemLastInput(systemInput)) {
+        systemInput = std::min(now, systemInput);
+        if (now - systemInput < now - mLastInputTime)
+            mLastInputTime = systemInput;
+    }
     if (!mSystemScreenSaverActive)
         return;
     const uint32_t idle = std::min(now - mLastInputTime, now - mIdleCountFrom);
-    if (!mIdleBlanked && idle > static_cast<uint32_t>(mIdleLimit)) {
-        mIdleBlanked = true;
-    } else if (mIdleBlanked && idle < static_cast<uint32_t>(mIdleLimit) && IsSystemScreenSaverRunning() != 1) {
-        mIdleBlanked = false;
+    if (!mIdleBlanked && idle > static_cast<uint32_t>(mIdleLimit))
+        SetIdleBlanked(true, "the system's screen saver is due");
+    else if (mIdleBlanked && idle < static_cast<uint32_t>(mIdleLimit) && IsSystemScreenSaverRunning() != 1)
+        SetIdleBlanked(false, "the system reports input");
+}
+
+void KiteAppBase::SetIdleBlanked(bool blanked, const char* why)
+{
+    if (blanked == mIdleBlanked)
+        return;
+    mIdleBlanked = blanked;
+    // Whatever the system's saver drew over the window is painted over.
+    if (!blanked)
         MarkAllDirty();
+    OutputDebugStringA(
+        StrFormat("Idle blanking %s: %s (update %d)\r\n", blanked ? "starts" : "ends", why, mUpdateCount).c_str());
+}
+
+void KiteAppBase::PollIdleBlanking(uint32_t now)
+{
+    if (now - mLastSecondCheck < 1000)
+        return;
+    mLastSecondCheck = now;
+    CheckIdleBlanking(now);
+}
+
+void KiteAppBase::NoteWindowInput(bool pointerMove, int x, int y)
+{
+    if (pointerMove) {
+        if (x == mLastInputPointer.x && y == mLastInputPointer.y)
+            return;
+        mLastInputPointer.x = x;
+        mLastInputPointer.y = y;
     }
+    mLastInputTime = mLastTimerTick;
+    SetIdleBlanked(false, "input reached the window");
 }
 
 }  // namespace Kite

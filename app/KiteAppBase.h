@@ -569,6 +569,8 @@ public:
     bool mDebugKeysEnabled = false;  // Ctrl+Alt+D: developer keys go to DebugKeyDown
     bool mOverlayOn = false;         // a developer overlay is shown
     int mOverlayKind = 0;            // which overlay
+    // Client position of the last pointer move counted as input.
+    POINT mLastInputPointer = {-1, -1};
 
     // ==== app/AppThreads.cpp: loading and cursor threads ====
 public:
@@ -661,10 +663,30 @@ public:
     // ends the screen saver (after the password check where the system keeps
     // one): a close is posted and nothing more is filtered.
     virtual bool FilterScreenSaverMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // DrawFrame, once a second, windowed and not a screen saver: stops updates
-    // and drawing while the user has been idle for almost the system's
-    // screen-saver time-out (when that saver is active), and resumes on input.
+    // Windowed and not a screen saver: stops updates and drawing while the
+    // user has been idle for almost the system's screen-saver time-out (when
+    // that saver is active), and resumes once the user is back: the user's
+    // last input is the later of the window's own (mLastInputTime) and the
+    // system's last-input report, so a system whose report never moves still
+    // sees the window's input. Run through PollIdleBlanking.
     void CheckIdleBlanking(uint32_t now);
+    // CheckIdleBlanking at most once a second (mLastSecondCheck). Called by
+    // DrawFrame and, while blanked, by TryUpdate: a screen switch under way
+    // keeps the loop from drawing until an update handles its loading
+    // completion, and no update runs while blanked, so the draw alone would
+    // never look again.
+    void PollIdleBlanking(uint32_t now);
+    // A key, a button or a pointer move that reached the main window (on the
+    // loop's thread, as it is dispatched): the user is back. Ends an idle
+    // blanking at once, so that the input itself acts on the screen it was
+    // aimed at. A pointer "move" to the position of the last one is not
+    // counted: the system sends those when windows change under a still
+    // pointer.
+    void NoteWindowInput(bool pointerMove, int x, int y);
+    // Starts or ends an idle blanking (nothing when it is so already); an end
+    // marks every widget dirty. Each change goes to the debugger output with
+    // why and the update count.
+    void SetIdleBlanked(bool blanked, const char* why);
 
 protected:
     // At the first create: the control panel's password check (consumer

@@ -156,6 +156,7 @@ TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
         app.mPaused = c.paused;
         app.mUpdateMultiplier = c.speed;
         app.mIdleBlanked = c.idleBlanked;
+        app.mLastSecondCheck = app.mNow;  // the idle test has just found the user away
         app.mNow += 50;
         int updates = app.mUpdateCount;
         for (int i = 0; i < 20; i++)
@@ -191,6 +192,39 @@ TEST(Loop, IdleBlankingStopsTheUpdatesUntilInputComes)
     app.RunFor(2000);
     EXPECT_FALSE(app.mIdleBlanked);
     EXPECT_GT(app.mUpdateCount, stopped + 50);
+}
+
+// A screen switch begun while blanked (a click dispatched before the
+// once-a-second check saw the user back) starts a loading run whose
+// completion only an update hands on, and the loop draws nothing until then:
+// the loop still looks for the user's return, and then finishes the switch.
+TEST(Loop, BlankedWithAScreenSwitchUnderWayComesBackOnInput)
+{
+    for (bool byWindow : {false, true}) {
+        IdleClockApp app;
+        app.ResetTiming(false);
+        app.mLastInput = app.mNow;
+        app.RunFor(6000);
+        ASSERT_TRUE(app.mIdleBlanked) << byWindow;
+        app.mLoadingThreadStarted = true;
+        app.mLoadingThreadRunning = true;
+        app.mLoadingThreadCompleted = true;
+        app.RunFor(3000);
+        ASSERT_TRUE(app.mIdleBlanked) << byWindow;
+        const int stopped = app.mUpdateCount;
+
+        if (byWindow) {
+            // The system's report stands still; a key reaches the window.
+            app.mLastTimerTick = app.mNow;
+            app.mQueue.Push(QueuedMessage{nullptr, WM_KEYDOWN, VK_SPACE, 0});
+        } else {
+            app.mLastInput = app.mNow;
+        }
+        app.RunFor(2000);
+        EXPECT_FALSE(app.mIdleBlanked) << byWindow;
+        EXPECT_TRUE(app.mLoadingCompletionHandled) << byWindow;
+        EXPECT_GT(app.mUpdateCount, stopped + 50) << byWindow;
+    }
 }
 
 TEST(Loop, NothingDirtyStillPresentsOncePerSecond)

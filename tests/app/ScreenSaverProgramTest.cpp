@@ -8,40 +8,16 @@
 #include <string>
 
 #include "AppProcess.h"
+#include "tests/support/UnixCommand.h"
 
 using namespace FrameworkTest;
+using TestSupport::XDo;
 
 namespace {
 
 // A name and title of its own (no single-instance check in this mode, but the
 // windows are found by the caption).
 const char kSaver[] = "--name KiteSaverTest --title KiteSaverTest -screensaver";
-
-// Runs xdotool with the arguments on the X display of the test run; its exit
-// code, or -1. The system starts a Unix program without a handle to wait on, so
-// the program leaves its exit code in a file of this folder (a folder on Z:).
-int XDo(const std::string& args)
-{
-    static int sRuns = 0;
-    const std::string done = WorkFolder() + "\\xdo" + std::to_string(++sRuns) + ".done";
-    DeleteFileA(done.c_str());
-    if (done.compare(0, 2, "Z:") != 0)
-        return -1;
-    std::string unixDone = done.substr(2);
-    for (char& c : unixDone)
-        if (c == '\\')
-            c = '/';
-    TestSupport::TestProcess xdo;
-    if (!xdo.Start("/bin/sh -c \"/usr/bin/xdotool " + args + "; echo $? >'" + unixDone + "'\""))
-        return -1;
-    std::string code;
-    if (!WaitUntil([&] {
-            code = ReadFile(done);
-            return !code.empty() && code.back() == '\n';
-        }))
-        return -1;
-    return std::atoi(code.c_str());
-}
 
 // The number of the last "tick N" line.
 int LastTick(AppProcess& app)

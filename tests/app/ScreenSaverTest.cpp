@@ -237,11 +237,16 @@ public:
     }
     bool ReadSystemLastInput(uint32_t& tick) override
     {
+        if (mNoReport)
+            return false;
         tick = mLastInput;
         return true;
     }
     int IsSystemScreenSaverRunning() override { return mRunning; }
+    uint32_t GetTimeMs() override { return mNow; }
 
+    uint32_t mNow = 100000;  // the loop's clock, where TryUpdate looks again
+    bool mNoReport = false;
     int mTimeout = 5;
     bool mActive = true;
     uint32_t mLastInput = 100000;
@@ -268,36 +273,85 @@ TEST(IdleBlanking, LimitIsTimeOutLessTwoSecondsAtLeastOne)
         EXPECT_FALSE(app.mIdleBlanked) << c.timeout;
         app.CheckIdleBlanking(100000 + c.limit + 1);
         EXPECT_TRUE(app.mIdleBlanked) << c.timeout;
+        app.mNow = 100000 + c.limit + 1;
         EXPECT_FALSE(app.TryUpdate());
     }
 }
 
-TEST(IdleBlanking, InputBringsItBackUnlessTheSystemSaverRuns)
+// Blanked after 4 s of no input (limit 3 s), then what the system reports and
+// what reaches the window at 104.5 s, and the state at the next check (105 s).
+// The window's own input brings the program back at once and for good, also
+// where the system's last-input report never moves or cannot be had.
+TEST(IdleBlanking, ThePlayersReturnByTheSystemOrTheWindow)
 {
-    IdleApp app;
-    app.CheckIdleBlanking(100000);
-    app.CheckIdleBlanking(104000);
-    ASSERT_TRUE(app.mIdleBlanked);
-    EXPECT_EQ(app.mLastInputTime, 100000u);
+    enum Window {
+        kNone,
+        kKey,
+        kClick,
+        kMoveElsewhere,
+        kMoveInPlace
+    };
+    struct Case
+    {
+        const char* name;
+        bool systemReports;   // the system answers the last-input query
+        uint32_t systemLast;  // what it answers
+        int running;          // its saver runs: 1, 0, -1 (cannot say)
+        Window window;        // input that reached the window at 104.5 s
+        bool backAtOnce;      // blanking ended as the input was dispatched
+        bool blankedAfter;    // at the check at 105 s
+    } cases[] = {
+        {"nothing", true, 100000, 0, kNone, false, true},
+        {"system input", true, 104500, 0, kNone, false, false},
+        {"system input, its saver runs", true, 104500, 1, kNone, false, true},
+        {"system input, saver unknown", true, 104500, -1, kNone, false, false},
+        {"system input ahead of the clock", true, 200000, 0, kNone, false, false},
+        {"key, system report stands still", true, 100000, 0, kKey, true, false},
+        {"click, system report stands still", true, 100000, 0, kClick, true, false},
+        {"pointer moved, system report stands still", true, 100000, 0, kMoveElsewhere, true, false},
+        {"pointer 'move' in place", true, 100000, 0, kMoveInPlace, false, true},
+        {"click, no system report", false, 0, 0, kClick, true, false},
+        {"click while the system says its saver runs", true, 100000, 1, kClick, true, false},
+    };
+    for (const Case& c : cases) {
+        IdleApp app;
+        app.mLastTimerTick = 100000;
+        app.NoteWindowInput(true, 50, 60);  // the pointer rests here
+        app.CheckIdleBlanking(100000);
+        app.CheckIdleBlanking(104000);
+        ASSERT_TRUE(app.mIdleBlanked) << c.name;
+        app.mNow = 104000;
+        EXPECT_FALSE(app.TryUpdate()) << c.name;
 
-    // The system's saver took over: input alone does not bring the program back.
-    app.mRunning = 1;
-    app.mLastInput = 104500;
-    app.CheckIdleBlanking(105000);
-    EXPECT_TRUE(app.mIdleBlanked);
-    // Once it has gone (or the system cannot tell), the program runs again.
-    for (int running : {0, -1}) {
-        app.mIdleBlanked = true;
-        app.mRunning = running;
+        app.mLastInput = c.systemLast;
+        app.mRunning = c.running;
+        app.mLastTimerTick = 104500;
+        switch (c.window) {
+        case kNone:
+            break;
+        case kKey:
+            app.mQueue.Push(QueuedMessage{nullptr, WM_KEYDOWN, VK_SPACE, 0});
+            break;
+        case kClick:
+            app.mQueue.Push(QueuedMessage{nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60)});
+            break;
+        case kMoveElsewhere:
+            app.mQueue.Push(QueuedMessage{nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(52, 60)});
+            break;
+        case kMoveInPlace:
+            app.mQueue.Push(QueuedMessage{nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(50, 60)});
+            break;
+        }
+        app.HandleQueuedMessage(false);
+        EXPECT_EQ(!app.mIdleBlanked, c.backAtOnce) << c.name;
+
+        if (!c.systemReports)
+            app.mNoReport = true;
+        app.mNow = 105000;
         app.CheckIdleBlanking(105000);
-        EXPECT_FALSE(app.mIdleBlanked) << running;
+        EXPECT_EQ(app.mIdleBlanked, c.blankedAfter) << c.name;
+        EXPECT_EQ(app.TryUpdate(), !c.blankedAfter) << c.name;
     }
-    EXPECT_TRUE(app.TryUpdate());
-
-    // A last input in the future of the program's clock counts as now.
-    app.mLastInput = 200000;
-    app.CheckIdleBlanking(106000);
-    EXPECT_EQ(app.mLastInputTime, 106000u);
 }
 
 // A system that has never seen input (an unattended X server reports 0) has
