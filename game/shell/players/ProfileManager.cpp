@@ -449,7 +449,8 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
     const RecordFileState there = LoadRecordOf(name);
     if (there == RecordFileState::Unreadable)
         return AddResult::NotRead;
-    if (there != RecordFileState::Loaded) {
+    const bool blank = there != RecordFileState::Loaded;
+    if (blank) {
         ProfileRecord made;
         made.SetName(name);
         const Kite::FileWriteResult written = WriteRecord(name, made);
@@ -468,6 +469,9 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
             return AddResult::Added;
     }
     mState = before;
+    // The blank file made here holds nothing of anyone's: it goes again.
+    if (blank && mFiles->Delete(PlayerPath(name), mWait).IsDone())
+        mPlayerReads[FoldCase(PlayerPath(name))] = PlayerRead();
     return AddResult::NotWritten;
 }
 

@@ -141,8 +141,7 @@ public:
     // the one in memory, the name is appended and the list saved; the caller
     // selects the new player next. On any result but Added the list and the
     // record are as they were before the call (a list file read meanwhile is
-    // taken), though a new player's file written before the list failed
-    // stays.
+    // taken); a blank file it made for the new player is deleted again.
     AddResult AddUser(const std::string& name);
     // Makes a listed player (exact name) current: loads their file (or the
     // record this run keeps for them) and moves the name to the front, a
