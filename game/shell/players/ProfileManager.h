@@ -197,6 +197,12 @@ public:
     // Why the last DeleteUser that failed deleted nothing (the file and why;
     // an empty path for a name that is not listed or a list not read).
     const FileProblem& DeleteProblem() const { return mDeleteProblem; }
+    // The player the list file names first when the start could not go on
+    // with them, their file missing or damaged (kind NotRead, their file, why:
+    // "it is not there", "it is damaged"); the game goes on with the player
+    // CurrentPlayer() names. An empty path when the start went on with them;
+    // set by the start's LoadList and its Retry only.
+    const FileProblem& PassedOver() const { return mPassedOver; }
     // The current player's file could not be read: the record in memory is a
     // blank stand-in under their name, never written.
     bool IsCurrentUnread() const { return mState.tie == Tie::StandIn; }
@@ -370,6 +376,7 @@ private:
     std::vector<FileProblem> mReadProblems;
     FileProblem mSaveProblem;
     FileProblem mDeleteProblem;
+    FileProblem mPassedOver;
     // The running operation; its files are keyed by FoldCase.
     int mDepth = 0;
     Operation::Kind mKind = Operation::Reads;
