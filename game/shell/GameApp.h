@@ -286,6 +286,9 @@ protected:
     bool RetryReads(const std::function<bool()>& op, const std::string& cancel);
     // The player has been told that saves of the profiles / the score tables fail.
     bool mToldProfileSaves = false;
+    // The player has been told that the start could not go on with the
+    // player the list file names first.
+    bool mToldPassedOver = false;
     bool mToldScoreSaves = false;
 
     // The test hooks; null unless a probe switch is set (GameProbe.h).

@@ -89,6 +89,16 @@ bool GameApp::LoadPlayerList()
         listed = mProfileManager.LoadList();
         return mProfileManager.ReadProblems().empty();
     });
+    // The player the game went on with last time could not be taken up
+    // again: said once, so that another player's progress is not taken for
+    // theirs.
+    const FileProblem& passedOver = mProfileManager.PassedOver();
+    if (!passedOver.path.empty() && !mToldPassedOver) {
+        mToldPassedOver = true;
+        const std::string current = mProfileManager.CurrentPlayer();
+        MsgBox(passedOver.Sentence() + (current.empty() ? std::string() : "\n\nThe game goes on as " + current + "."),
+               kReadTitle, MB_OK | MB_ICONWARNING);
+    }
     return listed;
 }
 

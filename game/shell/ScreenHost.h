@@ -88,7 +88,9 @@ public:
     // Reads the player list and the first player's record; false when there
     // was none. A file that is there but cannot be read is named to the
     // player with Retry (read everything again) and Cancel (go on with the
-    // player named there; nothing is written over it).
+    // player named there; nothing is written over it). When the start cannot
+    // go on with the player the list names first (their file gone or
+    // damaged), the player is told so, once, with whom the game goes on.
     virtual bool LoadPlayerList() = 0;
     // Adds a player and makes them current: the one way a player is added,
     // for the menu and the user manager alike. A file of that name or the

@@ -2,8 +2,9 @@
 // the disk with files another program holds, deletes, rewrites or spells
 // otherwise: a record the run holds is never lost, the player the game went
 // on with stays current, DELETE finds the player whatever the file's
-// spelling, the list written is one the next start reads whole, and a save
-// keeps the names another copy of the game listed. The message boxes are
+// spelling, the list written is one the next start reads whole, a save
+// keeps the names another copy of the game listed, and a start that cannot
+// go on with the player the list names first says so. The message boxes are
 // written down and answered with their defaults.
 #include "game/shell/players/ProfileManager.h"
 #include "tests/game/PlayerFileApp.h"
@@ -232,6 +233,39 @@ TEST_F(PlayerListEdges, ASaveKeepsTheNamesAnotherCopyListed)
     EXPECT_EQ((std::vector<std::string>{"Bea", "Ann", "Cy"}), ListedNames());
     EXPECT_EQ(3, MoneyIn("Cy.pf"));
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// The list [Mira, Bo] with Mira's file gone or damaged: the start goes on as
+// Bo and says so, once, naming Mira's file; the next menu entry says nothing.
+TEST_F(PlayerListEdges, TheStartSaysWhenItCannotGoOnWithTheFirstListedPlayer)
+{
+    const struct
+    {
+        const char* what;
+        std::map<std::string, Bytes> files;
+    } cases[] = {
+        {"gone", {{"Bo.pf", BytesOf(Record("Bo", 500))}}},
+        {"damaged", {{"Bo.pf", BytesOf(Record("Bo", 500))}, {"Mira.pf", Bytes(10, 7)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("data");
+        std::filesystem::create_directory("data");
+        std::map<std::string, Bytes> files = c.files;
+        files["profile.dat"] = ProfileManager::EncodeList({"Mira", "Bo"});
+        Put(files);
+        BoxApp app;
+        EXPECT_TRUE(app.LoadPlayerList());
+        EXPECT_EQ("Bo", app.mProfileManager.CurrentPlayer());
+        ASSERT_EQ(1u, app.boxes.size());
+        const std::string& box = app.boxes[0];
+        EXPECT_EQ(0u, box.find("[Cannot Read File] data\\Mira.pf could not be read because ")) << box;
+        const std::string goesOn = "\n\nThe game goes on as Bo.";
+        EXPECT_TRUE(box.size() > goesOn.size() && box.compare(box.size() - goesOn.size(), goesOn.size(), goesOn) == 0)
+            << box;
+        EXPECT_TRUE(app.LoadPlayerList());  // the menu again
+        EXPECT_EQ(1u, app.boxes.size());
+    }
 }
 
 }  // namespace
