@@ -232,6 +232,7 @@ public:
     void Operation()
     {
         mReads.clear();
+        mMade.clear();
         mWait = nullptr;
     }
     // A new run of the game: nothing of the list read yet, no record held.
@@ -239,9 +240,24 @@ public:
     {
         mListRead = false;
         mRecords.clear();
+        mSaved.clear();
     }
     // The game let go of name's record (a player taken off as missing).
-    void Forget(const std::string& name) { mRecords.erase(Key(name)); }
+    void Forget(const std::string& name)
+    {
+        mRecords.erase(Key(name));
+        mSaved.erase(Key(name));
+    }
+    // The last record the game wrote to each player's file in this run, by
+    // Key of the name, and the folder's clock then; a file the game deleted
+    // is no longer the game's.
+    struct Saved
+    {
+        std::string name;
+        Bytes record;
+        std::uint64_t written = 0;
+    };
+    const std::map<std::string, Saved>& SavedRecords() const { return mSaved; }
     // No read of the list file in this run found it there and readable, or gone.
     bool ListUnread() const { return !mListRead; }
     int failedWrites = 0;  // in this step
@@ -305,7 +321,13 @@ public:
             Broken(Rule::UnreadList, "the list file is written before it was read in this run");
         if (!list)
             CheckRecordWrite(leaf, file, bytes);
+        if (!list && file == nullptr)
+            mMade.insert(Key(leaf));
         Put(leaf, bytes);
+        if (!list) {
+            const std::string name = leaf.substr(0, leaf.size() - 3);
+            mSaved[Key(name)] = {name, bytes, mContent.clock};
+        }
         Hold(leaf, bytes);
         if (list)
             Keep(ListEvent::Written, ListNames(bytes), currentPlayer ? currentPlayer() : std::string());
@@ -316,7 +338,9 @@ public:
     Kite::FileWriteResult Delete(const std::string& path, Kite::HeldFileWait& wait) override
     {
         const std::string leaf = Leaf(path, wait);
-        if (mStep != Step::Delete || Key(leaf) != Key(mDeleting + ".pf"))
+        // A call may take back a file it made itself (a new player refused).
+        const bool made = mMade.count(Key(leaf)) != 0;
+        if (!made && (mStep != Step::Delete || Key(leaf) != Key(mDeleting + ".pf")))
             Broken(Rule::Deleted, "a file is deleted that the player did not delete: " + Printable(leaf));
         Kite::FileWriteResult result;
         File* file = IsFileName(leaf) ? Find(leaf) : nullptr;
@@ -326,9 +350,12 @@ public:
             result.status = result.systemError == EBUSY ? Kite::FileWriteStatus::Held : Kite::FileWriteStatus::Failed;
         } else {
             Remove(leaf);
-            mRecords.erase(Key(mDeleting));
+            const std::string name = leaf.substr(0, leaf.size() - 3);
+            mRecords.erase(Key(name));
+            mSaved.erase(Key(name));
             result.status = Kite::FileWriteStatus::Done;
-            Keep(ListEvent::Deleted, {mDeleting}, std::string());
+            if (!made)
+                Keep(ListEvent::Deleted, {mDeleting}, std::string());
         }
         return result;
     }
@@ -490,6 +517,8 @@ private:
     Step mStep = Step::Other;
     std::string mDeleting;
     std::set<std::string> mReads;
+    std::set<std::string> mMade;  // player files this call wrote where none was
+    std::map<std::string, Saved> mSaved;
     Kite::HeldFileWait* mWait = nullptr;
     bool mListRead = false;
 };

@@ -520,7 +520,11 @@ TEST_F(ProfileManagerTest, SelectMovesToFrontAndLoads)
     EXPECT_EQ(30, pm.GetRecord().money);
     EXPECT_EQ(Names({"B", "C"}), ListOnDisk());  // not saved by the switch
 
-    EXPECT_FALSE(pm.SelectUser("c"));  // exact names only
+    // Two spellings of a name are one file, so one player: the list keeps
+    // its own. B's change not written yet comes back with B.
+    EXPECT_TRUE(pm.SelectUser("b"));
+    EXPECT_EQ(Names({"B", "C"}), pm.GetNames());
+    EXPECT_EQ(21, pm.GetRecord().money);
     EXPECT_FALSE(pm.SelectUser("Nobody"));
     EXPECT_FALSE(pm.SelectUser("Abcdefgh"));
 }

@@ -39,11 +39,6 @@ std::string ProfileManager::FoldCase(const std::string& text)
     return out;
 }
 
-bool ProfileManager::FoldedLess::operator()(const std::string& a, const std::string& b) const
-{
-    return FoldCase(a) < FoldCase(b);
-}
-
 bool ProfileManager::IsPlayerName(const std::string& name)
 {
     if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
@@ -74,11 +69,17 @@ ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mMana
     mManager.mKind = kind;
     if (kind != Saves)
         mManager.mReadProblems.clear();
+    ProfileManager::State& s = mManager.mState;
+    // Once the game goes on, the current player's place first is news for
+    // a list file that names another first.
+    const std::string current = mManager.CurrentPlayer();
+    if (kind != Load && s.start != Start::WentOn && s.file && !current.empty() &&
+        (s.file->names.empty() || !SameNameIgnoringCase(s.file->names.front(), current)))
+        mManager.ListChanged();
     if (kind != Load)
-        mManager.mState.settled = true;
+        s.start = Start::WentOn;
     mManager.mWait = Kite::HeldFileWait();
-    mManager.mListRead.reset();
-    mManager.mPlayerReads.clear();
+    mManager.mReads.clear();
     mManager.mBlocked.clear();
 }
 
@@ -107,21 +108,21 @@ void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileW
 
 void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
 {
-    mState.recordSave = Save::Waits;
+    mState.recordSave = Save::Failing;
     mSaveProblem = {kind, path, reason};
 }
 
-ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
+ProfileManager::Read ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
 {
     // Bytes after the names are not looked at; more names than a list holds
     // are damage.
-    ListRead list;
+    Read list;
     const std::int32_t count = bytes.size() < 4 ? -1 : Kite::GetLE32Signed(bytes.data());
-    list.state = count < 0 || count > kMaxListNames ? ListFile::Damaged : ListFile::Read;
+    list.state = count < 0 || count > kMaxListNames ? RecordFileState::Damaged : RecordFileState::Loaded;
     const std::size_t fields = std::size_t(std::min<std::int32_t>(std::max(count, 0), kMaxListNames));
     for (std::size_t i = 0, at = 4; i < fields; ++i, at += kListNameBytes) {
         if (bytes.size() - at < kListNameBytes) {
-            list.state = ListFile::Damaged;
+            list.state = RecordFileState::Damaged;
             break;
         }
         if (bytes[at] != 0)
@@ -130,40 +131,42 @@ ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_
     return list;
 }
 
-const ProfileManager::ListRead& ProfileManager::ReadList()
+const ProfileManager::Read& ProfileManager::ReadList()
 {
-    if (mListRead)
-        return *mListRead;
-    ListRead list;
+    const std::string key = FoldCase(ListPath());
+    const auto known = mReads.find(key);
+    if (known != mReads.end())
+        return known->second;
+    Read list;
     const Kite::FileReadResult read = mFiles->Read(ListPath(), kMaxListBytes, mWait);
-    if (read.status == Kite::FileReadStatus::Missing) {
-        list.state = ListFile::Missing;
-    } else if (read.IsUnreadable()) {
-        list.state = ListFile::Unread;
+    if (read.IsUnreadable()) {
+        list.state = RecordFileState::Unreadable;
         list.reason = Kite::DescribeReadFailure(read);
-        mBlocked[FoldCase(ListPath())] = list.reason;
-    } else {
+        mBlocked[key] = list.reason;
+    } else if (read.status != Kite::FileReadStatus::Missing) {
         list = ParseList(read.bytes);
     }
-    mListRead = list;
-    return *mListRead;
+    return mReads[key] = list;
 }
 
-const ProfileManager::PlayerRead& ProfileManager::ReadPlayer(const std::string& name)
+const ProfileManager::Read& ProfileManager::ReadPlayer(const std::string& name)
 {
-    const std::string path = PlayerPath(name);
-    const auto known = mPlayerReads.find(FoldCase(path));
-    if (known != mPlayerReads.end())
+    const std::string key = FoldCase(PlayerPath(name));
+    const auto known = mReads.find(key);
+    if (known != mReads.end())
         return known->second;
-    PlayerRead read;
+    Read read;
     // A name a damaged list holds that can be no player's (a control
     // character, ?, or one that leads out of the folder) names no file.
-    if (!IsPlayerName(name))
-        return mPlayerReads[FoldCase(path)] = read;
-    read.result = read.record.TakeRead(mFiles->Read(path, ProfileRecord::kSize, mWait));
-    if (read.result.state == RecordFileState::Unreadable)
-        mBlocked[FoldCase(path)] = read.result.reason;
-    return mPlayerReads[FoldCase(path)] = read;
+    if (IsPlayerName(name)) {
+        const RecordLoadResult result =
+            read.record.TakeRead(mFiles->Read(PlayerPath(name), ProfileRecord::kSize, mWait));
+        read.state = result.state;
+        read.reason = result.reason;
+        if (read.state == RecordFileState::Unreadable)
+            mBlocked[key] = read.reason;
+    }
+    return mReads[key] = read;
 }
 
 Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
@@ -179,11 +182,10 @@ Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const s
     }
     // What was written is what a read would find.
     if (key == FoldCase(ListPath())) {
-        mListRead = ParseList(bytes);
+        mReads[key] = ParseList(bytes);
     } else {
-        PlayerRead& read = mPlayerReads[key];
-        read.result = RecordLoadResult();
-        read.result.state =
+        Read& read = mReads[key] = Read();
+        read.state =
             read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
     }
     return result;
@@ -214,13 +216,8 @@ std::vector<std::uint8_t> ProfileManager::EncodeList(const std::vector<std::stri
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i]))
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return FoldAsciiLetter(x) == FoldAsciiLetter(y); });
 }
 
 }  // namespace Garden
