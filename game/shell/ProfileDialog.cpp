@@ -217,9 +217,13 @@ void ProfileDialog::MatchLines()
     if (lines == names)
         return;
     mList->RemoveAllLines();
-    for (const std::string& name : mProfiles.GetNames())
+    int at = -1;
+    for (const std::string& name : mProfiles.GetNames()) {
+        // The selected player stays selected, however the list file spells them.
+        if (selected && at < 0 && SameNameIgnoringCase(name, selectedName))
+            at = LineCount();
         mList->AddLine(name, false);
-    const int at = selected ? mList->FindLine(selectedName) : -1;
+    }
     mSelection = -1;
     if (LineCount() > 0)
         Select(at >= 0 ? at : 0);
@@ -329,7 +333,8 @@ void ProfileDialog::DeleteSelectedUser()
             MatchLines();
             const std::vector<std::string>& names = mProfiles.GetNames();
             const FileProblem& problem = mProfiles.DeleteProblem();
-            if (std::find(names.begin(), names.end(), name) == names.end())
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& listed) { return SameNameIgnoringCase(listed, name); }))
                 ShowError("Can't Delete User\n" + name + " is no longer on the player list.", kFileMessageHeight);
             else if (!problem.path.empty())
                 ShowError("Can't Delete User\n" + problem.Sentence(), kFileMessageHeight);

@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -588,6 +590,41 @@ TEST_F(UserManager, DeletingALineTheListFileDoesNotHoldSaysSoAndUpdatesTheLines)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "Mira"}));
     EXPECT_EQ(app.LastOpened().text, "Can't Delete User\nBea is no longer on the player list.");
     EXPECT_TRUE(Exists("Bea.pf"));
+}
+
+// A line spelled otherwise than the list file (the lines stood in from the
+// player files while the list was held): a DELETE that fails for the
+// player's held file says so; the player is still on the list, whatever its
+// spelling.
+TEST_F(UserManager, AFailedDeleteOfALineSpelledOtherwiseNamesTheHeldFile)
+{
+    Save("ann", 100);
+    Save("Bob", 200);
+    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Bob"}));
+    // Bob played last: he stands in first.
+    std::filesystem::last_write_time(folder + "ann.pf",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    Hold("profile.dat");
+    ASSERT_TRUE(profiles->LoadList());
+    Release();
+    Open();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"Bob", "ann"}));
+    Hold("ann.pf");
+    ClickLine(1);
+    Press(ProfileDialog::ID_DELETE);
+    Answer(3);
+    Release();
+    // The file by either spelling: Windows tells no case apart.
+    const std::string told = app.LastOpened().text;
+    const std::string expected =
+        "Can't Delete User\n" + folder + "ann.pf could not be deleted because another program is using it.";
+    EXPECT_TRUE(told.size() == expected.size() &&
+                std::equal(told.begin(), told.end(), expected.begin(),
+                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        << told;
+    EXPECT_TRUE(Exists("ann.pf"));
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_TRUE(Garden::SameNameIgnoringCase(Lines()[dialog->GetSelection()], "ann"));
 }
 
 // The only player stood in for while their file was held, and the file is
