@@ -1,7 +1,9 @@
 // GameApp: what the player is told of the player files and the score tables
 // when they cannot be read or written, and the chances to try again. Reading
 // asks Retry or Cancel (the default, which goes on without writing over the
-// file, and says with which player); a save that fails or is refused is told
+// file, and says with which player, or, for a player being added or deleted,
+// that Cancel leaves that undone); a start that cannot go on with the player
+// the list names first says so once; a save that fails or is refused is told
 // once until saving works again; a save still failing at exit asks Retry or
 // Cancel before the program ends. The profile manager and the score table
 // keep what could not be saved, so nothing in memory is lost on the way.
