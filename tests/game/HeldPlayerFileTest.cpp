@@ -10,6 +10,7 @@
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,16 @@ TEST_F(HeldPlayerFile, TheForcedNameEntryTellsOfAHeldFileAndItsCancelQuits)
               "added. Nothing is written over it.\n",
               game->Boxes());
     ASSERT_EQ(2, dialogs()) << game->Describe();
+    // The entry naming the held file, and once let go without it, to be
+    // looked at (the field's cursor blinks: no picture stands still).
+    const auto keep = [&](const std::string& name) {
+        if (auto picture = TestSupport::Capture(game->Window()))
+            Kite::ImageLib::WritePng(WorkFolder() + "\\" + name + ".png", picture.get());
+    };
+    keep("held_forced_entry_note");
     CloseHandle(hold);
+    ASSERT_TRUE(game->WaitForUpdates(TestSupport::GameWindow::kStoodUpdates)) << game->Describe();
+    keep("held_forced_entry_let_go");
 
     // CANCEL, then the quit question's CANCEL: the name entry again.
     ASSERT_TRUE(step(385, 276)) << game->Describe();
