@@ -92,6 +92,7 @@ public:
         };
         Kind kind = Read;
         std::vector<std::string> names;          // Read, Written: the list's names; Deleted: the player
+        std::vector<std::string> replaced;       // Written: the names of the file written over
         std::string current;                     // Written: the manager's current player as it wrote
         std::shared_ptr<const Content> folder;   // Read: as read; Written: just after
         std::shared_ptr<const Records> records;  // Read, Written: those the game held then
@@ -248,9 +249,9 @@ public:
         mRecords.erase(Key(name));
         mSaved.erase(Key(name));
     }
-    // The last record the game wrote to each player's file in this run, by
-    // Key of the name, and the folder's clock then; a file the game deleted
-    // is no longer the game's.
+    // The last record the game wrote to each player's file in this run where
+    // it wrote one the file did not hold, by Key of the name, and the
+    // folder's clock then; a file the game deleted is no longer the game's.
     struct Saved
     {
         std::string name;
@@ -321,16 +322,24 @@ public:
             Broken(Rule::UnreadList, "the list file is written before it was read in this run");
         if (!list)
             CheckRecordWrite(leaf, file, bytes);
+        const std::vector<std::string> replaced =
+            list && file != nullptr && !file->folder ? ListNames(file->Data()) : std::vector<std::string>();
         if (!list && file == nullptr)
             mMade.insert(Key(leaf));
         Put(leaf, bytes);
-        if (!list) {
+        // Progress: a record the file did not hold (a record written back
+        // as it was read is none).
+        const bool progress = file == nullptr || file->folder || file->Data() != bytes;
+        if (!list && (progress || mSaved.count(Key(leaf.substr(0, leaf.size() - 3))) != 0)) {
             const std::string name = leaf.substr(0, leaf.size() - 3);
             mSaved[Key(name)] = {name, bytes, mContent.clock};
         }
         Hold(leaf, bytes);
-        if (list)
+        if (list) {
             Keep(ListEvent::Written, ListNames(bytes), currentPlayer ? currentPlayer() : std::string());
+            if (mKeepsEvents)
+                mEvents.back().replaced = replaced;
+        }
         result.status = Kite::FileWriteStatus::Done;
         return result;
     }
@@ -491,11 +500,18 @@ private:
 
     // No intact player file is written over by a blank record or by an older
     // one: the fuzzer's records only ever gain money.
-    static void CheckRecordWrite(const std::string& leaf, const File* file, const Bytes& bytes)
+    void CheckRecordWrite(const std::string& leaf, const File* file, const Bytes& bytes) const
     {
-        Garden::ProfileRecord now, written;
+        Garden::ProfileRecord now, written, saved;
         if (!written.Decode(bytes.data(), bytes.size()))
             Broken(Rule::Record, "a player file written that is no record: " + Printable(leaf));
+        // Where the file is gone or damaged, the record this run saved there
+        // last stands for it.
+        const auto last = mSaved.find(Key(leaf.substr(0, leaf.size() - 3)));
+        if (last != mSaved.end() && saved.Decode(last->second.record.data(), last->second.record.size()) &&
+            written.money < saved.money)
+            Broken(Rule::Record, "an older record (" + std::to_string(written.money) + ") written to " +
+                                     Printable(leaf) + " where this run saved " + std::to_string(saved.money));
         if (file == nullptr || file->folder || !now.Decode(file->Data().data(), file->Data().size()))
             return;
         Garden::ProfileRecord blank;

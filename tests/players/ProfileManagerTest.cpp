@@ -564,10 +564,13 @@ TEST_F(ProfileManagerTest, DeleteUser)
     EXPECT_FALSE(Exists("C.pf"));
     EXPECT_EQ(Names({"B"}), ListOnDisk());
 
-    // A listed player whose file is already gone: the delete fails and changes
-    // nothing, neither the list in memory nor the list file (the user manager
-    // keeps the line and says "Can't Delete User").
-    ASSERT_TRUE(Added(pm, "D"));
+    // A listed player whose file is already gone (and whose record this run
+    // does not hold, which a reading would put back): the delete fails and
+    // changes nothing, neither the list in memory nor the list file (the user
+    // manager keeps the line and says "Can't Delete User").
+    MakePlayer("D", 40);
+    MakeList({"B", "D"});
+    ASSERT_TRUE(pm.LoadList());
     std::filesystem::remove(folder + "D.pf");
     EXPECT_FALSE(pm.DeleteUser("D"));
     EXPECT_EQ(Names({"B", "D"}), pm.GetNames());

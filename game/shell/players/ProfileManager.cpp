@@ -41,65 +41,54 @@ ProfileManager::ProfileManager(const std::string& folder, PlayerFolder& files) :
 
 std::string ProfileManager::CurrentPlayer() const
 {
-    return mState.tie == Tie::Player || mState.tie == Tie::StandIn ? mState.owner : std::string();
-}
-
-std::string ProfileManager::ChosenPlayer() const
-{
-    return mState.start != Start::Choosing ? CurrentPlayer() : std::string();
+    return mState.record.tie == Tie::Player || mState.record.tie == Tie::StandIn ? mState.record.owner : std::string();
 }
 
 void ProfileManager::SetRecord(const ProfileRecord& record)
 {
-    mState.record = record;
-    if (mState.recordSave == Save::Written)
-        mState.recordSave = Save::Waits;
+    mState.record.value = record;
+    if (mState.record.save == Save::Written)
+        mState.record.save = Save::Waits;
 }
 
 bool ProfileManager::IsSaveFailing() const
 {
     const State& s = mState;
-    return s.listSave == Save::Failing || s.recordSave == Save::Failing ||
+    return s.list.save == Save::Failing || s.record.save == Save::Failing ||
            std::any_of(s.held.begin(), s.held.end(), [](const auto& h) { return h.second.save == Save::Failing; });
 }
 
 bool ProfileManager::HoldsRecordOf(const std::string& name) const
 {
     const State& s = mState;
-    return (s.tie == Tie::Player && SameNameIgnoringCase(s.owner, name)) || s.held.count(FoldCase(name)) != 0;
+    return (s.record.tie == Tie::Player && SameNameIgnoringCase(s.record.owner, name)) ||
+           s.held.count(FoldCase(name)) != 0;
 }
 
 void ProfileManager::ListChanged()
 {
-    if (mState.listSave == Save::Written)
-        mState.listSave = Save::Waits;
+    if (mState.list.save == Save::Written)
+        mState.list.save = Save::Waits;
 }
 
 void ProfileManager::MakeCurrent(const ProfileRecord& record, const std::string& name, Save save)
 {
     State& s = mState;
-    if (s.tie == Tie::Player && !SameNameIgnoringCase(s.owner, name))
-        s.held[FoldCase(s.owner)] = {s.owner, s.record, s.recordSave};
+    if (s.record.tie == Tie::Player && !SameNameIgnoringCase(s.record.owner, name))
+        s.held[FoldCase(s.record.owner)] = {s.record.owner, s.record.value, s.record.save};
     s.held.erase(FoldCase(name));
-    s.record = record;
-    s.tie = Tie::Player;
-    s.owner = name;
-    s.recordSave = save;
+    s.record.value = record;
+    s.record.tie = Tie::Player;
+    s.record.owner = name;
+    s.record.save = save;
 }
 
-bool ProfileManager::PutBack(const std::string& name, const ProfileRecord& record, Save& save)
+void ProfileManager::Write(const std::string& name, const ProfileRecord& record, Save& save)
 {
-    const RecordFileState there = ReadPlayer(name).state;
-    if (!IsGone(there))
-        return there == RecordFileState::Loaded;
     const Kite::FileWriteResult written = WriteRecord(name, record);
-    if (!written.IsDone()) {
-        save = Save::Failing;
+    save = written.IsDone() ? Save::Written : Save::Failing;
+    if (!written.IsDone())
         NoteWriteFailure(PlayerPath(name), written);
-        return false;
-    }
-    save = Save::Written;
-    return true;
 }
 
 RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
@@ -107,9 +96,9 @@ RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
     State& s = mState;
     if (name.empty())
         return RecordFileState::Missing;
-    const bool current = s.tie == Tie::Player && SameNameIgnoringCase(s.owner, name);
+    const bool current = s.record.tie == Tie::Player && SameNameIgnoringCase(s.record.owner, name);
     // A record that waits to be written is newer than its file.
-    if (current && s.recordSave != Save::Written)
+    if (current && s.record.save != Save::Written)
         return RecordFileState::Loaded;
     const auto held = s.held.find(FoldCase(name));
     if (held != s.held.end() && held->second.save != Save::Written) {
@@ -125,9 +114,10 @@ RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
     // What this run read or wrote of the player stands while their file
     // cannot be read, and is put back where it is gone or damaged.
     if (current || held != s.held.end()) {
-        const ProfileRecord record = current ? s.record : held->second.record;
+        const ProfileRecord record = current ? s.record.value : held->second.record;
         Save save = Save::Written;
-        PutBack(name, record, save);
+        if (IsGone(read.state))
+            Write(name, record, save);
         MakeCurrent(record, name, save);
         return RecordFileState::Loaded;
     }
@@ -151,52 +141,48 @@ void ProfileManager::ChooseCurrent(bool keep)
     State& s = mState;
     // The player a LoadList chose stays the player. Only a stand-in whose
     // file has gone or been damaged since is dropped, as any such player.
-    const std::string chosen = keep ? ChosenPlayer() : std::string();
-    if (!chosen.empty() && IsIn(s.names, chosen)) {
-        const RecordFileState state = LoadRecordOf(*Find(s.names, chosen));
+    const std::string chosen = keep && s.start != Start::Choosing ? CurrentPlayer() : std::string();
+    if (!chosen.empty() && IsIn(s.list.names, chosen)) {
+        const RecordFileState state = LoadRecordOf(*Find(s.list.names, chosen));
         if (state == RecordFileState::Loaded || state == RecordFileState::Unreadable)
             return;
     }
     std::vector<std::string> listed;
     std::string first;
-    for (const std::string& name : s.names) {
-        if (!first.empty()) {
-            listed.push_back(name);
-            continue;
-        }
-        const RecordFileState state = LoadRecordOf(name);
-        if (state == RecordFileState::Loaded)
+    for (const std::string& name : s.list.names) {
+        const RecordFileState state = first.empty() ? LoadRecordOf(name) : RecordFileState::Loaded;
+        if (first.empty() && state == RecordFileState::Loaded)
             first = name;
-        else if (state == RecordFileState::Unreadable)
+        else if (!IsGone(state))
             listed.push_back(name);
     }
     if (!first.empty())
         listed.insert(listed.begin(), first);
     if (s.start == Start::WentOn && !listed.empty() &&
-        (s.names.empty() || !SameNameIgnoringCase(s.names.front(), listed.front())))
+        (s.list.names.empty() || !SameNameIgnoringCase(s.list.names.front(), listed.front())))
         ListChanged();
-    s.names.swap(listed);
+    s.list.names.swap(listed);
     if (!first.empty())
         return;
-    if (s.names.empty()) {
+    if (s.list.names.empty()) {
         // A stand-in ends with its player.
-        if (s.tie == Tie::StandIn) {
-            s.record = ProfileRecord();
-            s.tie = Tie::Nobody;
+        if (s.record.tie == Tie::StandIn) {
+            s.record.value = ProfileRecord();
+            s.record.tie = Tie::Nobody;
         }
         return;
     }
     // Nobody loads, and the first listed player's file could not be read:
     // they stay current with a blank record that is never written, so that
     // their file stays as it is until it can be read.
-    const std::string name = s.names.front();
-    if (s.tie == Tie::StandIn && SameNameIgnoringCase(s.owner, name))
+    const std::string name = s.list.names.front();
+    if (s.record.tie == Tie::StandIn && SameNameIgnoringCase(s.record.owner, name))
         return;
     ProfileRecord blank;
     blank.SetName(name);
     MakeCurrent(blank, name, Save::Written);
-    s.tie = Tie::StandIn;
-    s.unreadReason = ReadPlayer(name).reason;
+    s.record.tie = Tie::StandIn;
+    s.record.unreadReason = ReadPlayer(name).reason;
 }
 
 void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst)
@@ -214,8 +200,7 @@ void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool n
             found.push_back({name, file.written});
     }
     std::sort(found.begin(), found.end(), [](const PlayerFolder::Entry& a, const PlayerFolder::Entry& b) {
-        const std::string fa = FoldCase(a.name), fb = FoldCase(b.name);
-        return fa != fb ? fa < fb : a.name < b.name;
+        return FoldCase(a.name) < FoldCase(b.name);
     });
     if (newestFirst && !found.empty()) {
         const auto newest = std::max_element(
@@ -239,14 +224,14 @@ void ProfileManager::ListHeld()
     const auto keep = [&](const std::string& name, const ProfileRecord& record, Save& save) {
         if (!IsGone(ReadPlayer(name).state))
             return;
-        PutBack(name, record, save);
-        if (!IsIn(s.names, name)) {
-            s.names.push_back(name);
+        Write(name, record, save);
+        if (!IsIn(s.list.names, name)) {
+            s.list.names.push_back(name);
             ListChanged();
         }
     };
-    if (s.tie == Tie::Player)
-        keep(s.owner, s.record, s.recordSave);
+    if (s.record.tie == Tie::Player)
+        keep(s.record.owner, s.record.value, s.record.save);
     for (auto& held : s.held)
         keep(held.second.name, held.second.record, held.second.save);
 }
@@ -258,92 +243,72 @@ void ProfileManager::AdoptList(const Read& read)
     for (const std::string& name : read.names)
         if (IsPlayerName(name) && !IsIn(names, name))
             names.push_back(name);
-    if (read.state == RecordFileState::Damaged) {
-        // Past the damage nothing is known of the names: only players whose
-        // files are there stay.
-        names.erase(
-            std::remove_if(names.begin(), names.end(), [&](const std::string& name) { return IsGone(FileOf(name)); }),
-            names.end());
-    } else {
-        // Missing players in front of the first that loads are dropped, as
-        // the start drops them before it makes that player current.
-        const auto loads = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-            return FileOf(name) == RecordFileState::Loaded;
-        });
-        names.erase(std::remove_if(names.begin(), loads, [&](const std::string& name) { return IsGone(FileOf(name)); }),
-                    loads);
-    }
-    // This run's changes since it last read or wrote the file go on top:
-    // the list in memory keeps its order and the players it added; what
-    // another program added, or a player who is there again, comes behind;
-    // what it took off stays only while that player's file is there.
-    if (s.file && s.start != Start::Choosing) {
+    // Steps 1 to 5 of the reading (head of ProfileManager.h).
+    const auto loads = read.state == RecordFileState::Damaged
+                           ? names.end()
+                           : std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+                                 return FileOf(name) == RecordFileState::Loaded;
+                             });
+    names.erase(std::remove_if(names.begin(), loads, [&](const std::string& name) { return IsGone(FileOf(name)); }),
+                loads);
+    if (s.list.file && s.start != Start::Choosing) {
         std::vector<std::string> merged;
-        for (const std::string& name : s.names)
-            if (IsIn(names, name) || (!IsIn(read.names, name) && (!IsIn(s.file->names, name) || !IsGone(FileOf(name)))))
+        for (const std::string& name : s.list.names)
+            if (IsIn(names, name) ||
+                (!IsIn(read.names, name) && (!IsIn(s.list.file->names, name) || !IsGone(FileOf(name)))))
                 merged.push_back(name);
         for (const std::string& name : names)
-            if (!IsIn(s.names, name) && !(IsIn(s.file->names, name) && IsGone(FileOf(name))))
+            if (!IsIn(s.list.names, name) && !IsGone(FileOf(name)))
                 merged.push_back(name);
         names.swap(merged);
     }
-    if (read.state != RecordFileState::Loaded || (names.empty() && !s.file))
+    if (read.state != RecordFileState::Loaded || (names.empty() && s.start == Start::Choosing))
         AddPlayersFromFiles(names, false);
     // Once a LoadList chose, the first player in memory stays first: the
     // current one, or the one before a player just added (SelectUser next).
     const std::string current = CurrentPlayer();
-    if (s.start != Start::Choosing && (!s.names.empty() || !current.empty())) {
-        const std::string first = current.empty() || IsIn(s.names, current) ? s.names.front() : current;
+    if (s.start != Start::Choosing && (!s.list.names.empty() || !current.empty())) {
+        const std::string first = current.empty() || IsIn(s.list.names, current) ? s.list.names.front() : current;
         Erase(names, first);
         names.insert(names.begin(), first);
     }
-    const Save before = s.listSave;
-    s.names = names;
-    s.file = read;
+    const Save before = s.list.save;
+    s.list.names = names;
+    s.list.file = read;
     ListHeld();
     ChooseCurrent(true);
-    // Written back at once: a list rebuilt from damage, or one that lacks a
-    // name of the list in memory or (once the game went on) does not name
-    // the current player first. Missing players dropped from a whole list
-    // wait for the next change.
-    // A change of this run's that waits is written unless the file holds
-    // just these names.
+    // When the list Waits: see the head of ProfileManager.h.
     bool lacks = read.state != RecordFileState::Loaded ||
-                 (before != Save::Written && !std::equal(s.names.begin(), s.names.end(), read.names.begin(),
-                                                         read.names.end(), SameNameIgnoringCase));
-    for (const std::string& name : s.names)
-        lacks = lacks || !IsIn(read.names, name);
+                 (before != Save::Written && !std::equal(s.list.names.begin(), s.list.names.end(), read.names.begin(),
+                                                         read.names.end(), SameNameIgnoringCase)) ||
+                 std::any_of(s.list.names.begin(), s.list.names.end(),
+                             [&](const std::string& name) { return !IsIn(read.names, name); });
     if (s.start == Start::WentOn && !CurrentPlayer().empty())
         lacks = lacks || read.names.empty() || !SameNameIgnoringCase(read.names.front(), CurrentPlayer());
-    s.listSave = !lacks ? Save::Written : before == Save::Failing ? Save::Failing : Save::Waits;
+    s.list.save = !lacks ? Save::Written : before == Save::Failing ? Save::Failing : Save::Waits;
 }
 
-bool ProfileManager::ReadListFirst()
+bool ProfileManager::ReadListAgain()
 {
-    if (mState.file)
-        return true;
     const Read& read = ReadList();
-    if (read.state == RecordFileState::Unreadable) {
+    if (read.state != RecordFileState::Unreadable)
+        AdoptList(read);
+    else if (!mState.list.file)
         NoteReadProblem(ListPath(), read.reason);
-        return false;
-    }
-    AdoptList(read);
-    return true;
+    return read.state != RecordFileState::Unreadable || mState.list.file;
 }
 
 void ProfileManager::WriteBack()
 {
-    const State& s = mState;
-    if (s.tie == Tie::StandIn || s.tie == Tie::Gone)
-        return;
-    if (s.tie == Tie::Player && s.recordSave != Save::Failing && mBlocked.count(FoldCase(PlayerPath(s.owner))) != 0)
-        return;
-    SaveCurrent();
+    const State::Record& r = mState.record;
+    if (r.tie == Tie::Nobody ||
+        (r.tie == Tie::Player && (r.save == Save::Failing || mBlocked.count(FoldCase(PlayerPath(r.owner))) == 0)))
+        SaveRecord();
 }
 
 bool ProfileManager::LoadList()
 {
-    Operation operation(*this, Operation::Load);
+    Begin(Call::Load);
     State& s = mState;
     const bool choosing = s.start == Start::Choosing;
     if (choosing)
@@ -355,9 +320,9 @@ bool ProfileManager::LoadList()
         NoteReadProblem(ListPath(), read.reason);
         // A list never read stands in from the player files, the one written
         // last first: made once, and again on a Retry before a LoadList chose.
-        if (!s.file && (choosing || s.names.empty())) {
-            s.names.clear();
-            AddPlayersFromFiles(s.names, true);
+        if (!s.list.file && (choosing || s.list.names.empty())) {
+            s.list.names.clear();
+            AddPlayersFromFiles(s.list.names, true);
         }
         ListHeld();
         ChooseCurrent(true);
@@ -367,11 +332,11 @@ bool ProfileManager::LoadList()
     // The player the game went on with last is told of when the start
     // cannot go on with them.
     const auto first = std::find_if(read.names.begin(), read.names.end(), IsPlayerName);
-    if (choosing && first != read.names.end() && !SameNameIgnoringCase(*first, CurrentPlayer()) &&
-        IsGone(ReadPlayer(*first).state))
+    const RecordFileState there = first != read.names.end() ? ReadPlayer(*first).state : RecordFileState::Loaded;
+    if (choosing && IsGone(there) && !SameNameIgnoringCase(*first, CurrentPlayer()))
         mPassedOver = {FileProblem::NotRead, PlayerPath(*first),
-                       ReadPlayer(*first).state == RecordFileState::Missing ? "it is not there" : "it is damaged"};
-    const bool listed = !s.names.empty();
+                       there == RecordFileState::Missing ? "it is not there" : "it is damaged"};
+    const bool listed = !s.list.names.empty();
     if (!listed && read.state != RecordFileState::Loaded)
         return false;  // nothing to go on (as on a first start): nothing is written
     WriteBack();
@@ -383,9 +348,9 @@ bool ProfileManager::LoadList()
 
 bool ProfileManager::LoadFirstRecord()
 {
-    Operation operation(*this, Operation::Reads);
+    Begin(Call::Reads);
     ChooseCurrent(false);
-    if (mState.names.empty())
+    if (mState.list.names.empty())
         return false;
     WriteBack();
     return true;
@@ -394,18 +359,12 @@ bool ProfileManager::LoadFirstRecord()
 void ProfileManager::SaveWaiting()
 {
     State& s = mState;
-    for (auto& held : s.held) {
-        Held& h = held.second;
-        if (h.save == Save::Written)
-            continue;
-        const Kite::FileWriteResult written = WriteRecord(h.name, h.record);
-        h.save = written.IsDone() ? Save::Written : Save::Failing;
-        if (!written.IsDone())
-            NoteWriteFailure(PlayerPath(h.name), written);
-    }
-    if (s.recordSave != Save::Written)
+    for (auto& held : s.held)
+        if (held.second.save != Save::Written)
+            Write(held.second.name, held.second.record, held.second.save);
+    if (s.record.save != Save::Written)
         WriteCurrent();
-    if (s.listSave != Save::Written)
+    if (s.list.save != Save::Written)
         WriteList();
 }
 
@@ -416,8 +375,8 @@ bool ProfileManager::WriteList()
     // run is not written over while it cannot be read, and what another
     // program wrote since is taken, with this run's changes on top.
     const Read& read = ReadList();
-    if (read.state == RecordFileState::Unreadable && !s.file) {
-        s.listSave = Save::Failing;
+    if (read.state == RecordFileState::Unreadable && !s.list.file) {
+        s.list.save = Save::Failing;
         mSaveProblem = {FileProblem::NotReadYet, ListPath(), read.reason};
         return false;
     }
@@ -425,150 +384,140 @@ bool ProfileManager::WriteList()
         AdoptList(read);
     else
         ListHeld();
-    if (s.listSave == Save::Written)
+    if (s.list.save == Save::Written)
         return true;
     // The current player is listed, and the list holds what the reader takes
     // whole: names without a file give way first.
     const std::string current = CurrentPlayer();
-    if (!current.empty() && !IsIn(s.names, current))
-        s.names.insert(s.names.begin(), current);
-    while (s.names.size() > std::size_t(kMaxListNames)) {
-        auto drop = std::prev(s.names.end());
-        for (auto it = drop; it != s.names.begin(); --it)
-            if (IsGone(FileOf(*it))) {
-                drop = it;
-                break;
-            }
-        s.names.erase(drop);
+    if (!current.empty() && !IsIn(s.list.names, current))
+        s.list.names.insert(s.list.names.begin(), current);
+    while (s.list.names.size() > std::size_t(kMaxListNames)) {
+        const auto fileless = std::find_if(s.list.names.rbegin(), std::prev(s.list.names.rend()),
+                                           [&](const std::string& name) { return IsGone(FileOf(name)); });
+        s.list.names.erase(
+            std::prev((fileless != std::prev(s.list.names.rend()) ? fileless : s.list.names.rbegin()).base()));
     }
-    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(s.names));
+    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(s.list.names));
     if (!written.IsDone()) {
-        s.listSave = Save::Failing;
+        s.list.save = Save::Failing;
         NoteWriteFailure(ListPath(), written);
         return false;
     }
-    s.file = ReadList();
-    s.listSave = Save::Written;
+    s.list.file = ReadList();
+    s.list.save = Save::Written;
     return true;
 }
 
 bool ProfileManager::WriteCurrent()
 {
     State& s = mState;
-    std::string name = s.owner;
-    switch (s.tie) {
+    std::string name = s.record.owner;
+    switch (s.record.tie) {
     case Tie::StandIn:
-        Refuse(FileProblem::NotReadYet, PlayerPath(s.owner), s.unreadReason);
+        Refuse(FileProblem::NotReadYet, PlayerPath(s.record.owner), s.record.unreadReason);
         return false;
     case Tie::Gone:
-        Refuse(FileProblem::NotWritten, PlayerPath(s.owner), "the player was deleted");
+        Refuse(FileProblem::NotWritten, PlayerPath(s.record.owner), "the player was deleted");
         return false;
     case Tie::Nobody: {
         // The default record belongs to nobody: it may start a player's file
         // but never replace one that holds a player or cannot be read.
-        name = s.names.empty() ? s.record.GetName() : s.names.front();
-        if (!IsPlayerName(name)) {
-            Refuse(FileProblem::NotWritten, PlayerPath(name), "its name cannot be a file name");
-            return false;
-        }
-        const RecordFileState there = ReadPlayer(name).state;
-        if (there == RecordFileState::Loaded || there == RecordFileState::Unreadable) {
-            Refuse(FileProblem::NotWritten, PlayerPath(name), "it holds a player the game has not loaded");
-            return false;
-        }
-        break;
+        name = s.list.names.empty() ? s.record.value.GetName() : s.list.names.front();
+        if (IsPlayerName(name) && IsGone(ReadPlayer(name).state))
+            break;
+        Refuse(FileProblem::NotWritten, PlayerPath(name),
+               IsPlayerName(name) ? "it holds a player the game has not loaded" : "its name cannot be a file name");
+        return false;
     }
     case Tie::Player:
         break;
     }
-    const Kite::FileWriteResult written = WriteRecord(name, s.record);
+    const Kite::FileWriteResult written = WriteRecord(name, s.record.value);
     if (!written.IsDone()) {
-        s.recordSave = Save::Failing;
+        s.record.save = Save::Failing;
         NoteWriteFailure(PlayerPath(name), written);
         return false;
     }
     // A player made current by a save is listed (the start's save leaves
     // the list to the menu, which adds that player).
-    if (s.tie == Tie::Nobody && mKind != Operation::Load) {
-        MakeCurrent(s.record, name, Save::Written);
-        if (!IsIn(s.names, name)) {
-            s.names.insert(s.names.begin(), name);
+    if (s.record.tie == Tie::Nobody && mCall != Call::Load) {
+        MakeCurrent(s.record.value, name, Save::Written);
+        if (!IsIn(s.list.names, name)) {
+            s.list.names.insert(s.list.names.begin(), name);
             ListChanged();
         }
     }
-    s.recordSave = Save::Written;
+    s.record.save = Save::Written;
     return true;
 }
 
 bool ProfileManager::SaveList()
 {
-    Operation operation(*this, Operation::Saves);
+    Begin(Call::Saves);
     SaveWaiting();
-    return mState.listSave == Save::Written;
+    return mState.list.save == Save::Written;
 }
 
 bool ProfileManager::SaveCurrent()
 {
-    Operation operation(*this, Operation::Saves);
+    Begin(Call::Saves);
+    return SaveRecord();
+}
+
+bool ProfileManager::SaveRecord()
+{
     State& s = mState;
-    if (s.recordSave == Save::Written)
-        s.recordSave = Save::Waits;
+    if (s.record.save == Save::Written)
+        s.record.save = Save::Waits;
     SaveWaiting();
-    return s.recordSave == Save::Written &&
+    return s.record.save == Save::Written &&
            std::all_of(s.held.begin(), s.held.end(), [](const auto& h) { return h.second.save == Save::Written; });
 }
 
 bool ProfileManager::SaveUnsaved()
 {
-    Operation operation(*this, Operation::Saves);
+    Begin(Call::Saves);
     SaveWaiting();
     return !IsSaveFailing();
 }
 
 ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
 {
-    Operation operation(*this, Operation::Reads);
+    Begin(Call::Reads);
     State& s = mState;
     if (!IsPlayerName(name))
         return AddResult::BadName;
-    if (IsIn(s.names, name))
-        return AddResult::Listed;
     // Who is listed changes only on the file's own list. With nobody listed
     // the new player is the one the game goes on with, put on the list file
     // once it can be read.
-    if (!s.names.empty() && !ReadListFirst())
+    if (!IsIn(s.list.names, name) && !s.list.names.empty() && !ReadListAgain())
         return AddResult::NotRead;
-    if (IsIn(s.names, name))
+    if (IsIn(s.list.names, name))
         return AddResult::Listed;
-    if (s.names.size() >= std::size_t(kMaxPlayers))
+    if (s.list.names.size() >= std::size_t(kMaxPlayers))
         return AddResult::Full;
     const State before = s;
     const RecordFileState there = LoadRecordOf(name);
     if (there == RecordFileState::Unreadable)
         return AddResult::NotRead;
-    const bool made = there != RecordFileState::Loaded;
-    if (made) {
+    const bool made = there == RecordFileState::Missing;
+    if (there != RecordFileState::Loaded) {
         ProfileRecord blank;
         blank.SetName(name);
-        const Kite::FileWriteResult written = WriteRecord(name, blank);
-        if (!written.IsDone()) {
-            NoteWriteFailure(PlayerPath(name), written);
+        Save save = Save::Written;
+        Write(name, blank, save);
+        if (save == Save::Failing)
             return AddResult::NotWritten;
-        }
-        MakeCurrent(blank, name, Save::Written);
+        MakeCurrent(blank, name, save);
     }
     // A record put back over a gone file that could not be written, or a
     // list that could not be: the player is not added after all, and leaves
     // no file of theirs behind.
-    if (s.recordSave != Save::Failing) {
-        s.names.push_back(name);
+    if (s.record.save != Save::Failing) {
+        s.list.names.push_back(name);
         ListChanged();
-        // A list not read yet is tried now, so that a failure is told.
-        if (!s.file) {
-            WriteList();
-            return AddResult::Added;
-        }
-        if (WriteList())
+        // A list file still Unread is tried now, so that a failure is told.
+        if (WriteList() || !s.list.file)
             return AddResult::Added;
     }
     mState = before;
@@ -581,21 +530,21 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
 
 bool ProfileManager::SelectUser(const std::string& name)
 {
-    Operation operation(*this, Operation::Reads);
+    Begin(Call::Reads);
     State& s = mState;
-    const auto listed = Find(s.names, name);
-    if (name.size() > std::size_t(ProfileRecord::kNameLength) || listed == s.names.end())
+    const auto listed = Find(s.list.names, name);
+    if (name.size() > std::size_t(ProfileRecord::kNameLength) || listed == s.list.names.end())
         return false;
     const std::string spelled = *listed;
     // The current player loads nothing, nor does the player whose record is
     // in memory (one just added): the record is their file, or newer than
     // it. A blank stand-in reads the file now.
-    const bool current = s.tie == Tie::Player && SameNameIgnoringCase(s.owner, spelled);
+    const bool current = s.record.tie == Tie::Player && SameNameIgnoringCase(s.record.owner, spelled);
     if (!current && LoadRecordOf(spelled) != RecordFileState::Loaded)
         return false;
-    if (!SameNameIgnoringCase(s.names.front(), spelled)) {
-        Erase(s.names, spelled);
-        s.names.insert(s.names.begin(), spelled);
+    if (!SameNameIgnoringCase(s.list.names.front(), spelled)) {
+        Erase(s.list.names, spelled);
+        s.list.names.insert(s.list.names.begin(), spelled);
         ListChanged();
     }
     return true;
@@ -604,41 +553,33 @@ bool ProfileManager::SelectUser(const std::string& name)
 void ProfileManager::Unlist(const std::string& name)
 {
     State& s = mState;
-    Erase(s.names, name);
+    Erase(s.list.names, name);
     s.held.erase(FoldCase(name));
     ListChanged();
-    if (s.tie != Tie::Nobody && SameNameIgnoringCase(s.owner, name)) {
+    if (s.record.tie != Tie::Nobody && SameNameIgnoringCase(s.record.owner, name)) {
         // Nothing of the deleted player's stays in memory, not even the name
         // the menu shows.
-        s.record = ProfileRecord();
-        s.record.SetName("");
-        s.tie = Tie::Gone;
-        s.recordSave = Save::Written;
+        s.record.value = ProfileRecord();
+        s.record.value.SetName("");
+        s.record.tie = Tie::Gone;
+        s.record.save = Save::Written;
     }
-}
-
-void ProfileManager::FollowFirstListed()
-{
-    const State& s = mState;
-    if (!s.names.empty() && !SameNameIgnoringCase(CurrentPlayer(), s.names.front()))
+    // The next listed player whose record loads follows a current one.
+    if (!s.list.names.empty() && !SameNameIgnoringCase(CurrentPlayer(), s.list.names.front()))
         ChooseCurrent(false);
 }
 
 bool ProfileManager::DeleteUser(const std::string& name)
 {
-    Operation operation(*this, Operation::Reads);
-    mDeleteProblem = FileProblem();
-    mDeleteProblem.kind = FileProblem::NotDeleted;
-    if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsIn(mState.names, name) || !ReadListFirst() ||
-        !IsIn(mState.names, name))
+    Begin(Call::Reads);
+    mDeleteProblem = {FileProblem::NotDeleted, "", ""};
+    if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsIn(mState.list.names, name) || !ReadListAgain() ||
+        !IsIn(mState.list.names, name))
         return false;
     // One file, one player, whatever spelling the list file has.
-    const std::string spelled = *Find(mState.names, name);
+    const std::string spelled = *Find(mState.list.names, name);
     const std::string path = PlayerPath(spelled);
-    Kite::FileWriteResult deleted;
-    deleted.status = Kite::FileWriteStatus::Missing;
-    if (IsPlayerName(spelled))
-        deleted = mFiles->Delete(path, mWait);
+    const Kite::FileWriteResult deleted = mFiles->Delete(path, mWait);
     if (!deleted.IsDone()) {
         mDeleteProblem.path = path;
         mDeleteProblem.reason = deleted.status == Kite::FileWriteStatus::Missing ? std::string("it is not there")
@@ -647,7 +588,6 @@ bool ProfileManager::DeleteUser(const std::string& name)
     }
     mReads[FoldCase(path)] = Read();
     Unlist(spelled);
-    FollowFirstListed();
     // The player is gone with the file, the next one current and first; a
     // list that cannot be written now waits and is tried again like every
     // failed save.
@@ -657,18 +597,14 @@ bool ProfileManager::DeleteUser(const std::string& name)
 
 bool ProfileManager::RemoveUser(const std::string& name)
 {
-    Operation operation(*this, Operation::Reads);
-    const auto listed = Find(mState.names, name);
-    if (listed == mState.names.end() || HoldsRecordOf(name))
+    Begin(Call::Reads);
+    const auto listed = Find(mState.list.names, name);
+    if (listed == mState.list.names.end() || HoldsRecordOf(name))
         return false;
     const std::string spelled = *listed;
-    const Read& there = ReadPlayer(spelled);
-    if (there.state == RecordFileState::Unreadable)
-        NoteReadProblem(PlayerPath(spelled), there.reason);
-    if (!IsGone(there.state))
+    if (!IsGone(FileOf(spelled)))
         return false;
     Unlist(spelled);
-    FollowFirstListed();
     return true;
 }
 

@@ -8,71 +8,63 @@
 //   0       int32    count of names
 //   4 + 7i  char[7]  name i, zero-padded (a 7-character name has no zero)
 //
-// Names. Two names are one player when they are one file: equal but for the
-// case of a-z (SameNameIgnoringCase), the one rule every call compares by.
+// Two names are one player when they are one file (SameNameIgnoringCase),
+// the one rule every call compares names by. Every write goes through a
+// temporary file that replaces the old one only once it is complete; a call
+// reads each file at most once, and its reads, writes and deletes share one
+// HeldFileWait.
 //
-// Files. Every write goes through a temporary file that replaces the old one
-// only once it is complete. An operation reads each file at most once and
-// its reads, writes and deletes share one HeldFileWait.
+//   a read finds  when                                   the game
+//   Loaded        a record, or a whole list              takes it
+//   Missing       not there, or a name that is no        a player is gone; a
+//                 player's (IsPlayerName): never opened  list is rebuilt (4.)
+//   Damaged       a player file under 36 bytes; a list   a player is gone; a
+//                 cut short, with a negative count or    list keeps its names
+//                 naming over kMaxListNames players      before the damage (2.)
+//   Unreadable    there, but held by another program,    never drops, deletes,
+//                 access denied, a folder in its place   rebuilds or writes
+//                                                        over it; ReadProblems
+// A file is Unread until this run reads it (not Unreadable) or writes it.
 //
-//   a read finds  when                                 what the game does
-//   Loaded        a record, or a whole list            takes it
-//   Missing       not there, or a name that is no      a player: gone; a list:
-//                 player's (IsPlayerName): never opened  rebuilt (below)
-//   Damaged       a player file under 36 bytes; a list a player: gone; a list:
-//                 cut short, with a negative count or  its names before the
-//                 naming over kMaxListNames players    damage, rebuilt (below)
-//   Unreadable    there, but held by another program,  never dropped, deleted,
-//                 access denied, a folder in its place rebuilt or written over;
-//                                                      named in ReadProblems()
-// A file is Unread while no read in this run found it Loaded, Missing or
-// Damaged and the run has not written it.
-//
-// The reading of the list file, at the start and at every later LoadList,
-// at every list save, and before the first change of who is listed:
+// The reading of the list file (every LoadList, list save, NEW and DELETE):
 //   1. the file's names, each file once, only names a player can have;
-//   2. a Damaged file keeps the players who are there (their file Loaded or
-//      Unreadable, or the run holds their record); a whole one drops gone
-//      players in front of the first whose record loads;
-//   3. this run's changes since the file it last read or wrote go on top:
-//      players it added stay, players it took off or deleted stay off;
-//   4. a Missing or Damaged file, or one that keeps nobody, takes the players
-//      whose files are there and unlisted, a-z, up to kMaxPlayers in all;
+//   2. Damaged: the players who are there (a file Loaded or Unreadable, or a
+//      record the run holds); whole: gone players in front of the first
+//      whose record loads are dropped;
+//   3. once a LoadList chose, the list in memory keeps its order and the
+//      names this run added; players another program added, or who are
+//      there again, come behind; a name another program took off stays
+//      while that player is there;
+//   4. Missing, Damaged, or nobody kept at the start: the players whose
+//      files are there, a-z, up to kMaxPlayers in all;
 //   5. every record the run holds (HoldsRecordOf) whose file is gone is put
-//      back there and its player listed; where it cannot be written, the
-//      record is Failing.
-// Only the start's LoadList and its Retry (a LoadList while none has read
-// every file it needed, and no other call came) choose who is current: the
-// first player kept whose record loads, put first. Every later reading
-// keeps the current player and their record, first, whatever order the
-// file has. Who is current changes otherwise only by the player's own calls:
-// AddUser with SelectUser, SelectUser, DeleteUser, RemoveUser,
-// LoadFirstRecord after a delete; a blank StandIn ends with its player.
-// While the list file is Unread, the list in memory stands in from the
-// player files (the one written last first, then a-z); adding or deleting
-// is refused then (NotRead), but for the first player when nobody is listed.
+//      back and its player listed; where it cannot be, it is Failing.
+// Only the start's LoadList and its Retry (no LoadList read every file it
+// needed yet, and no other call came) choose who is current: the first player
+// kept whose record loads, put first. Later readings keep the current player,
+// first. Who is current changes otherwise only by the player's calls (AddUser
+// with SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord), and
+// a StandIn ends with its player. While the list file is Unread the list
+// stands in from the player files (the one written last first, then a-z),
+// and adding or deleting is refused (NotRead) but for a first player.
 //
-// Saves. The list, the current record and the records the run holds of other
-// players each have one save state: Written (the file holds it), Waits (the
-// file lacks it) or Failing (its last save failed or was refused: told by
-// IsSaveFailing and SaveProblem). Every save of any kind, and every LoadList,
-// writes what Waits or is Failing; SaveCurrent writes the record as well.
-// The list Waits when the list in memory holds a name the file lacks, and,
-// once the game went on (a call other than LoadList came), when the file
-// does not name the current player first; missing players dropped from a
-// whole file wait for the next change. A list written holds the current
-// player and at most kMaxListNames names: names without a file give way
-// first. A save that answered true left what it saved on the disk.
+// The list, the record and the other records the run holds each have one
+// Save: Written (the file holds it), Waits (the file lacks it) or Failing
+// (its last save failed or was refused: IsSaveFailing, SaveProblem). Every
+// save and every LoadList writes what Waits or Fails. The list Waits when it
+// holds a name the file lacks, after this run's own change, and, once the
+// game went on (a call other than LoadList), when the file names another
+// player first; gone players dropped from a whole file wait. A list written
+// names the current player and at most kMaxListNames: names without a file
+// give way first.
 //
-//   the record (Tie)  SaveCurrent                       a reading
-//   Nobody            written under its own name where  -
-//                     no player file lies (and then
-//                     listed); else refused
-//   Player            written to that player's file     keeps it, put back
-//                                                       over a gone file
-//   StandIn           refused (blank, for a player      a gone file drops
-//                     whose file is Unread)             them
-//   Gone              refused (the player was deleted)  -
+//   the record (Tie)  SaveCurrent                          a reading
+//   Nobody            written under its name where no      -
+//                     player file lies, and listed; else
+//                     refused
+//   Player            written to that player's file        keeps it, put back
+//   StandIn           refused (blank; their file Unread)   a gone file ends it
+//   Gone              refused (the player was deleted)     -
 #pragma once
 
 #include "core/FileRead.h"
@@ -122,74 +114,67 @@ public:
     // that record back. With no list file and no player file nothing is
     // written (a first start). True when someone is listed.
     bool LoadList();
-    // Makes the first listed player whose record loads current, as the start
-    // does with the list in memory, saves that record, and returns whether
-    // the list holds anyone. For the user manager after a deletion.
+    // Makes the first listed player whose record loads current and saves
+    // that record; true when someone is listed. The user manager's, after a
+    // deletion.
     bool LoadFirstRecord();
     // Writes what waits; true when the list is Written. False when it could
     // not be written or is held back (a list file Unread that cannot be
     // read): the previous file stays, and IsSaveFailing and SaveProblem tell.
     bool SaveList();
     // Writes the record to the current player's file, and what else waits.
-    // False when the record or another player's record is not written: the
-    // save is refused (a stand-in, a gone player's record, a default record
-    // where a player file lies) or fails; the record in memory stays as it
-    // is (IsSaveFailing, SaveProblem).
+    // False when a record is not written: refused (a stand-in, a gone
+    // player's record, a default record where a player file lies) or failed;
+    // the record in memory stays (IsSaveFailing, SaveProblem).
     bool SaveCurrent();
     // Writes what waits. True when nothing waits or fails any more.
     bool SaveUnsaved();
     // A new player: the record of the file of that name when it loads, or
-    // the one this run holds for them (a player who fell off the list gets
-    // their progress back); else a default record is written there, but
-    // never over an Unreadable file (NotRead). That record is then the one in
-    // memory, the name is appended and the list saved; the caller selects
-    // the new player next. On any result but Added the list and the record
-    // are as they were before the call (a list file read first is taken),
-    // and a default record the call wrote is deleted again.
+    // the one this run holds (a player who fell off the list gets their
+    // progress back); else a default record is written there, never over an
+    // Unreadable file (NotRead). That record is then in memory, the name
+    // appended and the list saved; the caller selects the new player next.
+    // On any other result the list and the record are as before (a list file
+    // read first is taken), and a file the call made is deleted again.
     AddResult AddUser(const std::string& name);
     // Makes a listed player current: loads their file (or the record this
-    // run holds for them) and moves the name to the front, a choice that
-    // waits to be written with the list. Selecting the current player loads
-    // nothing, unless a blank stand-in is current: the file is read then.
-    // False for an unknown name, a name over 7 characters, an empty list, or
-    // a file that is not Loaded (Unreadable ones in ReadProblems); on failure
-    // nothing changes.
+    // run holds) and moves the name to the front; the list then Waits. The
+    // current player loads nothing, but for a stand-in, whose file is read.
+    // False, changing nothing, for an unknown name, a name over 7 characters,
+    // or a file not Loaded (Unreadable ones in ReadProblems).
     bool SelectUser(const std::string& name);
     // Deletes a listed player's file and, when that worked, takes the name
-    // off the list (the next player becomes current when it was the current
-    // one) and saves the list; true then, also when the list could not be
-    // written (it is Failing). A list file Unread is read first. False,
-    // changing nothing, when it cannot be read (ReadProblems), when the name
-    // is not listed (also once the list file read in the call does not list
-    // it: GetNames tells), or when the file could not be deleted (held,
-    // missing, denied; DeleteProblem says which file and why).
+    // off the list (the next player current when it was the current one) and
+    // saves the list; true then, also when the list is Failing. The list file
+    // is read first. False, changing nothing, when it cannot be read
+    // (ReadProblems), the name is not listed (also once the list file read
+    // in the call does not list it), or the file could not be deleted
+    // (DeleteProblem says which file and why).
     bool DeleteUser(const std::string& name);
-    // Takes off the list a player whose file is missing or damaged; the file
-    // is left as it is (nothing of a player's is in it, and a new player of
-    // that name replaces it). When that player was current, the next listed
-    // player whose record loads becomes current; an emptied list leaves a
-    // record that is never written. False, changing nothing, for an unknown
-    // name, a player whose record this run holds, or a file that loads or is
-    // Unreadable (ReadProblems).
+    // Takes off the list a player whose file is gone; the file is left as it
+    // is (a new player of that name replaces it). When that player was
+    // current, the next listed player whose record loads is current. False,
+    // changing nothing, for an unknown name, a player whose record this run
+    // holds, or a file Loaded or Unreadable (ReadProblems).
     bool RemoveUser(const std::string& name);
 
-    int GetUserCount() const { return int(mState.names.size()); }
+    int GetUserCount() const { return int(mState.list.names.size()); }
     // Empties the list in memory; the record stays its player's.
-    void ClearList() { mState.names.clear(); }
+    void ClearList() { mState.list.names.clear(); }
     // The names in list order; the first one is the current player (but
     // between AddUser and SelectUser).
-    const std::vector<std::string>& GetNames() const { return mState.names; }
+    const std::vector<std::string>& GetNames() const { return mState.list.names; }
     // The player the record belongs to: the one the game is playing, also a
     // blank stand-in; empty before the first load and after the current
     // player was deleted.
     std::string CurrentPlayer() const;
 
     // A copy of the current record.
-    ProfileRecord GetRecord() const { return mState.record; }
+    ProfileRecord GetRecord() const { return mState.record.value; }
     // Replaces the record in memory; written by the next save.
     void SetRecord(const ProfileRecord& record);
 
-    // The files that the last operation (but for SaveList, SaveCurrent and
+    // The files that the last call (but for SaveList, SaveCurrent and
     // SaveUnsaved) found there but could not read, each once.
     const std::vector<FileProblem>& ReadProblems() const { return mReadProblems; }
     // A save failed or was refused and nothing has been saved in its place
@@ -208,7 +193,7 @@ public:
     const FileProblem& PassedOver() const { return mPassedOver; }
     // The current player's file is Unread (it could not be read): the record
     // in memory is a blank stand-in under their name, never written.
-    bool IsCurrentUnread() const { return mState.tie == Tie::StandIn; }
+    bool IsCurrentUnread() const { return mState.record.tie == Tie::StandIn; }
 
     // Whether name can be a player's, as Windows names files: 1 to 7 of the
     // characters the name entry takes (A-Z, a-z, 0-9, space, "!"), and not
@@ -249,8 +234,6 @@ private:
         std::vector<std::string> names;                    // the list's, before any damage
         ProfileRecord record;                              // a player's, Loaded only
     };
-    // A record of a player who is not current, the last this run read or
-    // wrote of them.
     struct Held
     {
         std::string name;
@@ -261,43 +244,37 @@ private:
     struct State
     {
         // The list: its names (the first the current player's but between
-        // AddUser and SelectUser), the file as this run last read or wrote it
-        // (none while it is Unread), and whether it waits to be written.
-        std::vector<std::string> names;
-        std::optional<Read> file;
-        Save listSave = Save::Written;
-
+        // AddUser and SelectUser), its file as this run last read or wrote
+        // it (none while Unread), and whether it waits to be written.
+        struct List
+        {
+            std::vector<std::string> names;
+            std::optional<Read> file;
+            Save save = Save::Written;
+        } list;
         // The record: whose, and whether it waits to be written.
-        ProfileRecord record;
-        Tie tie = Tie::Nobody;
-        std::string owner;         // the player the record belongs to (not Nobody)
-        std::string unreadReason;  // StandIn: why the owner's file is Unread
-        Save recordSave = Save::Written;
-
+        struct Record
+        {
+            ProfileRecord value;
+            Tie tie = Tie::Nobody;
+            std::string owner;         // the player it belongs to (not Nobody)
+            std::string unreadReason;  // StandIn: why the owner's file is Unread
+            Save save = Save::Written;
+        } record;
         Start start = Start::Choosing;
-        // The records of other players that this run holds, by FoldCase.
+        // The records this run holds of players who are not current, by
+        // FoldCase: the last it read or wrote of each.
         std::map<std::string, Held> held;
     };
 
-    // Marks one public operation for as long as it lives; the outermost one
-    // starts afresh: no reads, a full wait, and (but for a save) no read
-    // problems. Any operation but LoadList is the game going on.
-    class Operation
-    {
-    public:
-        enum Kind {
-            Load,
-            Reads,
-            Saves
-        };
-        Operation(ProfileManager& manager, Kind kind);
-        ~Operation();
-        Operation(const Operation&) = delete;
-        Operation& operator=(const Operation&) = delete;
-
-    private:
-        ProfileManager& mManager;
+    // A public call starts afresh: no reads, a full wait, and (but for a
+    // save) no read problems. Any call but LoadList is the game going on.
+    enum class Call {
+        Load,
+        Reads,
+        Saves
     };
+    void Begin(Call call);
 
     std::string ListPath() const { return mFolder + "profile.dat"; }
     std::string PlayerPath(const std::string& name) const { return PlayerFilePath(mFolder, name); }
@@ -307,11 +284,15 @@ private:
     static std::string FoldCase(const std::string& text);
     // The names of a list file's bytes, and whether they are damaged.
     static Read ParseList(const std::vector<std::uint8_t>& bytes);
-    // The reads of this operation, each file read once.
-    const Read& ReadList();
-    const Read& ReadPlayer(const std::string& name);
+    // What a read of the file at path (key: FoldCase of it) finds.
+    Read Parse(const std::string& key, const std::vector<std::uint8_t>& bytes) const;
+    // The reads of this call, each file read once; a name that can be no
+    // player's (one a damaged list holds) names no file and is never opened.
+    const Read& ReadFile(const std::string& path, bool opens);
+    const Read& ReadList() { return ReadFile(ListPath(), true); }
+    const Read& ReadPlayer(const std::string& name) { return ReadFile(PlayerPath(name), IsPlayerName(name)); }
     // Writes that keep those reads true. A file that could not be read or
-    // written in this operation is not tried again in it; a name that is no
+    // written in this call is not tried again in it; a name that is no
     // player's is never opened.
     Kite::FileWriteResult WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
     Kite::FileWriteResult WriteRecord(const std::string& name, const ProfileRecord& record);
@@ -320,18 +301,14 @@ private:
     bool HoldsRecordOf(const std::string& name) const;
     // The list in memory changed: it waits to be written (unless it fails).
     void ListChanged();
-    // The current player once a LoadList chose them; empty before.
-    std::string ChosenPlayer() const;
-    // Makes name's record the one in memory: the current one when it is
-    // newer than the file, a held one that failed to be written, the file
-    // when it loads, or a held one when the file is not Loaded (put back
-    // there when it is gone or damaged). Else the record stays as it was.
+    // Makes name's record the one in memory: the current or a held one not
+    // Written, the file when it loads, or a held one (put back over a gone
+    // file). Else the record stays as it was.
     RecordFileState LoadRecordOf(const std::string& name);
     // The record of name in memory from now on; the one it replaces is held.
     void MakeCurrent(const ProfileRecord& record, const std::string& name, Save save);
-    // Writes a held record back over a file that is gone or damaged (save
-    // becomes Failing when it cannot be); true when the file holds a record.
-    bool PutBack(const std::string& name, const ProfileRecord& record, Save& save);
+    // Writes name's record; save becomes Written, or Failing (noted).
+    void Write(const std::string& name, const ProfileRecord& record, Save& save);
     // Every record the run holds is put back where its file is gone or
     // damaged, and its player listed.
     void ListHeld();
@@ -341,28 +318,26 @@ private:
     // Keeps the chosen player current where listed (when keep), or walks the
     // list from the front until a player loads and moves them to the front.
     void ChooseCurrent(bool keep);
-    // Appends to names the players whose files are there and who are not in
-    // it, a-z (the one written last first, when newestFirst), while names
-    // holds fewer than kMaxPlayers.
+    // Appends the players whose files are there and unlisted, a-z (the one
+    // written last first, when newestFirst), up to kMaxPlayers names.
     void AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst);
-    // The list file's reading becomes the list (see the head of this file),
-    // with this run's changes since the file it last read or wrote on top,
-    // the chosen player first and every held player put back and listed.
+    // The list file's reading (steps 1 to 5 above) becomes the list.
     void AdoptList(const Read& read);
-    // A list file not read in this run is read and adopted. False while it
-    // cannot be read (noted).
-    bool ReadListFirst();
+    // The list file is read and adopted. False while it is Unread and cannot
+    // be read (noted).
+    bool ReadListAgain();
     // Writes what waits: held records, the current record, the list.
     void SaveWaiting();
     bool WriteList();
     bool WriteCurrent();
     // Saves the current record after a load, unless there is nothing new to
-    // write (a stand-in, or its file could not be read in this operation).
+    // write (a stand-in, or its file could not be read in this call).
     void WriteBack();
-    // Takes name off the list; the record of that player is Gone.
+    // SaveCurrent within a call.
+    bool SaveRecord();
+    // Takes name off the list; the record of that player is Gone, and the
+    // first listed player whose record loads is current.
     void Unlist(const std::string& name);
-    // When the record is not the first listed player's: ChooseCurrent.
-    void FollowFirstListed();
     void Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
     void NoteReadProblem(const std::string& path, const std::string& reason);
     void NoteWriteFailure(const std::string& path, const Kite::FileWriteResult& result);
@@ -371,14 +346,13 @@ private:
     std::unique_ptr<PlayerFolder> mOwnFiles;
     PlayerFolder* mFiles;
     State mState;
-    // Reports of the last operation.
+    // Reports of the last call.
     std::vector<FileProblem> mReadProblems;
     FileProblem mSaveProblem;
     FileProblem mDeleteProblem;
     FileProblem mPassedOver;
-    // The running operation; its files are keyed by FoldCase.
-    int mDepth = 0;
-    Operation::Kind mKind = Operation::Reads;
+    // The running call; its files are keyed by FoldCase.
+    Call mCall = Call::Reads;
     Kite::HeldFileWait mWait;
     std::map<std::string, Read> mReads;
     std::map<std::string, std::string> mBlocked;  // why it could not be read or written

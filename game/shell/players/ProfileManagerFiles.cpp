@@ -1,5 +1,5 @@
-// ProfileManager: the files of one operation, each read at most once and
-// written through the folder with the operation's one wait, what it could
+// ProfileManager: the files of one call, each read at most once and
+// written through the folder with the call's one wait, what it could
 // not read or write, the list file's bytes, and the names a player can have.
 #include "game/shell/players/ProfileManager.h"
 
@@ -52,9 +52,8 @@ bool ProfileManager::IsPlayerName(const std::string& name)
     }
     // A device answers to its name in any folder, with any extension, in any
     // case and with trailing spaces or dots: "aux .pf" opens the serial port.
-    std::string stem = FoldCase(name.substr(0, name.find('.')));
-    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
-        stem.pop_back();
+    std::string stem = FoldCase(name);
+    stem.erase(stem.find_last_not_of(' ') + 1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
         if (stem == device)
             return false;
@@ -62,39 +61,32 @@ bool ProfileManager::IsPlayerName(const std::string& name)
     return !(numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0));
 }
 
-ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mManager(manager)
+void ProfileManager::Begin(Call call)
 {
-    if (mManager.mDepth++ > 0)
-        return;
-    mManager.mKind = kind;
-    if (kind != Saves)
-        mManager.mReadProblems.clear();
-    ProfileManager::State& s = mManager.mState;
+    mCall = call;
+    if (call != Call::Saves)
+        mReadProblems.clear();
     // Once the game goes on, the current player's place first is news for
     // a list file that names another first.
-    const std::string current = mManager.CurrentPlayer();
-    if (kind != Load && s.start != Start::WentOn && s.file && !current.empty() &&
-        (s.file->names.empty() || !SameNameIgnoringCase(s.file->names.front(), current)))
-        mManager.ListChanged();
-    if (kind != Load)
+    State& s = mState;
+    const std::string current = CurrentPlayer();
+    if (call != Call::Load && s.start != Start::WentOn && s.list.file && !current.empty() &&
+        (s.list.file->names.empty() || !SameNameIgnoringCase(s.list.file->names.front(), current)))
+        ListChanged();
+    if (call != Call::Load)
         s.start = Start::WentOn;
-    mManager.mWait = Kite::HeldFileWait();
-    mManager.mReads.clear();
-    mManager.mBlocked.clear();
-}
-
-ProfileManager::Operation::~Operation()
-{
-    --mManager.mDepth;
+    mWait = Kite::HeldFileWait();
+    mReads.clear();
+    mBlocked.clear();
 }
 
 void ProfileManager::NoteReadProblem(const std::string& path, const std::string& reason)
 {
     // A save's reads are told by the save's own problem.
-    if (mKind == Operation::Saves)
+    if (mCall == Call::Saves)
         return;
     for (const FileProblem& known : mReadProblems)
-        if (FoldCase(known.path) == FoldCase(path))
+        if (SameNameIgnoringCase(known.path, path))
             return;
     mReadProblems.push_back({FileProblem::NotRead, path, reason});
 }
@@ -108,7 +100,7 @@ void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileW
 
 void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
 {
-    mState.recordSave = Save::Failing;
+    mState.record.save = Save::Failing;
     mSaveProblem = {kind, path, reason};
 }
 
@@ -131,40 +123,29 @@ ProfileManager::Read ProfileManager::ParseList(const std::vector<std::uint8_t>& 
     return list;
 }
 
-const ProfileManager::Read& ProfileManager::ReadList()
+ProfileManager::Read ProfileManager::Parse(const std::string& key, const std::vector<std::uint8_t>& bytes) const
 {
-    const std::string key = FoldCase(ListPath());
-    const auto known = mReads.find(key);
-    if (known != mReads.end())
-        return known->second;
-    Read list;
-    const Kite::FileReadResult read = mFiles->Read(ListPath(), kMaxListBytes, mWait);
-    if (read.IsUnreadable()) {
-        list.state = RecordFileState::Unreadable;
-        list.reason = Kite::DescribeReadFailure(read);
-        mBlocked[key] = list.reason;
-    } else if (read.status != Kite::FileReadStatus::Missing) {
-        list = ParseList(read.bytes);
-    }
-    return mReads[key] = list;
+    if (key == FoldCase(ListPath()))
+        return ParseList(bytes);
+    Read read;
+    read.state = read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
+    return read;
 }
 
-const ProfileManager::Read& ProfileManager::ReadPlayer(const std::string& name)
+const ProfileManager::Read& ProfileManager::ReadFile(const std::string& path, bool opens)
 {
-    const std::string key = FoldCase(PlayerPath(name));
+    const std::string key = FoldCase(path);
     const auto known = mReads.find(key);
     if (known != mReads.end())
         return known->second;
+    const std::size_t cap = key == FoldCase(ListPath()) ? kMaxListBytes : ProfileRecord::kSize;
+    const Kite::FileReadResult result = opens ? mFiles->Read(path, cap, mWait) : Kite::FileReadResult();
     Read read;
-    // A name a damaged list holds that can be no player's (a control
-    // character, ?, or one that leads out of the folder) names no file.
-    if (IsPlayerName(name)) {
-        const RecordLoadResult result =
-            read.record.TakeRead(mFiles->Read(PlayerPath(name), ProfileRecord::kSize, mWait));
-        read.state = result.state;
-        read.reason = result.reason;
-        if (read.state == RecordFileState::Unreadable)
-            mBlocked[key] = read.reason;
+    if (result.IsUnreadable()) {
+        read.state = RecordFileState::Unreadable;
+        read.reason = mBlocked[key] = Kite::DescribeReadFailure(result);
+    } else if (result.IsRead()) {
+        read = Parse(key, result.bytes);
     }
     return mReads[key] = read;
 }
@@ -174,20 +155,13 @@ Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const s
     Kite::FileWriteResult result;
     const std::string key = FoldCase(path);
     if (mBlocked.count(key) != 0)
-        return result;  // failed, with the reason the operation met before
+        return result;  // failed, with the reason the call met before
     result = mFiles->Write(path, bytes, mWait);
     if (!result.IsDone()) {
         mBlocked[key] = Kite::DescribeWriteFailure(result);
         return result;
     }
-    // What was written is what a read would find.
-    if (key == FoldCase(ListPath())) {
-        mReads[key] = ParseList(bytes);
-    } else {
-        Read& read = mReads[key] = Read();
-        read.state =
-            read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
-    }
+    mReads[key] = Parse(key, bytes);  // what a read would find
     return result;
 }
 
