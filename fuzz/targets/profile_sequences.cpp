@@ -45,7 +45,8 @@
 // - held: every record the run saved is in its player's file and, with the
 //   list file as the game last wrote it, that player is listed there; unless
 //   another program changed that file or the list since the game last wrote
-//   the list (the game has not looked since).
+//   the list (the game has not looked since), or holds the file or put a
+//   folder in its place (named to the player at each reading).
 //
 // At each start:
 // - restart: with the list file as the game last wrote it (no other program
@@ -657,7 +658,11 @@ private:
             if (TouchedSince(leaf, mListWrittenAt))
                 continue;
             // The record, in whichever form the file holds it.
+            // A file another program holds or put a folder in place of is
+            // named to the player at every reading, never written over.
             const ModelFolder::File* file = mFolder.Find(leaf);
+            if (file != nullptr && (file->held || file->folder))
+                continue;
             Garden::ProfileRecord there, record;
             record.Decode(saved.record.data(), saved.record.size());
             if (file == nullptr || file->folder || !there.Decode(file->Data().data(), file->Data().size()) ||
