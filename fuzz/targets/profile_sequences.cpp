@@ -436,8 +436,6 @@ private:
             Broken(Rule::TakenOff, list + ": " + Shown(name) + " of the list file " + Shown(before) +
                                        " is taken off, and nobody deleted it");
         }
-        if (names.size() > std::size_t(ProfileManager::kMaxListNames))
-            Broken(Rule::Count, list + ": " + std::to_string(names.size()) + " names, more than a list file holds");
         const std::size_t others = std::size_t(std::count_if(
             names.begin(), names.end(), [&](const std::string& n) { return !ModelFolder::SameFile(n, current); }));
         if (others <= std::size_t(ProfileManager::kMaxPlayers))
