@@ -320,6 +320,12 @@ public:
         const bool list = Key(leaf) == Key(kListFile);
         if (list && !mListRead)
             Broken(Rule::UnreadList, "the list file is written before it was read in this run");
+        const std::uint32_t count = bytes.size() < 4
+                                        ? 0
+                                        : std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                              std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+        if (list && count > 64)
+            Broken(Rule::Count, "a list of " + std::to_string(count) + " names written, more than its reader takes");
         if (!list)
             CheckRecordWrite(leaf, file, bytes);
         const std::vector<std::string> replaced =

@@ -45,7 +45,8 @@
 // - held: every record the run saved is in its player's file and, with the
 //   list file as the game last wrote it, that player is listed there; unless
 //   another program changed that file or the list since the game last wrote
-//   the list (the game has not looked since).
+//   the list (the game has not looked since), or holds the file or put a
+//   folder in its place (named to the player at each reading).
 //
 // At each start:
 // - restart: with the list file as the game last wrote it (no other program
@@ -435,8 +436,6 @@ private:
             Broken(Rule::TakenOff, list + ": " + Shown(name) + " of the list file " + Shown(before) +
                                        " is taken off, and nobody deleted it");
         }
-        if (names.size() > std::size_t(ProfileManager::kMaxListNames))
-            Broken(Rule::Count, list + ": " + std::to_string(names.size()) + " names, more than a list file holds");
         const std::size_t others = std::size_t(std::count_if(
             names.begin(), names.end(), [&](const std::string& n) { return !ModelFolder::SameFile(n, current); }));
         if (others <= std::size_t(ProfileManager::kMaxPlayers))
@@ -657,7 +656,11 @@ private:
             if (TouchedSince(leaf, mListWrittenAt))
                 continue;
             // The record, in whichever form the file holds it.
+            // A file another program holds or put a folder in place of is
+            // named to the player at every reading, never written over.
             const ModelFolder::File* file = mFolder.Find(leaf);
+            if (file != nullptr && (file->held || file->folder))
+                continue;
             Garden::ProfileRecord there, record;
             record.Decode(saved.record.data(), saved.record.size());
             if (file == nullptr || file->folder || !there.Decode(file->Data().data(), file->Data().size()) ||

@@ -208,6 +208,13 @@ TEST_F(LaterReadings, TheCaseOfANameNeverPutsABlankRecordOverAPlayer)
         EXPECT_EQ(5, pm.GetRecord().money);
         EXPECT_EQ(5, Money("Player"));
         EXPECT_EQ(1, pm.GetUserCount());
+        // The list in memory emptied and the file gone again: the first
+        // player "Player" is still the current "player", with the record.
+        pm.ClearList();
+        Remove("Player.pf");
+        EXPECT_EQ(ProfileManager::AddResult::Added, pm.AddUser("Player"));
+        EXPECT_EQ(5, pm.GetRecord().money);
+        EXPECT_EQ(5, Money("Player"));
     }
 }
 
