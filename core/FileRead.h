@@ -61,11 +61,13 @@ struct FileReadResult
     bool IsUnreadable() const { return status == FileReadStatus::Held || status == FileReadStatus::Failed; }
 };
 
-// The waiting that the reads making up one operation may spend, in all, on
-// files that other programs hold: one budget of pauses (kHeldFileTries - 1
-// of kHeldFilePauseMs, about a second) shared by every read given it, so
-// that many held files cost no more than one before the player hears of
-// them. One thread at a time.
+// The waiting that the reads, writes and deletes making up one operation may
+// spend, in all, on files that other programs hold: one budget of pauses
+// (kHeldFileTries - 1 of kHeldFilePauseMs, about a second) shared by every
+// read (ReadFileCapped) and every replace and delete given it
+// (ReplaceFileContent, DeleteFileWaiting in core/FileReplace.h), so that many
+// held files cost no more than one before the player hears of them. One
+// thread at a time.
 class HeldFileWait
 {
 public:

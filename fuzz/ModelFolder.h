@@ -92,6 +92,7 @@ public:
         };
         Kind kind = Read;
         std::vector<std::string> names;          // Read, Written: the list's names; Deleted: the player
+        std::vector<std::string> replaced;       // Written: the names of the file written over
         std::string current;                     // Written: the manager's current player as it wrote
         std::shared_ptr<const Content> folder;   // Read: as read; Written: just after
         std::shared_ptr<const Records> records;  // Read, Written: those the game held then
@@ -232,6 +233,7 @@ public:
     void Operation()
     {
         mReads.clear();
+        mMade.clear();
         mWait = nullptr;
     }
     // A new run of the game: nothing of the list read yet, no record held.
@@ -239,9 +241,24 @@ public:
     {
         mListRead = false;
         mRecords.clear();
+        mSaved.clear();
     }
     // The game let go of name's record (a player taken off as missing).
-    void Forget(const std::string& name) { mRecords.erase(Key(name)); }
+    void Forget(const std::string& name)
+    {
+        mRecords.erase(Key(name));
+        mSaved.erase(Key(name));
+    }
+    // The last record the game wrote to each player's file in this run where
+    // it wrote one the file did not hold, by Key of the name, and the
+    // folder's clock then; a file the game deleted is no longer the game's.
+    struct Saved
+    {
+        std::string name;
+        Bytes record;
+        std::uint64_t written = 0;
+    };
+    const std::map<std::string, Saved>& SavedRecords() const { return mSaved; }
     // No read of the list file in this run found it there and readable, or gone.
     bool ListUnread() const { return !mListRead; }
     int failedWrites = 0;  // in this step
@@ -303,12 +320,32 @@ public:
         const bool list = Key(leaf) == Key(kListFile);
         if (list && !mListRead)
             Broken(Rule::UnreadList, "the list file is written before it was read in this run");
+        const std::uint32_t count = bytes.size() < 4
+                                        ? 0
+                                        : std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                              std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+        if (list && count > 64)
+            Broken(Rule::Count, "a list of " + std::to_string(count) + " names written, more than its reader takes");
         if (!list)
             CheckRecordWrite(leaf, file, bytes);
+        const std::vector<std::string> replaced =
+            list && file != nullptr && !file->folder ? ListNames(file->Data()) : std::vector<std::string>();
+        if (!list && file == nullptr)
+            mMade.insert(Key(leaf));
         Put(leaf, bytes);
+        // Progress: a record the file did not hold (a record written back
+        // as it was read is none).
+        const bool progress = file == nullptr || file->folder || file->Data() != bytes;
+        if (!list && (progress || mSaved.count(Key(leaf.substr(0, leaf.size() - 3))) != 0)) {
+            const std::string name = leaf.substr(0, leaf.size() - 3);
+            mSaved[Key(name)] = {name, bytes, mContent.clock};
+        }
         Hold(leaf, bytes);
-        if (list)
+        if (list) {
             Keep(ListEvent::Written, ListNames(bytes), currentPlayer ? currentPlayer() : std::string());
+            if (mKeepsEvents)
+                mEvents.back().replaced = replaced;
+        }
         result.status = Kite::FileWriteStatus::Done;
         return result;
     }
@@ -316,7 +353,9 @@ public:
     Kite::FileWriteResult Delete(const std::string& path, Kite::HeldFileWait& wait) override
     {
         const std::string leaf = Leaf(path, wait);
-        if (mStep != Step::Delete || Key(leaf) != Key(mDeleting + ".pf"))
+        // A call may take back a file it made itself (a new player refused).
+        const bool made = mMade.count(Key(leaf)) != 0;
+        if (!made && (mStep != Step::Delete || Key(leaf) != Key(mDeleting + ".pf")))
             Broken(Rule::Deleted, "a file is deleted that the player did not delete: " + Printable(leaf));
         Kite::FileWriteResult result;
         File* file = IsFileName(leaf) ? Find(leaf) : nullptr;
@@ -326,9 +365,12 @@ public:
             result.status = result.systemError == EBUSY ? Kite::FileWriteStatus::Held : Kite::FileWriteStatus::Failed;
         } else {
             Remove(leaf);
-            mRecords.erase(Key(mDeleting));
+            const std::string name = leaf.substr(0, leaf.size() - 3);
+            mRecords.erase(Key(name));
+            mSaved.erase(Key(name));
             result.status = Kite::FileWriteStatus::Done;
-            Keep(ListEvent::Deleted, {mDeleting}, std::string());
+            if (!made)
+                Keep(ListEvent::Deleted, {mDeleting}, std::string());
         }
         return result;
     }
@@ -464,11 +506,18 @@ private:
 
     // No intact player file is written over by a blank record or by an older
     // one: the fuzzer's records only ever gain money.
-    static void CheckRecordWrite(const std::string& leaf, const File* file, const Bytes& bytes)
+    void CheckRecordWrite(const std::string& leaf, const File* file, const Bytes& bytes) const
     {
-        Garden::ProfileRecord now, written;
+        Garden::ProfileRecord now, written, saved;
         if (!written.Decode(bytes.data(), bytes.size()))
             Broken(Rule::Record, "a player file written that is no record: " + Printable(leaf));
+        // Where the file is gone or damaged, the record this run saved there
+        // last stands for it.
+        const auto last = mSaved.find(Key(leaf.substr(0, leaf.size() - 3)));
+        if (last != mSaved.end() && saved.Decode(last->second.record.data(), last->second.record.size()) &&
+            written.money < saved.money)
+            Broken(Rule::Record, "an older record (" + std::to_string(written.money) + ") written to " +
+                                     Printable(leaf) + " where this run saved " + std::to_string(saved.money));
         if (file == nullptr || file->folder || !now.Decode(file->Data().data(), file->Data().size()))
             return;
         Garden::ProfileRecord blank;
@@ -490,6 +539,8 @@ private:
     Step mStep = Step::Other;
     std::string mDeleting;
     std::set<std::string> mReads;
+    std::set<std::string> mMade;  // player files this call wrote where none was
+    std::map<std::string, Saved> mSaved;
     Kite::HeldFileWait* mWait = nullptr;
     bool mListRead = false;
 };

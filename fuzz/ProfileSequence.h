@@ -20,12 +20,14 @@ enum Op {
     // What other programs do, between the game's calls:
     HOLD,     // a file held without sharing, or let go
     FOLDER,   // a folder put where a file should be, or taken away
-    ERASE,    // a file deleted
+    ERASE,    // byte 2 modulo 4: 0 a file deleted; 1 a file and the list deleted; 2 the list written
+              // again in the reverse order; 3 the list written again with its lines in the other case
     CUT,      // a file cut to byte 2 modulo 48 bytes
     GARBAGE,  // the list filled with byte 2 (odd: times 4096) bytes of garbage; a player's file with fewer
               // than 36
     APPEAR,   // a file for a player the game does not list, with more money than any before
-    LIST,     // a list of the names byte 1 + i for each bit i of byte 2
+    LIST,     // a list of the names byte 1 + i for each bit i of byte 2; with byte 2 zero and byte 1
+              // odd, a list of 64: names byte 1 and byte 1 + 1 around 62 names without files
     OP_COUNT
 };
 

@@ -18,9 +18,11 @@ enum class Rule {
     Device,        // no file is opened under a device's name
     Wait,          // one call's reads, writes and deletes share one wait
     ReadTwice,     // one call reads a file at most once, under any spelling
-    Deleted,       // only the file of the player the player deleted is deleted
+    Deleted,       // only the file of the player the player deleted is deleted (or one the call made)
+    DeleteListed,  // a DELETE of a listed player whose file is there deletes it, whatever its spelling
     UnreadList,    // the list is never written before it was read in the run
-    Record,        // a player file written is a record, never blank or older over an intact one
+    Record,        // a player file written is a record, never blank or older over an intact one or
+                   // over the newer one this run saved there
     CurrentStays,  // the current player changes only by the player's own calls
     CurrentFirst,  // the current player is listed first
     Told,          // a failed or refused save is told
@@ -28,18 +30,19 @@ enum class Rule {
     OneFile,       // no two listed players have one file
     Kept,          // every name written was kept by a start's reading, has a file, or is current
     TakenOff,      // nobody the list file held is left off a list written, but by the missing-player rule
-    Count,         // a list written holds six names, or as many as a start kept, and the current player
+    Count,         // a list written holds at most 64 names: six, or as many as starts kept, and the current player
     Restart,       // a start goes on with the player current when the list was last written
     StandIn,       // a start without the list goes on with the player whose file was written last
+    Held,          // an exit that answered true left every record the run saved in its file, listed
 };
-constexpr int kRuleCount = int(Rule::StandIn) + 1;
+constexpr int kRuleCount = int(Rule::Held) + 1;
 
 inline const char* RuleName(Rule rule)
 {
-    static const char* const names[] = {"outside",     "device",   "wait",          "read-twice",    "deleted",
-                                        "unread-list", "record",   "current-stays", "current-first", "told",
-                                        "saved",       "one-file", "kept",          "taken-off",     "count",
-                                        "restart",     "stand-in"};
+    static const char* const names[] = {"outside",       "device",      "wait",     "read-twice",    "deleted",
+                                        "delete-listed", "unread-list", "record",   "current-stays", "current-first",
+                                        "told",          "saved",       "one-file", "kept",          "taken-off",
+                                        "count",         "restart",     "stand-in", "held"};
     static_assert(sizeof(names) / sizeof(names[0]) == std::size_t(kRuleCount), "a name for each rule");
     return names[int(rule)];
 }

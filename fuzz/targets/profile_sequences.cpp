@@ -6,15 +6,20 @@
 // every read, write and delete: no path outside the folder (outside), no
 // file opened under a device's name (device), one wait per call (wait), no
 // file read twice in a call under any spelling (read-twice), no file deleted
-// but the one the player deleted (deleted), no list written before it was
-// read in the run (unread-list), no player file written that is no record,
-// nor a blank or older record over an intact one (record).
+// but the one the player deleted or one the call made itself (deleted), no
+// list written before it was read in the run (unread-list), no player file
+// written that is no record, nor a blank or older record over an intact one
+// or over the newer one this run saved there (record).
 //
 // After each step:
 // - current-stays: the current player changes only by the player's own calls
-//   (adding, choosing, deleting, taking off), on a LoadList before the game
-//   went on (the player's Retry) or with nobody current, or when a blank
+//   (adding, choosing, deleting, taking off), on a LoadList while no LoadList
+//   read every file it needed and no other call came (the start and its
+//   Retry), on a LoadList or a save with nobody current, or when a blank
 //   stand-in's file is gone;
+// - delete-listed: a DELETE that answered false left the name listed only
+//   when the player's file is not there whole and readable, or a file it
+//   needed could not be read;
 // - current-first: the current player is the first listed;
 // - told: a save that fails or is refused is told (IsSaveFailing,
 //   SaveProblem), and so is every write that failed;
@@ -27,19 +32,28 @@
 //   read or written in this run (StartReading.h: a fresh start of the game on
 //   the folder as it was then), or has a player file (one that loads or
 //   cannot be read), or is the current player;
-// - taken-off: every name of the list file as the game last read or wrote it
-//   is written (under any spelling of its file), unless the player deleted
-//   it or it was taken off as a missing player (REMOVE), its file was missing
-//   or damaged then or since, or it is no player's name;
-// - count: the names written but the current player number at most six, or
-//   as many as the start's reading of a list file read in this run kept.
+// - taken-off: every name of the list file as the game last read or wrote
+//   it, and of the file it writes over, is written (under any spelling of its
+//   file), unless the player deleted it or it was taken off as a missing
+//   player (REMOVE), its file was missing or damaged then or since, or it is
+//   no player's name;
+// - count: at most 64 names are written, and those but the current player
+//   number at most six, or as many as the starts' readings of the list files
+//   read in this run kept together.
+//
+// At each exit (SaveUnsaved) that answered true:
+// - held: every record the run saved is in its player's file and, with the
+//   list file as the game last wrote it, that player is listed there; unless
+//   another program changed that file or the list since the game last wrote
+//   the list (the game has not looked since), or holds the file or put a
+//   folder in its place (named to the player at each reading).
 //
 // At each start:
 // - restart: with the list file as the game last wrote it (no other program
 //   changed it since), the current player is the one who was current as it
 //   was written (where the list written left that player off, the first
-//   name written: a new player added but not yet chosen), unless that
-//   player's file does not load now;
+//   name written: a new player added but not yet chosen); when that
+//   player's file does not load now, the player is told (PassedOver);
 // - stand-in: with the list file held or a folder, the current player is the
 //   one whose player file (of a player's name, listed) was written last, when
 //   that file loads.
@@ -54,6 +68,8 @@
 #include "game/shell/players/ProfileManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -157,15 +173,27 @@ private:
     void Start()
     {
         const std::optional<Expected> expected = ExpectedAtStart();
+        // The player the game last wrote the list with, when their file is
+        // gone now: the start tells the player it cannot go on with them.
+        const ModelFolder::File* list = mFolder.Find(ModelFolder::kListFile);
+        const PlayerFile last = mFolder.Player(mLastWriter);
+        std::optional<std::string> passedOver;
+        if (list != nullptr && !list->held && !list->folder && mListWrittenAt != 0 && list->written == mListWrittenAt &&
+            IsPlayer(mLastWriter) && (last == PlayerFile::Missing || last == PlayerFile::Damaged))
+            passedOver = mLastWriter;
         mManager.reset(new ProfileManager(ModelFolder::kFolder, mFolder));
         mFolder.Restart();
         mReadings.clear();
         mWentOn = false;
+        mChoosing = true;
         Step(LOAD_LIST, 0, 0);
         const std::string now = mManager->CurrentPlayer();
         if (expected && !ModelFolder::SameFile(now, expected->player))
             Broken(expected->rule, "the start goes on with " + Shown(now) + ", not " + Shown(expected->player) + " (" +
                                        expected->why + ")");
+        if (passedOver && !ModelFolder::SameFile(now, *passedOver) && mManager->PassedOver().path.empty())
+            Broken(Rule::Restart, "the start goes on with " + Shown(now) + ", not " + Shown(*passedOver) +
+                                      " whose file is gone, without a word");
     }
 
     std::optional<Expected> ExpectedAtStart()
@@ -210,7 +238,7 @@ private:
         }
         const std::string before = mManager->CurrentPlayer();
         const bool standIn = mManager->IsCurrentUnread();
-        const bool wentOn = mWentOn;
+        const bool choosing = mChoosing;
         bool chosen = false;  // the player's own call may change who is current
         bool told = false;    // a failed write is told by the call's own answer
         const std::string name = Name(a);
@@ -237,12 +265,17 @@ private:
             chosen = true;
             SaveList();
             break;
-        case DELETE:
+        case DELETE: {
             mFolder.BeginStep(ModelFolder::Step::Delete, name);
+            const bool listed = Names(mManager->GetNames(), name) && name.size() <= 7;
             if (Do([&](ProfileManager& pm) { return pm.DeleteUser(name); }))
                 Do([](ProfileManager& pm) { return pm.LoadFirstRecord(); });
+            else if (listed && Names(mManager->GetNames(), name) && mManager->ReadProblems().empty() &&
+                     mFolder.Player(name) == PlayerFile::Loads)
+                Broken(Rule::DeleteListed, "DELETE of the listed " + Shown(name) + " deleted nothing, its file there");
             chosen = true;
             break;
+        }
         case WIN:
             if (!mManager->CurrentPlayer().empty() && !mManager->IsCurrentUnread()) {
                 Garden::ProfileRecord record = mManager->GetRecord();
@@ -257,6 +290,8 @@ private:
         case SAVE_UNSAVED:
             if (!Do([](ProfileManager& pm) { return pm.SaveUnsaved(); }))
                 ExpectTold("SaveUnsaved");
+            else
+                CheckHeld();
             break;
         case REMOVE:
             Remove(name);
@@ -271,14 +306,15 @@ private:
         Trace("after", op, a, b);
         const ProfileManager& after = *mManager;
         const std::string now = after.CurrentPlayer();
-        // A load may choose anyone before the game went on, or when nobody is
-        // current (the only player was deleted).
-        const bool retry = op % OP_COUNT == LOAD_LIST && (!wentOn || before.empty());
-        if (now != before && !chosen && !retry && !standIn)
+        // The start and its Retry may choose anyone; a load or a save may
+        // make a player current when nobody is (the only player was deleted).
+        const bool retry =
+            (op % OP_COUNT == LOAD_LIST && (choosing || before.empty())) || (op % OP_COUNT == WIN && before.empty());
+        if (!ModelFolder::SameFile(now, before) && !chosen && !retry && !standIn)
             Broken(Rule::CurrentStays, "the current player changed from " + Shown(before) + " to " + Shown(now) +
                                            " without the player's call");
         const std::vector<std::string>& names = after.GetNames();
-        if (!now.empty() && !names.empty() && names.front() != now)
+        if (!now.empty() && !names.empty() && !ModelFolder::SameFile(names.front(), now))
             Broken(Rule::CurrentFirst, "the current player " + Shown(now) + " is not listed first: " + Shown(names));
         if (mFolder.failedWrites > 0 && !told && !after.IsSaveFailing())
             Broken(Rule::Told, "a write failed and nothing tells it");
@@ -342,6 +378,9 @@ private:
         const auto result = call(*mManager);
         for (const ModelFolder::ListEvent& event : mFolder.TakeListEvents())
             Follow(event);
+        // The start's choice is over once a LoadList read every file it
+        // needed, or another call came.
+        mChoosing = mChoosing && load && !mManager->ReadProblems().empty();
         return result;
     }
 
@@ -386,27 +425,34 @@ private:
                                    " has no player file, is not current, and no start's reading of a list this run "
                                    "read or wrote keeps it");
         }
-        for (const std::string& name : mFileNames) {
+        std::vector<std::string> before = mFileNames;
+        before.insert(before.end(), written.replaced.begin(), written.replaced.end());
+        for (const std::string& name : before) {
             if (Names(names, name) || mMayGo.count(ModelFolder::Key(name)) != 0 || !IsPlayer(name))
                 continue;
             const PlayerFile file = ModelFolder::PlayerIn(*written.folder, name);
             if (file == PlayerFile::Missing || file == PlayerFile::Damaged)
                 continue;
-            Broken(Rule::TakenOff, list + ": " + Shown(name) + " of the list file " + Shown(mFileNames) +
+            Broken(Rule::TakenOff, list + ": " + Shown(name) + " of the list file " + Shown(before) +
                                        " is taken off, and nobody deleted it");
         }
         const std::size_t others = std::size_t(std::count_if(
             names.begin(), names.end(), [&](const std::string& n) { return !ModelFolder::SameFile(n, current); }));
         if (others <= std::size_t(ProfileManager::kMaxPlayers))
             return;
-        std::size_t room = ProfileManager::kMaxPlayers;
+        std::vector<std::string> kept;
         for (Reading& reading : mReadings)
             if (reading.read)
-                room = std::max(room, reading.start.Names().size());
+                for (const std::string& name : reading.start.Names())
+                    if (!Names(kept, name))
+                        kept.push_back(name);
+        const std::size_t room = std::max(std::size_t(ProfileManager::kMaxPlayers), kept.size());
         if (others > room)
             Broken(Rule::Count, list + ": " + std::to_string(others) + " names besides the current player " +
-                                    Shown(current) + ", where a start's reading of a list read in this run kept " +
-                                    std::to_string(room) + " at most");
+                                    Shown(current) +
+                                    ", where the starts' readings of the lists read in this run "
+                                    "kept " +
+                                    std::to_string(room));
     }
 
     // The player the next start goes on with when nothing changes the list.
@@ -500,6 +546,14 @@ private:
         const bool list = file == ModelFolder::kListFile;
         ModelFolder::File* there = mFolder.Find(file);
         const bool free = there == nullptr || (!there->held && !there->folder);
+        // What another program did is after everything the game wrote so far.
+        Touch(file);
+        if ((op == ERASE && b % 4 >= 1) || op == LIST)
+            Touch(ModelFolder::kListFile);
+        if (op == ERASE && b % 4 >= 2) {
+            ListRewritten(b % 4 == 3);
+            return;
+        }
         // Another program can make no file under a name that can be no file.
         if (op != LIST && !ModelFolder::IsFileName(file))
             return;
@@ -517,6 +571,8 @@ private:
         case ERASE:
             if (there != nullptr && free)
                 mFolder.Remove(file);
+            if (b % 4 == 1 && ListFree())
+                mFolder.Remove(ModelFolder::kListFile);
             break;
         case CUT:
             if (there != nullptr && free)
@@ -544,11 +600,76 @@ private:
                 for (int i = 0; i < 8; ++i)
                     if (b & (1 << i))
                         names.push_back(Name(std::uint8_t(a + i)));
+                // A whole list of 64: two names of the game's, 62 without files between.
+                if (b == 0 && a % 2 == 1) {
+                    names.push_back(Name(a));
+                    for (int i = 0; i < ProfileManager::kMaxListNames - 2; ++i)
+                        names.push_back("N" + std::to_string(i));
+                    names.push_back(Name(std::uint8_t(a + 1)));
+                }
                 mFolder.Put(ModelFolder::kListFile, ProfileManager::EncodeList(names));
             }
             break;
         default:
             break;
+        }
+    }
+
+    // Another program writes the list again: its names in the reverse
+    // order, or its lines with a-z and A-Z swapped.
+    void ListRewritten(bool otherCase)
+    {
+        const ModelFolder::File* file = mFolder.Find(ModelFolder::kListFile);
+        if (file == nullptr || !ListFree())
+            return;
+        std::vector<std::string> names = ModelFolder::ListNames(file->Data());
+        if (!otherCase)
+            std::reverse(names.begin(), names.end());
+        for (std::string& name : names)
+            for (char& c : name)
+                if (otherCase && std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
+                    c = char(c ^ 0x20);
+        mFolder.Put(ModelFolder::kListFile, ProfileManager::EncodeList(names));
+    }
+
+    void Touch(const std::string& leaf) { mTouched[ModelFolder::Key(leaf)] = mFolder.Files().clock; }
+    // Whether another program changed leaf since the folder's clock stood at
+    // written (or at the same moment).
+    bool TouchedSince(const std::string& leaf, std::uint64_t written) const
+    {
+        const auto touched = mTouched.find(ModelFolder::Key(leaf));
+        return touched != mTouched.end() && touched->second >= written;
+    }
+
+    // The exit answered true: every record the run saved is its player's
+    // file's and, with the list as the game last wrote it, listed there.
+    void CheckHeld()
+    {
+        if (mListWrittenAt == 0 || TouchedSince(ModelFolder::kListFile, mListWrittenAt))
+            return;
+        const ModelFolder::File* list = mFolder.Find(ModelFolder::kListFile);
+        const std::vector<std::string> listed =
+            list != nullptr ? ModelFolder::ListNames(list->Data()) : std::vector<std::string>();
+        for (const auto& entry : mFolder.SavedRecords()) {
+            const ModelFolder::Saved& saved = entry.second;
+            const std::string leaf = saved.name + ".pf";
+            if (TouchedSince(leaf, mListWrittenAt))
+                continue;
+            // The record, in whichever form the file holds it.
+            // A file another program holds or put a folder in place of is
+            // named to the player at every reading, never written over.
+            const ModelFolder::File* file = mFolder.Find(leaf);
+            if (file != nullptr && (file->held || file->folder))
+                continue;
+            Garden::ProfileRecord there, record;
+            record.Decode(saved.record.data(), saved.record.size());
+            if (file == nullptr || file->folder || !there.Decode(file->Data().data(), file->Data().size()) ||
+                there.Encode() != record.Encode())
+                Broken(Rule::Held, "the exit answered true and " + Shown(leaf) +
+                                       " does not hold the record this run saved there last");
+            if (list != nullptr && list->written == mListWrittenAt && !Names(listed, saved.name))
+                Broken(Rule::Held, "the exit answered true and the list the game wrote last " + Shown(listed) +
+                                       " does not name " + Shown(saved.name) + ", whose record this run saved");
         }
     }
 
@@ -561,7 +682,10 @@ private:
     ModelFolder mFolder;
     std::unique_ptr<ProfileManager> mManager;
     std::int32_t mVersion = 0;
-    bool mWentOn = false;  // a call other than LoadList came since the start
+    bool mWentOn = false;    // a call other than LoadList came since the start
+    bool mChoosing = false;  // no LoadList read every file it needed yet, and no other call came
+    // The folder's clock when another program last changed each file, by Key.
+    std::map<std::string, std::uint64_t> mTouched;
 
     // The start's readings of the list files the game read or wrote in this run.
     std::vector<Reading> mReadings;

@@ -184,7 +184,7 @@ public:
                      int* answer) override;
     void AskQuestion(BoardMenu& owner, const std::string& header, const std::string& text, int* answer) override;
     void OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
-                         const std::string& note) override;
+                         const std::string* note) override;
     void OpenUserManager(BoardMenu& owner) override;
     void OpenOptions(BoardMenu& owner) override;
     Kite::Widget* CreateScoreTable(BoardMenu& owner, int* answer) override;
@@ -277,14 +277,18 @@ protected:
     // Tells the player, in a message box, of saves of the player files or
     // the score tables that began to fail: once, until saving works again.
     void TellOfFailingSaves();
-    // Tells the player, in a message box, which file stopped a player being
-    // added or deleted (what: "added", "deleted"), and why.
-    void TellPlayerNotChanged(const FileProblem& problem, const char* what);
     // Names the files to the player with why they could not be read and asks
     // Retry or Cancel (the default); true for Retry. False at once for none.
-    bool AskToReadAgain(const std::vector<FileProblem>& problems);
+    // cancel says what Cancel does ("Cancel, and Kai is not added"); when it
+    // is empty, the box names the player the game goes on with.
+    bool AskToReadAgain(const std::vector<FileProblem>& problems, const std::string& cancel);
+    // WithReadRetry, its box saying cancel (as AskToReadAgain).
+    bool RetryReads(const std::function<bool()>& op, const std::string& cancel);
     // The player has been told that saves of the profiles / the score tables fail.
     bool mToldProfileSaves = false;
+    // The player has been told that the start could not go on with the
+    // player the list file names first.
+    bool mToldPassedOver = false;
     bool mToldScoreSaves = false;
 
     // The test hooks; null unless a probe switch is set (GameProbe.h).

@@ -1,7 +1,9 @@
 // GameApp: what the player is told of the player files and the score tables
 // when they cannot be read or written, and the chances to try again. Reading
 // asks Retry or Cancel (the default, which goes on without writing over the
-// file, and says with which player); a save that fails or is refused is told
+// file, and says with which player, or, for a player being added or deleted,
+// that Cancel leaves that undone); a start that cannot go on with the player
+// the list names first says so once; a save that fails or is refused is told
 // once until saving works again; a save still failing at exit asks Retry or
 // Cancel before the program ends. The profile manager and the score table
 // keep what could not be saved, so nothing in memory is lost on the way.
@@ -19,17 +21,16 @@ const char* const kSaveTitle = "Cannot Save";
 // by the message log of the tests) never loops.
 const int kRetryOrCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
 
-// goOn completes "Cancel to go on ...": "without it", "as Mira".
-std::string ReadFailureText(const std::vector<FileProblem>& problems, const std::string& goOn)
+// cancel says what Cancel does: "Cancel to go on as Mira", "Cancel, and
+// Kai is not added".
+std::string ReadFailureText(const std::vector<FileProblem>& problems, const std::string& cancel)
 {
     std::string text;
     for (const FileProblem& problem : problems)
         text += problem.path + " could not be read because " + problem.reason + ".\n";
     text += problems.size() == 1 ? "\nChoose Retry to read it again (after closing the program that uses it), or "
-                                   "Cancel to go on "
-                                 : "\nChoose Retry to read them again (after closing the program that uses them), or "
-                                   "Cancel to go on ";
-    return text + goOn + (problems.size() == 1 ? ". Nothing is written over it." : ". Nothing is written over them.");
+                                 : "\nChoose Retry to read them again (after closing the program that uses them), or ";
+    return text + cancel + (problems.size() == 1 ? ". Nothing is written over it." : ". Nothing is written over them.");
 }
 
 std::string SaveFailureText(const FileProblem& problem, bool standIn)
@@ -52,10 +53,12 @@ std::string ExitText(const std::vector<FileProblem>& problems)
 
 }  // namespace
 
-bool GameApp::AskToReadAgain(const std::vector<FileProblem>& problems)
+bool GameApp::AskToReadAgain(const std::vector<FileProblem>& problems, const std::string& cancel)
 {
     if (problems.empty())
         return false;
+    if (!cancel.empty())
+        return MsgBox(ReadFailureText(problems, cancel), kReadTitle, kRetryOrCancel) == IDRETRY;
     // Cancel goes on with the player the profile manager holds now.
     const std::string current = mProfileManager.CurrentPlayer();
     std::string goOn = problems.size() == 1 ? "without it" : "without them";
@@ -63,17 +66,22 @@ bool GameApp::AskToReadAgain(const std::vector<FileProblem>& problems)
         goOn = "as " + current + ", with a blank record that is not saved";
     else if (!current.empty())
         goOn = "as " + current;
-    return MsgBox(ReadFailureText(problems, goOn), kReadTitle, kRetryOrCancel) == IDRETRY;
+    return MsgBox(ReadFailureText(problems, "Cancel to go on " + goOn), kReadTitle, kRetryOrCancel) == IDRETRY;
 }
 
-bool GameApp::WithReadRetry(const std::function<bool()>& op)
+bool GameApp::RetryReads(const std::function<bool()>& op, const std::string& cancel)
 {
     for (;;) {
         const bool done = op();
         TellOfFailingSaves();
-        if (done || !AskToReadAgain(mProfileManager.ReadProblems()))
+        if (done || !AskToReadAgain(mProfileManager.ReadProblems(), cancel))
             return done;
     }
+}
+
+bool GameApp::WithReadRetry(const std::function<bool()>& op)
+{
+    return RetryReads(op, "");
 }
 
 bool GameApp::LoadPlayerList()
@@ -83,43 +91,47 @@ bool GameApp::LoadPlayerList()
         listed = mProfileManager.LoadList();
         return mProfileManager.ReadProblems().empty();
     });
+    // The player the game went on with last time could not be taken up
+    // again: said once, so that another player's progress is not taken for
+    // theirs.
+    const FileProblem& passedOver = mProfileManager.PassedOver();
+    if (!passedOver.path.empty() && !mToldPassedOver) {
+        mToldPassedOver = true;
+        const std::string current = mProfileManager.CurrentPlayer();
+        MsgBox(passedOver.Sentence() + (current.empty() ? std::string() : "\n\nThe game goes on as " + current + "."),
+               kReadTitle, MB_OK | MB_ICONWARNING);
+    }
     return listed;
-}
-
-void GameApp::TellPlayerNotChanged(const FileProblem& problem, const char* what)
-{
-    MsgBox(problem.Sentence() + "\n\nThe player was not " + what + ".",
-           problem.kind == FileProblem::NotRead ? kReadTitle : kSaveTitle, MB_OK | MB_ICONWARNING);
 }
 
 ProfileManager::AddResult GameApp::AddPlayer(const std::string& name)
 {
     using AddResult = ProfileManager::AddResult;
     AddResult added = AddResult::NotRead;
-    WithReadRetry([&] {
-        added = mProfileManager.AddUser(name);
-        return added != AddResult::NotRead;
-    });
-    if (added == AddResult::Added)
+    // A file that stays unreadable is named in the Retry box, which says
+    // that Cancel leaves the player unadded: nothing more is told of it.
+    RetryReads(
+        [&] {
+            added = mProfileManager.AddUser(name);
+            return added != AddResult::NotRead;
+        },
+        "Cancel, and " + name + " is not added");
+    if (added == AddResult::Added) {
         mProfileManager.SelectUser(name);
-    else if (added == AddResult::NotWritten)
-        TellPlayerNotChanged(mProfileManager.SaveProblem(), "added");
-    else if (added == AddResult::NotRead && !mProfileManager.ReadProblems().empty())
-        TellPlayerNotChanged(mProfileManager.ReadProblems().front(), "added");
+    } else if (added == AddResult::NotWritten) {
+        const FileProblem& problem = mProfileManager.SaveProblem();
+        MsgBox(problem.Sentence() + "\n\nThe player was not added.",
+               problem.kind == FileProblem::NotRead ? kReadTitle : kSaveTitle, MB_OK | MB_ICONWARNING);
+    }
     TellOfFailingSaves();
     return added;
 }
 
 bool GameApp::DeletePlayer(const std::string& name)
 {
-    const bool deleted = WithReadRetry([&] { return mProfileManager.DeleteUser(name); });
-    // Still listed, and a file that could not be read stopped it: the
-    // player chose Cancel.
-    const std::vector<std::string>& names = mProfileManager.GetNames();
-    if (!deleted && mProfileManager.DeleteProblem().path.empty() && !mProfileManager.ReadProblems().empty() &&
-        std::find(names.begin(), names.end(), name) != names.end())
-        TellPlayerNotChanged(mProfileManager.ReadProblems().front(), "deleted");
-    return deleted;
+    // The list file not read yet and unreadable is named in the Retry box,
+    // which says that Cancel leaves the player undeleted.
+    return RetryReads([&] { return mProfileManager.DeleteUser(name); }, "Cancel, and " + name + " is not deleted");
 }
 
 bool GameApp::SaveCurrentRecord()
@@ -143,7 +155,7 @@ bool GameApp::LoadScores()
         TellOfFailingSaves();
         const FileProblem& problem = mScoreTable.ReadProblem();
         if (loaded || problem.path.empty() ||
-            MsgBox(ReadFailureText({problem}, "without it"), kReadTitle, kRetryOrCancel) != IDRETRY)
+            MsgBox(ReadFailureText({problem}, "Cancel to go on without it"), kReadTitle, kRetryOrCancel) != IDRETRY)
             return loaded;
     }
 }

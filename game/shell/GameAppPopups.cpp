@@ -43,10 +43,10 @@ void GameApp::AskQuestion(BoardMenu& owner, const std::string& header, const std
 }
 
 void GameApp::OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
-                              const std::string& note)
+                              const std::string* note)
 {
     SimpleDialog* dialog = new SimpleDialog(owner, header, text, mode, answer);
-    dialog->SetNote(note);
+    dialog->FollowNote(note);
     dialog->Resize(kDialogX, kDialogY, kDialogWidth, kQuestionHeight);
     AddDialog(kMessageDialogId, dialog);
 }

@@ -4,6 +4,7 @@
 
 #include "game/shell/BoardMenu.h"
 #include "game/shell/DialogLook.h"
+#include "game/shell/FileProblemLook.h"
 #include "game/shell/ScreenHost.h"
 #include "game/shell/SimpleDialog.h"
 #include "graphics/ImageFont.h"
@@ -29,6 +30,9 @@ const int kMessageHeight = 160;
 // A message with a second line that names a file and why.
 const int kFileMessageHeight = 230;
 const int kErrorSound = SOUND_ERROR;
+// How often the forced entry's note looks at the file it names: half a
+// second of updates.
+const int kNoteLookUpdates = 50;
 
 const int kListColors[6][3] = {
     {198, 149, 61},   // background
@@ -159,12 +163,25 @@ void ProfileDialog::AskForName(int mode)
 {
     mAsking = true;
     mNameText.clear();
-    // Why the last name was not taken, when a file stopped it: only the
-    // entry that cannot be cancelled says so, with its way out.
-    std::string note;
-    if (mode == SimpleDialog::MODE_FORCED_NAME && !mAddProblem.path.empty())
-        note = mAddProblem.Sentence() + " Press Escape or click Exit to quit the game.";
+    // Only the entry that cannot be cancelled says which file stopped the
+    // last name, while it still does.
+    const std::string* note = nullptr;
+    if (mode == SimpleDialog::MODE_FORCED_NAME) {
+        mForcedEntryOpen = true;
+        mNoteLookAt = mOwner.GetHost().GetUpdateCount() + kNoteLookUpdates;
+        FollowAddProblem();
+        note = &mNote;
+    }
     mOwner.GetHost().OpenEntryDialog(mOwner, "Create New User", &mNameText, mode, &mAnswer, note);
+}
+
+void ProfileDialog::FollowAddProblem()
+{
+    if (!mAddProblem.path.empty() && !ProblemStillStands(mAddProblem))
+        mAddProblem = FileProblem();
+    mNote.clear();
+    if (!mAddProblem.path.empty())
+        mNote = mAddProblem.Sentence() + " Click CANCEL or Exit, or press Escape, to quit the game.";
 }
 
 void ProfileDialog::RefuseSeventhPlayer()
@@ -205,9 +222,13 @@ void ProfileDialog::MatchLines()
     if (lines == names)
         return;
     mList->RemoveAllLines();
-    for (const std::string& name : mProfiles.GetNames())
+    int at = -1;
+    for (const std::string& name : mProfiles.GetNames()) {
+        // The selected player stays selected, however the list file spells them.
+        if (selected && at < 0 && SameNameIgnoringCase(name, selectedName))
+            at = LineCount();
         mList->AddLine(name, false);
-    const int at = selected ? mList->FindLine(selectedName) : -1;
+    }
     mSelection = -1;
     if (LineCount() > 0)
         Select(at >= 0 ? at : 0);
@@ -240,7 +261,8 @@ void ProfileDialog::ButtonClicked(int id)
         if (mSelection >= 0 && mSelection < LineCount()) {
             mNameText = mList->LineAt(mSelection);
             mAsking = true;
-            host.OpenEntryDialog(mOwner, "Delete User", &mNameText, SimpleDialog::MODE_DELETE_QUESTION, &mAnswer, "");
+            host.OpenEntryDialog(mOwner, "Delete User", &mNameText, SimpleDialog::MODE_DELETE_QUESTION, &mAnswer,
+                                 nullptr);
         }
         break;
     case ID_OK:
@@ -316,7 +338,8 @@ void ProfileDialog::DeleteSelectedUser()
             MatchLines();
             const std::vector<std::string>& names = mProfiles.GetNames();
             const FileProblem& problem = mProfiles.DeleteProblem();
-            if (std::find(names.begin(), names.end(), name) == names.end())
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& listed) { return SameNameIgnoringCase(listed, name); }))
                 ShowError("Can't Delete User\n" + name + " is no longer on the player list.", kFileMessageHeight);
             else if (!problem.path.empty())
                 ShowError("Can't Delete User\n" + problem.Sentence(), kFileMessageHeight);
@@ -341,18 +364,28 @@ void ProfileDialog::Update()
 {
     Dialog::Update();
     const int answer = mAnswer;
-    if (answer == ANSWER_NONE)
+    if (answer == ANSWER_NONE) {
+        // The forced entry's note follows the file it names: once another
+        // program lets go, it no longer says the file is held.
+        const int now = mOwner.GetHost().GetUpdateCount();
+        if (mForcedEntryOpen && !mAddProblem.path.empty() && now >= mNoteLookAt) {
+            mNoteLookAt = now + kNoteLookUpdates;
+            FollowAddProblem();
+        }
         return;
+    }
     // Cleared first: the dialogs opened below answer into the same field.
     mAnswer = ANSWER_NONE;
     mAsking = false;
+    mForcedEntryOpen = false;
     if (answer == ANSWER_ADD && mList) {
         AddNamedUser();
     } else if (answer == ANSWER_DELETE && mList) {
         DeleteSelectedUser();
     } else if (answer == ANSWER_LEAVE) {
-        // The entry that cannot be cancelled left by Escape or the Exit
-        // sign: the menu's own question; its CANCEL asks for the name again.
+        // The entry that cannot be cancelled left by its CANCEL, Escape or
+        // the Exit sign: the menu's own question; its CANCEL asks for the
+        // name again.
         mAsking = true;
         mOwner.GetHost().AskQuestion(mOwner, "EXIT", "Are You sure ?", &mAnswer);
         return;

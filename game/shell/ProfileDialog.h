@@ -7,8 +7,9 @@
 // and Cancel; it is never taken off the list or written over. While nobody
 // is listed the dialog asks for a new name, in an entry that cannot be
 // cancelled, again and again until a player is added; it says which file
-// stopped the last name, and its Escape and the menu's Exit sign ask whether
-// to quit the game, as the Exit sign does on the menu. The questions and
+// stopped the last name for as long as that file still stands in the way,
+// and its CANCEL, Escape and the menu's Exit sign ask whether to quit the
+// game, as the Exit sign does on the menu. The questions and
 // messages are the game's message dialogs, opened through the menu's host;
 // they answer into this dialog's answer field, which Update acts on. Saves
 // go through the host, which tells the player when they fail.
@@ -48,7 +49,7 @@ public:
         ANSWER_ADD = 1,
         ANSWER_DELETE = 3,
         ANSWER_QUIT = 100,  // the quit question's OK
-        ANSWER_LEAVE = 778  // the forced name entry's Escape or Exit sign
+        ANSWER_LEAVE = 778  // the forced name entry's CANCEL, Escape or Exit sign
     };
 
     // owner lends pictures, font, sounds and the popups; profiles is the
@@ -84,6 +85,10 @@ private:
     // The name entry (SimpleDialog's mode), saying in the forced one which
     // file stopped the last name.
     void AskForName(int mode);
+    // Looks whether the file that stopped the last name still stands in the
+    // way, and sets the forced entry's note to say so (empty once it does
+    // not).
+    void FollowAddProblem();
     // "Only 6 Users Allowed", with the error sound.
     void RefuseSeventhPlayer();
     // The host's AddPlayer; notes the file that stopped it, if any.
@@ -106,8 +111,14 @@ private:
     // A question or message of this dialog's is open: its answer is to come.
     bool mAsking = false;
     std::string mNameText;
-    // The file that stopped the last player being added; an empty path when none did.
+    // The file that stopped the last player being added, while it still
+    // stands in the way; an empty path when none does.
     FileProblem mAddProblem;
+    // The forced entry is open, showing mNote; its file is looked at again
+    // from update mNoteLookAt on.
+    bool mForcedEntryOpen = false;
+    std::string mNote;
+    int mNoteLookAt = 0;
     int mSelection = -1;
     std::unique_ptr<Kite::ListWidget> mList;
     std::unique_ptr<Kite::ScrollbarWidget> mScrollbar;

@@ -88,24 +88,26 @@ public:
     // Reads the player list and the first player's record; false when there
     // was none. A file that is there but cannot be read is named to the
     // player with Retry (read everything again) and Cancel (go on with the
-    // player named there; nothing is written over it).
+    // player named there; nothing is written over it). When the start cannot
+    // go on with the player the list names first (their file gone or
+    // damaged), the player is told so, once, with whom the game goes on.
     virtual bool LoadPlayerList() = 0;
     // Adds a player and makes them current: the one way a player is added,
     // for the menu and the user manager alike. A file of that name or the
-    // list that cannot be read is named to the player with Retry and Cancel;
-    // when the player is not added for a file's sake (still unreadable after
-    // Cancel, or not written), the player is told which file, why, and that
-    // the player was not added. Returns AddUser's last answer; refusals of
-    // the name itself (BadName, Listed, Full) are the caller's to tell.
+    // list that cannot be read is named to the player with Retry and Cancel,
+    // the box saying that Cancel leaves the player unadded; a file that
+    // could not be written is told, with why, and that the player was not
+    // added. Returns AddUser's last answer; refusals of the name itself
+    // (BadName, Listed, Full) are the caller's to tell.
     virtual ProfileManager::AddResult AddPlayer(const std::string& name) = 0;
     // Writes the player list; false when it could not be written (told and
     // tried again, as SaveCurrentRecord).
     virtual bool SavePlayerList() = 0;
     // Deletes a listed player's file and takes the name off the list. A list
-    // file not read yet that cannot be read is named with Retry and Cancel;
-    // after Cancel the player is told that the player was not deleted. False
-    // when nothing was deleted: ProfileManager::DeleteProblem says which file
-    // and why, and GetNames whether the player is still listed.
+    // file not read yet that cannot be read is named with Retry and Cancel,
+    // the box saying that Cancel leaves the player undeleted. False when
+    // nothing was deleted: ProfileManager::DeleteProblem says which file and
+    // why, and GetNames whether the player is still listed.
     virtual bool DeletePlayer(const std::string& name) = 0;
     // Runs op, a call of the profile manager's that answers whether it is
     // done; while it is not and leaves files it could not read
@@ -182,10 +184,12 @@ public:
     // name, 1 text, 2 delete question, 3 name that cannot be cancelled, 4
     // question). In the question modes *text is the question; in the entry
     // modes it is the first text and receives the name, so it must outlive the
-    // dialog. note (mode 3 only; may be empty) says under the header why no
-    // player could be added. The answer codes are SimpleDialog's.
+    // dialog. note (mode 3 only; may be null) says under the header why no
+    // player could be added: the opener keeps it and may change it while the
+    // dialog is open, which the dialog follows, so it must outlive the
+    // dialog. The answer codes are SimpleDialog's.
     virtual void OpenEntryDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
-                                 const std::string& note) = 0;
+                                 const std::string* note) = 0;
     // The user manager over the menu (dialog id 7).
     virtual void OpenUserManager(BoardMenu& owner) = 0;
     // The options dialog over the menu (dialog id 6); it writes 777 into the

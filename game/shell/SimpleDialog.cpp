@@ -92,20 +92,36 @@ bool SimpleDialog::HasField() const
 
 void SimpleDialog::SetNote(const std::string& note)
 {
+    mFollowedNote = nullptr;
     if (mMode == MODE_FORCED_NAME)
-        mDialogLines = note;
+        mNote = note;
+}
+
+void SimpleDialog::FollowNote(const std::string* note)
+{
+    SetNote(note != nullptr ? *note : std::string());
+    if (mMode == MODE_FORCED_NAME)
+        mFollowedNote = note;
+}
+
+void SimpleDialog::Update()
+{
+    Dialog::Update();
+    if (mFollowedNote != nullptr && *mFollowedNote != mNote) {
+        mNote = *mFollowedNote;
+        Resize(0, 0, 0, 0);
+    }
 }
 
 void SimpleDialog::Resize(int, int, int, int)
 {
     // A note takes the room it needs above the field, which stays in place.
     int extra = 0;
-    if (mMode == MODE_FORCED_NAME && !mDialogLines.empty()) {
-        const std::string note = mDialogLines;
+    if (mMode == MODE_FORCED_NAME) {
         mDialogLines.clear();
         const int bare = GetPreferredHeight(SimpleBox::kWidth);
-        mDialogLines = note;
-        extra = GetPreferredHeight(SimpleBox::kWidth) - bare;
+        mDialogLines = mNote;
+        extra = mNote.empty() ? 0 : GetPreferredHeight(SimpleBox::kWidth) - bare;
     }
     Dialog::Resize(SimpleBox::kX, SimpleBox::kY - extra, SimpleBox::kWidth, SimpleBox::kHeight + extra);
     PlaceDialogButton(*mOkButton, SimpleBox::kOkX, SimpleBox::kButtonsY);
@@ -175,8 +191,9 @@ void SimpleDialog::ButtonClicked(int id)
         return;
     }
     if (id == ID_CANCEL) {
-        if (mMode != MODE_FORCED_NAME)
-            Answer(ANSWER_CANCEL);
+        // The entry that cannot be cancelled: its CANCEL is a way out of the
+        // game, as Escape and the Exit sign are (the click sound is played).
+        Answer(mMode == MODE_FORCED_NAME ? ANSWER_LEAVE : ANSWER_CANCEL);
         return;
     }
     const std::string entry = mField ? mField->mString : std::string();

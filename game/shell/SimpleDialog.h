@@ -6,9 +6,9 @@
 //   mode 0  name entry   OK: non-empty name -> text target, 1; CANCEL 777
 //   mode 1  text entry   OK: text (even empty) -> text target, 2; CANCEL 777
 //   mode 2  question     OK 3; CANCEL 777
-//   mode 3  name entry that cannot be cancelled: as 0, CANCEL does nothing;
-//           Escape and a click on the menu's Exit sign answer 778 (the
-//           opener asks whether to quit), and a note may say why no player
+//   mode 3  name entry that cannot be cancelled: as 0, but CANCEL, Escape
+//           and a click on the menu's Exit sign answer 778 (the opener asks
+//           whether to quit the game), and a note may say why no player
 //           could be added
 //   mode 4  question     OK 100; CANCEL 777
 //
@@ -47,7 +47,7 @@ public:
         ANSWER_DELETE = 3,
         ANSWER_OK = 100,
         ANSWER_CANCEL = 777,
-        ANSWER_LEAVE = 778,       // mode 3: Escape or the menu's Exit sign
+        ANSWER_LEAVE = 778,       // mode 3: CANCEL, Escape or the menu's Exit sign
         ANSWER_EASY_ASKED = 333,  // left by the opener: the easy-mode question
         ANSWER_EASY_OK = 330,
         ANSWER_EASY_CANCEL = 0
@@ -68,9 +68,13 @@ public:
     SimpleDialog(BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer);
     ~SimpleDialog() override;
 
-    // Mode 3 only, before Resize: a note under the header, such as why no
-    // player could be added; the dialog grows upward to hold it.
+    // Mode 3 only: a note under the header, such as why no player could be
+    // added; the dialog grows upward to hold it. SetNote shows a fixed text;
+    // FollowNote shows *note (null: none), which the opener keeps and may
+    // change while the dialog is open (it is taken at the next update), so
+    // it must outlive the dialog.
     void SetNote(const std::string& note);
+    void FollowNote(const std::string* note);
 
     // x 120, y 150, 400 x 180 (with a note as much higher, and as much
     // further up, as it needs): OK at (200, 260), CANCEL at (330, 260), the
@@ -79,6 +83,8 @@ public:
     // Adds the buttons; in the entry modes makes the field and gives it the focus.
     void AddedToManager(Kite::WidgetManager* manager) override;
     void RemovedFromManager(Kite::WidgetManager* manager) override;
+    // Takes a changed note (FollowNote) and lays the dialog out for it.
+    void Update() override;
     void ButtonClicked(int id) override;
 
     // Enter in the field.
@@ -113,6 +119,10 @@ private:
     int* mAnswer;
     std::string mHeaderCopy;
     std::string* mText;  // null in the question modes
+    // Mode 3: the note shown under the header, and the opener's text it
+    // follows (null for a fixed note).
+    std::string mNote;
+    const std::string* mFollowedNote = nullptr;
     std::unique_ptr<Kite::EditWidget> mField;
     std::unique_ptr<Kite::DialogButton> mCancelButton;
     std::unique_ptr<Kite::DialogButton> mOkButton;

@@ -4,11 +4,13 @@
 // told in a message box which file could not be read or saved and why, and
 // once the other program has let go the next start brings the player's
 // progress back whole. And the player list held from before the start and
-// let go before the exit: a list the game never read is not written.
+// let go before the exit: a list the game never read is not written. And the
+// user manager's name entry that cannot be cancelled, with a held file.
 #include "game/shell/players/ProfileManager.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -232,3 +234,82 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
 }
 
 }  // namespace
+
+// The only player deleted in the user manager: the name entry that cannot be
+// cancelled. A name whose file another program holds: the read box says that
+// Cancel leaves that player unadded, and after its Cancel the entry names the
+// file, until the other program lets go. The entry's CANCEL asks the menu's
+// quit question; that question's CANCEL asks for the name again, its OK ends
+// the game. The held player's file is as it was.
+TEST_F(HeldPlayerFile, TheForcedNameEntryTellsOfAHeldFileAndItsCancelQuits)
+{
+    Garden::ProfileRecord player;
+    Garden::ProfileRecord mira;
+    mira.SetName("Mira");
+    mira.money = 1900;
+    const Garden::ProfileRecord::Bytes playerEncoded = player.Encode();
+    const Garden::ProfileRecord::Bytes miraEncoded = mira.Encode();
+    const std::string miraBytes(miraEncoded.begin(), miraEncoded.end());
+    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
+    std::ofstream(Data("Player.pf"), std::ios::binary) << std::string(playerEncoded.begin(), playerEncoded.end());
+    std::ofstream(Data("Mira.pf"), std::ios::binary) << miraBytes;
+    std::ofstream(Data("profile.dat"), std::ios::binary) << std::string(list.begin(), list.end());
+    DeleteFileA(Data("scores.dat").c_str());
+
+    DeleteFileA(digest.c_str());
+    ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
+    ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
+    ASSERT_TRUE(game->ClickUntil(320, 445, TestSupport::Boards::kMenu, -1)) << game->Describe();
+    // The user manager (the player's name, top left); DELETE, and OK on
+    // "Delete User".
+    ASSERT_TRUE(game->ClickTo(100, 40, TestSupport::Boards::kMenu, 1)) << game->Describe();
+    ASSERT_TRUE(game->ClickTo(395, 336, TestSupport::Boards::kMenu, 2)) << game->Describe();
+    // From here the name entry's cursor blinks: the steps wait for updates.
+    const auto step = [&](int x, int y) {
+        game->Click(x, y);
+        return game->WaitForUpdates(TestSupport::GameWindow::kStoodUpdates);
+    };
+    const auto dialogs = [&] {
+        TestSupport::GameState s;
+        return game->State(s) ? s.dialogs : -1;
+    };
+    ASSERT_TRUE(step(255, 276)) << game->Describe();
+    EXPECT_FALSE(fs::exists(Data("Player.pf")));
+    ASSERT_EQ(2, dialogs()) << game->Describe();
+
+    // "Mira", typed a character at a time, while her file is held; the read
+    // box takes its default answer, Cancel.
+    HANDLE hold = TestSupport::HoldWithoutSharing(Data("Mira.pf"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    for (char c : std::string("Mira")) {
+        PostMessageA(game->Window(), WM_CHAR, WPARAM(c), 0);
+        ASSERT_TRUE(game->WaitForUpdates(12)) << game->Describe();
+    }
+    ASSERT_TRUE(step(255, 276)) << game->Describe();
+    EXPECT_EQ("[Cannot Read File] data\\Mira.pf could not be read because another program is using it.\n"
+              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel, and Mira is not "
+              "added. Nothing is written over it.\n",
+              game->Boxes());
+    ASSERT_EQ(2, dialogs()) << game->Describe();
+    // The entry naming the held file, and once let go without it, to be
+    // looked at (the field's cursor blinks: no picture stands still).
+    const auto keep = [&](const std::string& name) {
+        if (auto picture = TestSupport::Capture(game->Window()))
+            Kite::ImageLib::WritePng(WorkFolder() + "\\" + name + ".png", picture.get());
+    };
+    keep("held_forced_entry_note");
+    CloseHandle(hold);
+    ASSERT_TRUE(game->WaitForUpdates(TestSupport::GameWindow::kStoodUpdates)) << game->Describe();
+    keep("held_forced_entry_let_go");
+
+    // CANCEL, then the quit question's CANCEL: the name entry again.
+    ASSERT_TRUE(step(385, 276)) << game->Describe();
+    ASSERT_EQ(2, dialogs()) << game->Describe();
+    ASSERT_TRUE(step(385, 276)) << game->Describe();
+    ASSERT_EQ(2, dialogs()) << game->Describe();
+    // CANCEL, then the quit question's OK: the game ends.
+    ASSERT_TRUE(step(385, 276)) << game->Describe();
+    game->Click(255, 276);
+    EXPECT_EQ(0, game->Process().WaitForExit()) << game->Describe();
+    EXPECT_EQ(miraBytes, ReadText(Data("Mira.pf")));
+}

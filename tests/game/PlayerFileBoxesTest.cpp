@@ -4,107 +4,24 @@
 // at the start, the saves at the exit) answered with Retry, once while the
 // file is still held and once after the other program let go. The boxes are
 // answered here instead of being shown.
-#include "game/shell/GameApp.h"
 #include "game/shell/players/ProfileManager.h"
 #include "game/shell/players/ScoreTable.h"
-#include "tests/support/PlayerFiles.h"
-#include "tests/support/TestFiles.h"
-
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
-#include <chrono>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <string>
-#include <vector>
+#include "tests/game/PlayerFileApp.h"
 
 using namespace Garden;
 using namespace PlayerFileTest;
+using PlayerFileApp::BoxApp;
+using PlayerFileApp::Record;
 
 namespace {
-
-// Every box is written down as "[title] text"; a Retry or Cancel box is
-// answered by retry (Cancel when it is not set), every other box with OK.
-class BoxApp : public GameApp
-{
-public:
-    int MsgBox(const std::string& text, const std::string& title, int flags) override
-    {
-        boxes.push_back("[" + title + "] " + text);
-        if ((flags & MB_TYPEMASK) != MB_RETRYCANCEL)
-            return IDOK;
-        return retry && retry(int(boxes.size())) ? IDRETRY : IDCANCEL;
-    }
-
-    std::vector<std::string> boxes;
-    // Given the number of boxes shown so far; true answers Retry.
-    std::function<bool(int)> retry;
-};
-
-ProfileRecord Record(const std::string& name, int money)
-{
-    ProfileRecord r;
-    r.SetName(name);
-    r.money = money;
-    return r;
-}
 
 const char* const kRetryLine =
     "\n\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on ";
 
-class PlayerFileBoxes : public ::testing::Test
+class PlayerFileBoxes : public PlayerFileApp::AppFolderTest
 {
 protected:
-    // The application works in a folder of its own ("data\" under it).
-    void SetUp() override
-    {
-        home = std::filesystem::current_path();
-        const std::filesystem::path dir = home / "player_file_boxes";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "data");
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override
-    {
-        Release();
-        std::filesystem::current_path(home);
-    }
-
-    // Writes the files, all at one moment a day ago but newest, an hour later.
-    void Put(const std::map<std::string, Bytes>& files, const std::string& newest = "")
-    {
-        const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
-        for (const auto& file : files) {
-            WriteAll("data\\" + file.first, file.second);
-            std::filesystem::last_write_time("data\\" + file.first,
-                                             file.first == newest ? earlier + std::chrono::hours(1) : earlier);
-        }
-    }
-    // Every file of data\ and its bytes.
-    std::map<std::string, Bytes> Files() const
-    {
-        std::map<std::string, Bytes> files;
-        for (const auto& entry : std::filesystem::directory_iterator("data"))
-            files[entry.path().filename().string()] = ReadAll(entry.path().string());
-        return files;
-    }
-    void Hold(const std::string& file)
-    {
-        hold = TestSupport::HoldWithoutSharing("data\\" + file);
-        ASSERT_NE(INVALID_HANDLE_VALUE, hold) << file;
-    }
-    void Release()
-    {
-        if (hold != INVALID_HANDLE_VALUE)
-            CloseHandle(hold);
-        hold = INVALID_HANDLE_VALUE;
-    }
-
-    std::filesystem::path home;
-    HANDLE hold = INVALID_HANDLE_VALUE;
+    PlayerFileBoxes() : AppFolderTest("player_file_boxes") {}
 };
 
 // The list [Player, Mira] held at the menu: Retry after the other program let
@@ -198,8 +115,8 @@ TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
     };
     app.AddPlayer("Mira");
     EXPECT_EQ(std::vector<std::string>{"[Cannot Read File] data\\Mira.pf could not be read because another program "
-                                       "is using it." +
-                                       std::string(kRetryLine) + "as Bo. Nothing is written over it."},
+                                       "is using it.\n\nChoose Retry to read it again (after closing the program "
+                                       "that uses it), or Cancel, and Mira is not added. Nothing is written over it."},
               app.boxes);
     EXPECT_EQ((std::vector<std::string>{"Mira", "Bo"}), app.mProfileManager.GetNames());
     EXPECT_EQ(1900, app.mProfileManager.GetRecord().money);
@@ -261,9 +178,11 @@ TEST_F(PlayerFileBoxes, TheListHeldAtTheStartGoesOnWithThePlayerWhoPlayedLast)
     EXPECT_EQ((std::vector<std::string>{"Mira", "Ann"}), app.mProfileManager.GetNames());
 }
 
-// A player can be added or deleted only once the list is read: after Cancel
-// the player is told which file stopped it and that nothing was done.
-TEST_F(PlayerFileBoxes, AddingOrDeletingWhileTheListIsHeldSaysWhatWasNotDone)
+// A player can be added or deleted only once the list is read: the box that
+// names the list says what Cancel does to that NEW or DELETE (not the player
+// the game goes on with), and after Cancel nothing more is said and nothing
+// was done.
+TEST_F(PlayerFileBoxes, AddingOrDeletingWhileTheListIsHeldSaysWhatCancelDoes)
 {
     Put({{"profile.dat", ProfileManager::EncodeList({"Mira", "Ann"})},
          {"Ann.pf", BytesOf(Record("Ann", 100))},
@@ -273,23 +192,49 @@ TEST_F(PlayerFileBoxes, AddingOrDeletingWhileTheListIsHeldSaysWhatWasNotDone)
     BoxApp app;
     EXPECT_TRUE(app.LoadPlayerList());  // Cancel
     app.boxes.clear();
-    EXPECT_EQ(ProfileManager::AddResult::NotRead, app.AddPlayer("Cy"));
+    EXPECT_EQ(ProfileManager::AddResult::NotRead, app.AddPlayer("Kai"));
     EXPECT_FALSE(app.DeletePlayer("Ann"));
-    ASSERT_EQ(4u, app.boxes.size());
-    EXPECT_EQ(0u, app.boxes[0].find("[Cannot Read File] data\\profile.dat could not be read because"));
-    EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n\nThe "
-              "player was not added.",
-              app.boxes[1]);
-    EXPECT_EQ(0u, app.boxes[2].find("[Cannot Read File] data\\profile.dat could not be read because"));
-    EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n\nThe "
-              "player was not deleted.",
-              app.boxes[3]);
+    const std::string held = "[Cannot Read File] data\\profile.dat could not be read because another program is "
+                             "using it.\n\nChoose Retry to read it again (after closing the program that uses it), "
+                             "or Cancel, and ";
+    EXPECT_EQ((std::vector<std::string>{held + "Kai is not added. Nothing is written over it.",
+                                        held + "Ann is not deleted. Nothing is written over it."}),
+              app.boxes);
     // OK in the user manager on the line already first: nothing waits, nothing is said.
     EXPECT_TRUE(app.mProfileManager.SelectUser(app.mProfileManager.GetNames().front()));
     EXPECT_TRUE(app.SavePlayerList());
-    EXPECT_EQ(4u, app.boxes.size());
+    EXPECT_EQ(2u, app.boxes.size());
     Release();
     EXPECT_EQ(before, Files());
+}
+
+// NEW refused because the list, read at the start, is held when the new
+// player is to be put on it: the player is told, and the blank file made for
+// the new player is gone again; every file is as it was. The list held
+// without sharing, and held for reading only (it reads, but cannot be
+// replaced).
+TEST_F(PlayerFileBoxes, ANewPlayerRefusedForAHeldListLeavesNoFileBehind)
+{
+    for (const DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ)}) {
+        SCOPED_TRACE(share);
+        std::filesystem::remove_all("data");
+        std::filesystem::create_directory("data");
+        Put({{"profile.dat", ProfileManager::EncodeList({"Ann"})}, {"Ann.pf", BytesOf(Record("Ann", 100))}});
+        BoxApp app;
+        ASSERT_TRUE(app.LoadPlayerList());
+        const std::map<std::string, Bytes> before = Files();
+        Hold("profile.dat", share);
+        EXPECT_NE(ProfileManager::AddResult::Added, app.AddPlayer("Kai"));
+        Release();
+        ASSERT_FALSE(app.boxes.empty());
+        EXPECT_NE(std::string::npos, app.boxes.back().find("data\\profile.dat")) << app.boxes.back();
+        EXPECT_EQ(before, Files());
+        EXPECT_EQ(std::vector<std::string>{"Ann"}, app.mProfileManager.GetNames());
+        EXPECT_EQ("Ann", app.mProfileManager.CurrentPlayer());
+        // Once let go the same name is added.
+        EXPECT_EQ(ProfileManager::AddResult::Added, app.AddPlayer("Kai"));
+        EXPECT_EQ(ProfileManager::EncodeList({"Ann", "Kai"}), ReadAll("data\\profile.dat"));
+    }
 }
 
 // The score tables held at the start: Retry once let go reads them.

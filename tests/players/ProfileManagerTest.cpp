@@ -520,7 +520,11 @@ TEST_F(ProfileManagerTest, SelectMovesToFrontAndLoads)
     EXPECT_EQ(30, pm.GetRecord().money);
     EXPECT_EQ(Names({"B", "C"}), ListOnDisk());  // not saved by the switch
 
-    EXPECT_FALSE(pm.SelectUser("c"));  // exact names only
+    // Two spellings of a name are one file, so one player: the list keeps
+    // its own. B's change not written yet comes back with B.
+    EXPECT_TRUE(pm.SelectUser("b"));
+    EXPECT_EQ(Names({"B", "C"}), pm.GetNames());
+    EXPECT_EQ(21, pm.GetRecord().money);
     EXPECT_FALSE(pm.SelectUser("Nobody"));
     EXPECT_FALSE(pm.SelectUser("Abcdefgh"));
 }
@@ -560,10 +564,13 @@ TEST_F(ProfileManagerTest, DeleteUser)
     EXPECT_FALSE(Exists("C.pf"));
     EXPECT_EQ(Names({"B"}), ListOnDisk());
 
-    // A listed player whose file is already gone: the delete fails and changes
-    // nothing, neither the list in memory nor the list file (the user manager
-    // keeps the line and says "Can't Delete User").
-    ASSERT_TRUE(Added(pm, "D"));
+    // A listed player whose file is already gone (and whose record this run
+    // does not hold, which a reading would put back): the delete fails and
+    // changes nothing, neither the list in memory nor the list file (the user
+    // manager keeps the line and says "Can't Delete User").
+    MakePlayer("D", 40);
+    MakeList({"B", "D"});
+    ASSERT_TRUE(pm.LoadList());
     std::filesystem::remove(folder + "D.pf");
     EXPECT_FALSE(pm.DeleteUser("D"));
     EXPECT_EQ(Names({"B", "D"}), pm.GetNames());

@@ -235,15 +235,21 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
 
-        {"a player's file held at the menu: once the game went on as the next player, that player stays the "
-         "player when Mira's file can be read and goes first on the list file; Mira stays listed",
+        {"a player's file held at the menu: once the game went on as the next player, that player goes first "
+         "on the list file at the next save and stays the player when Mira's file can be read; Mira stays listed",
          both,
          nothing,
          HOLD,
          {"Mira.pf"},
          [](ProfileManager& pm) { return pm.LoadList() && pm.SaveCurrent(); },
          true,
-         {{"Bo", "Mira"}, "Bo", 500, {std::string("Mira.pf: ") + held}, false, "", {}},
+         {{"Bo", "Mira"},
+          "Bo",
+          500,
+          {std::string("Mira.pf: ") + held},
+          false,
+          "",
+          {{"profile.dat", ListOf({"Bo", "Mira"})}}},
          loadList,
          true,
          {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
@@ -414,7 +420,8 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Mira", "Bo"}, "Mira", 2400, {}, false, "", {{"Mira.pf", BytesOf(mira2400)}}}},
 
-        {"a save while the file is held long, then another player chosen: the record is set aside",
+        {"a save while the file is held long, then another player chosen: the record is set aside, the choice "
+         "saved with the next save",
          both,
          loadList,
          HOLD,
@@ -426,7 +433,7 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
              return pm.SaveCurrent();
          },
          false,
-         {{"Bo", "Mira"}, "Bo", 500, {}, true, held, {}},
+         {{"Bo", "Mira"}, "Bo", 500, {}, true, held, {{"profile.dat", ListOf({"Bo", "Mira"})}}},
          [](ProfileManager& pm) { return pm.SelectUser("Mira") && pm.SaveCurrent(); },
          true,
          {{"Mira", "Bo"}, "Mira", 2400, {}, false, "", {{"Mira.pf", BytesOf(mira2400)}}}},

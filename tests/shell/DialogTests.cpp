@@ -250,7 +250,7 @@ TEST(NameEntryDialog, OkOrEnterWithANameHandsItOverAndCancelDeclines)
     }
 }
 
-TEST(NameEntryDialog, AnEmptyNameIsNotTakenAndTheForcedEntryCannotBeCancelled)
+TEST(NameEntryDialog, AnEmptyNameIsNotTaken)
 {
     NameEntry s(SimpleDialog::MODE_FORCED_NAME);
     s.Press(s.entry->GetOkButton());  // empty: a click, nothing else
@@ -258,21 +258,29 @@ TEST(NameEntryDialog, AnEmptyNameIsNotTakenAndTheForcedEntryCannotBeCancelled)
     s.screen.Tick(9);
     s.screen.Key(kEnter);  // empty: nothing at all
     EXPECT_EQ(s.app.TakeSounds(), std::vector<int>{4});
-    s.Press(s.entry->GetCancelButton());
-    EXPECT_EQ(s.app.TakeSounds(), std::vector<int>{2});
     EXPECT_EQ(s.answer, 0);
     EXPECT_EQ(s.killed, 0);
     EXPECT_TRUE(s.Open());
 }
 
-// The forced entry's way out: Escape and a click on the menu's Exit sign
-// answer 778 with the click sound (its opener then asks whether to quit);
-// in the plain entry neither does anything.
-TEST(NameEntryDialog, TheForcedEntryIsLeftByEscapeOrTheMenusExitSign)
+// The forced entry's way out: its CANCEL, Escape and a click on the menu's
+// Exit sign answer 778 with the click sound (its opener then asks whether to
+// quit), never 777, and the name typed is not handed over; in the plain
+// entry Escape and the sign do nothing.
+TEST(NameEntryDialog, TheForcedEntryIsLeftByCancelEscapeOrTheMenusExitSign)
 {
     const int kEscape = 27;
     const int signX = (Garden::kExitSign.left + Garden::kExitSign.right) / 2;
     const int signY = (Garden::kExitSign.top + Garden::kExitSign.bottom) / 2;
+    {
+        NameEntry s(SimpleDialog::MODE_FORCED_NAME);
+        s.TypeSlowly("Bo");
+        s.Press(s.entry->GetCancelButton());
+        EXPECT_EQ(s.answer, SimpleDialog::ANSWER_LEAVE);
+        EXPECT_EQ(s.killed, 1);
+        EXPECT_EQ(s.name, "");
+        EXPECT_EQ(s.app.TakeSounds(), (std::vector<int>{4, 4, 2}));
+    }
     {
         NameEntry s(SimpleDialog::MODE_FORCED_NAME);
         s.screen.Key(kEscape);
@@ -306,14 +314,31 @@ TEST(NameEntryDialog, TheForcedEntrysNoteStandsAboveTheFieldWhichStaysInPlace)
     std::string name;
     int answer = 0;
     auto* entry = new SimpleDialog(*s.menu, "Create New User", &name, SimpleDialog::MODE_FORCED_NAME, &answer);
-    entry->SetNote("data\\Cy.pf could not be saved because access to it is denied. Press Escape or click Exit to "
-                   "quit the game.");
+    std::string note = "data\\Cy.pf could not be saved because access to it is denied. Click CANCEL or Exit, or "
+                       "press Escape, to quit the game.";
+    entry->FollowNote(&note);
     s.Show(entry, 180);
+    const auto inPlace = [&] {
+        EXPECT_EQ(entry->mY + entry->mHeight, 150 + 180);
+        EXPECT_EQ(Place(entry->GetField()), (std::vector<int>{220, 210, 200, 30}));
+        EXPECT_EQ(Place(entry->GetOkButton()), (std::vector<int>{200, 260, 110, 33}));
+        EXPECT_EQ(Place(entry->GetCancelButton()), (std::vector<int>{330, 260, 110, 33}));
+    };
     EXPECT_LT(entry->mY, 150 - 20);
-    EXPECT_EQ(entry->mY + entry->mHeight, 150 + 180);
-    EXPECT_EQ(Place(entry->GetField()), (std::vector<int>{220, 210, 200, 30}));
-    EXPECT_EQ(Place(entry->GetOkButton()), (std::vector<int>{200, 260, 110, 33}));
-    EXPECT_EQ(Place(entry->GetCancelButton()), (std::vector<int>{330, 260, 110, 33}));
+    EXPECT_EQ(entry->mDialogLines, note);
+    inPlace();
+    // The opener's note changes while the entry is open: the entry follows
+    // at its next update, back to its plain size without a note.
+    note.clear();
+    s.screen.Tick();
+    EXPECT_EQ(Place(entry), (std::vector<int>{120, 150, 400, 180}));
+    EXPECT_EQ(entry->mDialogLines, "");
+    inPlace();
+    note = "data\\profile.dat could not be read because another program is using it.";
+    s.screen.Tick();
+    EXPECT_LT(entry->mY, 150 - 20);
+    EXPECT_EQ(entry->mDialogLines, note);
+    inPlace();
 }
 
 TEST(NameEntryDialog, RefusesPunctuationAndAnEighthCharacter)
@@ -450,8 +475,8 @@ TEST(DialogPictures, MessageQuestionNameEntryAndExitQuestion)
         std::string name;
         int answer = 0;
         auto* entry = new SimpleDialog(*s.menu, "Create New User", &name, SimpleDialog::MODE_FORCED_NAME, &answer);
-        entry->SetNote("data\\profile.dat could not be read because another program is using it. Press Escape or "
-                       "click Exit to quit the game.");
+        entry->SetNote("data\\profile.dat could not be read because another program is using it. Click CANCEL or "
+                       "Exit, or press Escape, to quit the game.");
         s.Show(entry, 180);
         s.screen.DrawAll();
         EXPECT_EQ(ShellTest::CompareWithReference(s.screen, "dialog_forced_entry_note"), "");

@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -485,10 +487,10 @@ TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
 // back after every name that cannot be added (a file another program holds,
 // Cancel on the question; a folder that takes no new file) until a player is
 // added, saying which file stopped the last name; the player is told of each
-// name not added. Its Escape and the menu's Exit sign (answer 778) ask the
-// menu's quit question: CANCEL asks for the name again, OK quits. Meanwhile
-// the deleted player's record is saved nowhere, a save of it is refused
-// aloud, and the menu names nobody.
+// file that could not be written. Its CANCEL, Escape and the menu's Exit sign
+// (answer 778) ask the menu's quit question: CANCEL asks for the name again,
+// OK quits. Meanwhile the deleted player's record is saved nowhere, a save of
+// it is refused aloud, and the menu names nobody.
 TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
 {
     AddPlayers({"Bo"});
@@ -505,7 +507,7 @@ TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
     Answer(3);
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(forcedEntries(), 1);
-    EXPECT_EQ(app.LastOpened().note, "");
+    EXPECT_EQ(app.LastOpened().Note(), "");
     EXPECT_EQ(profiles->GetRecord().GetName(), "");
     EXPECT_FALSE(app.SaveCurrentRecord());
     EXPECT_TRUE(profiles->IsSaveFailing());
@@ -513,22 +515,21 @@ TEST_F(UserManager, WhileNobodyIsListedANewNameIsAskedForUntilAPlayerIsAdded)
     Hold("Mira.pf");
     Answer(1, "Mira");
     Release();
-    EXPECT_EQ(app.mAskedToReadAgain.size(), 1u);
-    ASSERT_EQ(app.mToldNotAdded.size(), 1u);
-    EXPECT_EQ(app.mToldNotAdded[0].path, folder + "Mira.pf");
+    ASSERT_EQ(app.mAskedToReadAgain.size(), 1u);
+    EXPECT_EQ(app.mAskedToReadAgain[0][0].path, folder + "Mira.pf");
+    EXPECT_TRUE(app.mToldNotAdded.empty());
     EXPECT_EQ(forcedEntries(), 2);
-    EXPECT_EQ(app.LastOpened().note, folder +
-                                         "Mira.pf could not be read because another program is using it. Press Escape "
-                                         "or click Exit to quit the game.");
+    EXPECT_EQ(app.LastOpened().Note(), folder + "Mira.pf could not be read because another program is using it. Click "
+                                                "CANCEL or Exit, or press Escape, to quit the game.");
     EXPECT_TRUE(profiles->GetNames().empty());
 
     std::filesystem::create_directory(folder + "Cy.pf.tmp");
     Answer(1, "Cy");
     std::filesystem::remove(folder + "Cy.pf.tmp");
-    ASSERT_EQ(app.mToldNotAdded.size(), 2u);
-    EXPECT_EQ(app.mToldNotAdded[1].path, folder + "Cy.pf");
+    ASSERT_EQ(app.mToldNotAdded.size(), 1u);
+    EXPECT_EQ(app.mToldNotAdded[0].path, folder + "Cy.pf");
     EXPECT_EQ(forcedEntries(), 3);
-    EXPECT_EQ(0u, app.LastOpened().note.find(folder + "Cy.pf could not be saved because "));
+    EXPECT_EQ(0u, app.LastOpened().Note().find(folder + "Cy.pf could not be saved because "));
     EXPECT_TRUE(killed.empty());
 
     // The way out, declined: the name is asked for again.
@@ -591,6 +592,41 @@ TEST_F(UserManager, DeletingALineTheListFileDoesNotHoldSaysSoAndUpdatesTheLines)
     EXPECT_TRUE(Exists("Bea.pf"));
 }
 
+// A line spelled otherwise than the list file (the lines stood in from the
+// player files while the list was held): a DELETE that fails for the
+// player's held file says so; the player is still on the list, whatever its
+// spelling.
+TEST_F(UserManager, AFailedDeleteOfALineSpelledOtherwiseNamesTheHeldFile)
+{
+    Save("ann", 100);
+    Save("Bob", 200);
+    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Bob"}));
+    // Bob played last: he stands in first.
+    std::filesystem::last_write_time(folder + "ann.pf",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    Hold("profile.dat");
+    ASSERT_TRUE(profiles->LoadList());
+    Release();
+    Open();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"Bob", "ann"}));
+    Hold("ann.pf");
+    ClickLine(1);
+    Press(ProfileDialog::ID_DELETE);
+    Answer(3);
+    Release();
+    // The file by either spelling: Windows tells no case apart.
+    const std::string told = app.LastOpened().text;
+    const std::string expected =
+        "Can't Delete User\n" + folder + "ann.pf could not be deleted because another program is using it.";
+    EXPECT_TRUE(told.size() == expected.size() &&
+                std::equal(told.begin(), told.end(), expected.begin(),
+                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        << told;
+    EXPECT_TRUE(Exists("ann.pf"));
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_TRUE(Garden::SameNameIgnoringCase(Lines()[dialog->GetSelection()], "ann"));
+}
+
 // The only player stood in for while their file was held, and the file is
 // damaged by the time OK chooses them: they are taken off (the file stays),
 // and the user manager stays open to ask for a new name.
@@ -643,6 +679,76 @@ TEST_F(UserManager, ANewPlayerWhoseListCannotBeWrittenIsToldNotAdded)
     EXPECT_EQ(profiles->GetNames(), std::vector<std::string>{"Ann"});
     EXPECT_EQ(profiles->GetRecord().GetName(), "Ann");
     EXPECT_EQ(PlayerFileTest::ReadAll(folder + "profile.dat"), listBefore);
+}
+
+// The forced entry's note follows the file it names: while another program
+// still holds it, the note stays (with a look every half second); once it
+// lets go, the note is gone, without a new try. A player's file held against
+// reading (the name's own file), and the list held against being replaced
+// though it can be read (a new player's list save); the new player's blank
+// file is not left behind.
+TEST_F(UserManager, TheForcedEntrysNoteFollowsTheHeldFile)
+{
+    const struct
+    {
+        const char* what;
+        std::string file;  // held
+        DWORD share;       // what the holder shares
+        std::string name;  // the name tried
+        std::string note;  // the note while held
+    } cases[] = {
+        {"a player's file held", "Mira.pf", 0, "Mira",
+         "Mira.pf could not be read because another program is using it."},
+        {"the list held for reading only", "profile.dat", FILE_SHARE_READ, "Kai",
+         "profile.dat could not be saved because another program is using it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        AddPlayers({"Bo"});
+        Save("Mira", 1900);
+        Open();
+        Press(ProfileDialog::ID_DELETE);
+        Answer(3);
+        ASSERT_EQ(app.LastOpened().mode, Garden::SimpleDialog::MODE_FORCED_NAME);
+        hold = TestSupport::HoldWithoutSharing(folder + c.file, c.share);
+        ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+        Answer(1, c.name);
+        ASSERT_EQ(app.LastOpened().mode, Garden::SimpleDialog::MODE_FORCED_NAME);
+        const std::string held = folder + c.note + " Click CANCEL or Exit, or press Escape, to quit the game.";
+        EXPECT_EQ(app.LastOpened().Note(), held);
+        screen->Tick(120);
+        EXPECT_EQ(app.LastOpened().Note(), held);
+        Release();
+        screen->Tick(60);
+        EXPECT_EQ(app.LastOpened().Note(), "");
+        EXPECT_TRUE(profiles->GetNames().empty());
+        EXPECT_FALSE(Exists("Kai.pf"));
+        // The next try adds the player.
+        Answer(1, c.name);
+        EXPECT_EQ(Lines(), std::vector<std::string>{c.name});
+    }
+}
+
+// The forced entry left by its way out and brought back by the quit
+// question's CANCEL says nothing of a file that no longer stands in the way.
+TEST_F(UserManager, TheForcedEntryBackFromTheQuitQuestionLooksAtTheFileAgain)
+{
+    AddPlayers({"Bo"});
+    Save("Mira", 1900);
+    Open();
+    Press(ProfileDialog::ID_DELETE);
+    Answer(3);
+    Hold("Mira.pf");
+    Answer(1, "Mira");
+    EXPECT_NE(app.LastOpened().Note(), "");
+    Answer(Garden::SimpleDialog::ANSWER_LEAVE);
+    ASSERT_EQ(app.LastOpened().header, "EXIT");
+    Release();
+    Answer(Garden::SimpleDialog::ANSWER_CANCEL);
+    ASSERT_EQ(app.LastOpened().mode, Garden::SimpleDialog::MODE_FORCED_NAME);
+    EXPECT_EQ(app.LastOpened().Note(), "");
 }
 
 }  // namespace

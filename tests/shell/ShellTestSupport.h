@@ -44,7 +44,11 @@ struct OpenedPopup
     int* answer = nullptr;
     std::string* textTarget = nullptr;  // name entries and questions: the text
     int mode = -1;                      // name entries and questions: the mode
-    std::string note = "";              // the forced name entry: why no player could be added
+    // The forced name entry: why no player could be added, as the opener
+    // keeps it (it may change while the entry is open); null for none.
+    const std::string* note = nullptr;
+    // The note as it reads now ("" for none).
+    std::string Note() const { return note != nullptr ? *note : std::string(); }
 };
 
 class FakeApp : public Garden::ScreenHost, public Kite::FontHost
@@ -71,7 +75,7 @@ public:
         return mHasPlayers;
     }
     // With a profile manager given, as the game does (Retry through
-    // WithReadRetry, the new player chosen, a file that stopped it written
+    // WithReadRetry, the new player chosen, a file that could not be written
     // down in mToldNotAdded); otherwise only written down.
     Garden::ProfileManager::AddResult AddPlayer(const std::string& name) override
     {
@@ -92,21 +96,13 @@ public:
             mProfiles->SelectUser(name);
         else if (added == AddResult::NotWritten)
             mToldNotAdded.push_back(mProfiles->SaveProblem());
-        else if (added == AddResult::NotRead && !mProfiles->ReadProblems().empty())
-            mToldNotAdded.push_back(mProfiles->ReadProblems().front());
         return added;
     }
-    // As the game does: Retry through WithReadRetry; a list that could not be
-    // read after Cancel written down in mToldNotDeleted.
+    // As the game does: Retry through WithReadRetry.
     bool DeletePlayer(const std::string& name) override
     {
         mCalls.push_back("DeletePlayer " + name);
-        const bool deleted = WithReadRetry([&] { return mProfiles->DeleteUser(name); });
-        const std::vector<std::string>& names = mProfiles->GetNames();
-        if (!deleted && mProfiles->DeleteProblem().path.empty() && !mProfiles->ReadProblems().empty() &&
-            std::find(names.begin(), names.end(), name) != names.end())
-            mToldNotDeleted.push_back(mProfiles->ReadProblems().front());
-        return deleted;
+        return WithReadRetry([&] { return mProfiles->DeleteUser(name); });
     }
     bool SavePlayerList() override
     {
@@ -172,7 +168,7 @@ public:
             *answer = *answer == 333 ? 0 : 777;
     }
     void OpenEntryDialog(Garden::BoardMenu& owner, const std::string& header, std::string* text, int mode, int* answer,
-                         const std::string& note) override
+                         const std::string* note) override
     {
         (void)owner;
         mOpened.push_back({"entry", header, text != nullptr ? *text : "", 0, answer, text, mode, note});
@@ -213,8 +209,7 @@ public:
     Garden::ProfileManager* mProfiles = nullptr;
     std::function<bool(const std::vector<Garden::FileProblem>&)> mOnAskToReadAgain;
     std::vector<std::vector<Garden::FileProblem>> mAskedToReadAgain;
-    std::vector<Garden::FileProblem> mToldNotAdded;    // a player not added for a file's sake
-    std::vector<Garden::FileProblem> mToldNotDeleted;  // a player not deleted: the list could not be read
+    std::vector<Garden::FileProblem> mToldNotAdded;  // a player not added: a file could not be written
     bool mHasPlayers = true;
     int mMapMode = 1;
     int mMapMessage = 0;

@@ -8,66 +8,63 @@
 //   0       int32    count of names
 //   4 + 7i  char[7]  name i, zero-padded (a 7-character name has no zero)
 //
-// Files. Every write goes through a temporary file that replaces the old one
-// only once it is complete. An operation reads each file at most once (two
-// spellings of one name are one file) and its reads, writes and deletes
-// share one HeldFileWait of about a second for files other programs hold.
+// Two names are one player when they are one file (SameNameIgnoringCase),
+// the one rule every call compares names by. Every write goes through a
+// temporary file that replaces the old one only once it is complete; a call
+// reads each file at most once, and its reads, writes and deletes share one
+// HeldFileWait.
 //
-//   a file is    when                                  what the game does
-//   Missing      not there, or its name is no player   a player: missing (below)
-//                name (IsPlayerName): never opened
-//   Damaged      a player file under 36 bytes; a list  a player: missing; a list:
-//                cut short, with a negative count or   its names before the damage
-//                naming over kMaxListNames players      count (below)
-//   Unreadable   there, but held by another program,   never dropped, deleted,
-//                access denied, a folder in its place  rebuilt or written over;
-//                                                      named in ReadProblems()
+//   a read finds  when                                   the game
+//   Loaded        a record, or a whole list              takes it
+//   Missing       not there, or a name that is no        a player is gone; a
+//                 player's (IsPlayerName): never opened  list is rebuilt (4.)
+//   Damaged       a player file under 36 bytes; a list   a player is gone; a
+//                 cut short, with a negative count or    list keeps its names
+//                 naming over kMaxListNames players      before the damage (2.)
+//   Unreadable    there, but held by another program,    never drops, deletes,
+//                 access denied, a folder in its place   rebuilds or writes
+//                                                        over it; ReadProblems
+// A file is Unread until this run reads it (not Unreadable) or writes it.
 //
-// What this run read or wrote is the truth while a file cannot be read, and
-// a record the run keeps is put back over a file that is gone or damaged.
+// The reading of the list file (every LoadList, list save, NEW and DELETE):
+//   1. the file's names, each file once, only names a player can have;
+//   2. Damaged: the players who are there (a file Loaded or Unreadable, or a
+//      record the run holds); whole: gone players in front of the first
+//      whose record loads are dropped;
+//   3. once a LoadList chose, the list in memory keeps its order and the
+//      names this run added; players another program added, or who are
+//      there again, come behind; a name another program took off stays
+//      while that player is there;
+//   4. Missing, Damaged, or nobody kept at the start: the players whose
+//      files are there, a-z, up to kMaxPlayers in all;
+//   5. every record the run holds (HoldsRecordOf) whose file is gone is put
+//      back and its player listed; where it cannot be, it is Failing.
+// Only the start's LoadList and its Retry (no LoadList read every file it
+// needed yet, and no other call came) choose who is current: the first player
+// kept whose record loads, put first. Later readings keep the current player,
+// first. Who is current changes otherwise only by the player's calls (AddUser
+// with SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord), and
+// a StandIn ends with its player. While the list file is Unread the list
+// stands in from the player files (the one written last first, then a-z),
+// and adding or deleting is refused (NotRead) but for a first player.
 //
-// The reading of the list file, the same at the start and at every later
-// reading (a menu entry, a save, the user manager):
-//   1. the file's names, each file once (a later spelling is dropped), and
-//      only names a player can have;
-//   2. a damaged file keeps the players whose files are there; a whole one
-//      drops missing players in front of the first player whose file loads;
-//   3. a missing or damaged file, or one that keeps nobody, takes the players
-//      whose files are there and unlisted, a-z, up to kMaxPlayers in all.
-// At the start the first player kept whose file loads becomes current and
-// goes first. Once the game went on with a player (any call but the start's
-// LoadList and its Retry), that player stays current: a later reading puts
-// them first, and nothing else of the list in memory is merged in.
+// The list, the record and the other records the run holds each have one
+// Save: Written (the file holds it), Waits (the file lacks it) or Failing
+// (its last save failed or was refused: IsSaveFailing, SaveProblem). Every
+// save and every LoadList writes what Waits or Fails. The list Waits when it
+// holds a name the file lacks, after this run's own change, and, once the
+// game went on (a call other than LoadList), when the file names another
+// player first; gone players dropped from a whole file wait. A list written
+// names the current player and at most kMaxListNames: names without a file
+// give way first.
 //
-//   the list file          LoadList                 SaveList, AddUser, DeleteUser
-//   Known: read or         read again (as above)    write the list when it holds
-//   written in this run                             what the file lacks
-//   Unread: never read     a stand-in from the      read the list first; while it
-//   in this run            player files, the one    cannot be read nothing is
-//                          written last first,      written, and adding or deleting
-//                          then a-z; never written  is refused (NotRead), but for
-//                          nor merged                the first player when nobody
-//                                                   is listed
-//
-// Who is current changes only by the player's own calls: AddUser with
-// SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord after a
-// delete. A choice made while the list is unread waits for the list.
-// kMaxPlayers limits what the player adds; a list the game went on with
-// may name the current player beside kMaxPlayers others, and is written so.
-//
-//   the record     SaveCurrent                        a re-read that fails
-//   Nobody         written under its own name where   -
-//                  no player file lies; else refused
-//   Player         written to that player's file      keeps it, put back over
-//                                                     a missing or damaged file
-//   StandIn        refused (blank, for a player       keeps it; a missing or
-//                  whose file could not be read)      damaged file drops them
-//   Gone           refused (the player was deleted)   -
-//
-// A save that is refused or fails is always told (IsSaveFailing,
-// SaveProblem); what waits to be written (the list, the record, other
-// players' records whose write failed) is tried again by SaveUnsaved, every
-// LoadList and the next SaveCurrent or SaveList.
+//   the record (Tie)  SaveCurrent                          a reading
+//   Nobody            written under its name where no      -
+//                     player file lies, and listed; else
+//                     refused
+//   Player            written to that player's file        keeps it, put back
+//   StandIn           refused (blank; their file Unread)   a gone file ends it
+//   Gone              refused (the player was deleted)     -
 #pragma once
 
 #include "core/FileRead.h"
@@ -88,8 +85,10 @@ namespace Garden {
 class ProfileManager
 {
 public:
-    // The most players the player may have listed; NEW is refused beyond,
-    // and a list made from the player files takes no more.
+    // The most players the player may add: NEW is refused beyond, and a
+    // list made from the player files takes no more. A list the game went on
+    // with may hold seven: the current player beside six others that another
+    // copy of the game listed, or that this run adds back (step 5 above).
     static constexpr int kMaxPlayers = 6;
     // The most names a list file may hold; more make it damaged past them.
     static constexpr int kMaxListNames = 64;
@@ -97,9 +96,9 @@ public:
     enum class AddResult {
         Added,       // the new player's record is in memory and the name listed
         BadName,     // not a name a player can have (IsPlayerName)
-        Listed,      // a listed name equals it but for the case of a-z
+        Listed,      // a listed name is the same player (SameNameIgnoringCase)
         Full,        // kMaxPlayers are listed (a list file read in the call may have filled it)
-        NotRead,     // a file it needs cannot be read (ReadProblems): the list while another
+        NotRead,     // a file it needs is Unreadable (ReadProblems): the list while another
                      // player is listed, or a file of that name
         NotWritten,  // the player's file or the list could not be written (SaveProblem)
     };
@@ -110,84 +109,72 @@ public:
     explicit ProfileManager(const std::string& folder = "data\\");
     ProfileManager(const std::string& folder, PlayerFolder& files);
 
-    // The main menu's load: tries again what waits to be written, reads the
-    // list (see the tables above) and the current player's record, puts the
-    // current player first and saves that record back. With no list file and
-    // no player file nothing is written (a first start). True when someone
-    // is listed.
+    // The main menu's load: writes what waits, reads the list (see above) and
+    // the current player's record, puts the current player first and saves
+    // that record back. With no list file and no player file nothing is
+    // written (a first start). True when someone is listed.
     bool LoadList();
-    // Makes the first listed player whose file loads current, as the start
-    // does with the list in memory, saves that record, and returns whether
-    // the list holds anyone. For the user manager after a deletion.
+    // Makes the first listed player whose record loads current and saves
+    // that record; true when someone is listed. The user manager's, after a
+    // deletion.
     bool LoadFirstRecord();
-    // Writes the list to "profile.dat" when it holds what the file lacks;
-    // true also when nothing waits. False when it could not be written or is
-    // held back (a list file that cannot be read): the previous file stays,
-    // and IsSaveFailing and SaveProblem tell.
+    // Writes what waits; true when the list is Written. False when it could
+    // not be written or is held back (a list file Unread that cannot be
+    // read): the previous file stays, and IsSaveFailing and SaveProblem tell.
     bool SaveList();
-    // Writes the record to the current player's file, and any other player's
-    // record that an earlier save could not write. False, writing nothing,
-    // when the save is refused (a stand-in, a gone player's record, a default
-    // record where a player file lies) or fails; the record in memory stays
-    // as it is (IsSaveFailing, SaveProblem).
+    // Writes the record to the current player's file, and what else waits.
+    // False when a record is not written: refused (a stand-in, a gone
+    // player's record, a default record where a player file lies) or failed;
+    // the record in memory stays (IsSaveFailing, SaveProblem).
     bool SaveCurrent();
-    // Tries again every save that failed or was held back, and writes a
-    // choice that waits. True when nothing waits.
+    // Writes what waits. True when nothing waits or fails any more.
     bool SaveUnsaved();
     // A new player: the record of the file of that name when it loads, or
-    // the one this run keeps for them (a player who fell off the list gets
-    // their progress back); else a default record is written there, but
-    // never over a file that cannot be read (NotRead). That record is then
-    // the one in memory, the name is appended and the list saved; the caller
-    // selects the new player next. On any result but Added the list and the
-    // record are as they were before the call (a list file read meanwhile is
-    // taken), though a new player's file written before the list failed
-    // stays.
+    // the one this run holds (a player who fell off the list gets their
+    // progress back); else a default record is written there, never over an
+    // Unreadable file (NotRead). That record is then in memory, the name
+    // appended and the list saved; the caller selects the new player next.
+    // On any other result the list and the record are as before (a list file
+    // read first is taken), and a file the call made is deleted again.
     AddResult AddUser(const std::string& name);
-    // Makes a listed player (exact name) current: loads their file (or the
-    // record this run keeps for them) and moves the name to the front, a
-    // choice that waits to be written with the list. Selecting the current
-    // player loads nothing, unless a blank stand-in is current: the file is
-    // read then. False for an unknown name, a name over 7 characters, an
-    // empty list, or a file that cannot be read (missing, damaged, or
-    // unreadable: then in ReadProblems); on failure nothing changes.
+    // Makes a listed player current: loads their file (or the record this
+    // run holds) and moves the name to the front; the list then Waits. The
+    // current player loads nothing, but for a stand-in, whose file is read.
+    // False, changing nothing, for an unknown name, a name over 7 characters,
+    // or a file not Loaded (Unreadable ones in ReadProblems).
     bool SelectUser(const std::string& name);
-    // Deletes a listed player's file (exact name) and, when that worked,
-    // takes the name off the list (the next player becomes current when it
-    // was the current one) and saves the list; true then, also when the list
-    // could not be written (it waits: IsSaveFailing). A list file not read
-    // yet is read first. False, changing nothing, when it cannot be read
-    // (ReadProblems), when the name is not listed (also once the list file
-    // read in the call does not list it: GetNames tells), or when the file
-    // could not be deleted (held, missing, denied; DeleteProblem says which
-    // file and why).
+    // Deletes a listed player's file and, when that worked, takes the name
+    // off the list (the next player current when it was the current one) and
+    // saves the list; true then, also when the list is Failing. The list file
+    // is read first. False, changing nothing, when it cannot be read
+    // (ReadProblems), the name is not listed (also once the list file read
+    // in the call does not list it), or the file could not be deleted
+    // (DeleteProblem says which file and why).
     bool DeleteUser(const std::string& name);
-    // Takes off the list a player whose file is missing or damaged (exact
-    // name); the file is left as it is (nothing of a player's is in it, and a
-    // new player of that name replaces it). When that player was current,
-    // the next listed player whose file loads becomes current; an emptied
-    // list leaves a record that is never written. False, changing nothing,
-    // for an unknown name, a player whose record this run keeps, or a file
-    // that loads or cannot be read (ReadProblems).
+    // Takes off the list a player whose file is gone; the file is left as it
+    // is (a new player of that name replaces it). When that player was
+    // current, the next listed player whose record loads is current. False,
+    // changing nothing, for an unknown name, a player whose record this run
+    // holds, or a file Loaded or Unreadable (ReadProblems).
     bool RemoveUser(const std::string& name);
 
-    int GetUserCount() const { return int(mState.names.size()); }
+    int GetUserCount() const { return int(mState.list.names.size()); }
     // Empties the list in memory; the record stays its player's.
-    void ClearList() { mState.names.clear(); }
+    void ClearList() { mState.list.names.clear(); }
     // The names in list order; the first one is the current player (but
     // between AddUser and SelectUser).
-    const std::vector<std::string>& GetNames() const { return mState.names; }
+    const std::vector<std::string>& GetNames() const { return mState.list.names; }
     // The player the record belongs to: the one the game is playing, also a
     // blank stand-in; empty before the first load and after the current
     // player was deleted.
     std::string CurrentPlayer() const;
 
     // A copy of the current record.
-    ProfileRecord GetRecord() const { return mState.record; }
-    // Replaces the record in memory; written by a later SaveCurrent.
-    void SetRecord(const ProfileRecord& record) { mState.record = record; }
+    ProfileRecord GetRecord() const { return mState.record.value; }
+    // Replaces the record in memory; written by the next save.
+    void SetRecord(const ProfileRecord& record);
 
-    // The files that the last operation (but for SaveList, SaveCurrent and
+    // The files that the last call (but for SaveList, SaveCurrent and
     // SaveUnsaved) found there but could not read, each once.
     const std::vector<FileProblem>& ReadProblems() const { return mReadProblems; }
     // A save failed or was refused and nothing has been saved in its place
@@ -198,9 +185,15 @@ public:
     // Why the last DeleteUser that failed deleted nothing (the file and why;
     // an empty path for a name that is not listed or a list not read).
     const FileProblem& DeleteProblem() const { return mDeleteProblem; }
-    // The current player's file could not be read: the record in memory is a
-    // blank stand-in under their name, never written.
-    bool IsCurrentUnread() const { return mState.tie == Tie::StandIn; }
+    // The player the list file names first when the start could not go on
+    // with them, their file missing or damaged (kind NotRead, their file, why:
+    // "it is not there", "it is damaged"); the game goes on with the player
+    // CurrentPlayer() names. An empty path when the start went on with them;
+    // set by the start's LoadList and its Retry only.
+    const FileProblem& PassedOver() const { return mPassedOver; }
+    // The current player's file is Unread (it could not be read): the record
+    // in memory is a blank stand-in under their name, never written.
+    bool IsCurrentUnread() const { return mState.record.tie == Tie::StandIn; }
 
     // Whether name can be a player's, as Windows names files: 1 to 7 of the
     // characters the name entry takes (A-Z, a-z, 0-9, space, "!"), and not
@@ -212,153 +205,139 @@ public:
     static std::vector<std::uint8_t> EncodeList(const std::vector<std::string>& names);
 
 private:
+    // Where the list, the record or another player's record stands against
+    // its file, as the score table's IsUnsaved tells Failing.
+    enum class Save {
+        Written,  // the file holds it
+        Waits,    // the file lacks it: the next save of any kind writes it
+        Failing   // its last save failed or was refused (IsSaveFailing); every save tries again
+    };
     // Whose the record in memory is.
     enum class Tie {
         Nobody,   // no player's: the default record before anyone is listed
         Player,   // the current player's, read or made in this run
-        StandIn,  // blank, for a current player whose file could not be read
+        StandIn,  // blank, for a current player whose file is Unread
         Gone      // the current player was deleted
     };
-    // Where a list or a record stands against its file.
-    enum class Save {
-        Written,    // the file holds it, or nothing of it need be written
-        Reordered,  // the list: the start made a player current behind others (written
-                    // once the game went on)
-        Waits,      // the file lacks it: a change not written yet
-        Failing     // its last write failed or was held back
+    // How far the run is from its start: only Choosing lets LoadList choose.
+    enum class Start {
+        Choosing,  // no LoadList read every file it needed yet, and no other call came
+        Chosen,    // a LoadList did: later ones keep the current player
+        WentOn     // a call other than LoadList came: the current player goes first on the file
     };
 
-    // The text with a-z made A-Z: Windows tells file names apart without
-    // their case, so two spellings of one name are one file (read once).
-    static std::string FoldCase(const std::string& text);
-    // Orders names as Windows tells files apart.
-    struct FoldedLess
+    // One read of a file: the list file's names, or a player's record.
+    struct Read
     {
-        bool operator()(const std::string& a, const std::string& b) const;
+        RecordFileState state = RecordFileState::Missing;  // a whole list is Loaded
+        std::string reason;                                // Unreadable: why
+        std::vector<std::string> names;                    // the list's, before any damage
+        ProfileRecord record;                              // a player's, Loaded only
     };
-    using Records = std::map<std::string, ProfileRecord, FoldedLess>;
+    struct Held
+    {
+        std::string name;
+        ProfileRecord record;
+        Save save = Save::Written;
+    };
 
     struct State
     {
-        std::vector<std::string> names;
-        // The list file was read (whole, missing or damaged) or written in
-        // this run; until then the list in memory stands in for it.
-        bool listKnown = false;
-        Save list = Save::Written;
-
-        ProfileRecord record;
-        Tie tie = Tie::Nobody;
-        std::string owner;         // the player the record belongs to (not Nobody)
-        std::string unreadReason;  // StandIn: why the owner's file could not be read
-        // Written: the owner's file holds the record; Failing: it is newer
-        // than the file; Waits: its save was refused.
-        Save recordSave = Save::Written;
-        // The game went on with the current player: a call other than
-        // LoadList came since a LoadList chose them.
-        bool settled = false;
-
-        // Records of players who are not current: those whose write failed
-        // (tried again at every save), and the last the run read or wrote.
-        Records unwritten;
-        Records kept;
+        // The list: its names (the first the current player's but between
+        // AddUser and SelectUser), its file as this run last read or wrote
+        // it (none while Unread), and whether it waits to be written.
+        struct List
+        {
+            std::vector<std::string> names;
+            std::optional<Read> file;
+            Save save = Save::Written;
+        } list;
+        // The record: whose, and whether it waits to be written.
+        struct Record
+        {
+            ProfileRecord value;
+            Tie tie = Tie::Nobody;
+            std::string owner;         // the player it belongs to (not Nobody)
+            std::string unreadReason;  // StandIn: why the owner's file is Unread
+            Save save = Save::Written;
+        } record;
+        Start start = Start::Choosing;
+        // The records this run holds of players who are not current, by
+        // FoldCase: the last it read or wrote of each.
+        std::map<std::string, Held> held;
     };
 
-    enum class ListFile {
-        Read,
-        Missing,
-        Damaged,
-        Unread
+    // A public call starts afresh: no reads, a full wait, and (but for a
+    // save) no read problems. Any call but LoadList is the game going on.
+    enum class Call {
+        Load,
+        Reads,
+        Saves
     };
-    // One read of the list file.
-    struct ListRead
-    {
-        ListFile state = ListFile::Missing;
-        std::vector<std::string> names;  // those read (before any damage)
-        std::string reason;              // Unread: why
-    };
-    // One read of a player's file.
-    struct PlayerRead
-    {
-        RecordLoadResult result;
-        ProfileRecord record;  // Loaded only
-    };
-    // Whether a player is there to be listed.
-    enum class Presence {
-        Loads,       // their file loads, or the run keeps their record
-        Unreadable,  // their file is there but cannot be read now
-        Gone         // missing or damaged, and the run keeps no record
-    };
-
-    // Marks one public operation for as long as it lives; the outermost one
-    // starts afresh: no reads, a full wait, and (but for a save) no read
-    // problems.
-    class Operation
-    {
-    public:
-        enum Kind {
-            Load,  // LoadList: the game has not gone on yet when it is the first call
-            Reads,
-            Saves
-        };
-        Operation(ProfileManager& manager, Kind kind);
-        ~Operation();
-        Operation(const Operation&) = delete;
-        Operation& operator=(const Operation&) = delete;
-
-    private:
-        ProfileManager& mManager;
-    };
+    void Begin(Call call);
 
     std::string ListPath() const { return mFolder + "profile.dat"; }
     std::string PlayerPath(const std::string& name) const { return PlayerFilePath(mFolder, name); }
 
+    // The text with a-z made A-Z: Windows tells file names apart so, and two
+    // spellings of one name are one file.
+    static std::string FoldCase(const std::string& text);
     // The names of a list file's bytes, and whether they are damaged.
-    static ListRead ParseList(const std::vector<std::uint8_t>& bytes);
-    // The reads of this operation, each file read once.
-    const ListRead& ReadList();
-    const PlayerRead& ReadPlayer(const std::string& name);
+    static Read ParseList(const std::vector<std::uint8_t>& bytes);
+    // What a read of the file at path (key: FoldCase of it) finds.
+    Read Parse(const std::string& key, const std::vector<std::uint8_t>& bytes) const;
+    // The reads of this call, each file read once; a name that can be no
+    // player's (one a damaged list holds) names no file and is never opened.
+    const Read& ReadFile(const std::string& path, bool opens);
+    const Read& ReadList() { return ReadFile(ListPath(), true); }
+    const Read& ReadPlayer(const std::string& name) { return ReadFile(PlayerPath(name), IsPlayerName(name)); }
     // Writes that keep those reads true. A file that could not be read or
-    // written in this operation is not tried again in it; a name that is no
+    // written in this call is not tried again in it; a name that is no
     // player's is never opened.
     Kite::FileWriteResult WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
     Kite::FileWriteResult WriteRecord(const std::string& name, const ProfileRecord& record);
 
-    // Makes name's record the one in memory: a record of name whose write
-    // failed, the current one when it is name's and unsaved, the file when it
-    // loads, or the one this run keeps for name when the file cannot be read,
-    // is gone or damaged (put back there then). On anything but Loaded the
-    // record stays as it was.
+    // Whether the run holds name's record: the current player's or a held one.
+    bool HoldsRecordOf(const std::string& name) const;
+    // The list in memory changed: it waits to be written (unless it fails).
+    void ListChanged();
+    // Makes name's record the one in memory: the current or a held one not
+    // Written, the file when it loads, or a held one (put back over a gone
+    // file). Else the record stays as it was.
     RecordFileState LoadRecordOf(const std::string& name);
-    // The record of name in memory from now on; the one it replaces is kept
-    // (or waits to be written, when its write failed).
+    // The record of name in memory from now on; the one it replaces is held.
     void MakeCurrent(const ProfileRecord& record, const std::string& name, Save save);
-    // Whether name is there to be listed, without loading anything.
-    Presence PresenceOf(const std::string& name);
-    // The current player once the game went on with them; empty before.
-    std::string SettledPlayer() const;
-    // Keeps the settled player current, or walks the list from the front
-    // until a player loads and moves that player to the front; see LoadList.
-    void ChooseCurrent();
-    // Appends to names the players whose files are there and who are not in it, a-z
-    // (the one whose file was written last first, when newestFirst), while
-    // names holds fewer than kMaxPlayers.
+    // Writes name's record; save becomes Written, or Failing (noted).
+    void Write(const std::string& name, const ProfileRecord& record, Save& save);
+    // Every record the run holds is put back where its file is gone or
+    // damaged, and its player listed.
+    void ListHeld();
+    // What a reading finds of name's file, without loading it: Loaded also
+    // when the run holds their record; Unreadable is noted.
+    RecordFileState FileOf(const std::string& name);
+    // Keeps the chosen player current where listed (when keep), or walks the
+    // list from the front until a player loads and moves them to the front.
+    void ChooseCurrent(bool keep);
+    // Appends the players whose files are there and unlisted, a-z (the one
+    // written last first, when newestFirst), up to kMaxPlayers names.
     void AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst);
-    // The reading of the list file (see the head of this file): the names
-    // kept of it.
-    std::vector<std::string> ReadingOf(const ListRead& read);
-    // The list file's reading becomes the list, the current player first.
-    void AdoptList(const ListRead& read);
-    // For a change of who is listed: a list file not read in this run is read
-    // and adopted first. False while it cannot be read (noted).
-    bool ReadListFirst();
+    // The list file's reading (steps 1 to 5 above) becomes the list.
+    void AdoptList(const Read& read);
+    // The list file is read and adopted. False while it is Unread and cannot
+    // be read (noted).
+    bool ReadListAgain();
+    // Writes what waits: held records, the current record, the list.
+    void SaveWaiting();
+    bool WriteList();
+    bool WriteCurrent();
     // Saves the current record after a load, unless there is nothing new to
-    // write (a stand-in, or its file could not be read in this operation).
+    // write (a stand-in, or its file could not be read in this call).
     void WriteBack();
-    // Takes name off the list; the record of that player is Gone.
+    // SaveCurrent within a call.
+    bool SaveRecord();
+    // Takes name off the list; the record of that player is Gone, and the
+    // first listed player whose record loads is current.
     void Unlist(const std::string& name);
-    // When the record is not the first listed player's: ChooseCurrent.
-    void FollowFirstListed();
-    bool WaitsToBeWritten() const;
     void Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
     void NoteReadProblem(const std::string& path, const std::string& reason);
     void NoteWriteFailure(const std::string& path, const Kite::FileWriteResult& result);
@@ -367,21 +346,21 @@ private:
     std::unique_ptr<PlayerFolder> mOwnFiles;
     PlayerFolder* mFiles;
     State mState;
-    // Reports of the last operation.
+    // Reports of the last call.
     std::vector<FileProblem> mReadProblems;
     FileProblem mSaveProblem;
     FileProblem mDeleteProblem;
-    // The running operation; its files are keyed by FoldCase.
-    int mDepth = 0;
-    Operation::Kind mKind = Operation::Reads;
+    FileProblem mPassedOver;
+    // The running call; its files are keyed by FoldCase.
+    Call mCall = Call::Reads;
     Kite::HeldFileWait mWait;
-    std::optional<ListRead> mListRead;
-    std::map<std::string, PlayerRead> mPlayerReads;
+    std::map<std::string, Read> mReads;
     std::map<std::string, std::string> mBlocked;  // why it could not be read or written
 };
 
-// Equal when the letters a-z are taken without their case; any other
-// character must match exactly.
+// Whether two names are one player's file: equal when the letters a-z are
+// taken without their case; any other character must match exactly. Every
+// comparison of two player names goes through it.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace Garden

@@ -1,5 +1,5 @@
-// ProfileManager: the files of one operation, each read at most once and
-// written through the folder with the operation's one wait, what it could
+// ProfileManager: the files of one call, each read at most once and
+// written through the folder with the call's one wait, what it could
 // not read or write, the list file's bytes, and the names a player can have.
 #include "game/shell/players/ProfileManager.h"
 
@@ -39,11 +39,6 @@ std::string ProfileManager::FoldCase(const std::string& text)
     return out;
 }
 
-bool ProfileManager::FoldedLess::operator()(const std::string& a, const std::string& b) const
-{
-    return FoldCase(a) < FoldCase(b);
-}
-
 bool ProfileManager::IsPlayerName(const std::string& name)
 {
     if (name.empty() || name.size() > std::size_t(ProfileRecord::kNameLength))
@@ -57,9 +52,8 @@ bool ProfileManager::IsPlayerName(const std::string& name)
     }
     // A device answers to its name in any folder, with any extension, in any
     // case and with trailing spaces or dots: "aux .pf" opens the serial port.
-    std::string stem = FoldCase(name.substr(0, name.find('.')));
-    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
-        stem.pop_back();
+    std::string stem = FoldCase(name);
+    stem.erase(stem.find_last_not_of(' ') + 1);
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
         if (stem == device)
             return false;
@@ -67,33 +61,32 @@ bool ProfileManager::IsPlayerName(const std::string& name)
     return !(numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0));
 }
 
-ProfileManager::Operation::Operation(ProfileManager& manager, Kind kind) : mManager(manager)
+void ProfileManager::Begin(Call call)
 {
-    if (mManager.mDepth++ > 0)
-        return;
-    mManager.mKind = kind;
-    if (kind != Saves)
-        mManager.mReadProblems.clear();
-    if (kind != Load)
-        mManager.mState.settled = true;
-    mManager.mWait = Kite::HeldFileWait();
-    mManager.mListRead.reset();
-    mManager.mPlayerReads.clear();
-    mManager.mBlocked.clear();
-}
-
-ProfileManager::Operation::~Operation()
-{
-    --mManager.mDepth;
+    mCall = call;
+    if (call != Call::Saves)
+        mReadProblems.clear();
+    // Once the game goes on, the current player's place first is news for
+    // a list file that names another first.
+    State& s = mState;
+    const std::string current = CurrentPlayer();
+    if (call != Call::Load && s.start != Start::WentOn && s.list.file && !current.empty() &&
+        (s.list.file->names.empty() || !SameNameIgnoringCase(s.list.file->names.front(), current)))
+        ListChanged();
+    if (call != Call::Load)
+        s.start = Start::WentOn;
+    mWait = Kite::HeldFileWait();
+    mReads.clear();
+    mBlocked.clear();
 }
 
 void ProfileManager::NoteReadProblem(const std::string& path, const std::string& reason)
 {
     // A save's reads are told by the save's own problem.
-    if (mKind == Operation::Saves)
+    if (mCall == Call::Saves)
         return;
     for (const FileProblem& known : mReadProblems)
-        if (FoldCase(known.path) == FoldCase(path))
+        if (SameNameIgnoringCase(known.path, path))
             return;
     mReadProblems.push_back({FileProblem::NotRead, path, reason});
 }
@@ -107,21 +100,21 @@ void ProfileManager::NoteWriteFailure(const std::string& path, const Kite::FileW
 
 void ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
 {
-    mState.recordSave = Save::Waits;
+    mState.record.save = Save::Failing;
     mSaveProblem = {kind, path, reason};
 }
 
-ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
+ProfileManager::Read ProfileManager::ParseList(const std::vector<std::uint8_t>& bytes)
 {
     // Bytes after the names are not looked at; more names than a list holds
     // are damage.
-    ListRead list;
+    Read list;
     const std::int32_t count = bytes.size() < 4 ? -1 : Kite::GetLE32Signed(bytes.data());
-    list.state = count < 0 || count > kMaxListNames ? ListFile::Damaged : ListFile::Read;
+    list.state = count < 0 || count > kMaxListNames ? RecordFileState::Damaged : RecordFileState::Loaded;
     const std::size_t fields = std::size_t(std::min<std::int32_t>(std::max(count, 0), kMaxListNames));
     for (std::size_t i = 0, at = 4; i < fields; ++i, at += kListNameBytes) {
         if (bytes.size() - at < kListNameBytes) {
-            list.state = ListFile::Damaged;
+            list.state = RecordFileState::Damaged;
             break;
         }
         if (bytes[at] != 0)
@@ -130,40 +123,31 @@ ProfileManager::ListRead ProfileManager::ParseList(const std::vector<std::uint8_
     return list;
 }
 
-const ProfileManager::ListRead& ProfileManager::ReadList()
+ProfileManager::Read ProfileManager::Parse(const std::string& key, const std::vector<std::uint8_t>& bytes) const
 {
-    if (mListRead)
-        return *mListRead;
-    ListRead list;
-    const Kite::FileReadResult read = mFiles->Read(ListPath(), kMaxListBytes, mWait);
-    if (read.status == Kite::FileReadStatus::Missing) {
-        list.state = ListFile::Missing;
-    } else if (read.IsUnreadable()) {
-        list.state = ListFile::Unread;
-        list.reason = Kite::DescribeReadFailure(read);
-        mBlocked[FoldCase(ListPath())] = list.reason;
-    } else {
-        list = ParseList(read.bytes);
-    }
-    mListRead = list;
-    return *mListRead;
+    if (key == FoldCase(ListPath()))
+        return ParseList(bytes);
+    Read read;
+    read.state = read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
+    return read;
 }
 
-const ProfileManager::PlayerRead& ProfileManager::ReadPlayer(const std::string& name)
+const ProfileManager::Read& ProfileManager::ReadFile(const std::string& path, bool opens)
 {
-    const std::string path = PlayerPath(name);
-    const auto known = mPlayerReads.find(FoldCase(path));
-    if (known != mPlayerReads.end())
+    const std::string key = FoldCase(path);
+    const auto known = mReads.find(key);
+    if (known != mReads.end())
         return known->second;
-    PlayerRead read;
-    // A name a damaged list holds that can be no player's (a control
-    // character, ?, or one that leads out of the folder) names no file.
-    if (!IsPlayerName(name))
-        return mPlayerReads[FoldCase(path)] = read;
-    read.result = read.record.TakeRead(mFiles->Read(path, ProfileRecord::kSize, mWait));
-    if (read.result.state == RecordFileState::Unreadable)
-        mBlocked[FoldCase(path)] = read.result.reason;
-    return mPlayerReads[FoldCase(path)] = read;
+    const std::size_t cap = key == FoldCase(ListPath()) ? kMaxListBytes : ProfileRecord::kSize;
+    const Kite::FileReadResult result = opens ? mFiles->Read(path, cap, mWait) : Kite::FileReadResult();
+    Read read;
+    if (result.IsUnreadable()) {
+        read.state = RecordFileState::Unreadable;
+        read.reason = mBlocked[key] = Kite::DescribeReadFailure(result);
+    } else if (result.IsRead()) {
+        read = Parse(key, result.bytes);
+    }
+    return mReads[key] = read;
 }
 
 Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
@@ -171,21 +155,13 @@ Kite::FileWriteResult ProfileManager::WriteFile(const std::string& path, const s
     Kite::FileWriteResult result;
     const std::string key = FoldCase(path);
     if (mBlocked.count(key) != 0)
-        return result;  // failed, with the reason the operation met before
+        return result;  // failed, with the reason the call met before
     result = mFiles->Write(path, bytes, mWait);
     if (!result.IsDone()) {
         mBlocked[key] = Kite::DescribeWriteFailure(result);
         return result;
     }
-    // What was written is what a read would find.
-    if (key == FoldCase(ListPath())) {
-        mListRead = ParseList(bytes);
-    } else {
-        PlayerRead& read = mPlayerReads[key];
-        read.result = RecordLoadResult();
-        read.result.state =
-            read.record.Decode(bytes.data(), bytes.size()) ? RecordFileState::Loaded : RecordFileState::Damaged;
-    }
+    mReads[key] = Parse(key, bytes);  // what a read would find
     return result;
 }
 
@@ -214,13 +190,8 @@ std::vector<std::uint8_t> ProfileManager::EncodeList(const std::vector<std::stri
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i]))
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return FoldAsciiLetter(x) == FoldAsciiLetter(y); });
 }
 
 }  // namespace Garden
