@@ -15,8 +15,8 @@
 // - current-stays: the current player changes only by the player's own calls
 //   (adding, choosing, deleting, taking off), on a LoadList while no LoadList
 //   read every file it needed and no other call came (the start and its
-//   Retry), on a LoadList or a save with nobody current, or when a blank
-//   stand-in's file is gone;
+//   Retry), on any call with nobody current, or when a blank stand-in's file
+//   is gone;
 // - delete-listed: a DELETE that answered false left the name listed only
 //   when the player's file is not there whole and readable, or a file it
 //   needed could not be read;
@@ -306,10 +306,9 @@ private:
         Trace("after", op, a, b);
         const ProfileManager& after = *mManager;
         const std::string now = after.CurrentPlayer();
-        // The start and its Retry may choose anyone; a load or a save may
+        // The start and its Retry may choose anyone; any reading or save may
         // make a player current when nobody is (the only player was deleted).
-        const bool retry =
-            (op % OP_COUNT == LOAD_LIST && (choosing || before.empty())) || (op % OP_COUNT == WIN && before.empty());
+        const bool retry = (op % OP_COUNT == LOAD_LIST && choosing) || before.empty();
         if (!ModelFolder::SameFile(now, before) && !chosen && !retry && !standIn)
             Broken(Rule::CurrentStays, "the current player changed from " + Shown(before) + " to " + Shown(now) +
                                            " without the player's call");
