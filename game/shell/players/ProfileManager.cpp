@@ -188,8 +188,7 @@ void ProfileManager::ChooseCurrent(bool keep)
 void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst)
 {
     // Only names a player can have, then ".pf" (Windows ignores the case of
-    // the extension); two that differ only in case are one player, the first
-    // in order comes back.
+    // the extension, and a folder holds one file of a name in any case).
     std::vector<PlayerFolder::Entry> found;
     for (const PlayerFolder::Entry& file : mFiles->List(mFolder)) {
         const std::string& leaf = file.name;
@@ -589,8 +588,8 @@ bool ProfileManager::DeleteUser(const std::string& name)
     mReads[FoldCase(path)] = Read();
     Unlist(spelled);
     // The player is gone with the file, the next one current and first; a
-    // list that cannot be written now waits and is tried again like every
-    // failed save.
+    // list that cannot be written now is Failing, tried again at every
+    // save.
     SaveWaiting();
     return true;
 }
