@@ -466,6 +466,10 @@ bool ProfileManager::SaveCurrent()
 bool ProfileManager::SaveRecord()
 {
     State& s = mState;
+    // A blank record's save is refused: the list's reading goes first, so
+    // that the refusal is of the record current when the save ends.
+    if ((s.record.tie == Tie::StandIn || s.record.tie == Tie::Gone) && s.list.save != Save::Written)
+        WriteList();
     if (s.record.save == Save::Written)
         s.record.save = Save::Waits;
     SaveWaiting();
