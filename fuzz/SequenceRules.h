@@ -33,7 +33,8 @@ enum class Rule {
     Count,         // a list written holds at most 64 names: six, or as many as starts kept, and the current player
     Restart,       // a start goes on with the player current when the list was last written
     StandIn,       // a start without the list goes on with the player whose file was written last
-    Held,          // an exit that answered true left every record the run saved in its file, listed
+    Held,          // no won money goes back; an exit that answered true left every record the run saved
+                   // in its file, listed
 };
 constexpr int kRuleCount = int(Rule::Held) + 1;
 

@@ -15,12 +15,14 @@
 // - current-stays: the current player changes only by the player's own calls
 //   (adding, choosing, deleting, taking off), on a LoadList while no LoadList
 //   read every file it needed and no other call came (the start and its
-//   Retry), on a LoadList or a save with nobody current, or when a blank
-//   stand-in's file is gone;
+//   Retry), on any call with nobody current, or when a blank stand-in's file
+//   is gone;
 // - delete-listed: a DELETE that answered false left the name listed only
 //   when the player's file is not there whole and readable, or a file it
 //   needed could not be read;
 // - current-first: the current player is the first listed;
+// - held: the current player's record never goes back from what they won in
+//   this run (but after their DELETE);
 // - told: a save that fails or is refused is told (IsSaveFailing,
 //   SaveProblem), and so is every write that failed;
 // - saved: a save that answered true left the record, or the list, on the
@@ -184,6 +186,7 @@ private:
         mManager.reset(new ProfileManager(ModelFolder::kFolder, mFolder));
         mFolder.Restart();
         mReadings.clear();
+        mWon.clear();
         mWentOn = false;
         mChoosing = true;
         Step(LOAD_LIST, 0, 0);
@@ -268,10 +271,11 @@ private:
         case DELETE: {
             mFolder.BeginStep(ModelFolder::Step::Delete, name);
             const bool listed = Names(mManager->GetNames(), name) && name.size() <= 7;
-            if (Do([&](ProfileManager& pm) { return pm.DeleteUser(name); }))
+            if (Do([&](ProfileManager& pm) { return pm.DeleteUser(name); })) {
+                mWon.erase(ModelFolder::Key(name));
                 Do([](ProfileManager& pm) { return pm.LoadFirstRecord(); });
-            else if (listed && Names(mManager->GetNames(), name) && mManager->ReadProblems().empty() &&
-                     mFolder.Player(name) == PlayerFile::Loads)
+            } else if (listed && Names(mManager->GetNames(), name) && mManager->ReadProblems().empty() &&
+                       mFolder.Player(name) == PlayerFile::Loads)
                 Broken(Rule::DeleteListed, "DELETE of the listed " + Shown(name) + " deleted nothing, its file there");
             chosen = true;
             break;
@@ -281,6 +285,7 @@ private:
                 Garden::ProfileRecord record = mManager->GetRecord();
                 record.money = ++mVersion;
                 mManager->SetRecord(record);
+                mWon[ModelFolder::Key(mManager->CurrentPlayer())] = record.money;
             }
             SaveCurrent();
             break;
@@ -306,13 +311,16 @@ private:
         Trace("after", op, a, b);
         const ProfileManager& after = *mManager;
         const std::string now = after.CurrentPlayer();
-        // The start and its Retry may choose anyone; a load or a save may
+        // The start and its Retry may choose anyone; any reading or save may
         // make a player current when nobody is (the only player was deleted).
-        const bool retry =
-            (op % OP_COUNT == LOAD_LIST && (choosing || before.empty())) || (op % OP_COUNT == WIN && before.empty());
+        const bool retry = (op % OP_COUNT == LOAD_LIST && choosing) || before.empty();
         if (!ModelFolder::SameFile(now, before) && !chosen && !retry && !standIn)
             Broken(Rule::CurrentStays, "the current player changed from " + Shown(before) + " to " + Shown(now) +
                                            " without the player's call");
+        const auto won = mWon.find(ModelFolder::Key(now));
+        if (!after.IsCurrentUnread() && won != mWon.end() && after.GetRecord().money < won->second)
+            Broken(Rule::Held, Shown(now) + "'s record went back from " + std::to_string(won->second) + " to " +
+                                   std::to_string(after.GetRecord().money));
         const std::vector<std::string>& names = after.GetNames();
         if (!now.empty() && !names.empty() && !ModelFolder::SameFile(names.front(), now))
             Broken(Rule::CurrentFirst, "the current player " + Shown(now) + " is not listed first: " + Shown(names));
@@ -684,6 +692,8 @@ private:
     std::int32_t mVersion = 0;
     bool mWentOn = false;    // a call other than LoadList came since the start
     bool mChoosing = false;  // no LoadList read every file it needed yet, and no other call came
+    // The money each player last won in this run, by Key: their record never goes back in it.
+    std::map<std::string, std::int32_t> mWon;
     // The folder's clock when another program last changed each file, by Key.
     std::map<std::string, std::uint64_t> mTouched;
 

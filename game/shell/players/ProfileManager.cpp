@@ -188,8 +188,7 @@ void ProfileManager::ChooseCurrent(bool keep)
 void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst)
 {
     // Only names a player can have, then ".pf" (Windows ignores the case of
-    // the extension); two that differ only in case are one player, the first
-    // in order comes back.
+    // the extension, and a folder holds one file of a name in any case).
     std::vector<PlayerFolder::Entry> found;
     for (const PlayerFolder::Entry& file : mFiles->List(mFolder)) {
         const std::string& leaf = file.name;
@@ -467,6 +466,10 @@ bool ProfileManager::SaveCurrent()
 bool ProfileManager::SaveRecord()
 {
     State& s = mState;
+    // A blank record's save is refused: the list's reading goes first, so
+    // that the refusal is of the record current when the save ends.
+    if ((s.record.tie == Tie::StandIn || s.record.tie == Tie::Gone) && s.list.save != Save::Written)
+        WriteList();
     if (s.record.save == Save::Written)
         s.record.save = Save::Waits;
     SaveWaiting();
@@ -589,8 +592,8 @@ bool ProfileManager::DeleteUser(const std::string& name)
     mReads[FoldCase(path)] = Read();
     Unlist(spelled);
     // The player is gone with the file, the next one current and first; a
-    // list that cannot be written now waits and is tried again like every
-    // failed save.
+    // list that cannot be written now is Failing, tried again at every
+    // save.
     SaveWaiting();
     return true;
 }

@@ -45,8 +45,8 @@
 // first. Who is current changes otherwise only by the player's calls (AddUser
 // with SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord), and
 // a StandIn ends with its player. While the list file is Unread the list
-// stands in from the player files (the one written last first, then a-z),
-// and adding or deleting is refused (NotRead) but for a first player.
+// stands in from the player files (the one written last first, then a-z);
+// while it cannot be read, NEW (but a first player's) and DELETE are NotRead.
 //
 // The list, the record and the other records the run holds each have one
 // Save: Written (the file holds it), Waits (the file lacks it) or Failing
@@ -60,8 +60,8 @@
 //
 //   the record (Tie)  SaveCurrent                          a reading
 //   Nobody            written under its name where no      -
-//                     player file lies, and listed; else
-//                     refused
+//                     player file lies (then listed, but
+//                     by a LoadList); else refused
 //   Player            written to that player's file        keeps it, put back
 //   StandIn           refused (blank; their file Unread)   a gone file ends it
 //   Gone              refused (the player was deleted)     -
