@@ -20,8 +20,6 @@ using namespace PlayerFileTest;
 
 namespace {
 
-using Names = std::vector<std::string>;
-
 class LaterReadings : public FolderTest
 {
 protected:

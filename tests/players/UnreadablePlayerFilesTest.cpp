@@ -26,7 +26,6 @@ using namespace PlayerFileTest;
 
 namespace {
 
-using Names = std::vector<std::string>;
 using Files = std::map<std::string, Bytes>;
 
 // Stands for "no such file" in a table of expected files.

@@ -19,6 +19,8 @@
 namespace PlayerFileTest {
 
 using Bytes = std::vector<std::uint8_t>;
+// A player list's names, in its order.
+using Names = std::vector<std::string>;
 
 // The whole file; empty when it is missing or cannot be read.
 inline Bytes ReadAll(const std::string& path)
