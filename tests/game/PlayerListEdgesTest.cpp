@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 using namespace Garden;
 using namespace PlayerFileTest;
@@ -38,6 +40,22 @@ protected:
             names.push_back(std::string(at, strnlen(at, 7)));
         }
         return names;
+    }
+    // Every file of data\ is the one wanted, byte for byte, and no other is there.
+    static void ExpectFolder(const std::map<std::string, Bytes>& want)
+    {
+        std::map<std::string, Bytes> found;
+        for (const auto& entry : std::filesystem::directory_iterator("data"))
+            found[entry.path().filename().string()] = ReadAll(entry.path().string());
+        for (const auto& file : want) {
+            const auto at = found.find(file.first);
+            if (at == found.end())
+                ADD_FAILURE() << file.first << " is missing";
+            else
+                EXPECT_TRUE(at->second == file.second) << file.first << " differs";
+        }
+        for (const auto& file : found)
+            EXPECT_TRUE(want.count(file.first)) << file.first << " is left over";
     }
     // The money in a player's file; -1 when it does not load.
     static int MoneyIn(const std::string& file)
@@ -99,6 +117,9 @@ TEST_F(PlayerListEdges, ARecordTheRunHoldsSurvivesItsFileAndTheListDeleted)
     const auto next = NextStart();
     EXPECT_EQ("Abe", next.second);
     EXPECT_EQ((std::vector<std::string>{"Abe", "Cy"}), next.first);
+    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"Abe", "Cy"})},
+                  {"Abe.pf", BytesOf(Record("Abe", 6))},
+                  {"Cy.pf", BytesOf(Record("Cy", 2))}});
 }
 
 // A, B and the list [A, B]: the game goes on as A. Another program writes
@@ -119,6 +140,10 @@ TEST_F(PlayerListEdges, ALaterReadingKeepsTheCurrentPlayer)
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), app.mProfileManager.GetNames());
     EXPECT_EQ(200, MoneyIn("B.pf"));
     EXPECT_TRUE(app.boxes.empty());
+    // Nothing was written: the other program's list and both records stand.
+    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"B", "A"})},
+                  {"A.pf", BytesOf(Record("A", 100))},
+                  {"B.pf", BytesOf(Record("B", 200))}});
 }
 
 // ann.pf, Bob.pf written last, the list [Ann, Bob] held at the start: the
@@ -145,6 +170,7 @@ TEST_F(PlayerListEdges, DeleteFindsThePlayerWhateverTheListsSpelling)
     EXPECT_EQ(std::vector<std::string>{"Bob"}, names);
     EXPECT_EQ(std::vector<std::string>{"Bob"}, ListedNames());
     EXPECT_EQ(std::vector<std::string>{"Bob"}, NextStart().first);
+    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"Bob"})}, {"Bob.pf", BytesOf(Record("Bob", 200))}});
 }
 
 // A whole list of kMaxListNames names (Mira, 62 names without files, Zoe)
@@ -233,6 +259,10 @@ TEST_F(PlayerListEdges, ASaveKeepsTheNamesAnotherCopyListed)
     EXPECT_EQ((std::vector<std::string>{"Bea", "Ann", "Cy"}), ListedNames());
     EXPECT_EQ(3, MoneyIn("Cy.pf"));
     EXPECT_TRUE(app.boxes.empty());
+    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"Bea", "Ann", "Cy"})},
+                  {"Ann.pf", BytesOf(Record("Ann", 1))},
+                  {"Bea.pf", BytesOf(Record("Bea", 2))},
+                  {"Cy.pf", BytesOf(Record("Cy", 3))}});
 }
 
 // The list [Mira, Bo] with Mira's file gone or damaged: the start goes on as
