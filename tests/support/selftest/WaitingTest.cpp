@@ -112,11 +112,10 @@ TEST(Waiting, ReadsTheLoadOfTheMachineOrOfTheSwitchsFile)
     {
         EnvironmentScope made({"VELLAMOR_LOADAVG=" + UnixPath(file)});
         EXPECT_EQ(2400, ThisMachine().LoadHundredths());
-        // Two cores at that load count a second as a twelfth of one.
-        if (ThisMachine().Cores() == 2) {
-            Patience patience(1000);
-            EXPECT_NEAR(1.0 / 12, patience.Share(), 1e-9);
-        }
+        // A wait counts a second as cores/24 of one (two cores: a twelfth).
+        const int cores = ThisMachine().Cores();
+        Patience patience(1000);
+        EXPECT_NEAR(cores >= 24 ? 1.0 : cores / 24.0, patience.Share(), 1e-9) << cores << " cores";
     }
     {
         EnvironmentScope missing({"VELLAMOR_LOADAVG=" + UnixPath(file) + "-missing"});
