@@ -25,6 +25,12 @@
 # in wall time, after which CTest kills this script and all it started: however
 # loaded the machine, the program is then stopped early enough for its evidence
 # to be kept and this script to end before that (limit_cap below).
+#
+# A program that fails where Wine's desktop process did not start (a loaded
+# machine can keep it from coming up in the time Wine gives it: the output
+# then says so, and no window could be made) is run once more, on a fresh
+# screen and prefix copy when it has its own, and the output says so and why;
+# the status of that second run stands. Any other failure stands as it is.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 . "$(dirname "$0")/wine-run-screen.sh"
@@ -67,65 +73,94 @@ if [ -n "$limit" ] && [ -n "$ctest_timeout" ]; then
   limit_cap=$((limit_deadline - limit_evidence_seconds))
 fi
 
-if [ -n "$own" ]; then
-  start_own_screen "$prefix" "$own"
-  prefix=$own_copy
-fi
-start_wine "$prefix"
-# Output goes through a file: a Wine process that the program starts (the desktop
-# process, started by the first window) inherits the program's output handles and
-# may outlive it, and a test runner waits for every holder of its pipe to exit.
-out=$(mktemp)
-# A test program writes its result into this file when its run ends
-# (tests/support/TestResultRecord.cpp). Wine's server kills a process whose exit
-# takes more than a second after its last thread has ended, which on a loaded
-# machine happens after the tests have run and reported: the recorded result
-# then stands over the kill.
-result=$(mktemp)
-export VELLAMOR_TEST_RESULT="Z:${result//\//\\}"
-set +e
-evidence=
-if [ -z "$limit" ]; then
-  wine "$@" </dev/null >"$out" 2>&1
-  status=$?
-else
-  wine "$@" </dev/null >"$out" 2>&1 &
-  program=$!
-  share_clock "$limit" "$limit_cap" &
-  clock=$!
-  wait -n "$program" "$clock"
-  if kill -0 "$program" 2>/dev/null; then
-    why="still ran after its limit of $limit s (of the machine's share)"
-    if [ -n "$limit_cap" ] && [ "$(date +%s)" -ge "$limit_cap" ]; then
-      why="still ran $(($(date +%s) - started)) s after its start, before its limit of $limit s of the machine's"
-      why+=" share had come (a loaded machine), but as late as CTest's limit of $ctest_timeout s lets the evidence wait"
-    fi
-    evidence=$(realpath -m "$(pwd)/../evidence/${test_name//\//_}/$(date +%Y%m%d-%H%M%S)-$$-limit")
-    shared=1
-    [ -n "$own" ] && shared=0
-    keep_limit_evidence "$evidence" "$limit_deadline" "$test_name: $* $why" "$out" "$builddir/debug" "$1" "$shared"
-    kill -9 "$program" 2>/dev/null
-    wait "$program"
-    status=124
-  else
-    wait "$program"
-    status=$?
+# Wine's words when its desktop process did not start (err:winediag, which
+# WINEDEBUG keeps on): the program's windows could not be made.
+desktop_failure='Application tried to create a window, but no driver could be loaded|The explorer process failed to start'
+
+# Starts Wine in the test's prefix (with VELLAMOR_OWN_SCREEN, a fresh screen
+# and prefix copy of its own first).
+start_prefix() {
+  if [ -n "$own" ]; then
+    start_own_screen "$prefix" "$own"
+    run_prefix=$own_copy
   fi
-  kill "$clock" 2>/dev/null
-fi
-cat "$out"
-# A private screen that ended under the program explains its failed windows.
-# (An ended Xvfb stays a zombie of this script until it is waited for.)
-xvfb_state=$([ -n "$xvfb_pid" ] && ps -o stat= -p "$xvfb_pid" 2>/dev/null)
-if [ -n "$xvfb_pid" ] && { [ -z "$xvfb_state" ] || [ "${xvfb_state#Z}" != "$xvfb_state" ]; }; then
-  echo "wine-run.sh: the test's screen $DISPLAY ended while the program ran; the X server said:" >&2
-  tail -n 20 "$xvfb_log" >&2
-fi
-if [ -n "$evidence" ]; then
-  echo "wine-run.sh: $test_name $why and was stopped; what it showed is in $evidence" >&2
-fi
-if [ $status -eq 137 ] && [ -s "$result" ]; then
-  echo "wine-run.sh: Wine's server killed the program while it was exiting, after it had recorded its result ($(head -c 1 "$result"))" >&2
-  status=$(head -c 1 "$result")
+  start_wine "$run_prefix"
+}
+
+# Runs the program once (within its limit, when it has one) and shows its
+# output: the status into status, what it printed kept in out.
+run_once() {
+  [ -n "$out" ] && rm -f "$out"
+  [ -n "$result" ] && rm -f "$result"
+  # Output goes through a file: a Wine process that the program starts (the desktop
+  # process, started by the first window) inherits the program's output handles and
+  # may outlive it, and a test runner waits for every holder of its pipe to exit.
+  out=$(mktemp)
+  # A test program writes its result into this file when its run ends
+  # (tests/support/TestResultRecord.cpp). Wine's server kills a process whose exit
+  # takes more than a second after its last thread has ended, which on a loaded
+  # machine happens after the tests have run and reported: the recorded result
+  # then stands over the kill.
+  result=$(mktemp)
+  export VELLAMOR_TEST_RESULT="Z:${result//\//\\}"
+  set +e
+  evidence=
+  if [ -z "$limit" ]; then
+    wine "$@" </dev/null >"$out" 2>&1
+    status=$?
+  else
+    wine "$@" </dev/null >"$out" 2>&1 &
+    program=$!
+    share_clock "$limit" "$limit_cap" &
+    clock=$!
+    wait -n "$program" "$clock"
+    if kill -0 "$program" 2>/dev/null; then
+      why="still ran after its limit of $limit s (of the machine's share)"
+      if [ -n "$limit_cap" ] && [ "$(date +%s)" -ge "$limit_cap" ]; then
+        why="still ran $(($(date +%s) - started)) s after its start, before its limit of $limit s of the machine's"
+        why+=" share had come (a loaded machine), but as late as CTest's limit of $ctest_timeout s lets the evidence wait"
+      fi
+      evidence=$(realpath -m "$(pwd)/../evidence/${test_name//\//_}/$(date +%Y%m%d-%H%M%S)-$$-limit")
+      shared=1
+      [ -n "$own" ] && shared=0
+      keep_limit_evidence "$evidence" "$limit_deadline" "$test_name: $* $why" "$out" "$builddir/debug" "$1" "$shared"
+      kill -9 "$program" 2>/dev/null
+      wait "$program"
+      status=124
+    else
+      wait "$program"
+      status=$?
+    fi
+    kill "$clock" 2>/dev/null
+  fi
+  cat "$out"
+  # A private screen that ended under the program explains its failed windows.
+  # (An ended Xvfb stays a zombie of this script until it is waited for.)
+  xvfb_state=$([ -n "$xvfb_pid" ] && ps -o stat= -p "$xvfb_pid" 2>/dev/null)
+  if [ -n "$xvfb_pid" ] && { [ -z "$xvfb_state" ] || [ "${xvfb_state#Z}" != "$xvfb_state" ]; }; then
+    echo "wine-run.sh: the test's screen $DISPLAY ended while the program ran; the X server said:" >&2
+    tail -n 20 "$xvfb_log" >&2
+  fi
+  if [ -n "$evidence" ]; then
+    echo "wine-run.sh: $test_name $why and was stopped; what it showed is in $evidence" >&2
+  fi
+  if [ $status -eq 137 ] && [ -s "$result" ]; then
+    echo "wine-run.sh: Wine's server killed the program while it was exiting, after it had recorded its result ($(head -c 1 "$result"))" >&2
+    status=$(head -c 1 "$result")
+  fi
+}
+
+run_prefix=$prefix
+start_prefix
+run_once "$@"
+if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && said=$(grep -E -m 2 "$desktop_failure" "$out"); then
+  echo "wine-run.sh: $test_name failed (status $status) where Wine's desktop process did not start, so that" \
+    "no window could be made (Wine said: $(tr -d '\r' <<<"$said" | paste -sd ' ')): a failure of Wine's start on a loaded" \
+    "machine, not of the test; running it once more${own:+ on a fresh screen and prefix copy}" >&2
+  if [ -n "$own" ]; then
+    stop_own_screen
+    start_prefix
+  fi
+  run_once "$@"
 fi
 exit $status

@@ -160,16 +160,16 @@ public:
 
     // Runs the program to its end under this thread as its debugger and
     // returns the text it wrote to the debugger output; exitCode gets its code
-    // (-1 when it did not end within timeoutMs).
+    // (-1 when it did not end within timeoutMs of the machine's share).
     std::string RunCollectingDebugOutput(const std::string& args, int& exitCode, int timeoutMs = kPatienceMs)
     {
         exitCode = -1;
         std::string output;
         if (!TestProcess::Start(CommandLine(args), std::string(), Environment({}), DEBUG_ONLY_THIS_PROCESS))
             return output;
-        DWORD start = GetTickCount();
+        TestSupport::Patience patience(timeoutMs);
         bool firstBreak = true;
-        while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
+        while (!patience.Over()) {
             DEBUG_EVENT event;
             if (!WaitForDebugEvent(&event, 500))
                 continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "tests/support/Waiting.h"
 #include "display/D3DInterface.h"
 #include "display/DDInterface.h"
 #include "widgets/Widget.h"
@@ -321,7 +322,7 @@ TEST(Loop, ShutdownFromAnotherThreadOnlyAsks)
             return 0;
         },
         &app, 0, nullptr);
-    WaitForSingleObject(t, 5000);
+    TestSupport::WaitForEnd(t);
     CloseHandle(t);
     EXPECT_FALSE(app.mShutdown);
     EXPECT_TRUE(app.mShutdownRequested);

@@ -152,7 +152,8 @@ TEST(Program, LoopCountersAnswerOnlyWithTheirSwitch)
     const UINT message = RegisterWindowMessageA("KiteLoopCounters");
     auto ask = [&](HWND window, WPARAM which) {
         DWORD_PTR answer = 0;
-        EXPECT_NE(SendMessageTimeoutA(window, message, which, 0, SMTO_NORMAL, 10000, &answer), 0);
+        EXPECT_NE(SendMessageTimeoutA(window, message, which, 0, SMTO_NORMAL, TestSupport::ClockMsFor(10000), &answer),
+                  0);
         return static_cast<long long>(answer);
     };
     struct Row

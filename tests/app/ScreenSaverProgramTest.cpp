@@ -54,9 +54,15 @@ TEST(SaverProgram, EndsAtTheFourthPointerMove)
     AppProcess app("saver_moves");
     POINT m;
     StartSaver(app, m);
+    // Each jitter is handled before the next comes: moves that wait in the
+    // program's queue together are merged into the last one, as the system
+    // does for a program that is slow to read them (a loaded machine), and
+    // the fourth move would then count as less.
     const POINT jitters[] = {{m.x + 1, m.y}, {m.x + 1, m.y + 1}, {m.x + 2, m.y + 1}};
-    for (const POINT& p : jitters)
+    for (const POINT& p : jitters) {
         ASSERT_EQ(XDo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y)), 0);
+        ASSERT_TRUE(app.WaitForLine("tick " + std::to_string(LastTick(app) + 100)));
+    }
     // Still running some updates later.
     const int tick = LastTick(app);
     ASSERT_TRUE(app.WaitForLine("tick " + std::to_string(tick + 200)));

@@ -74,8 +74,8 @@ TEST(Package, PlaysFromItsUnzippedFolderToTheMenu)
     // Hundreds of updates have run by now; only the benchmark's switch makes
     // the game tell how many.
     DWORD_PTR updates = 1;
-    EXPECT_NE(SendMessageTimeoutA(game.Window(), RegisterWindowMessageA("KiteLoopCounters"), 0, 0, SMTO_NORMAL, 10000,
-                                  &updates),
+    EXPECT_NE(SendMessageTimeoutA(game.Window(), RegisterWindowMessageA("KiteLoopCounters"), 0, 0, SMTO_NORMAL,
+                                  TestSupport::ClockMsFor(10000), &updates),
               0);
     EXPECT_EQ(updates, 0u);
 

@@ -5,7 +5,9 @@
 # end and memory or handles that grow; a count that stands at the demo's end,
 # a game that warms up slowly, a sample taken while a board loads and memory
 # that swings between two levels in long phases do not fail, but a leak under
-# such swings does.
+# such swings does. Growth counts by the repeats of the stretch played, so a
+# loaded hour whose phases stretch with its pace passes, and a leak of 2 MB a
+# repeat under it fails.
 # A run too short in the game's own time to measure growth is not judged, and
 # fails; a slow game that played long enough is judged.
 set -uo pipefail
@@ -17,10 +19,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+# The demos repeat the loop session's stretch (tests/replay/sessions/loop), the
+# updates 7900..15199, as tools/replay/long-run.sh makes them: the 7,502
+# updates after the stretch follow the repeats (380400: 50 repeats).
+stretch_from=7900
+stretch_to=15200
+after=7502
+
 # check NAME DEMO_UPDATES ENDED_EARLY WANT_STATUS WANT_TEXT, the samples on stdin
 check() {
   { echo "# minute private_kb rss_kb commit_kb working_kb handles updates scene"; cat; } >"$work/samples"
-  got=$("$verdict" "$work/samples" "$2" "$3" 2>&1)
+  local repeats=$((($2 - stretch_from - after) / (stretch_to - stretch_from)))
+  got=$("$verdict" "$work/samples" "$2" "$3" "$stretch_from" "$stretch_to" "$repeats" 2>&1)
   status=$?
   if [ "$status" != "$4" ] || ! grep -qF -- "$5" <<<"$got"; then
     echo "$1: status $status, want $4 and \"$5\"; got:"
@@ -56,13 +66,14 @@ check "never publishes" 380400 0 1 "the game stood still at update 0 (of 380400)
 2 100000 180000 90000 95000 300 0
 SAMPLES
 
-# The demo ends at minute 13; the game stands there to the end of the run.
+# The demo (18 repeats) ends at minute 25; the game stands there to the end of
+# the run.
 {
-  for i in $(seq 1 16); do echo "$i 101000 181000 90000 95000 301 $(((i < 13 ? i : 13) * 6000 - 100)) BoardMenu"; done
-} | check "stands at the demo's end" 77950 0 0 "flat"
+  for i in $(seq 1 30); do echo "$i 101000 181000 90000 95000 301 $(((i < 25 ? i : 25) * 6000 - 100)) BoardMenu"; done
+} | check "stands at the demo's end" 149950 0 0 "flat"
 
-# A leak: private memory rises a megabyte a minute, well past the first
-# five minutes of play.
+# A leak: private memory rises a megabyte a minute (1.2 MB a repeat of the
+# stretch), well past the first five minutes of play.
 {
   for i in $(seq 1 20); do echo "$i $((100000 + i * 1024)) 180000 90000 95000 300 $((i * 6000)) BoardMenu"; done
 } | check "private memory grows" 380400 0 1 "NOT FLAT"
@@ -76,9 +87,9 @@ SAMPLES
 # five minutes of its own time), and the last sample is taken while a board
 # loads. Not growth.
 {
-  for i in $(seq 1 30); do
+  for i in $(seq 1 45); do
     private=$((88000 + (i < 20 ? i * 600 : 12000)))
-    [ "$i" = 30 ] && private=$((private + 10000))
+    [ "$i" = 45 ] && private=$((private + 10000))
     echo "$i $private 180000 90000 95000 82 $((i * 1500)) BoardMenu"
   done
 } | check "warms up slowly, ends on a loading board" 380400 0 0 "flat"
@@ -91,13 +102,14 @@ SAMPLES
 } | check "never plays five minutes of its own" 380400 0 1 "not judged"
 
 # Five minutes of play reached at minute 30 of 36: too few minutes after it
-# for the three thirds the growth is measured over.
+# for the early and late repeats the growth is measured between.
 {
   for i in $(seq 1 36); do echo "$i 100000 180000 90000 95000 300 $((i * 1000)) BoardMenu"; done
 } | check "reaches five minutes of play too late" 380400 0 1 "not judged"
 
 # A slow game (a quarter of the speed) that reaches five minutes of play at
-# minute 20 and then leaks 2 MB a minute is judged on its growth.
+# minute 20 and then leaks 2 MB a minute (10 MB a repeat) is judged on its
+# growth.
 {
   for i in $(seq 1 40); do echo "$i $((100000 + i * 2048)) 180000 90000 95000 300 $((i * 1500)) BoardMenu"; done
 } | check "a slow game that leaks" 380400 0 1 "NOT FLAT"
@@ -127,6 +139,39 @@ swinging 0 | check "swings between two levels" 380400 0 0 "flat"
 
 # The same swings over a leak of 2 MB a minute.
 swinging 2048 | check "swings and leaks" 380400 0 1 "NOT FLAT"
+
+# An hour on a loaded machine, at 2,000-4,000 updates a minute (a third to a
+# half of normal speed): handles 82 throughout, resident flat (-0.5 MB),
+# private pages between 93 and 126 MB in phases with no trend: minutes 2-13 at
+# 110-117 MB, 14-24 at 93-100, 25-36 at 115-124 (124 at minute 31), 37-44 at
+# 97-102, 45-60 at 116-126 (126 at minute 58). At that pace the last third of
+# the run by the clock (minutes 44 to 60) lies in one high phase but for its
+# first minute, 4.6 MB above the floor of the third before: growth by the
+# clock, none by the repeats played. The second argument is a leak in KB a
+# repeat of the stretch, by the update count.
+loaded_hour() {
+  local i updates=0 private leak
+  for i in $(seq 1 60); do
+    updates=$((updates + 3000 + (i * 7 % 11 - 5) * 200))
+    if [ "$i" -eq 1 ]; then
+      private=80000
+    elif [ "$i" -le 13 ]; then
+      private=$((110000 + i * 5 % 8 * 1000))
+    elif [ "$i" -le 24 ]; then
+      private=$((93000 + i * 3 % 8 * 1000))
+    elif [ "$i" -le 36 ]; then
+      private=$((i == 31 ? 124000 : 115000 + i * 5 % 8 * 1000))
+    elif [ "$i" -le 44 ]; then
+      private=$((i == 44 ? 101600 : 97000 + i % 6 * 1000))
+    else
+      private=$((i == 58 ? 126000 : 116000 + i * 3 % 10 * 1000))
+    fi
+    leak=$((updates > stretch_from ? $1 * (updates - stretch_from) / (stretch_to - stretch_from) : 0))
+    echo "$i $((private + leak)) $((190000 - i * 8 + i % 4 * 300)) 150000 190000 82 $updates BoardStory-$((i % 5))"
+  done
+}
+loaded_hour 0 | check "a loaded hour's phases" 380400 0 0 "flat"
+loaded_hour 2048 | check "a loaded hour leaking 2 MB a repeat" 380400 0 1 "NOT FLAT"
 
 # A steady leak of 2 MB a minute over a 52-minute run, nothing else moving.
 {

@@ -2,9 +2,10 @@
 # Runs tools/wine-run.sh with stand-ins for wine and wineserver on the PATH, in
 # a prefix that counts as made: the stand-in wine writes a result into the file
 # VELLAMOR_TEST_RESULT names (or not) and then ends as each case says, and the
-# script's exit status must be the one the case expects. Then programs that run
-# past their limit, on an idle and on a loaded machine, and the stack taker
-# (tools/wine-stacks.sh) alone.
+# script's exit status must be the one the case expects. Then programs that
+# fail where Wine's desktop process did not start (run once more) and that
+# fail otherwise (not), programs that run past their limit, on an idle and on a
+# loaded machine, and the stack taker (tools/wine-stacks.sh) alone.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$here/../../tools/wine-run.sh
@@ -66,7 +67,19 @@ file=${VELLAMOR_TEST_RESULT#Z:}
 file=${file//\\//}
 [ -n "$RECORD" ] && printf '%s\n' "$RECORD" >"$file"
 echo "ran $*"
+# RUNS, when set, counts the program's runs. What Wine says when its desktop
+# process did not start: the program then makes no window, and its tests fail
+# (desktop: every run, desktop-once: the first run only; desktop-passed: the
+# program needed no window and passed).
+[ -n "${RUNS:-}" ] && echo run >>"$RUNS"
+desktop() {
+  echo "0104:err:winediag:nulldrv_CreateWindow Application tried to create a window, but no driver could be loaded."
+  echo "0104:err:winediag:nulldrv_CreateWindow The explorer process failed to start."
+}
 case $END in
+  desktop) desktop; exit 1 ;;
+  desktop-once) [ "$(grep -c . "$RUNS")" = 1 ] && desktop && exit 1; exit 0 ;;
+  desktop-passed) desktop; exit 0 ;;
   kill) kill -9 $$ ;;
   hang) exec sleep 600 ;;
   linger) exec sleep 90 ;;
@@ -108,6 +121,36 @@ done <<'CASES'
 - 1 1
 0 3 3
 1 0 0
+CASES
+
+# A program that fails where Wine's desktop process did not start is run once
+# more, and the output says so and why; the second run's status stands. A
+# program that fails otherwise, or passes though Wine said so, is run once.
+# how it ends, the status wanted, the runs wanted, the first run's status the output names (-: no second run)
+while read -r end want runs first; do
+  rm -f "$work/runs"
+  got=$(PATH="$work/bin:$PATH" RECORD= END=$end RUNS=$work/runs VELLAMOR_TEST_NAME=suite.desktop "$run" "$work/prefix" \
+    prog.exe --flag 2>"$work/err")
+  status=$?
+  problems=
+  [ "$status" = "$want" ] || problems+=" status $status, want $want;"
+  [ "$(grep -c . "$work/runs")" = "$runs" ] || problems+=" $(grep -c . "$work/runs") runs, want $runs;"
+  [ "$(grep -c "^ran prog.exe --flag" <<<"$got")" = "$runs" ] || problems+=" output '$got';"
+  if [ "$first" = - ]; then
+    ! grep -q "once more" "$work/err" || problems+=" the output says it runs again: $(cat "$work/err");"
+  else
+    grep -q "suite.desktop failed (status $first) where Wine's desktop process did not start.*(Wine said: .*Application tried to create a window, but no driver could be loaded.* The explorer process failed to start\..*running it once more" \
+      "$work/err" || problems+=" the output does not say why it runs again: $(cat "$work/err");"
+  fi
+  if [ -n "$problems" ]; then
+    echo "Wine's desktop, ended '$end':$problems"
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+desktop-once 0 2 1
+desktop 1 2 1
+desktop-passed 0 1 -
+1 1 1 -
 CASES
 
 # A program that runs past VELLAMOR_TEST_LIMIT is stopped with status 124, after

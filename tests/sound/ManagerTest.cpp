@@ -12,6 +12,7 @@
 #include "sound/DSoundInstance.h"
 #include "sound/DSoundManager.h"
 #include "sound/WavFile.h"
+#include "tests/support/Waiting.h"
 
 using namespace Kite;
 using namespace SoundFiles;
@@ -271,9 +272,8 @@ TEST_F(DeviceTest, PlayStopAndRelease)
     SoundInstance* shot = mManager->GetSoundInstance(1);
     ASSERT_NE(shot, nullptr);
     ASSERT_TRUE(shot->Play(false, true));
-    for (int i = 0; i < 500 && shot->IsPlaying(); i++)
-        Sleep(10);
-    ASSERT_FALSE(shot->IsPlaying()) << "a 0.1 s sound still plays after 5 s";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !shot->IsPlaying(); }, 5000, 10))
+        << "a 0.1 s sound still plays after 5 s of the machine's share";
     EXPECT_TRUE(shot->IsReleased());
 }
 

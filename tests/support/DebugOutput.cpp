@@ -1,6 +1,8 @@
 // The debugger output's listener (DebugOutput.h).
 #include "tests/support/DebugOutput.h"
 
+#include "tests/support/Waiting.h"
+
 #include <process.h>
 
 #include <cstring>
@@ -32,7 +34,7 @@ void DebugOutput::Stop()
 {
     if (mThread) {
         SetEvent(mStop);
-        WaitForSingleObject(mThread, 10000);
+        WaitForEnd(mThread);
     }
     Close();
 }

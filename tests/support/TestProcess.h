@@ -164,10 +164,10 @@ public:
     bool Running() const { return mProcess && WaitForSingleObject(mProcess, 0) == WAIT_TIMEOUT; }
 
     // Waits for the program to end: its exit code, or -1 when it did not end
-    // within timeoutMs (or was never started).
+    // within timeoutMs of the machine's share (Waiting.h), or was never started.
     int WaitForExit(int timeoutMs = kPatienceMs)
     {
-        if (!mProcess || WaitForSingleObject(mProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0)
+        if (!mProcess || !WaitForEnd(mProcess, timeoutMs))
             return -1;
         DWORD code = 0;
         GetExitCodeProcess(mProcess, &code);
@@ -183,7 +183,7 @@ public:
         if (!mProcess)
             return;
         if (Running() && TerminateProcess(mProcess, 99))
-            WaitForSingleObject(mProcess, 30000);
+            WaitForEnd(mProcess);
         CloseHandle(mProcess);
         mProcess = nullptr;
         mProcessId = 0;

@@ -12,10 +12,11 @@
 # Writes build/long-run/samples.txt (one line a minute) and ends with the
 # verdict of tools/replay/long-run-verdict.sh, which says what it measures and
 # when it fails: the game ended early, stopped playing before its demo's end,
-# grew in private memory or handles (a floor that rises from the middle third
-# of the run to the last), or played too little of its own time for that
-# growth to be measured ("not judged": at normal speed a run needs about 15
-# minutes). When the game is first seen standing still (by the verdict's
+# grew in private memory or handles (a floor that rises from the early repeats
+# of the stretch to the late ones, by the repeats played, not the minutes, so
+# that the verdict holds on a loaded machine too), or played too little of its
+# own time for that growth to be measured ("not judged": at normal speed a run
+# needs about 15 minutes). When the game is first seen standing still (by the verdict's
 # rule), what it shows is kept beside the samples, in stood-minute-N/, as a
 # test program's at its limit (tools/stall-evidence.sh): the load, every thread
 # as Linux sees it, the screen and the game's stacks, its frames named from
@@ -109,4 +110,4 @@ fi
 # another up): they end with the run, as after the test command.
 wineserver -k >/dev/null 2>&1 || true
 
-"$repo/tools/replay/long-run-verdict.sh" "$samples" "$demo_updates" "$ended_early"
+"$repo/tools/replay/long-run-verdict.sh" "$samples" "$demo_updates" "$ended_early" "$from" "$to" "$count"

@@ -3,6 +3,8 @@
 // hand would give it, and is minimised and restored through the window
 // manager. Where the game stands is read from its state digest (the game runs
 // with VELLAMOR_DIGEST=DIGEST), so the script waits for screens, not for time.
+// A wait's seconds are the machine's share (tests/support/Waiting.h), as a
+// test's are: a loaded machine waits as long as the game needs.
 //
 //   session_driver SCRIPT DIGEST
 //
@@ -23,6 +25,8 @@
 //   close                    the window's close message
 //   exit [SECONDS]           until the game's window is gone (default 60 s)
 // Ends with 0 when every line was carried out, 1 (and the line) otherwise.
+#include "tests/support/Waiting.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -63,12 +67,7 @@ std::string SceneOf(const std::string& line)
 
 bool WaitUntil(bool (*test)(const std::string&, const std::string&), const std::string& want, int seconds)
 {
-    for (int waited = 0; waited < seconds * 10; ++waited) {
-        if (test(LastDigestLine(), want))
-            return true;
-        Sleep(100);
-    }
-    return false;
+    return TestSupport::WaitUntil([&] { return test(LastDigestLine(), want); }, seconds * 1000, 100);
 }
 
 bool SceneIs(const std::string& line, const std::string& want)
@@ -128,13 +127,16 @@ bool Run(const std::string& command, std::istringstream& args)
         int x = 0, y = 0, seconds = 60;
         std::string want;
         args >> x >> y >> want >> seconds;
-        for (int i = 0; i < seconds * 2; ++i) {
+        TestSupport::Patience patience(seconds * 1000);
+        for (;;) {
+            const bool late = patience.Over();
             if (SceneIs(LastDigestLine(), want))
                 return true;
+            if (late)
+                return Fail("clickuntil " + want + ": not reached");
             Click(x, y);
             Sleep(400);
         }
-        return Fail("clickuntil " + want + ": not reached");
     } else if (command == "sweep") {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0, step = 20, seconds = 0;
         args >> x0 >> y0 >> x1 >> y1 >> step >> seconds;
@@ -192,9 +194,7 @@ bool Run(const std::string& command, std::istringstream& args)
     } else if (command == "exit") {
         int seconds = 60;
         args >> seconds;
-        for (int i = 0; i < seconds * 10 && GameWindow(); ++i)
-            Sleep(100);
-        if (GameWindow())
+        if (!TestSupport::WaitUntil([] { return !GameWindow(); }, seconds * 1000, 100))
             return Fail("the game did not end");
     } else {
         return Fail("unknown command " + command);
@@ -217,8 +217,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The game's window first.
-    for (int i = 0; i < 600 && !GameWindow(); ++i)
-        Sleep(100);
+    TestSupport::WaitUntil([] { return GameWindow() != nullptr; }, 60000, 100);
     std::string line;
     while (std::getline(script, line)) {
         ++gLine;

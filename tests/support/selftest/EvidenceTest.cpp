@@ -76,6 +76,8 @@ TEST(Evidence, AFailedWindowTestLeavesItsFolder)
                               "--gtest_output=xml:" +
                               report,
                           std::string(), {"VELLAMOR_TEST_RESULT="}));
+    // The other run waits for the game's window and menu and then keeps its
+    // evidence, each within kPatienceMs of the machine's share at most.
     const int code = run.WaitForExit(4 * kPatienceMs);
     CollectDebugOutput(true);
     EXPECT_EQ(1, code) << "its one test failed";
