@@ -42,14 +42,6 @@ public:
     std::function<bool(int)> retry;
 };
 
-inline ProfileRecord Record(const std::string& name, int money)
-{
-    ProfileRecord r;
-    r.SetName(name);
-    r.money = money;
-    return r;
-}
-
 // A test whose working folder is a fresh folder (named by the test program's
 // fixture) holding "data\", and one file held at a time.
 class AppFolderTest : public ::testing::Test

@@ -11,7 +11,6 @@
 using namespace Garden;
 using namespace PlayerFileTest;
 using PlayerFileApp::BoxApp;
-using PlayerFileApp::Record;
 
 namespace {
 

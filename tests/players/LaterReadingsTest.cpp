@@ -23,13 +23,6 @@ namespace {
 class LaterReadings : public FolderTest
 {
 protected:
-    void MakePlayer(const std::string& name, int money)
-    {
-        ProfileRecord r;
-        r.SetName(name);
-        r.money = money;
-        ASSERT_TRUE(r.Save(folder + name + ".pf"));
-    }
     // Makes the file look written an hour before the others.
     void Age(const std::string& file)
     {

@@ -13,14 +13,6 @@ namespace {
 class ProfileManagerTest : public FolderTest
 {
 protected:
-    // A player file with the given name and money (other fields default).
-    void MakePlayer(const std::string& name, int money)
-    {
-        ProfileRecord r;
-        r.SetName(name);
-        r.money = money;
-        ASSERT_TRUE(r.Save(folder + name + ".pf"));
-    }
     void MakeList(const std::vector<std::string>& names)
     {
         Bytes b;

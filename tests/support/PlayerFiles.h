@@ -76,6 +76,16 @@ inline const std::string gStartFolder = std::filesystem::current_path().string()
 
 // A test whose files live in a folder of its own under the start folder, emptied
 // before it starts; folder ends with a backslash, as the game's "data\" does.
+// A player's record with this name and money, every other field as a new
+// player has it.
+inline Garden::ProfileRecord Record(const std::string& name, int money)
+{
+    Garden::ProfileRecord r;
+    r.SetName(name);
+    r.money = money;
+    return r;
+}
+
 class FolderTest : public ::testing::Test
 {
 protected:
@@ -88,6 +98,11 @@ protected:
         folder = dir + "\\";
     }
     bool Exists(const std::string& file) const { return std::filesystem::exists(folder + file); }
+    // The player's file, <name>.pf, holding Record(name, money).
+    void MakePlayer(const std::string& name, int money)
+    {
+        ASSERT_TRUE(Record(name, money).Save(folder + name + ".pf"));
+    }
 
     std::string dir;
     std::string folder;
