@@ -79,6 +79,8 @@ public:
         --mPauses;
         return true;
     }
+    // Takes every pause left: the next read or write tries once, without waiting.
+    void Spend() { mPauses = 0; }
     // The pauses not yet taken: kHeldFileTries - 1 for a new wait, 0 once spent.
     int PausesLeft() const { return mPauses; }
 

@@ -497,8 +497,7 @@ private:
     static unsigned long Obstacle(const File* file, Kite::HeldFileWait& wait)
     {
         if (file != nullptr && file->held) {
-            while (wait.Take()) {
-            }
+            wait.Spend();
             return EBUSY;
         }
         return file != nullptr && file->folder ? EISDIR : 0;

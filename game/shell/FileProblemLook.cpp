@@ -26,8 +26,7 @@ bool ProblemStillStands(FileProblem& problem)
     if (problem.kind == FileProblem::NotRead || problem.kind == FileProblem::NotReadYet) {
         // A wait with no pause left: one try.
         Kite::HeldFileWait none;
-        while (none.Take()) {
-        }
+        none.Spend();
         const Kite::FileReadResult look = Kite::ReadFileCapped(problem.path, 0, &none);
         if (!look.IsUnreadable())
             return false;
