@@ -91,6 +91,8 @@ bool GameApp::LoadPlayerList()
         listed = mProfileManager.LoadList();
         return mProfileManager.ReadProblems().empty();
     });
+    // Cancel goes on with the player the box named: later readings keep them.
+    mProfileManager.GoOn();
     // The player the game went on with last time could not be taken up
     // again: said once, so that another player's progress is not taken for
     // theirs.
@@ -117,7 +119,7 @@ ProfileManager::AddResult GameApp::AddPlayer(const std::string& name)
         },
         "Cancel, and " + name + " is not added");
     if (added == AddResult::Added) {
-        mProfileManager.SelectUser(name);
+        mProfileManager.SelectUser(ProfileManager::PlayerNameOf(name));
     } else if (added == AddResult::NotWritten) {
         const FileProblem& problem = mProfileManager.SaveProblem();
         MsgBox(problem.Sentence() + "\n\nThe player was not added.",

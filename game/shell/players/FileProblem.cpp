@@ -12,6 +12,8 @@ std::string FileProblem::Sentence() const
                ") and does not write over a file it has not read.";
     case NotDeleted:
         return path + " could not be deleted because " + reason + ".";
+    case Changed:
+        return path + " was not saved because " + reason + ".";
     case NotWritten:
         break;
     }

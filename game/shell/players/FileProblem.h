@@ -16,6 +16,8 @@ struct FileProblem
         NotReadYet,  // a save was held back: the file could not be read this run, and a file
                      // the game has not read is never written over
         NotDeleted,  // a delete could not remove it
+        Changed,     // a save found that another program changed it since the game read it, and
+                     // did not write over it: the next save writes the game's progress there
     };
 
     Kind kind = NotRead;

@@ -484,9 +484,10 @@ bool ProfileManager::SaveUnsaved()
     return !IsSaveFailing();
 }
 
-ProfileManager::AddResult ProfileManager::AddUser(const std::string& name)
+ProfileManager::AddResult ProfileManager::AddUser(const std::string& typed)
 {
     Begin(Call::Reads);
+    const std::string name = PlayerNameOf(typed);
     State& s = mState;
     if (!IsPlayerName(name))
         return AddResult::BadName;
@@ -596,6 +597,11 @@ bool ProfileManager::DeleteUser(const std::string& name)
     // save.
     SaveWaiting();
     return true;
+}
+
+void ProfileManager::GoOn()
+{
+    Begin(Call::Reads);
 }
 
 bool ProfileManager::RemoveUser(const std::string& name)

@@ -129,14 +129,15 @@ public:
     bool SaveCurrent();
     // Writes what waits. True when nothing waits or fails any more.
     bool SaveUnsaved();
-    // A new player: the record of the file of that name when it loads, or
+    // A new player named PlayerNameOf(typed): the record of the file of that
+    // name when it loads, or
     // the one this run holds (a player who fell off the list gets their
     // progress back); else a default record is written there, never over an
     // Unreadable file (NotRead). That record is then in memory, the name
     // appended and the list saved; the caller selects the new player next.
     // On any other result the list and the record are as before (a list file
     // read first is taken), and a file the call made is deleted again.
-    AddResult AddUser(const std::string& name);
+    AddResult AddUser(const std::string& typed);
     // Makes a listed player current: loads their file (or the record this
     // run holds) and moves the name to the front; the list then Waits. The
     // current player loads nothing, but for a stand-in, whose file is read.
@@ -157,6 +158,10 @@ public:
     // changing nothing, for an unknown name, a player whose record this run
     // holds, or a file Loaded or Unreadable (ReadProblems).
     bool RemoveUser(const std::string& name);
+    // The player answered the start's read box with Cancel, going on with
+    // the player it named: the start's choosing ends, and later readings keep
+    // that player. Only LoadList again (the box's Retry) before it chooses.
+    void GoOn();
 
     int GetUserCount() const { return int(mState.list.names.size()); }
     // Empties the list in memory; the record stays its player's.
@@ -201,6 +206,9 @@ public:
     // removed, is none of CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,
     // CONOUT$ in any case).
     static bool IsPlayerName(const std::string& name);
+    // The name NEW takes for what the player typed: without its leading and
+    // trailing spaces, which no player can see on a line or a sign.
+    static std::string PlayerNameOf(const std::string& typed);
     // The bytes of "profile.dat" for a list of names.
     static std::vector<std::uint8_t> EncodeList(const std::vector<std::string>& names);
 

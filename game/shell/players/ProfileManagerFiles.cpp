@@ -61,6 +61,12 @@ bool ProfileManager::IsPlayerName(const std::string& name)
     return !(numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0));
 }
 
+std::string ProfileManager::PlayerNameOf(const std::string& typed)
+{
+    const std::size_t from = typed.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : typed.substr(from, typed.find_last_not_of(' ') + 1 - from);
+}
+
 void ProfileManager::Begin(Call call)
 {
     mCall = call;
