@@ -29,8 +29,8 @@
 # floors: for each floor the median of its slopes to every other floor, then
 # the median of those, so that every repeat counted has its say and no few of
 # them decide; the handle count's growth is measured the same way. A leak
-# raises the floors steadily: a leak of 2 MB a repeat
-# makes nearly every slope about 2 MB. What only swings does not: Wine gives
+# raises the floors steadily: a leak of 2 MB a repeat makes nearly every
+# slope about 2 MB. What only swings does not: Wine gives
 # the game's private pages back and takes them again in phases of a few
 # repeats to a dozen (in one replay about 98 MB, then 120-128 MB, then 98 MB
 # again, its working set and handles steady). The floors of one low phase
