@@ -150,7 +150,9 @@ TEST(IdleBlanking, ThePlayersReturnByTheSystemOrTheWindow)
             idle.NoteWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(50, 60), t0);  // the pointer rests here
             idle.Check(t0);
             idle.Check(t0 + 4000);
-            ASSERT_TRUE(idle.IsBlanked()) << name;
+            EXPECT_TRUE(idle.IsBlanked()) << name;
+            if (!idle.IsBlanked())
+                continue;
 
             system.mLastInput = t0 + c.systemLast;
             system.mRunning = c.running;
