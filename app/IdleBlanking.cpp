@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kPollEveryMs = 1000;
 constexpr uint32_t kSettingsEveryMs = 10000;
 // The system's last-input clock and the loop's are not the same clock: a
-// report this much ahead of the loop's is taken for now.
+// report up to this much ahead of the loop's is taken for now.
 constexpr uint32_t kReportAheadSlackMs = 10 * 60 * 1000;
 
 }  // namespace
