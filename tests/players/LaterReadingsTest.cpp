@@ -183,8 +183,9 @@ TEST_F(LaterReadings, TheCaseOfANameNeverPutsABlankRecordOverAPlayer)
         ProfileManager pm(folder);
         ASSERT_TRUE(pm.LoadList());
         ASSERT_EQ(5, pm.GetRecord().money);
-        if (c.wentOn)
+        if (c.wentOn) {
             EXPECT_TRUE(pm.SaveCurrent());
+        }
         Remove("Player.pf");
         if (c.listDeleted)
             Remove("profile.dat");
