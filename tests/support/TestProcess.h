@@ -219,7 +219,7 @@ public:
         HWND found = nullptr;
         WaitUntil([&] { return (found = FindWindowOf(cls)) != nullptr || !Running(); }, timeoutMs, 50);
         if (!found)
-            SayNoWindow(Without("a window of class " + std::string(cls)));
+            SayNoWindow(Without("window of class " + std::string(cls)));
         return found;
     }
 
@@ -230,7 +230,7 @@ public:
         HWND found = nullptr;
         WaitUntil([&] { return (found = FindWindowTitled(caption)) != nullptr || !Running(); }, timeoutMs, 50);
         if (!found)
-            SayNoWindow(Without("the window \"" + caption + "\""));
+            SayNoWindow(Without("window \"" + caption + "\""));
         return found;
     }
 
