@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/Waiting.h"
 #include "display/D3DInterface.h"
 #include "display/DDInterface.h"
@@ -348,8 +349,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         int mRestarts = 0;
         void DisplayReinitHook() override { mRestarts++; }
     };
-    HWND window = CreateWindowExA(0, "STATIC", "recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
     ASSERT_NE(window, nullptr);
     struct Case
     {

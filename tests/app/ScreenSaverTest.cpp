@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 
@@ -18,8 +19,7 @@ public:
     SaverApp()
     {
         mIsScreenSaver = true;
-        mWindow = CreateWindowExA(0, "STATIC", "saver", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("saver", WS_POPUP, 0, 0, 640, 480);
         mHWnd = mWindow;
     }
     ~SaverApp() override
@@ -142,8 +142,7 @@ TEST(ScreenSaver, EndingInputs)
         EXPECT_TRUE(app.Offer(WM_SYSCOMMAND, command)) << command;
     EXPECT_FALSE(app.Offer(WM_SYSCOMMAND, SC_MINIMIZE));
 
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND other = TestSupport::MakeTestWindow("other", WS_POPUP, 0, 0, 10, 10);
     EXPECT_FALSE(app.Offer(WM_KEYDOWN, 'A', 0, other));
     EXPECT_FALSE(app.ClosePosted());
     EXPECT_FALSE(app.mScrEnding);

@@ -10,6 +10,7 @@
 #include "crash/CrashRequest.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestWindow.h"
 #include "LoopbackServer.h"
 
 namespace {
@@ -80,6 +81,10 @@ struct CrashRun
         crashLog = ReadFile(folder + "\\crash.txt");
         clipboard = ReadFile(folder + "\\clipboard.txt");
         windowLog = ReadFile(folder + "\\windows.log");
+        // Every crash shows the error window first, which logs its line once
+        // it is made.
+        if (windowLog.find("] SEHWindow:") == std::string::npos)
+            TestSupport::SayNoWindow(command + " showed no error window (its windows' log: \"" + windowLog + "\")");
     }
 };
 
