@@ -2,6 +2,8 @@
 // check against the system's screen-saver settings and last-input report.
 #include "app/IdleBlanking.h"
 
+#include "app/WindowMessages.h"
+
 #include <algorithm>
 
 #include "core/Common.h"
@@ -45,18 +47,10 @@ void IdleBlanking::NoteWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_MOUSEWHEEL:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
         break;
     default:
-        return;
+        if (!IsMouseMessage(message))
+            return;
     }
     mLastInput = now;
     SetBlanked(false, "input reached the window");
