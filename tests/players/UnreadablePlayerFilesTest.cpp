@@ -346,14 +346,15 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
-        {"a damaged list and the only player's file held: the player stays listed",
+        {"a damaged list and the only player's file held: the player stays listed (NEW reads the list, and names "
+         "the held file)",
          miraOnlyCut,
          nothing,
          HOLD,
          {"Mira.pf"},
          [](ProfileManager& pm) { return pm.LoadList() && !Added(pm, "Mira"); },
          true,
-         {{"Mira"}, "Mira", 0, {}, false, "", {{"profile.dat", ListOf({"Mira"})}}},
+         {{"Mira"}, "Mira", 0, {std::string("Mira.pf: ") + held}, false, "", {{"profile.dat", ListOf({"Mira"})}}},
          loadList,
          true,
          {{"Mira"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira"})}}}},

@@ -78,11 +78,6 @@ const ProfileManager::Held* ProfileManager::Current() const
     return mState.tie == Tie::Player && held != mState.records.end() ? &held->second : nullptr;
 }
 
-bool ProfileManager::IsCurrent(const std::string& name) const
-{
-    return !name.empty() && SameNameIgnoringCase(CurrentPlayer(), name);
-}
-
 ProfileManager::Held* ProfileManager::HeldOf(const std::string& name)
 {
     const auto held = mState.records.find(FoldCase(name));
@@ -92,12 +87,6 @@ ProfileManager::Held* ProfileManager::HeldOf(const std::string& name)
 std::string ProfileManager::CurrentPlayer() const
 {
     return mState.tie == Tie::Player || mState.tie == Tie::StandIn ? mState.current : std::string();
-}
-
-ProfileRecord ProfileManager::GetRecord() const
-{
-    const Held* current = Current();
-    return current != nullptr ? current->value : mState.blank;
 }
 
 void ProfileManager::SetRecord(const ProfileRecord& record)
@@ -112,12 +101,11 @@ void ProfileManager::SetRecord(const ProfileRecord& record)
         save = Save::Waits;
 }
 
-bool ProfileManager::IsSaveFailing() const
+bool ProfileManager::RecordFailing() const
 {
     const State& s = mState;
-    return s.list.save == Save::Failing || s.blankSave == Save::Failing ||
-           std::any_of(s.records.begin(), s.records.end(),
-                       [](const auto& r) { return r.second.save == Save::Failing; });
+    return s.blankSave == Save::Failing || std::any_of(s.records.begin(), s.records.end(),
+                                                       [](const auto& r) { return r.second.save == Save::Failing; });
 }
 
 void ProfileManager::MakeCurrent(Held& held, const std::string& name)
@@ -135,15 +123,15 @@ RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
     Held* held = HeldOf(name);
     // A record this run changed is newer than its file: what the file holds
     // meets it at its save.
-    if (held != nullptr && held->save != Save::Written) {
+    if (held != nullptr && held->Changed()) {
         MakeCurrent(*held, name);
         return RecordFileState::Loaded;
     }
     const Read& read = ReadPlayer(name);
     if (read.state == RecordFileState::Loaded) {
         if (held == nullptr)
-            held = &mState.records[FoldCase(name)];
-        held->value = held->seen = read.record;
+            held = &(mState.records[FoldCase(name)] = {name, read.record, read.record, Save::Written});
+        TakeNewer(*held, read);
         MakeCurrent(*held, name);
         return RecordFileState::Loaded;
     }
@@ -252,7 +240,9 @@ void ProfileManager::ListHeld()
     State& s = mState;
     for (auto& entry : s.records) {
         Held& held = entry.second;
-        if (!IsGone(ReadPlayer(held.name).state))
+        const Read& read = ReadPlayer(held.name);
+        TakeNewer(held, read);
+        if (!IsGone(read.state))
             continue;
         SaveHeld(held);
         if (!IsIn(s.list.names, held.name)) {
@@ -364,20 +354,24 @@ void ProfileManager::Unlist(const std::string& name)
         ChooseCurrent(false);
 }
 
+void ProfileManager::TakeNewer(Held& held, const Read& read)
+{
+    if (read.state == RecordFileState::Loaded && (!held.Changed() || SameRecord(read.record, held.value))) {
+        held.value = held.seen = read.record;
+        held.save = Save::Written;
+    }
+}
+
 bool ProfileManager::SaveHeld(Held& held)
 {
     const std::string path = PlayerPath(held.name);
     const Read& read = ReadPlayer(held.name);
-    const bool changed = held.save != Save::Written;
+    TakeNewer(held, read);
+    const bool changed = held.Changed();
     if (read.state == RecordFileState::Loaded && !SameRecord(read.record, held.seen)) {
-        // Another program wrote the file since the run saw it: a record the
-        // run did not change gives way, one it changed waits for the next
-        // save, the player told.
+        // Another program wrote the file since the run saw it, and the run
+        // changed the record: the next save writes it, the player told.
         held.seen = read.record;
-        if (!changed) {
-            held.value = read.record;
-            return true;
-        }
         held.save = Save::Failing;
         mBlocked[FoldCase(path)] = {FileProblem::Changed, path, "another program changed it since the game read it"};
         NoteWriteFailure(path);
@@ -479,10 +473,7 @@ bool ProfileManager::SaveRecord()
     else if (s.blankSave == Save::Written)
         s.blankSave = Save::Waits;
     SaveWaiting();
-    const Held* current = Current();
-    return (current != nullptr ? current->save : s.blankSave) == Save::Written &&
-           std::all_of(s.records.begin(), s.records.end(),
-                       [](const auto& r) { return r.second.save == Save::Written; });
+    return !RecordFailing();
 }
 
 void ProfileManager::SaveWaiting()
@@ -584,10 +575,13 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& typed)
     Begin(Call::Reads);
     const AddResult added = Add(PlayerNameOf(typed));
     // What a refused call read and must write (a list another program
-    // changed) is written all the same; a failed one tries again at the next
-    // save.
-    if (added != AddResult::Added && added != AddResult::NotWritten)
+    // changed) is written all the same; the answer's problem stays the one
+    // the player is told.
+    const FileProblem problem = mSaveProblem;
+    if (added != AddResult::Added)
         SaveWaiting();
+    if (added == AddResult::NotWritten)
+        mSaveProblem = problem;
     return added;
 }
 
@@ -596,10 +590,10 @@ ProfileManager::AddResult ProfileManager::Add(const std::string& name)
     State& s = mState;
     if (!IsPlayerName(name))
         return AddResult::BadName;
-    // Who is listed changes only on the file's own list. With nobody listed
-    // the new player is the one the game goes on with, put on the list file
-    // once it can be read.
-    if (!IsIn(s.list.names, name) && !s.list.names.empty() && !ReadListAgain())
+    // Who is listed is the file's own list. With nobody listed the new player
+    // is the one the game goes on with, put on the list file once it can be
+    // read.
+    if (!s.list.names.empty() && !ReadListAgain())
         return AddResult::NotRead;
     if (IsIn(s.list.names, name))
         return AddResult::Listed;
@@ -609,12 +603,12 @@ ProfileManager::AddResult ProfileManager::Add(const std::string& name)
     const RecordFileState there = LoadRecordOf(name);
     if (there == RecordFileState::Unreadable)
         return AddResult::NotRead;
-    const bool made = there == RecordFileState::Missing;
+    bool wrote = false;
     if (there != RecordFileState::Loaded) {
         ProfileRecord blank;
         blank.SetName(name);
         Held& held = s.records[FoldCase(name)] = {name, blank, blank, Save::Waits};
-        SaveHeld(held);
+        wrote = SaveHeld(held);
         MakeCurrent(held, name);
     }
     // A record that could not be written (a new one, or one put back over a
@@ -628,7 +622,7 @@ ProfileManager::AddResult ProfileManager::Add(const std::string& name)
             return AddResult::Added;
     }
     mState = before;
-    if (made)
+    if (wrote)
         DeleteFile(PlayerPath(name));
     return AddResult::NotWritten;
 }

@@ -135,14 +135,14 @@ public:
     // so that the last copy of the game to quit decides the next start. True
     // when nothing waits or fails any more.
     bool SaveUnsaved();
-    // A new player named PlayerNameOf(typed): the record of the file of that
-    // name when it loads, or the one this run holds (a player who fell off
-    // the list gets their progress back); else a default record is written
-    // there, never over an Unreadable file (NotRead). That record is then in
-    // memory, the name appended and the list saved; the caller selects the
-    // new player next. On any other result the list and the record are as
-    // before (a list file read first is taken), and a file the call made is
-    // deleted again.
+    // A new player named PlayerNameOf(typed), once the list file is read: the
+    // record of the file of that name when it loads, or the one this run
+    // holds (a player who fell off the list gets their progress back); else a
+    // default record is written there, never over an Unreadable file
+    // (NotRead). That record is then in memory, the name appended and the list
+    // saved; the caller selects the new player next. On any other result the
+    // list and the record are as before (the list file read is taken), and a
+    // file the call wrote is deleted again.
     AddResult AddUser(const std::string& typed);
     // Makes a listed player current: loads their file (or the record this
     // run holds) and moves the name to the front; the list then Waits. The
@@ -178,7 +178,7 @@ public:
     std::string CurrentPlayer() const;
 
     // A copy of the current record.
-    ProfileRecord GetRecord() const;
+    ProfileRecord GetRecord() const { return Current() != nullptr ? Current()->value : mState.blank; }
     // Replaces the record in memory; a change is written by the next save.
     void SetRecord(const ProfileRecord& record);
 
@@ -187,7 +187,7 @@ public:
     const std::vector<FileProblem>& ReadProblems() const { return mReadProblems; }
     // A save failed or was refused and nothing has been saved in its place
     // since: the player's progress is not reaching the disk.
-    bool IsSaveFailing() const;
+    bool IsSaveFailing() const { return mState.list.save == Save::Failing || RecordFailing(); }
     // Why the last save that failed or was refused did not write.
     const FileProblem& SaveProblem() const { return mSaveProblem; }
     // Why the last DeleteUser that failed deleted nothing (the file and why;
@@ -236,6 +236,8 @@ private:
         ProfileRecord value;
         ProfileRecord seen;  // what the file held when the run last took or wrote it
         Save save = Save::Written;
+        // This run changed the record since it last saw its file.
+        bool Changed() const { return value.Encode() != seen.Encode(); }
     };
 
     struct State
@@ -294,11 +296,16 @@ private:
     bool Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
 
     // ---- The records ----
+    // A record in memory or held waits for a save that failed or was refused.
+    bool RecordFailing() const;
     // The current player's record; none but for a Player.
     Held* Current();
     const Held* Current() const;
     // Whether name is the current player (also a stand-in's).
-    bool IsCurrent(const std::string& name) const;
+    bool IsCurrent(const std::string& name) const
+    {
+        return !name.empty() && SameNameIgnoringCase(CurrentPlayer(), name);
+    }
     Held* HeldOf(const std::string& name);
     // name's record, held from now on, is the one in memory.
     void MakeCurrent(Held& held, const std::string& name);
@@ -336,6 +343,9 @@ private:
     void Unlist(const std::string& name);
 
     // ---- The saves: each writes by the rules of what the run saw ----
+    // A record the run did not change gives way to what another program
+    // wrote to its file since, and one the file holds is Written.
+    void TakeNewer(Held& held, const Read& read);
     // One record to its file; true when the file holds it now.
     bool SaveHeld(Held& held);
     // The record in memory that is no player's (Nobody, StandIn, Gone).
