@@ -3,31 +3,14 @@
 // takes; the playback keys.
 #include "app/KiteAppBase.h"
 
+#include "app/WindowMessages.h"
+
 #include "core/Common.h"
 #include "widgets/WidgetManager.h"
 
 namespace Kite {
 
 namespace {
-
-bool IsMouseMessage(UINT msg)
-{
-    switch (msg) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The button of a mouse message as the stream keeps it (0: no button), and
 // whether it went down.

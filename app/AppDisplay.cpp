@@ -235,7 +235,7 @@ void KiteAppBase::Set3DAcceleration(bool is3D, bool restart)
 
 void KiteAppBase::PresentScreen(const RECT* rect)
 {
-    if (mDrawing || mShutdown || mIdleBlanked || !mDDInterface)
+    if (mDrawing || mShutdown || mIdleBlanking.IsBlanked() || !mDDInterface)
         return;
     Rect r;
     if (rect)

@@ -99,9 +99,10 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     if (!wm)
         return;
     const UINT msg = m.mMessage;
+    // Idle blanking decides what of it is the user's input, before the input acts.
+    mIdleBlanking.NoteWindowMessage(msg, m.mWParam, m.mLParam, mLastTimerTick);
     switch (msg) {
     case WM_CHAR:
-        NoteWindowInput(false, 0, 0);
         wm->KeyChar(static_cast<char>(m.mWParam));
         return;
     case WM_MOVE:
@@ -143,7 +144,6 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        NoteWindowInput(false, 0, 0);
         int key = static_cast<int>(m.mWParam);
         if (key == 'D' && wm->IsKeyDown(VK_CONTROL) && wm->IsKeyDown(VK_MENU)) {
             PlaySoundA(kMenuCommandSound, nullptr, SND_ASYNC | SND_FILENAME);
@@ -155,7 +155,6 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     }
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        NoteWindowInput(false, 0, 0);
         wm->KeyUp(static_cast<int>(m.mWParam));
         return;
     case WM_TIMER: {
@@ -191,7 +190,6 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         return;
     }
     case WM_MOUSEWHEEL:
-        NoteWindowInput(false, 0, 0);
         wm->MouseWheel(static_cast<short>(HIWORD(m.mWParam)) / 120);
         return;
     case WM_MOUSEMOVE:
@@ -208,7 +206,6 @@ void KiteAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             return;
         int x = static_cast<short>(LOWORD(m.mLParam));
         int y = static_cast<short>(HIWORD(m.mLParam));
-        NoteWindowInput(msg == WM_MOUSEMOVE, x, y);
         wm->MouseMove(x, y);
         if (!mMouseIn) {
             if (IsRecordingDemo()) {

@@ -280,9 +280,9 @@ void KiteAppBase::FinishUpdatePass(double fraction, bool countTowardDraw)
 
 bool KiteAppBase::TryUpdate()
 {
-    if (mIdleBlanked) {
-        PollIdleBlanking(GetTimeMs());
-        if (mIdleBlanked)
+    if (mIdleBlanking.IsBlanked()) {
+        mIdleBlanking.Poll(GetTimeMs());
+        if (mIdleBlanking.IsBlanked())
             return false;
     }
     HandleLoadingCompletion();
@@ -323,8 +323,8 @@ bool KiteAppBase::DrawFrame()
     }
     UpdateOverlays();
     const uint32_t start = GetTimeMs();
-    PollIdleBlanking(start);
-    if (mIdleBlanked) {
+    mIdleBlanking.Poll(start);
+    if (mIdleBlanking.IsBlanked()) {
         mHasPendingDraw = false;
         mNothingDrawn = true;
         return false;

@@ -1,11 +1,7 @@
 // KiteAppBase: screen-saver mode (the first real input ends the program) and
-// idle blanking (a windowed program stands still while the system's own screen
-// saver is due).
+// what idle blanking asks of the system (its rules are app/IdleBlanking.cpp).
 #include "app/KiteAppBase.h"
 
-#include <algorithm>
-
-#include "core/Common.h"
 #include "display/DDInterface.h"
 
 namespace Kite {
@@ -154,7 +150,12 @@ bool KiteAppBase::EndScreenSaver(HWND hWnd, UINT msg, LRESULT& result)
     return false;
 }
 
-bool KiteAppBase::ReadSystemScreenSaver(int& timeoutSeconds, bool& active)
+bool KiteAppBase::IdleBlankingApplies()
+{
+    return !mIsScreenSaver && mIsPhysWindowed;
+}
+
+void KiteAppBase::ReadSystemScreenSaver(int& timeoutSeconds, bool& active)
 {
     UINT timeout = 0;
     BOOL on = FALSE;
@@ -164,7 +165,6 @@ bool KiteAppBase::ReadSystemScreenSaver(int& timeoutSeconds, bool& active)
         on = FALSE;
     timeoutSeconds = static_cast<int>(timeout);
     active = on != FALSE;
-    return true;
 }
 
 bool KiteAppBase::ReadSystemLastInput(uint32_t& tick)
@@ -188,75 +188,12 @@ int KiteAppBase::IsSystemScreenSaverRunning()
     return running ? 1 : 0;
 }
 
-void KiteAppBase::CheckIdleBlanking(uint32_t now)
+void KiteAppBase::IdleBlankingChanged(bool blanked, const std::string& line)
 {
-    if (mIsScreenSaver || !mIsPhysWindowed)
-        return;
-    if (!mIdleSettingsRead) {
-        // The user cannot have been idle at this program for longer than it
-        // has been watching: a system that never saw input (an unattended
-        // display reports 0) would otherwise blank a fresh program at once.
-        mIdleCountFrom = now;
-    }
-    if (!mIdleSettingsRead || now - mIdleSettingsTime > 10000) {
-        mIdleSettingsRead = true;
-        mIdleSettingsTime = now;
-        int timeout = 0;
-        bool active = false;
-        ReadSystemScreenSaver(timeout, active);
-        mSystemScreenSaverActive = active;
-        mIdleLimit = std::max(timeout - 2, 1) * 1000;
-        if (!active)
-            SetIdleBlanked(false, "the system's screen saver is off");
-    }
-    // The user's last input is the later of the window's own and the
-    // system's: input the system does not report (a remote session, a posted
-    // message, a system that never updates its report) still counts.
-    uint32_t systemInput = 0;
-    if (ReadSystemLastInput(systemInput)) {
-        systemInput = std::min(now, systemInput);
-        if (now - systemInput < now - mLastInputTime)
-            mLastInputTime = systemInput;
-    }
-    if (!mSystemScreenSaverActive)
-        return;
-    const uint32_t idle = std::min(now - mLastInputTime, now - mIdleCountFrom);
-    if (!mIdleBlanked && idle > static_cast<uint32_t>(mIdleLimit))
-        SetIdleBlanked(true, "the system's screen saver is due");
-    else if (mIdleBlanked && idle < static_cast<uint32_t>(mIdleLimit) && IsSystemScreenSaverRunning() != 1)
-        SetIdleBlanked(false, "the system reports input");
-}
-
-void KiteAppBase::SetIdleBlanked(bool blanked, const char* why)
-{
-    if (blanked == mIdleBlanked)
-        return;
-    mIdleBlanked = blanked;
     // Whatever the system's saver drew over the window is painted over.
     if (!blanked)
         MarkAllDirty();
-    OutputDebugStringA(
-        StrFormat("Idle blanking %s: %s (update %d)\r\n", blanked ? "starts" : "ends", why, mUpdateCount).c_str());
-}
-
-void KiteAppBase::PollIdleBlanking(uint32_t now)
-{
-    if (now - mLastSecondCheck < 1000)
-        return;
-    mLastSecondCheck = now;
-    CheckIdleBlanking(now);
-}
-
-void KiteAppBase::NoteWindowInput(bool pointerMove, int x, int y)
-{
-    if (pointerMove) {
-        if (x == mLastInputPointer.x && y == mLastInputPointer.y)
-            return;
-        mLastInputPointer.x = x;
-        mLastInputPointer.y = y;
-    }
-    mLastInputTime = mLastTimerTick;
-    SetIdleBlanked(false, "input reached the window");
+    OutputDebugStringA(line.c_str());
 }
 
 }  // namespace Kite

@@ -31,9 +31,6 @@ HMODULE gVersionDLL = nullptr;
 
 namespace {
 
-typedef BOOL(WINAPI* GetLastInputInfoFunc)(PLASTINPUTINFO);
-GetLastInputInfoFunc gGetLastInputInfo = nullptr;
-
 const char kDirectXText[] = "This application requires DirectX to run.  You can get DirectX at "
                             "https://www.microsoft.com/en-us/download/details.aspx?id=35";
 
@@ -69,9 +66,6 @@ KiteAppBase::KiteAppBase()
     gDDrawDLL = LoadLibraryA("ddraw.dll");
     gDSoundDLL = LoadLibraryA("dsound.dll");
     SetSoundMessageBox(KiteMessageBox);  // the sound code's fatal boxes go through ours
-    if (HMODULE user32 = GetModuleHandleA("user32.dll"))
-        gGetLastInputInfo =
-            reinterpret_cast<GetLastInputInfoFunc>(reinterpret_cast<void*>(GetProcAddress(user32, "GetLastInputInfo")));
 
     mStringProperties["DIALOG_BUTTON_OK"] = "OK";
     mStringProperties["DIALOG_BUTTON_CANCEL"] = "CANCEL";
@@ -333,7 +327,6 @@ void KiteAppBase::Run()
     SetFocus(mHWnd);
     timeBeginPeriod(1);
     mRunStartTime = GetTimeMs();
-    mLastInputTime = mRunStartTime;
     mLastTimerTick = mRunStartTime;
     mRunning = true;
     RunMainLoop();

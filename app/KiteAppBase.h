@@ -21,6 +21,7 @@
 
 #include <windows.h>
 
+#include "app/IdleBlanking.h"
 #include "app/InputQueue.h"
 #include "app/ResourceHost.h"
 #include "app/WindowPlaces.h"
@@ -79,7 +80,8 @@ class KiteAppBase : public ButtonListener,
                     public FontHost,
                     public DisplayHost,
                     public CrashHost,
-                    public ResourceHost
+                    public ResourceHost,
+                    public IdleHost
 {
 public:
     // The main loop's state, kept across LoopStep calls: PUMP takes window messages
@@ -451,9 +453,7 @@ public:
     int mMeasureUpdates = 0;                    // updates in the current measurement
     bool mWaitForVSync = false;                 // presents wait for the vertical blank
     bool mSoftVSync = true;                     // ... windowed, by sleeping a refresh period instead
-    bool mIdleBlanked = false;                  // idle screen saver: no updates, no drawing
     bool mRunning = false;                      // inside Run's main loop
-    uint32_t mLastSecondCheck = 0;              // clock at the last once-a-second check
     uint32_t mRunStartTime = 0;                 // clock when Run started the loop
     int mUpdateCount = 0;                       // updates run
     int mDrawCount = 0;                         // frames drawn
@@ -563,14 +563,11 @@ public:
     bool mHasFocus = true;           // active and not minimised
     uint32_t mLastTimerTick = 0;     // clock at the last window timer tick
     uint32_t mActivityStart = 0;     // clock when the timer ticks resumed after a gap
-    uint32_t mLastInputTime = 0;     // timer clock at the last key or mouse input
     bool mCtrlDown = false;          // Ctrl is down (as the window procedure saw it)
     bool mAltDown = false;           // Alt is down (as the window procedure saw it)
     bool mDebugKeysEnabled = false;  // Ctrl+Alt+D: developer keys go to DebugKeyDown
     bool mOverlayOn = false;         // a developer overlay is shown
     int mOverlayKind = 0;            // which overlay
-    // Client position of the last pointer move counted as input.
-    POINT mLastInputPointer = {-1, -1};
 
     // ==== app/AppThreads.cpp: loading and cursor threads ====
 public:
@@ -663,41 +660,22 @@ public:
     // ends the screen saver (after the password check where the system keeps
     // one): a close is posted and nothing more is filtered.
     virtual bool FilterScreenSaverMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // Windowed and not a screen saver: stops updates and drawing while the
-    // user has been idle for almost the system's screen-saver time-out (when
-    // that saver is active), and resumes once the user is back: the user's
-    // last input is the later of the window's own (mLastInputTime) and the
-    // system's last-input report, so a system whose report never moves still
-    // sees the window's input. Run through PollIdleBlanking.
-    void CheckIdleBlanking(uint32_t now);
-    // CheckIdleBlanking at most once a second (mLastSecondCheck). Called by
-    // DrawFrame and, while blanked, by TryUpdate: a screen switch under way
-    // keeps the loop from drawing until an update handles its loading
-    // completion, and no update runs while blanked, so the draw alone would
-    // never look again.
-    void PollIdleBlanking(uint32_t now);
-    // A key, a button or a pointer move that reached the main window (on the
-    // loop's thread, as it is dispatched): the user is back. Ends an idle
-    // blanking at once, so that the input itself acts on the screen it was
-    // aimed at. A pointer "move" to the position of the last one is not
-    // counted: the system sends those when windows change under a still
-    // pointer.
-    void NoteWindowInput(bool pointerMove, int x, int y);
-    // Starts or ends an idle blanking (nothing when it is so already); an end
-    // marks every widget dirty. Each change goes to the debugger output with
-    // why and the update count.
-    void SetIdleBlanked(bool blanked, const char* why);
 
 protected:
     // At the first create: the control panel's password check (consumer
     // family of the system, password switched on); null otherwise.
     virtual ScreenSaverPasswordCheck LoadScreenSaverPasswordCheck();
-    // The system's screen-saver time-out (seconds) and whether its saver is active.
-    virtual bool ReadSystemScreenSaver(int& timeoutSeconds, bool& active);
-    // The system's last input tick; false when the system cannot say.
-    virtual bool ReadSystemLastInput(uint32_t& tick);
-    // 1 when the system's screen saver runs, 0 when not, -1 when it cannot say.
-    virtual int IsSystemScreenSaverRunning();
+    // What idle blanking asks of its host (app/IdleBlanking.h): windowed and not
+    // a screen saver; the system's saver settings, its last-input report (the
+    // program's one place that asks the system for it) and whether its saver
+    // runs; the update count; a change is written to the debugger output and an
+    // end marks every widget dirty. A test may replace the system's answers.
+    bool IdleBlankingApplies() override;
+    void ReadSystemScreenSaver(int& timeoutSeconds, bool& active) override;
+    bool ReadSystemLastInput(uint32_t& tick) override;
+    int IsSystemScreenSaverRunning() override;
+    int IdleUpdateCount() override { return mUpdateCount; }
+    void IdleBlankingChanged(bool blanked, const std::string& line) override;
     // The ending input of the filter (only for the main window).
     bool EndScreenSaver(HWND hWnd, UINT msg, LRESULT& result);
 
@@ -709,11 +687,10 @@ public:
     bool mScrPasswordBoxOpen = false;                      // the password box runs: no queueing, no filtering
     bool mScrEnding = false;                               // the screen saver ends: no further filtering
     uint32_t mScrMonitorPowerTick = 0;                     // tick count of the last monitor-power command
-    bool mSystemScreenSaverActive = true;                  // the system's saver is active (idle blanking)
-    int mIdleLimit = 60000;                                // ms of no input before idle blanking
-    bool mIdleSettingsRead = false;                        // the system's settings were read
-    uint32_t mIdleSettingsTime = 0;                        // clock at their last read (every 10 s at most)
-    uint32_t mIdleCountFrom = 0;  // clock at the first check: idle counts from here at the earliest
+    // Idle blanking's state and rules: DrawFrame and, while blanked, TryUpdate
+    // poll it; every dispatched message goes to it; nothing updates or draws
+    // while it is blanked.
+    IdleBlanking mIdleBlanking{*this};
 
     // ==== app/AppDevTools.cpp: developer tools (screenshots, image dump, overlays, video statistics) ====
 public:

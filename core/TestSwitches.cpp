@@ -42,6 +42,7 @@ TestSwitches TestSwitches::FromEnvironment()
     s.messageBoxLog = ReadSwitch(kMessageBoxLogVariable);
     s.crashClicks = ReadSwitch(kCrashClicksVariable);
     s.crashTestHost = !ReadSwitch(kCrashTestHostVariable).empty();
+    s.crashNoWindow = ReadSwitch(kCrashNoWindowVariable);
     s.updateSpeed = ParseUpdateSpeed(ReadSwitch(kUpdateSpeedVariable));
     s.loopCounters = !ReadSwitch(kLoopCountersVariable).empty();
     return s;

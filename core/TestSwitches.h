@@ -11,6 +11,8 @@
 // list (crash/SEHCatcher.h).
 // VELLAMOR_CRASH_TEST_HOST=anything: lets the application name a report server
 // in a build that has none (the crash tests' own servers).
+// VELLAMOR_CRASH_NO_WINDOW=A|B|...: the crash windows of these classes cannot be
+// made, as where no desktop is there to hold them (crash/SEHCatcher.h).
 // VELLAMOR_UPDATE_SPEED=N (1 to 10): the loop runs N updates per frame time.
 // VELLAMOR_LOOP_COUNTERS=anything: the main window answers the registered
 // message "KiteLoopCounters" with the loop's counters (for the cost benchmark).
@@ -28,6 +30,7 @@ struct TestSwitches
     static constexpr const char* kMessageBoxLogVariable = "VELLAMOR_MSGBOX_LOG";
     static constexpr const char* kCrashClicksVariable = "VELLAMOR_CRASH_CLICKS";
     static constexpr const char* kCrashTestHostVariable = "VELLAMOR_CRASH_TEST_HOST";
+    static constexpr const char* kCrashNoWindowVariable = "VELLAMOR_CRASH_NO_WINDOW";
     static constexpr const char* kUpdateSpeedVariable = "VELLAMOR_UPDATE_SPEED";
     static constexpr const char* kLoopCountersVariable = "VELLAMOR_LOOP_COUNTERS";
 
@@ -37,6 +40,7 @@ struct TestSwitches
     std::string messageBoxLog;   // empty: message boxes are shown
     std::string crashClicks;     // empty: the crash windows wait for a person (unless messageBoxLog is set)
     bool crashTestHost = false;  // a build without a report server may send to the application's
+    std::string crashNoWindow;   // '|'-separated window classes of the crash windows that cannot be made
     int updateSpeed = 0;         // 1 to 10; 0 when unset or not a whole number in that range
     bool loopCounters = false;   // the main window answers "KiteLoopCounters"
 

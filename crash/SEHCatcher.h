@@ -18,6 +18,14 @@
 // Each scripted window appends a line "[<title>] <class>: <button> x,y,w,h ..."
 // and the retry box its "[title] text" line to the file VELLAMOR_MSGBOX_LOG names.
 //
+// A report window that cannot be made (no desktop to hold it) ends the windows
+// as "Close Now" does: crash.txt is written, nothing is sent and the process
+// ends with the exception's code; with the log set it appends "[<title>]
+// <class>: not made, error <system error>". The test switch
+// VELLAMOR_CRASH_NO_WINDOW ('|'-separated classes: SEHWindow, SubmitInfoWindow,
+// SEHProgressWindow) has CreateWindowEx asked for a class never registered
+// instead of these, so that it fails.
+//
 // The report server is the build's (VELLAMOR_CRASH_SUBMIT_HOST at configure
 // time); the application may name another (CrashHost::GetCrashSubmitHost, the
 // registry value "CrashReportHost") only in a build that names one, or when
@@ -79,10 +87,14 @@ public:
     static void WriteToFile(const std::string& text);
 
     // The report windows (crash/SEHWindows.cpp), on the faulting thread.
-    // Shows the error window and runs the windows' message loop until done.
+    // Shows the error window and runs the windows' message loop until done;
+    // returns at once when the window cannot be made.
     static void ShowErrorDialog(const std::string& title, const std::string& report);
-    static void ShowSubmitInfoDialog();
-    static void ShowSubmitReportProgress();
+    // The details window ("Send Report") and the progress window ("Continue"),
+    // shown for the loop that runs. False when the window cannot be made: the
+    // windows are then done, as after "Close Now", and the caller sends nothing.
+    static bool ShowSubmitInfoDialog();
+    static bool ShowSubmitReportProgress();
     // The sending thread (crash/SEHSubmit.cpp): builds the request and starts the transfer.
     static unsigned __stdcall SubmitReportThread(void* arg);
     // The report server of this build ("" when none was configured).

@@ -35,7 +35,7 @@ struct SEHCatcherState
     bool showWindow = true;    // show the report windows; nothing in the program clears it
     bool allowSending = true;  // may offer "Send Report"; nothing in the program clears it
     bool oldSystem = false;    // not Windows NT (set when the error window opens): controls keep the system font
-    bool done = false;         // ends the windows' message loop: closed, aborted or sent
+    bool done = false;         // ends the windows' message loop: closed, aborted, sent or a window not made
     int progressCounter = 0;   // ticks of the progress window's one-second timer (its dots)
 
     // ---- The report windows ----

@@ -38,6 +38,23 @@ HFONT MakeFont(const char* face, int points, int weight)
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
+// Whether the test switch VELLAMOR_CRASH_NO_WINDOW names this window class.
+bool SwitchRefusesWindow(const char* className)
+{
+    const std::string list = TestSwitches::FromEnvironment().crashNoWindow;
+    for (size_t start = 0; start < list.size();) {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (list.compare(start, end - start, className) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A report window, not yet shown; null when it cannot be made (where no desktop
+// is there to hold it), which the message-box log notes with the system's error.
 HWND MakeWindow(const char* className, const char* title, WNDPROC proc, int x, int y, int width, int height)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -52,8 +69,16 @@ HWND MakeWindow(const char* className, const char* title, WNDPROC proc, int x, i
     RegisterClassA(&windowClass);
     RECT rect = {0, 0, width, height};
     AdjustWindowRect(&rect, kWindowStyle, FALSE);
-    return CreateWindowExA(0, className, title, kWindowStyle, x, y, rect.right - rect.left, rect.bottom - rect.top,
-                           nullptr, nullptr, instance, nullptr);
+    // Under the test switch the class asked for was never registered, so that
+    // CreateWindowEx itself fails.
+    const std::string asked = SwitchRefusesWindow(className) ? std::string(className) + ".unregistered" : className;
+    HWND window = CreateWindowExA(0, asked.c_str(), title, kWindowStyle, x, y, rect.right - rect.left,
+                                  rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
+    if (!window) {
+        const DWORD error = GetLastError();
+        AppendCrashLog(StrFormat("[%s] %s: not made, error %lu", title, className, error));
+    }
+    return window;
 }
 
 HWND MakeControl(HWND parent, const char* kind, const char* text, DWORD style, int x, int y, int width, int height,
@@ -183,8 +208,8 @@ LRESULT CALLBACK DetailsWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
             int length = GetWindowTextA(state.userTextField, &text[0], static_cast<int>(text.size()));
             text.resize(length > 0 ? static_cast<size_t>(length) : 0);
             state.userText = text;
-            SEHCatcher::ShowSubmitReportProgress();
-            StartSubmitThread();
+            if (SEHCatcher::ShowSubmitReportProgress())
+                StartSubmitThread();
             return 0;
         }
         if (IsButton(wParam, ID_DETAILS_ABORT)) {
@@ -260,6 +285,40 @@ void ShowAndScript(HWND window)
         PostMessageA(window, WM_CRASH_SCRIPT, 0, 0);
 }
 
+// The error window's controls, then the windows' message loop until they are
+// done; the window goes at the end. The fonts are the state's.
+void RunErrorWindow(HWND window, const std::string& report)
+{
+    SEHCatcherState& state = CatcherState();
+    HFONT labelFont = state.labelFont;
+    HFONT reportFont = state.reportFont;
+    MakeControl(window, "EDIT", state.titleLine.c_str(), ES_READONLY | ES_MULTILINE, 8, 8, 384, 84, 0, labelFont);
+    MakeControl(window, "EDIT", report.c_str(), ES_READONLY | ES_MULTILINE | WS_BORDER | WS_VSCROLL, 8, 92, 384, 168, 0,
+                reportFont);
+    bool offerSend = state.allowSending && !state.submitHost.empty();
+    int buttons = offerSend ? 2 : 1;
+    int width = CrashButtonWidth(buttons);
+    int x = 8;
+    state.firstButton = nullptr;
+    if (offerSend) {
+        state.firstButton =
+            MakeControl(window, "BUTTON", "Send Report", BS_DEFPUSHBUTTON, x, 268, width, 24, ID_SEND, labelFont);
+        if (!SEHCatcher::GetHost())
+            EnableWindow(state.firstButton, FALSE);
+        x += width + 8;
+    }
+    state.secondButton =
+        MakeControl(window, "BUTTON", "Close Now", BS_DEFPUSHBUTTON, x, 268, width, 24, ID_CLOSE, labelFont);
+    ShowAndScript(window);
+
+    MSG msg;
+    while (!state.done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    DestroyWindow(window);
+}
+
 }  // namespace
 
 bool CrashScriptActive()
@@ -311,31 +370,10 @@ void SEHCatcher::ShowErrorDialog(const std::string& title, const std::string& re
     state.errorText = report;
 
     HWND window = MakeWindow("SEHWindow", "Fatal Error!", &ErrorWindowProc, 64, 64, 400, 300);
-    MakeControl(window, "EDIT", state.titleLine.c_str(), ES_READONLY | ES_MULTILINE, 8, 8, 384, 84, 0, labelFont);
-    MakeControl(window, "EDIT", report.c_str(), ES_READONLY | ES_MULTILINE | WS_BORDER | WS_VSCROLL, 8, 92, 384, 168, 0,
-                reportFont);
-    bool offerSend = state.allowSending && !state.submitHost.empty();
-    int buttons = offerSend ? 2 : 1;
-    int width = CrashButtonWidth(buttons);
-    int x = 8;
-    state.firstButton = nullptr;
-    if (offerSend) {
-        state.firstButton =
-            MakeControl(window, "BUTTON", "Send Report", BS_DEFPUSHBUTTON, x, 268, width, 24, ID_SEND, labelFont);
-        if (!GetHost())
-            EnableWindow(state.firstButton, FALSE);
-        x += width + 8;
-    }
-    state.secondButton =
-        MakeControl(window, "BUTTON", "Close Now", BS_DEFPUSHBUTTON, x, 268, width, 24, ID_CLOSE, labelFont);
-    ShowAndScript(window);
-
-    MSG msg;
-    while (!state.done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    DestroyWindow(window);
+    if (window)
+        RunErrorWindow(window, report);
+    else
+        state.done = true;  // nothing could answer: as after "Close Now" (crash.txt is written already)
     DeleteObject(state.smallFont);
     DeleteObject(state.largeBoldFont);
     DeleteObject(labelFont);
@@ -343,10 +381,14 @@ void SEHCatcher::ShowErrorDialog(const std::string& title, const std::string& re
     state.smallFont = state.largeBoldFont = state.labelFont = state.reportFont = nullptr;
 }
 
-void SEHCatcher::ShowSubmitInfoDialog()
+bool SEHCatcher::ShowSubmitInfoDialog()
 {
     SEHCatcherState& state = CatcherState();
     HWND window = MakeWindow("SubmitInfoWindow", "Error Details", &DetailsWindowProc, 80, 80, 400, 300);
+    if (!window) {
+        state.done = true;  // the error window is hidden already: nothing could answer
+        return false;
+    }
     MakeControl(window, "EDIT", state.prompt.c_str(), ES_READONLY | ES_MULTILINE, 8, 8, 384, 84, 0, state.labelFont);
     state.userTextField = MakeControl(window, "EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL, 8, 92,
                                       384, 168, ID_USER_TEXT, state.smallFont);
@@ -359,13 +401,20 @@ void SEHCatcher::ShowSubmitInfoDialog()
         MakeControl(window, "BUTTON", "Abort", BS_DEFPUSHBUTTON, 204, 268, 188, 24, ID_DETAILS_ABORT, state.labelFont);
     ShowAndScript(window);
     SetFocus(state.userTextField);
+    return true;
 }
 
-void SEHCatcher::ShowSubmitReportProgress()
+bool SEHCatcher::ShowSubmitReportProgress()
 {
     SEHCatcherState& state = CatcherState();
     state.progressCounter = 0;
     HWND window = MakeWindow("SEHProgressWindow", "Submitting Report", &ProgressWindowProc, 64, 64, 240, 64);
+    if (!window) {
+        // Its timer is what sees the upload end, and its "Abort" the only way
+        // out of one that hangs: without it nothing is sent, as after "Close Now".
+        state.done = true;
+        return false;
+    }
     state.progressField =
         MakeControl(window, "EDIT", "Please Wait", ES_READONLY, 24, 10, 224, 24, 0, state.largeBoldFont);
     state.firstButton =
@@ -373,6 +422,7 @@ void SEHCatcher::ShowSubmitReportProgress()
     SetTimer(window, kPollTimer, 20, nullptr);
     SetTimer(window, kDotsTimer, 1000, nullptr);
     ShowAndScript(window);
+    return true;
 }
 
 }  // namespace Kite

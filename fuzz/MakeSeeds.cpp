@@ -301,9 +301,9 @@ void PlayerSeeds()
         return Bytes(b.begin(), b.end());
     }());
 
-    Put("profile_list", "ann_first", Garden::ProfileManager::EncodeList({"Ann", "Bob", "Tilda"}));
-    Put("profile_list", "ann_later", Garden::ProfileManager::EncodeList({"Zed", "Ann"}));
-    Put("profile_list", "empty", Garden::ProfileManager::EncodeList({}));
+    Put("profile_list", "ann_first", Garden::EncodeList({"Ann", "Bob", "Tilda"}));
+    Put("profile_list", "ann_later", Garden::EncodeList({"Zed", "Ann"}));
+    Put("profile_list", "empty", Garden::EncodeList({}));
 
     Garden::ScoreTable table("unused");
     for (int i = 0; i < 4; ++i) {

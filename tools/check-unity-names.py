@@ -16,7 +16,9 @@ values of a plain enum, an inline function, and a macro it defines and does not
 undefine. Names are compared
 within their named namespace (anonymous namespaces are transparent), so a file's
 own named namespace keeps its names apart. Class members, function bodies and
-qualified definitions (Class::Method) define nothing new at namespace scope.
+qualified definitions (Class::Method) define nothing new at namespace scope, nor
+does an operator (operator==, operator bool): its overloads are told apart by
+their parameters.
 
 The targets are read from the CMakeLists.txt files: kite_library (every .cpp and .c
 of its folder but EXCLUDE) and kite_test (every .cpp of its DIR, by default its
@@ -129,6 +131,45 @@ def strip_source(text):
     return "".join(out), macros
 
 
+OPERATOR_SYMBOLS = set("+-*/%^&|~!=<>,") | {"->"}
+
+
+def join_operators(tokens):
+    """The tokens with each operator's name made one token: operator== ("operator"
+    and "==" are three tokens, and an '=' among them read as an initializer),
+    operator(), operator[], operator new[], operator"" _x, and the conversions
+    (operator bool, operator const char*), whose name runs to the '(' of the
+    parameters. The joined token starts "operator" and is no identifier."""
+    out = []
+    i, n = 0, len(tokens)
+    while i < n:
+        if tokens[i] != "operator" or i + 1 >= n:
+            out.append(tokens[i])
+            i += 1
+            continue
+        j = i + 1
+        if tokens[j] in ("(", "[") and j + 1 < n and tokens[j + 1] == {"(": ")", "[": "]"}[tokens[j]]:
+            j += 2
+        elif tokens[j] in ("new", "delete"):
+            j += 1
+            if tokens[j:j + 2] == ["[", "]"]:
+                j += 2
+        elif tokens[j] == '"':
+            j += 2 if j + 1 < n and re.match(r"[A-Za-z_]", tokens[j + 1]) else 1
+        elif tokens[j] in OPERATOR_SYMBOLS:
+            while j < n and j < i + 4 and tokens[j] in OPERATOR_SYMBOLS:  # <<= and ->* are the longest
+                j += 1
+        else:
+            # A conversion: a type, up to the parameters' '(' (template arguments kept whole).
+            while j < n and tokens[j] not in ("(", ";", "{", "}"):
+                j = skip_angles(tokens, j) if tokens[j] == "<" else j + 1
+        parts = tokens[i + 1:j]
+        words = any(re.match(r"\w", t) for t in parts)
+        out.append("operator" + (" " if words else "") + (" " if words else "").join(parts))
+        i = j
+    return out
+
+
 def skip_angles(tokens, i):
     """The index after the template argument list that opens at tokens[i] ('<')."""
     depth = 0
@@ -229,6 +270,9 @@ def classify(tokens, in_anonymous, with_body):
         return None
     paren = next((i for i, t in top_level(tokens) if t == "("), None)
     equals = next((i for i, t in top_level(tokens) if t == "="), None)
+    if paren is not None and (equals is None or paren < equals) and any(
+            t.startswith("operator") for t in tokens[:paren]):
+        return None  # an operator: overloads of one are told apart by their parameters
     if paren is not None and (equals is None or paren < equals):
         # A function: defined here (with_body), or only declared; or a pointer to
         # one, or a variable given its constructor's arguments.
@@ -243,7 +287,7 @@ def classify(tokens, in_anonymous, with_body):
         before = tokens[:paren]
         if len([t for t in before if re.match(r"\w", t)]) < 2:
             return None  # a macro's use: TEST(Suite, Name) { ... }
-        if before[-1] in (">",) or "operator" in before:
+        if before[-1] in (">",):
             return None
         name = before[-1]
         if not re.match(r"[A-Za-z_]\w*$", name) or (len(before) > 1 and before[-2] == "::"):
@@ -316,7 +360,7 @@ def scan(text):
     """{(namespace, name): kind} for every file-local name a source file defines,
     macros under the namespace '#define'."""
     code, macros = strip_source(text)
-    tokens = TOKEN.findall(code)
+    tokens = join_operators(TOKEN.findall(code))
     names = {("#define", m): "macro" for m in macros}
     scopes = []  # ("ns", name) | ("anon", None) | ("extern", None)
     statement = []
@@ -479,14 +523,17 @@ def clashes(root):
 def self_test():
     """The checker finds a clash of each kind between two files of one target, and
     nothing where the names are apart: in their own named namespaces, members, a
-    function's locals and parameters, qualified definitions, template arguments, a
-    file built on its own, a C file beside C++ files, a file of another target."""
+    function's locals and parameters, qualified definitions, operators (each of
+    them followed by a clash, which a misread operator would swallow), template
+    arguments, a file built on its own, a C file beside C++ files, a file of
+    another target."""
     files = {
         "lib/CMakeLists.txt": "kite_library(kite_lib EXCLUDE Main.cpp LIBS kite_core)  # a comment (x)\n",
         "lib/A.cpp": (
             '#include "lib/A.h"\n#define SHARED_MACRO 1\n#define UNDONE 2\n#undef UNDONE\n'
             "namespace Kite {\nnamespace {\n"
             "constexpr int kRowY = 10;  // {\n"
+            "bool operator!(Flag);\n"
             "bool Intersect(const Rect& a, const Rect& b) { return a.x < b.x; }\n"
             "struct Box {\n  int Intersect() const { return 1; }\n  static const int kInside = 3;\n};\n"
             "const char* kText = \"} ;{\";\n"
@@ -504,6 +551,17 @@ def self_test():
             "std::map<int, std::pair<int, int>> gCreated;\n"
             "bool Hooks::is3D = false;\n"
             "static int h = 2;\n"
+            # Operators are functions, whichever their symbol: the declaration after each is still seen.
+            "bool operator==(const Rect& a, const Rect& b) { return a.x == b.x; }\n"
+            "constexpr int kAfterEquals = 1;\n"
+            "Rect& Rect::operator=(const Rect& o) { x = o.x; return *this; }\n"
+            "static int kAfterAssign = 1;\n"
+            "bool operator<=(const Rect& a, const Rect& b);\n"
+            "const int kAfterLess = 1;\n"
+            "Rect::operator bool() const { return x != 0; }\n"
+            "int& Grid::operator()(int x, int y) { return cells[y * w + x]; }\n"
+            "std::ostream& operator<<(std::ostream& out, const Rect& r) { return out << r.x; }\n"
+            "static int kAfterCalls = 1;\n"
             "}  // namespace Kite\n"
             "TEST(Suite, Name) { int kRowY = 1; }\n"
             "long kBig = 1'000'000;\n"
@@ -511,7 +569,7 @@ def self_test():
         "lib/B.cpp": (
             '#include "lib/B.h"\n#define SHARED_MACRO 1\n#define UNDONE 3\n#define KERNEL_LEVEL 1\n'
             "namespace Kite {\n"
-            "namespace {\nconstexpr int kRowY = 20;\nconstexpr int kLanes = 8;\n}\n"
+            "namespace {\nconstexpr int kRowY = 20;\nconstexpr int kLanes = 8;\nbool operator~(Flag);\n}\n"
             "static bool Intersect(Rect a, Rect b)\n{\n  return false;\n}\n"
             "enum class Box : int { kA, kB };\n"
             "int Helper(int x);\n"
@@ -525,6 +583,15 @@ def self_test():
             "std::vector<int> Pad(int w, const std::vector<int>& px = {}, int h = 0)\n{\n  return px;\n}\n"
             "int Hooks::is3D = 0, pair = 1;\n"
             "int Count() { return 2; }\n"
+            "bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }\n"
+            "constexpr int kAfterEquals = 2;\n"
+            "Rect& operator+=(Rect& a, const Rect& b) { a.x += b.x; return a; }\n"
+            "static int kAfterAssign = 2;\n"
+            "bool operator>=(const Rect& a, const Rect& b);\n"
+            "const int kAfterLess = 2;\n"
+            "int Grid::operator[](int i) const { return cells[i]; }\n"
+            "Grid::operator const int*() const { return cells; }\n"
+            "static int kAfterCalls = 2;\n"
             "}  // namespace Kite\n"
             "TEST(Suite, Other) { int kRowY = 1; }\n"
             "static const long kBig = 2;\n"),
@@ -550,6 +617,8 @@ def self_test():
     want = sorted([("kite_lib", "#define", "SHARED_MACRO"), ("kite_lib", "Kite", "kRowY"),
                    ("kite_lib", "Kite", "Intersect"), ("kite_lib", "Kite", "Box"), ("kite_lib", "Kite", "Table"),
                    ("kite_lib", "Kite", "kBoxes"), ("kite_lib", "Kite", "kOkY"), ("kite_lib", "Kite", "ID_FIELD"), ("kite_lib", "", "kBig"),
+                   ("kite_lib", "Kite", "kAfterEquals"), ("kite_lib", "Kite", "kAfterAssign"),
+                   ("kite_lib", "Kite", "kAfterLess"), ("kite_lib", "Kite", "kAfterCalls"),
                    ("lib_tests", "", "Fixture")])
     if got != want:
         print("check-unity-names self-test: found %s, expected %s" % (got, want))

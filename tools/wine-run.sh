@@ -26,11 +26,16 @@
 # loaded the machine, the program is then stopped early enough for its evidence
 # to be kept and this script to end before that (limit_cap below).
 #
-# A program that fails where Wine's desktop process did not start (a loaded
-# machine can keep it from coming up in the time Wine gives it: the output
-# then says so, and no window could be made) is run once more, on a fresh
-# screen and prefix copy when it has its own, and the output says so and why;
-# the status of that second run stands. Any other failure stands as it is.
+# A program that fails saying that a window it needed could not be made (the
+# test support's line "[ NO WINDOW ] ...": tests/support/TestWindow.h), where
+# Wine said that its desktop process did not start (a loaded machine can keep
+# it from coming up in the time Wine gives it), is run once more, and the
+# output says so and why; the status of that second run stands. The second run
+# is on a fresh screen and prefix copy of its own (start_own_screen), with its
+# own Wine server, removed when it ends, also for a program that ran in the
+# shared prefix: never in a prefix as the first run left it. Any other failure
+# stands as it is, also a failed check of the test's own where Wine said the
+# same.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 . "$(dirname "$0")/wine-run-screen.sh"
@@ -44,6 +49,10 @@ own=${VELLAMOR_OWN_SCREEN:-}
 limit=${VELLAMOR_TEST_LIMIT:-}
 ctest_timeout=${VELLAMOR_CTEST_TIMEOUT:-}
 test_name=${VELLAMOR_TEST_NAME:-${own:-test}}
+# The name of the prefix copy of a second run: the test's (CTest's names differ
+# within a run, and the next run of the test removes a copy that a killed run
+# left), or for a program run by hand this script's process.
+copy_name=${own:-${VELLAMOR_TEST_NAME:-test-$$}}
 unset VELLAMOR_OWN_SCREEN VELLAMOR_TEST_LIMIT VELLAMOR_TEST_NAME VELLAMOR_CTEST_TIMEOUT
 # Wine's diagnoses (a window that no display driver could make, an X server
 # that cannot be reached) go to the output, which a failed test shows.
@@ -76,12 +85,16 @@ fi
 # Wine's words when its desktop process did not start (err:winediag, which
 # WINEDEBUG keeps on): the program's windows could not be made.
 desktop_failure='Application tried to create a window, but no driver could be loaded|The explorer process failed to start'
+# The test program's own words, at the start of a line, when a window it made
+# or waited for could not be made (tests/support/TestWindow.h).
+no_window='^\[ NO WINDOW \]'
 
-# Starts Wine in the test's prefix (with VELLAMOR_OWN_SCREEN, a fresh screen
-# and prefix copy of its own first).
+# start_prefix [NAME]: starts Wine in the test's prefix, or with NAME in a
+# fresh screen and prefix copy of that name first (run_prefix: the one used).
 start_prefix() {
-  if [ -n "$own" ]; then
-    start_own_screen "$prefix" "$own"
+  run_prefix=$prefix
+  if [ -n "${1:-}" ]; then
+    start_own_screen "$prefix" "$1"
     run_prefix=$own_copy
   fi
   start_wine "$run_prefix"
@@ -122,7 +135,7 @@ run_once() {
       fi
       evidence=$(realpath -m "$(pwd)/../evidence/${test_name//\//_}/$(date +%Y%m%d-%H%M%S)-$$-limit")
       shared=1
-      [ -n "$own" ] && shared=0
+      [ "$run_prefix" != "$prefix" ] && shared=0
       keep_limit_evidence "$evidence" "$limit_deadline" "$test_name: $* $why" "$out" "$builddir/debug" "$1" "$shared"
       kill -9 "$program" 2>/dev/null
       wait "$program"
@@ -150,17 +163,16 @@ run_once() {
   fi
 }
 
-run_prefix=$prefix
-start_prefix
+start_prefix "$own"
 run_once "$@"
-if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && said=$(grep -E -m 2 "$desktop_failure" "$out"); then
-  echo "wine-run.sh: $test_name failed (status $status) where Wine's desktop process did not start, so that" \
-    "no window could be made (Wine said: $(tr -d '\r' <<<"$said" | paste -sd ' ')): a failure of Wine's start on a loaded" \
-    "machine, not of the test; running it once more${own:+ on a fresh screen and prefix copy}" >&2
-  if [ -n "$own" ]; then
-    stop_own_screen
-    start_prefix
-  fi
+if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && missing=$(grep -E -m 1 "$no_window" "$out") &&
+  said=$(grep -E -m 2 "$desktop_failure" "$out"); then
+  echo "wine-run.sh: $test_name failed (status $status), saying that a window could not be made" \
+    "($(tr -d '\r' <<<"$missing")), where Wine's desktop process did not start (Wine said:" \
+    "$(tr -d '\r' <<<"$said" | paste -sd ' ')): a failure of Wine's start on a loaded machine, not of the test;" \
+    "running it once more on a fresh screen and prefix copy" >&2
+  stop_own_screen
+  start_prefix "$copy_name"
   run_once "$@"
 fi
 exit $status

@@ -172,7 +172,7 @@ bool Names(const std::vector<std::string>& names, const std::string& name)
 // A name that may be a player's and names a file.
 bool IsPlayer(const std::string& name)
 {
-    return ProfileManager::IsPlayerName(name) && ModelFolder::IsFileName(name + ".pf");
+    return Garden::IsPlayerName(name) && ModelFolder::IsFileName(name + ".pf");
 }
 
 // What was typed without its leading and trailing spaces.
@@ -835,11 +835,11 @@ private:
                 // A whole list of 64: two names of the game's, 62 without files between.
                 if (b == 0 && a % 2 == 1) {
                     names.push_back(Name(a));
-                    for (int i = 0; i < ProfileManager::kMaxListNames - 2; ++i)
+                    for (int i = 0; i < Garden::kMaxListNames - 2; ++i)
                         names.push_back("N" + std::to_string(i));
                     names.push_back(Name(std::uint8_t(a + 1)));
                 }
-                mFolder.Put(ModelFolder::kListFile, ProfileManager::EncodeList(names));
+                mFolder.Put(ModelFolder::kListFile, Garden::EncodeList(names));
             }
             break;
         default:
@@ -878,7 +878,7 @@ private:
             for (char& c : name)
                 if (otherCase && std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
                     c = char(c ^ 0x20);
-        mFolder.Put(ModelFolder::kListFile, ProfileManager::EncodeList(names));
+        mFolder.Put(ModelFolder::kListFile, Garden::EncodeList(names));
     }
 
     // The exit answered true: every record the copy saved is its player's

@@ -4,9 +4,11 @@
 // file, and says with which player, or, for a player being added or deleted,
 // that Cancel leaves that undone); a start that cannot go on with the player
 // the list names first says so once; a save that fails or is refused is told
-// once until saving works again; a save still failing at exit asks Retry or
-// Cancel before the program ends. The profile manager and the score table
-// keep what could not be saved, so nothing in memory is lost on the way.
+// once until saving works again (a file another program changed since the
+// game read it is saved over at the next save); a save still failing at exit
+// asks Retry or Cancel before the program ends. The profile manager and the
+// score table keep what could not be saved, so nothing in memory is lost on
+// the way.
 #include "game/shell/GameApp.h"
 
 #include <algorithm>
@@ -35,6 +37,9 @@ std::string ReadFailureText(const std::vector<FileProblem>& problems, const std:
 
 std::string SaveFailureText(const FileProblem& problem, bool standIn)
 {
+    if (problem.kind == FileProblem::Changed)
+        return problem.Sentence() +
+               "\n\nThe game saves the progress played here over it at the next save and when you quit.";
     if (standIn)
         return problem.Sentence() +
                "\n\nProgress made now is not kept. After closing the other program, click the player's name on the "
@@ -47,7 +52,8 @@ std::string ExitText(const std::vector<FileProblem>& problems)
 {
     std::string text;
     for (const FileProblem& problem : problems)
-        text += problem.Sentence() + "\n";
+        text += problem.Sentence() +
+                (problem.kind == FileProblem::Changed ? " Retry saves the progress played here over it.\n" : "\n");
     return text + "\nChoose Retry to try again, or Cancel to quit without saving.";
 }
 
@@ -119,7 +125,7 @@ ProfileManager::AddResult GameApp::AddPlayer(const std::string& name)
         },
         "Cancel, and " + name + " is not added");
     if (added == AddResult::Added) {
-        mProfileManager.SelectUser(ProfileManager::PlayerNameOf(name));
+        mProfileManager.SelectUser(PlayerNameOf(name));
     } else if (added == AddResult::NotWritten) {
         const FileProblem& problem = mProfileManager.SaveProblem();
         MsgBox(problem.Sentence() + "\n\nThe player was not added.",

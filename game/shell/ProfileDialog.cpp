@@ -301,7 +301,7 @@ void ProfileDialog::AddNamedUser()
     // A file that stopped it has been told by the host.
     switch (AddPlayer(mNameText)) {
     case AddResult::Added:
-        mNameText = ProfileManager::PlayerNameOf(mNameText);
+        mNameText = PlayerNameOf(mNameText);
         mList->AddLine(mNameText, false);
         Select(mList->FindLine(mNameText));
         break;

@@ -11,6 +11,7 @@
 #include "app/KiteAppBase.h"
 #include "display/D3DTester.h"
 #include "display/DDInterface.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 
@@ -62,8 +63,7 @@ protected:
     void SetUp() override
     {
         RemoveVerdictKeys();
-        mWindow = CreateWindowExA(0, "STATIC", "3D verdict test", WS_POPUP, 20, 20, 200, 200, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("3D verdict test", WS_POPUP, 20, 20, 200, 200);
         ASSERT_NE(mWindow, nullptr);
     }
     void TearDown() override

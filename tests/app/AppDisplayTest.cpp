@@ -15,6 +15,7 @@
 #include "graphics/ImageLib.h"
 #include "tests/display/SurfaceSpy.h"
 #include "tests/display/WindowPixels.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/WindowCapture.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
@@ -106,8 +107,7 @@ protected:
     void SetUp() override
     {
         mApp = new KiteAppBase();
-        mWindow = CreateWindowExA(0, "STATIC", "app display test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("app display test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480);
         ASSERT_NE(mWindow, nullptr);
         mApp->mHWnd = mWindow;
         mApp->mDDInterface.reset(new DDInterface(mApp));
@@ -195,8 +195,7 @@ TEST_F(AppDisplayTest, ThreeDTexturesHoldAPictureAndGiveItBack)
 // second without one copies the whole frame, and the mark is gone.
 TEST(AppPresent, AMarkOverAStillFrameGoesWithinASecond)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "still frame", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("still frame", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480);
     ASSERT_NE(window, nullptr);
     {
         StillApp app(window);
@@ -225,8 +224,7 @@ TEST(AppPresent, AMarkOverAStillFrameGoesWithinASecond)
 // copies nothing.
 TEST(AppPresent, ActivationAndDisplayChangesCopyTheWholeFrame)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "window news", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("window news", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480);
     ASSERT_NE(window, nullptr);
     struct Case
     {
@@ -272,8 +270,7 @@ TEST(AppPresent, ActivationAndDisplayChangesCopyTheWholeFrame)
 // the lost surface is let go and the next draw shows the whole frame.
 TEST(AppPresent, ALostFrontSurfaceOnAStillFrameIsRestored)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "lost front", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("lost front", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480);
     ASSERT_NE(window, nullptr);
     {
         StillApp app(window);

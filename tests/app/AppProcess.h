@@ -6,6 +6,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/Waiting.h"
 
 #include <windows.h>
@@ -96,11 +97,16 @@ public:
     }
 
     // Waits until the log has a line starting with prefix; false when none
-    // came within timeoutMs (or the program ended without writing one).
+    // came within timeoutMs (or the program ended without writing one), and
+    // then a program that could make no main window is said
+    // (SayIfNoMainWindow).
     bool WaitForLine(const std::string& prefix, int timeoutMs = kPatienceMs)
     {
-        return WaitUntil([&] { return FindLine(Lines(), prefix) >= 0 || !Running(); }, timeoutMs) &&
-               FindLine(Lines(), prefix) >= 0;
+        if (WaitUntil([&] { return FindLine(Lines(), prefix) >= 0 || !Running(); }, timeoutMs) &&
+            FindLine(Lines(), prefix) >= 0)
+            return true;
+        SayIfNoMainWindow();
+        return false;
     }
 
     // Asks the program for its state line (window message WM_APP + 2, which
@@ -160,7 +166,9 @@ public:
 
     // Runs the program to its end under this thread as its debugger and
     // returns the text it wrote to the debugger output; exitCode gets its code
-    // (-1 when it did not end within timeoutMs of the machine's share).
+    // (-1 when it did not end within timeoutMs of the machine's share). A
+    // program that failed for want of its main window is said
+    // (SayIfNoMainWindow).
     std::string RunCollectingDebugOutput(const std::string& args, int& exitCode, int timeoutMs = kPatienceMs)
     {
         exitCode = -1;
@@ -200,7 +208,20 @@ public:
             }
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
         }
+        if (exitCode != 0)
+            SayIfNoMainWindow();
         return output;
+    }
+
+    // When the program's boxes say that its main window could not be made
+    // (the framework then ends it: KiteAppBase::CreateMainWindow), says so in
+    // the test's output (SayNoWindow, tests/support/TestWindow.h); nothing
+    // otherwise.
+    void SayIfNoMainWindow() const
+    {
+        const std::string box = "[FATAL ERROR] The main window could not be created.";
+        if (Boxes().find(box) != std::string::npos)
+            TestSupport::SayNoWindow(mCommandLine + " could not make its main window (its box: " + box + ")");
     }
 
     // The program's log lines so far.

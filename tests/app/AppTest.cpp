@@ -9,6 +9,7 @@
 #include "app/KiteAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "tests/support/TestWindow.h"
 #include "widgets/WidgetManager.h"
 
 using namespace Kite;
@@ -101,8 +102,7 @@ TEST(Queue, NothingIsQueuedWhileASystemBoxIsOpen)
     EXPECT_TRUE(app.Queued().empty());
 
     // A close meanwhile is dropped: the window must not go without a shutdown.
-    HWND window = CreateWindowExA(0, "STATIC", "box open", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("box open", WS_POPUP, 0, 0, 10, 10);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(app.HandleWindowMessage(window, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(IsWindow(window));

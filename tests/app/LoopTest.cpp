@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/Waiting.h"
 #include "display/D3DInterface.h"
 #include "display/DDInterface.h"
@@ -56,11 +57,10 @@ class IdleClockApp : public ClockApp
 public:
     uint32_t mLastInput = 0;
 
-    bool ReadSystemScreenSaver(int& timeoutSeconds, bool& active) override
+    void ReadSystemScreenSaver(int& timeoutSeconds, bool& active) override
     {
         timeoutSeconds = 5;
         active = true;
-        return true;
     }
     bool ReadSystemLastInput(uint32_t& tick) override
     {
@@ -152,12 +152,16 @@ TEST(Loop, StepsThatCannotUpdateEndAndStillPumpMessages)
         {"idle blanked", false, 1.0, true, 1},
     };
     for (const Case& c : cases) {
-        ClockApp app;
+        IdleClockApp app;
         app.ResetTiming(false);
         app.mPaused = c.paused;
         app.mUpdateMultiplier = c.speed;
-        app.mIdleBlanked = c.idleBlanked;
-        app.mLastSecondCheck = app.mNow;  // the idle test has just found the user away
+        if (c.idleBlanked) {
+            // The idle test has just found the user away: 4 s since its first look.
+            app.mIdleBlanking.Poll(app.mNow - 4000);
+            app.mIdleBlanking.Poll(app.mNow);
+            ASSERT_TRUE(app.mIdleBlanking.IsBlanked());
+        }
         app.mNow += 50;
         int updates = app.mUpdateCount;
         for (int i = 0; i < 20; i++)
@@ -179,7 +183,7 @@ TEST(Loop, IdleBlankingStopsTheUpdatesUntilInputComes)
     app.ResetTiming(false);
     app.mLastInput = app.mNow;
     app.RunFor(6000);
-    EXPECT_TRUE(app.mIdleBlanked);
+    EXPECT_TRUE(app.mIdleBlanking.IsBlanked());
     const int stopped = app.mUpdateCount;
     // Checked once a second: blanked at the first check after 3 s of no input.
     EXPECT_GE(stopped, 300);
@@ -191,7 +195,7 @@ TEST(Loop, IdleBlankingStopsTheUpdatesUntilInputComes)
 
     app.mLastInput = app.mNow;
     app.RunFor(2000);
-    EXPECT_FALSE(app.mIdleBlanked);
+    EXPECT_FALSE(app.mIdleBlanking.IsBlanked());
     EXPECT_GT(app.mUpdateCount, stopped + 50);
 }
 
@@ -206,12 +210,12 @@ TEST(Loop, BlankedWithAScreenSwitchUnderWayComesBackOnInput)
         app.ResetTiming(false);
         app.mLastInput = app.mNow;
         app.RunFor(6000);
-        ASSERT_TRUE(app.mIdleBlanked) << byWindow;
+        ASSERT_TRUE(app.mIdleBlanking.IsBlanked()) << byWindow;
         app.mLoadingThreadStarted = true;
         app.mLoadingThreadRunning = true;
         app.mLoadingThreadCompleted = true;
         app.RunFor(3000);
-        ASSERT_TRUE(app.mIdleBlanked) << byWindow;
+        ASSERT_TRUE(app.mIdleBlanking.IsBlanked()) << byWindow;
         const int stopped = app.mUpdateCount;
 
         if (byWindow) {
@@ -222,7 +226,7 @@ TEST(Loop, BlankedWithAScreenSwitchUnderWayComesBackOnInput)
             app.mLastInput = app.mNow;
         }
         app.RunFor(2000);
-        EXPECT_FALSE(app.mIdleBlanked) << byWindow;
+        EXPECT_FALSE(app.mIdleBlanking.IsBlanked()) << byWindow;
         EXPECT_TRUE(app.mLoadingCompletionHandled) << byWindow;
         EXPECT_GT(app.mUpdateCount, stopped + 50) << byWindow;
     }
@@ -345,8 +349,7 @@ TEST(Loop, LostDisplayRecoveryRate)
         int mRestarts = 0;
         void DisplayReinitHook() override { mRestarts++; }
     };
-    HWND window = CreateWindowExA(0, "STATIC", "recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("recovery", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
     ASSERT_NE(window, nullptr);
     struct Case
     {

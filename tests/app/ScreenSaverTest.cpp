@@ -1,12 +1,13 @@
-// Screen-saver mode's message filter and idle blanking, on an application
-// without a display: real windows and posted messages, the system's settings
-// and password check replaced by the test.
+// Screen-saver mode's message filter, on an application without a display:
+// real windows and posted messages, the system's password check replaced by
+// the test.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/KiteAppBase.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 
@@ -18,8 +19,7 @@ public:
     SaverApp()
     {
         mIsScreenSaver = true;
-        mWindow = CreateWindowExA(0, "STATIC", "saver", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("saver", WS_POPUP, 0, 0, 640, 480);
         mHWnd = mWindow;
     }
     ~SaverApp() override
@@ -142,8 +142,7 @@ TEST(ScreenSaver, EndingInputs)
         EXPECT_TRUE(app.Offer(WM_SYSCOMMAND, command)) << command;
     EXPECT_FALSE(app.Offer(WM_SYSCOMMAND, SC_MINIMIZE));
 
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND other = TestSupport::MakeTestWindow("other", WS_POPUP, 0, 0, 10, 10);
     EXPECT_FALSE(app.Offer(WM_KEYDOWN, 'A', 0, other));
     EXPECT_FALSE(app.ClosePosted());
     EXPECT_FALSE(app.mScrEnding);
@@ -219,186 +218,4 @@ TEST(ScreenSaver, PasswordCheck)
     EXPECT_EQ(app.mScrPasswordCheck, nullptr);
     SaverApp::sCheck = nullptr;
     gChecked = nullptr;
-}
-
-namespace {
-
-// Idle blanking against a system whose screen-saver settings, last input and
-// running state the test sets.
-class IdleApp : public KiteAppBase
-{
-public:
-    bool ReadSystemScreenSaver(int& timeoutSeconds, bool& active) override
-    {
-        mReads++;
-        timeoutSeconds = mTimeout;
-        active = mActive;
-        return true;
-    }
-    bool ReadSystemLastInput(uint32_t& tick) override
-    {
-        if (mNoReport)
-            return false;
-        tick = mLastInput;
-        return true;
-    }
-    int IsSystemScreenSaverRunning() override { return mRunning; }
-    uint32_t GetTimeMs() override { return mNow; }
-
-    uint32_t mNow = 100000;  // the loop's clock, where TryUpdate looks again
-    bool mNoReport = false;
-    int mTimeout = 5;
-    bool mActive = true;
-    uint32_t mLastInput = 100000;
-    int mRunning = 0;
-    int mReads = 0;
-};
-
-}  // namespace
-
-TEST(IdleBlanking, LimitIsTimeOutLessTwoSecondsAtLeastOne)
-{
-    struct Case
-    {
-        int timeout;
-        int limit;
-    } cases[] = {{300, 298000}, {5, 3000}, {3, 1000}, {2, 1000}, {1, 1000}, {0, 1000}};
-    for (const Case& c : cases) {
-        IdleApp app;
-        app.mTimeout = c.timeout;
-        app.CheckIdleBlanking(100000);
-        EXPECT_EQ(app.mIdleLimit, c.limit) << c.timeout;
-        // Just past the limit with no input: blanked; updates stop.
-        app.CheckIdleBlanking(100000 + c.limit);
-        EXPECT_FALSE(app.mIdleBlanked) << c.timeout;
-        app.CheckIdleBlanking(100000 + c.limit + 1);
-        EXPECT_TRUE(app.mIdleBlanked) << c.timeout;
-        app.mNow = 100000 + c.limit + 1;
-        EXPECT_FALSE(app.TryUpdate());
-    }
-}
-
-// Blanked after 4 s of no input (limit 3 s), then what the system reports and
-// what reaches the window at 104.5 s, and the state at the next check (105 s).
-// The window's own input brings the program back at once and for good, also
-// where the system's last-input report never moves or cannot be had.
-TEST(IdleBlanking, ThePlayersReturnByTheSystemOrTheWindow)
-{
-    enum Window {
-        kNone,
-        kKey,
-        kClick,
-        kMoveElsewhere,
-        kMoveInPlace
-    };
-    struct Case
-    {
-        const char* name;
-        bool systemReports;   // the system answers the last-input query
-        uint32_t systemLast;  // what it answers
-        int running;          // its saver runs: 1, 0, -1 (cannot say)
-        Window window;        // input that reached the window at 104.5 s
-        bool backAtOnce;      // blanking ended as the input was dispatched
-        bool blankedAfter;    // at the check at 105 s
-    } cases[] = {
-        {"nothing", true, 100000, 0, kNone, false, true},
-        {"system input", true, 104500, 0, kNone, false, false},
-        {"system input, its saver runs", true, 104500, 1, kNone, false, true},
-        {"system input, saver unknown", true, 104500, -1, kNone, false, false},
-        {"system input ahead of the clock", true, 200000, 0, kNone, false, false},
-        {"key, system report stands still", true, 100000, 0, kKey, true, false},
-        {"click, system report stands still", true, 100000, 0, kClick, true, false},
-        {"pointer moved, system report stands still", true, 100000, 0, kMoveElsewhere, true, false},
-        {"pointer 'move' in place", true, 100000, 0, kMoveInPlace, false, true},
-        {"click, no system report", false, 0, 0, kClick, true, false},
-        {"click while the system says its saver runs", true, 100000, 1, kClick, true, false},
-    };
-    for (const Case& c : cases) {
-        IdleApp app;
-        app.mLastTimerTick = 100000;
-        app.NoteWindowInput(true, 50, 60);  // the pointer rests here
-        app.CheckIdleBlanking(100000);
-        app.CheckIdleBlanking(104000);
-        ASSERT_TRUE(app.mIdleBlanked) << c.name;
-        app.mNow = 104000;
-        EXPECT_FALSE(app.TryUpdate()) << c.name;
-
-        app.mLastInput = c.systemLast;
-        app.mRunning = c.running;
-        app.mLastTimerTick = 104500;
-        switch (c.window) {
-        case kNone:
-            break;
-        case kKey:
-            app.mQueue.Push(QueuedMessage{nullptr, WM_KEYDOWN, VK_SPACE, 0});
-            break;
-        case kClick:
-            app.mQueue.Push(QueuedMessage{nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 60)});
-            break;
-        case kMoveElsewhere:
-            app.mQueue.Push(QueuedMessage{nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(52, 60)});
-            break;
-        case kMoveInPlace:
-            app.mQueue.Push(QueuedMessage{nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(50, 60)});
-            break;
-        }
-        app.HandleQueuedMessage(false);
-        EXPECT_EQ(!app.mIdleBlanked, c.backAtOnce) << c.name;
-
-        if (!c.systemReports)
-            app.mNoReport = true;
-        app.mNow = 105000;
-        app.CheckIdleBlanking(105000);
-        EXPECT_EQ(app.mIdleBlanked, c.blankedAfter) << c.name;
-        EXPECT_EQ(app.TryUpdate(), !c.blankedAfter) << c.name;
-    }
-}
-
-// A system that has never seen input (an unattended X server reports 0) has
-// not been idle longer than the program has been watching: idle time counts
-// from the first check at the earliest.
-TEST(IdleBlanking, IdleCountsFromTheFirstCheck)
-{
-    IdleApp app;
-    app.mLastInput = 0;
-    app.CheckIdleBlanking(5000000);
-    EXPECT_FALSE(app.mIdleBlanked);
-    app.CheckIdleBlanking(5003000);
-    EXPECT_FALSE(app.mIdleBlanked);
-    app.CheckIdleBlanking(5003001);
-    EXPECT_TRUE(app.mIdleBlanked);
-}
-
-// With the system saver off, no blanking; switching it off ends a blanking at
-// the next read of the settings, which happens at most every 10 seconds.
-TEST(IdleBlanking, SystemSaverOff)
-{
-    IdleApp app;
-    app.mActive = false;
-    app.CheckIdleBlanking(100000);
-    app.CheckIdleBlanking(900000);
-    EXPECT_FALSE(app.mIdleBlanked);
-
-    IdleApp on;
-    on.CheckIdleBlanking(100000);
-    on.CheckIdleBlanking(104000);
-    ASSERT_TRUE(on.mIdleBlanked);
-    EXPECT_EQ(on.mReads, 1);
-    on.mActive = false;
-    on.CheckIdleBlanking(110000);
-    EXPECT_TRUE(on.mIdleBlanked);  // settings not read again yet
-    on.CheckIdleBlanking(110001);
-    EXPECT_EQ(on.mReads, 2);
-    EXPECT_FALSE(on.mIdleBlanked);
-
-    // Full screen and screen-saver mode never blank.
-    for (int kind = 0; kind < 2; kind++) {
-        IdleApp other;
-        other.mIsPhysWindowed = kind == 0 ? false : true;
-        other.mIsScreenSaver = kind == 1;
-        other.CheckIdleBlanking(100000);
-        other.CheckIdleBlanking(900000);
-        EXPECT_FALSE(other.mIdleBlanked) << kind;
-        EXPECT_EQ(other.mReads, 0) << kind;
-    }
 }

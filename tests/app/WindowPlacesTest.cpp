@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WindowPlaces.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 
@@ -39,11 +40,9 @@ TEST(WindowPlaces, TheFirstPlaceOfAWindowIsKept)
 // The window places remembered around a desktop mode change are put back.
 TEST(WindowPlaces, RememberedWindowsGoBackToTheirPlaces)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "remembered", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = TestSupport::MakeTestWindow("remembered", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80);
     ASSERT_NE(window, nullptr);
-    HWND hidden = CreateWindowExA(0, "STATIC", "hidden", WS_POPUP, 10, 10, 20, 20, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND hidden = TestSupport::MakeTestWindow("hidden", WS_POPUP, 10, 10, 20, 20);
     ASSERT_NE(hidden, nullptr);
     WindowPlaces places;
     places.RememberAll();

@@ -22,9 +22,10 @@ protected:
             SetEnvironmentVariableA(name, nullptr);
     }
 
-    static constexpr const char* kNames[] = {TestSwitches::kMessageBoxLogVariable, TestSwitches::kCrashClicksVariable,
-                                             TestSwitches::kCrashTestHostVariable, TestSwitches::kUpdateSpeedVariable,
-                                             TestSwitches::kLoopCountersVariable};
+    static constexpr const char* kNames[] = {
+        TestSwitches::kMessageBoxLogVariable, TestSwitches::kCrashClicksVariable,
+        TestSwitches::kCrashTestHostVariable, TestSwitches::kUpdateSpeedVariable,
+        TestSwitches::kLoopCountersVariable,  TestSwitches::kCrashNoWindowVariable};
 };
 
 }  // namespace
@@ -37,6 +38,7 @@ TEST_F(TestSwitchesTest, UnsetAndEmptyAreOff)
     EXPECT_EQ(off.messageBoxLog, "");
     EXPECT_EQ(off.crashClicks, "");
     EXPECT_FALSE(off.crashTestHost);
+    EXPECT_EQ(off.crashNoWindow, "");
     EXPECT_EQ(off.updateSpeed, 0);
     EXPECT_FALSE(off.loopCounters);
 
@@ -46,6 +48,7 @@ TEST_F(TestSwitchesTest, UnsetAndEmptyAreOff)
     EXPECT_EQ(empty.messageBoxLog, "");
     EXPECT_EQ(empty.crashClicks, "");
     EXPECT_FALSE(empty.crashTestHost);
+    EXPECT_EQ(empty.crashNoWindow, "");
     EXPECT_EQ(empty.updateSpeed, 0);
     EXPECT_FALSE(empty.loopCounters);
 }
@@ -60,12 +63,14 @@ TEST_F(TestSwitchesTest, EachSwitchReadsItsOwnVariableNow)
     SetEnvironmentVariableA(TestSwitches::kCrashTestHostVariable, "1");
     SetEnvironmentVariableA(TestSwitches::kUpdateSpeedVariable, "4");
     SetEnvironmentVariableA(TestSwitches::kLoopCountersVariable, "yes");
+    SetEnvironmentVariableA(TestSwitches::kCrashNoWindowVariable, "SEHWindow|SubmitInfoWindow");
     TestSwitches on = TestSwitches::FromEnvironment();
     EXPECT_EQ(on.messageBoxLog, longPath);
     EXPECT_EQ(on.crashClicks, "Send Report|Continue=words|Wait");
     EXPECT_TRUE(on.crashTestHost);
     EXPECT_EQ(on.updateSpeed, 4);
     EXPECT_TRUE(on.loopCounters);
+    EXPECT_EQ(on.crashNoWindow, "SEHWindow|SubmitInfoWindow");
     EXPECT_EQ(TestSwitches::ReadSwitch(TestSwitches::kMessageBoxLogVariable), longPath);
 
     SetEnvironmentVariableA(TestSwitches::kLoopCountersVariable, nullptr);

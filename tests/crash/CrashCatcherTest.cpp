@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "crash/CrashRequest.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TestWindow.h"
 #include "LoopbackServer.h"
 
 namespace {
@@ -44,6 +46,11 @@ struct CrashRun
     // Lets the program's own report server count (the tests' loopback server)
     // in this build, which names none.
     bool testHost = true;
+    // The windows answer the script and log themselves; false leaves them to a
+    // person, as the player has them.
+    bool scripted = true;
+    // The classes of the report windows that cannot be made ('|'-separated).
+    std::string unmadeWindows;
     // The program, listed (for a failed test's evidence) until the run goes.
     TestSupport::TestProcess process;
 
@@ -60,8 +67,10 @@ struct CrashRun
         const std::string command = "\"" + TestSupport::WinPath(CRASH_APP_EXE) + "\" " + args;
         process.mEvidenceFiles = {folder + "\\crash.txt", folder + "\\clipboard.txt", folder + "\\windows.log"};
         ASSERT_TRUE(process.Start(command, folder,
-                                  {"VELLAMOR_CRASH_CLICKS=" + script, "VELLAMOR_MSGBOX_LOG=" + folder + "\\windows.log",
-                                   std::string("VELLAMOR_CRASH_TEST_HOST=") + (testHost ? "1" : "")}))
+                                  {"VELLAMOR_CRASH_CLICKS=" + (scripted ? script : std::string()),
+                                   "VELLAMOR_MSGBOX_LOG=" + (scripted ? folder + "\\windows.log" : std::string()),
+                                   std::string("VELLAMOR_CRASH_TEST_HOST=") + (testHost ? "1" : ""),
+                                   "VELLAMOR_CRASH_NO_WINDOW=" + unmadeWindows}))
             << command;
         // A guard against a window left waiting, not a measurement.
         exitCode = static_cast<DWORD>(process.WaitForExit());
@@ -72,6 +81,10 @@ struct CrashRun
         crashLog = ReadFile(folder + "\\crash.txt");
         clipboard = ReadFile(folder + "\\clipboard.txt");
         windowLog = ReadFile(folder + "\\windows.log");
+        // Every crash shows the error window first, which logs its line once
+        // it is made.
+        if (windowLog.find("] SEHWindow:") == std::string::npos)
+            TestSupport::SayNoWindow(command + " showed no error window (its windows' log: \"" + windowLog + "\")");
     }
 };
 
@@ -119,6 +132,8 @@ TEST(CrashCatcher, AccessViolationReport)
 
     // No report server: one button, the whole width.
     EXPECT_EQ(run.windowLog, "[Fatal Error!] SEHWindow: Close Now 8,268,384,24;\n");
+    // "Close Now" ends the process with the exception's own code.
+    EXPECT_EQ(run.exitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
 }
 
 TEST(CrashCatcher, UncaughtCppException)
@@ -256,6 +271,54 @@ TEST(CrashCatcher, AbortInDetailsSendsNothing)
     EXPECT_EQ(server.GetConnections(), 0);
     EXPECT_TRUE(Contains(run.windowLog, "[Error Details] SubmitInfoWindow:"));
     EXPECT_FALSE(Contains(run.windowLog, "SEHProgressWindow"));
+}
+
+// A report window that cannot be made (as where Wine's desktop did not start)
+// ends the crash as "Close Now" does, at whichever step it was to come: crash.txt
+// written, the exception's own exit code, nothing sent, and no message loop left
+// waiting with no window to end it. The switch has the class asked for never
+// registered, so that the system refuses the window for want of its class.
+// Without the script nobody could answer a window, as for the player.
+TEST(CrashCatcher, WindowThatCannotBeMadeEndsAsCloseNow)
+{
+    // The system's error for a class that does not exist: Windows says 1407
+    // (ERROR_CANNOT_FIND_WND_CLASS), Wine 1411 (ERROR_CLASS_DOES_NOT_EXIST).
+    auto noSuchClass = [](std::string log) {
+        for (const char* code : {"error 1407\n", "error 1411\n"})
+            for (size_t at = log.find(code); at != std::string::npos; at = log.find(code))
+                log.replace(at, std::strlen(code), "error <no such class>\n");
+        return log;
+    };
+    const std::string errorWindow = "[Fatal Error!] SEHWindow: Send Report 8,268,188,24; Close Now 204,268,188,24;\n";
+    const std::string detailsWindow =
+        "[Error Details] SubmitInfoWindow: Continue 8,268,188,24; Abort 204,268,188,24;\n";
+    const struct
+    {
+        const char* name;
+        const char* unmade;
+        bool scripted;
+        std::string windowLog;
+    } cases[] = {
+        {"report", "SEHWindow", true, "[Fatal Error!] SEHWindow: not made, error <no such class>\n"},
+        {"report_unanswered", "SEHWindow", false, ""},
+        {"details", "SubmitInfoWindow", true,
+         errorWindow + "[Error Details] SubmitInfoWindow: not made, error <no such class>\n"},
+        {"progress", "SEHProgressWindow", true,
+         errorWindow + detailsWindow + "[Submitting Report] SEHProgressWindow: not made, error <no such class>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        server.Serve("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+        CrashRun run(std::string("unmade_") + c.name);
+        run.scripted = c.scripted;
+        run.unmadeWindows = c.unmade;
+        run.Run("-crash -host=127.0.0.1:" + std::to_string(server.GetPort()), "Send Report|Continue=words|Wait");
+        EXPECT_EQ(run.exitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+        EXPECT_EQ(run.crashLog.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << run.crashLog;
+        EXPECT_EQ(noSuchClass(run.windowLog), c.windowLog);
+        EXPECT_EQ(server.GetConnections(), 0);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/devtools/DemoJumpDialogs.h"
 #include "graphics/ImageLib.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/WindowCapture.h"
 
 using namespace Kite;
@@ -76,9 +77,14 @@ int RunWith(const char* title, std::function<void(HWND)> act, std::function<int(
     gCreateHook = SetWindowsHookExA(WH_CBT, NoteCreation, nullptr, GetCurrentThreadId());
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, VisitTick);
     const int result = run();
+    const DWORD error = GetLastError();
     KillTimer(nullptr, timer);
     UnhookWindowsHookEx(gCreateHook);
     gVisit = nullptr;
+    // -1: the dialog could not be made.
+    if (result == -1 && !visit.mDone)
+        TestSupport::SayNoWindow("the dialog \"" + std::string(title) + "\" could not be made (error " +
+                                 std::to_string(error) + ")");
     EXPECT_TRUE(visit.mDone) << title;
     return result;
 }

@@ -22,6 +22,7 @@
 #include "tests/display/FakeD3DDevice.h"
 #include "tests/display/FakeDisplayHost.h"
 #include "tests/fonts/FontTestSupport.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 using DisplayTestSupport::FakeD3DDevice;
@@ -48,8 +49,7 @@ protected:
     void SetUp() override
     {
         gD3DErrorText.clear();
-        mWindow = CreateWindowExA(0, "STATIC", "3D test", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("3D test", WS_POPUP | WS_VISIBLE, 20, 20, kWidth, kHeight);
         ASSERT_NE(mWindow, nullptr);
         GetImageServices().mRemoveImageTexture = &RemoveTextureOfGoingImage;
     }

@@ -15,6 +15,7 @@
 #include "display/DDInterface.h"
 #include "graphics/ImageLib.h"
 #include "tests/display/FakeDisplayHost.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 using DisplayTestSupport::FakeDisplayHost;
@@ -124,8 +125,7 @@ protected:
         RemoveCache();
         DeleteFileA("vhw.dat");
         DeleteFileA("vhwb.dat");
-        mWindow = CreateWindowExA(0, "STATIC", "3D tester test", WS_POPUP, 10, 10, 200, 200, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("3D tester test", WS_POPUP, 10, 10, 200, 200);
         ASSERT_NE(mWindow, nullptr);
         ReadAdapter();
         ASSERT_FALSE(mDescription.empty());

@@ -14,6 +14,7 @@
 #include "graphics/SysFont.h"
 #include "tests/display/FakeDisplayHost.h"
 #include "tests/display/SurfaceSpy.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 using DisplayTestSupport::FakeDisplayHost;
@@ -26,8 +27,7 @@ class DisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mWindow = CreateWindowExA(0, "STATIC", "display test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("display test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480);
         ASSERT_NE(mWindow, nullptr);
         mDisplay = new DDInterface(&mHost);
         ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;

@@ -9,6 +9,7 @@
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "tests/display/FakeDisplayHost.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 using DisplayTestSupport::FakeDisplayHost;
@@ -20,8 +21,7 @@ class SurfaceDispatchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mWindow = CreateWindowExA(0, "STATIC", "dispatch test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("dispatch test", WS_POPUP | WS_VISIBLE, 20, 20, 640, 480);
         ASSERT_NE(mWindow, nullptr);
         mDisplay.reset(new DDInterface(&mHost));
         ASSERT_EQ(mDisplay->Init(mWindow, true), DDInterface::RESULT_OK) << mDisplay->mInitErrorText;

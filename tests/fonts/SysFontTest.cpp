@@ -9,6 +9,7 @@
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "tests/display/FakeDisplayHost.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,7 @@ class SurfaceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mWindow = CreateWindowA("STATIC", "fonts", WS_OVERLAPPEDWINDOW, 0, 0, 200, 120, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+        mWindow = TestSupport::MakeTestWindow("fonts", WS_OVERLAPPEDWINDOW, 0, 0, 200, 120);
         ASSERT_NE(nullptr, mWindow);
         mDisplay.reset(new DDInterface(&mHost));
         ASSERT_EQ(DDInterface::RESULT_OK, mDisplay->Init(mWindow, true));

@@ -216,7 +216,7 @@ TEST_F(GameFlow, ACutPlayerListBringsBackEveryPlayerWithAnIntactFile)
     mira.storyReached = 4;
     ASSERT_TRUE(mira.Save(Data("Mira.pf")));
     ASSERT_TRUE(Garden::ProfileRecord().Save(Data("Player.pf")));
-    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player", "Mira"});
+    const std::vector<uint8_t> list = Garden::EncodeList({"Player", "Mira"});
     {
         std::ofstream out(Data("profile.dat"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(list.data()), 5);
@@ -227,7 +227,7 @@ TEST_F(GameFlow, ACutPlayerListBringsBackEveryPlayerWithAnIntactFile)
     // The menu reads the list when it comes up.
     ASSERT_NO_FATAL_FAILURE(StartToMenu());
     Keep("menu_list_repaired");
-    const std::vector<uint8_t> repaired = Garden::ProfileManager::EncodeList({"Mira", "Player"});
+    const std::vector<uint8_t> repaired = Garden::EncodeList({"Mira", "Player"});
     EXPECT_EQ(std::string(repaired.begin(), repaired.end()), ReadText(Data("profile.dat"))) << game.Describe();
     EXPECT_EQ(miraBefore, ReadText(Data("Mira.pf")));
     EXPECT_EQ(playerBefore, ReadText(Data("Player.pf")));

@@ -5,8 +5,11 @@
 // once the other program has let go the next start brings the player's
 // progress back whole. And the player list held from before the start and
 // let go before the exit: a list the game never read is not written. And the
-// user manager's name entry that cannot be cancelled, with a held file.
+// start's Cancel on a held player's file: the player it went on with stays
+// the player once the hold is gone. And the user manager's name entry that
+// cannot be cancelled, with a held file.
 #include "game/shell/players/ProfileManager.h"
+#include "tests/game/GameScreenPoints.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/TestFiles.h"
@@ -113,7 +116,7 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
     player.storyReached = 10;
     const Garden::ProfileRecord::Bytes encoded = player.Encode();
     const std::string playerBytes(encoded.begin(), encoded.end());
-    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
+    const std::vector<uint8_t> list = Garden::EncodeList({"Player"});
     const std::string listBytes(list.begin(), list.end());
     const std::string blankPlayer = std::string(40, '\0').replace(0, 6, "Player");
     const struct
@@ -130,13 +133,9 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
          // A blank record under the player's name, never written.
          blankPlayer},
         {"shared for reading: cannot be replaced", FILE_SHARE_READ,
-         // The menu saves the record back when it comes up: told once; the
-         // exit tries again and asks.
-         "[Cannot Save] data\\Player.pf could not be saved because another program is using it.\n"
-         "\nThe game keeps what it could not save and tries again at the next save and when you quit.\n"
-         "[Cannot Save] data\\Player.pf could not be saved because another program is using it.\n"
-         "\nChoose Retry to try again, or Cancel to quit without saving.\n",
-         playerBytes},
+         // The menu writes the record back when it comes up, and cannot: the
+         // file holds that record, so nothing is lost and nothing is said.
+         "", playerBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,9 +163,10 @@ TEST_F(HeldPlayerFile, IsNeitherDroppedNorWrittenOverAndComesBackOnceLetGo)
 // The list [Player, Mira] held without sharing from before the start: the
 // game goes on as Player, whose file was written last (the start before
 // saved it), and says so. The player opens the user manager and closes it
-// with OK on the line the game put first, which is no choice; the other
-// program lets go; EXIT, OK. Every file is byte for byte as before, and the
-// next start is Player's.
+// with OK on the line the game put first; the list cannot be saved, and the
+// game says so. The other program lets go; EXIT, OK: the file names Player
+// first already. Every file is byte for byte as before, and the next start
+// is Player's.
 TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
 {
     Garden::ProfileRecord player;
@@ -180,7 +180,7 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
     mira.storyReached = 4;
     const Garden::ProfileRecord::Bytes playerEncoded = player.Encode();
     const Garden::ProfileRecord::Bytes miraEncoded = mira.Encode();
-    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player", "Mira"});
+    const std::vector<uint8_t> list = Garden::EncodeList({"Player", "Mira"});
     std::ofstream(Data("Player.pf"), std::ios::binary) << std::string(playerEncoded.begin(), playerEncoded.end());
     std::ofstream(Data("Mira.pf"), std::ios::binary) << std::string(miraEncoded.begin(), miraEncoded.end());
     std::ofstream(Data("profile.dat"), std::ios::binary) << std::string(list.begin(), list.end());
@@ -219,7 +219,10 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
 
     EXPECT_EQ("[Cannot Read File] data\\profile.dat could not be read because another program is using it.\n"
               "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on as Player. "
-              "Nothing is written over it.\n",
+              "Nothing is written over it.\n"
+              "[Cannot Save] data\\profile.dat is not saved: the game could not read it (another program is using it) "
+              "and does not write over a file it has not read.\n"
+              "\nThe game keeps what it could not save and tries again at the next save and when you quit.\n",
               game->Boxes());
     const std::map<std::string, std::string> after = files();
     for (const auto& file : before) {
@@ -234,6 +237,57 @@ TEST_F(HeldPlayerFile, AListTheGameNeverReadIsNotWrittenAtTheExit)
 }
 
 }  // namespace
+
+// [Pam, Quin] with Pam's file held at the start: the read box's Cancel goes
+// on as Quin. The hold ends; the player goes to the Story map and back to
+// the menu, whose reading of the list keeps Quin, with Quin's record. The
+// exit leaves Quin first on the list, and every file as it was but that.
+TEST_F(HeldPlayerFile, TheStartsCancelKeepsThePlayerItWentOnWith)
+{
+    using namespace GameScreenPoints;
+    Garden::ProfileRecord pam, quin;
+    pam.SetName("Pam");
+    pam.money = 400;
+    quin.SetName("Quin");
+    quin.money = 800;
+    const Garden::ProfileRecord::Bytes pamEncoded = pam.Encode(), quinEncoded = quin.Encode();
+    const std::string pamBytes(pamEncoded.begin(), pamEncoded.end()), quinBytes(quinEncoded.begin(), quinEncoded.end());
+    const auto listOf = [](const std::vector<std::string>& names) {
+        const std::vector<uint8_t> bytes = Garden::EncodeList(names);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::ofstream(Data("Pam.pf"), std::ios::binary) << pamBytes;
+    std::ofstream(Data("Quin.pf"), std::ios::binary) << quinBytes;
+    std::ofstream(Data("profile.dat"), std::ios::binary) << listOf({"Pam", "Quin"});
+    HANDLE hold = TestSupport::HoldWithoutSharing(Data("Pam.pf"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+
+    DeleteFileA(digest.c_str());
+    ASSERT_TRUE(game->Start("", {"VELLAMOR_DIGEST=" + digest})) << game->Describe();
+    ASSERT_TRUE(game->WaitForWindow() != nullptr) << game->Describe();
+    ASSERT_TRUE(game->ClickUntil(kIntroBarX, kIntroBarY, TestSupport::Boards::kMenu, -1)) << game->Describe();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= 2; })) << game->Describe();
+    EXPECT_EQ(Hex(quinBytes), MenuRecord(ReadText(digest)));
+    EXPECT_EQ("[Cannot Read File] data\\Pam.pf could not be read because another program is using it.\n"
+              "\nChoose Retry to read it again (after closing the program that uses it), or Cancel to go on as Quin. "
+              "Nothing is written over it.\n",
+              game->Boxes());
+    CloseHandle(hold);
+
+    // STORY, its opening page's PLAY, and MENU on the map: the menu comes up
+    // again and reads the list.
+    const int before = MenuLines(ReadText(digest));
+    ASSERT_TRUE(game->ClickTo(kMenuStoryX, kMenuStoryY, TestSupport::Boards::kPages)) << game->Describe();
+    ASSERT_TRUE(game->ClickTo(kOpeningPlayX, kOpeningPlayY, TestSupport::Boards::kMap)) << game->Describe();
+    ASSERT_TRUE(game->ClickTo(kMapMenuX, kMapMenuY, TestSupport::Boards::kMenu)) << game->Describe();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return MenuLines(ReadText(digest)) >= before + 2; })) << game->Describe();
+    EXPECT_EQ(Hex(quinBytes), MenuRecord(ReadText(digest)));
+    EXPECT_EQ(0, game->Close());
+
+    EXPECT_EQ(listOf({"Quin", "Pam"}), ReadText(Data("profile.dat")));
+    EXPECT_EQ(pamBytes, ReadText(Data("Pam.pf")));
+    EXPECT_EQ(quinBytes, ReadText(Data("Quin.pf")));
+}
 
 // The only player deleted in the user manager: the name entry that cannot be
 // cancelled. A name whose file another program holds: the read box says that
@@ -250,7 +304,7 @@ TEST_F(HeldPlayerFile, TheForcedNameEntryTellsOfAHeldFileAndItsCancelQuits)
     const Garden::ProfileRecord::Bytes playerEncoded = player.Encode();
     const Garden::ProfileRecord::Bytes miraEncoded = mira.Encode();
     const std::string miraBytes(miraEncoded.begin(), miraEncoded.end());
-    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
+    const std::vector<uint8_t> list = Garden::EncodeList({"Player"});
     std::ofstream(Data("Player.pf"), std::ios::binary) << std::string(playerEncoded.begin(), playerEncoded.end());
     std::ofstream(Data("Mira.pf"), std::ios::binary) << miraBytes;
     std::ofstream(Data("profile.dat"), std::ios::binary) << std::string(list.begin(), list.end());

@@ -29,7 +29,7 @@ protected:
 // is written over anything.
 TEST_F(PlayerFileBoxes, TheListHeldAtTheMenuRetry)
 {
-    const std::map<std::string, Bytes> start = {{"profile.dat", ProfileManager::EncodeList({"Player", "Mira"})},
+    const std::map<std::string, Bytes> start = {{"profile.dat", EncodeList({"Player", "Mira"})},
                                                 {"Player.pf", BytesOf(Record("Player", 250))},
                                                 {"Mira.pf", BytesOf(Record("Mira", 1900))}};
     const std::string box = "[Cannot Read File] data\\profile.dat could not be read because another program is using "
@@ -83,7 +83,7 @@ TEST_F(PlayerFileBoxes, TheReadBoxNamesThePlayerTheGameGoesOnWith)
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all("data");
         std::filesystem::create_directory("data");
-        Put({{"profile.dat", ProfileManager::EncodeList(c.listed)},
+        Put({{"profile.dat", EncodeList(c.listed)},
              {"Mira.pf", BytesOf(Record("Mira", 1900))},
              {"Bo.pf", BytesOf(Record("Bo", 500))}});
         Hold("Mira.pf");
@@ -102,7 +102,7 @@ TEST_F(PlayerFileBoxes, TheReadBoxNamesThePlayerTheGameGoesOnWith)
 // go brings the player back with their progress.
 TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"Bo"})},
+    Put({{"profile.dat", EncodeList({"Bo"})},
          {"Bo.pf", BytesOf(Record("Bo", 500))},
          {"Mira.pf", BytesOf(Record("Mira", 1900))}});
     BoxApp app;
@@ -120,7 +120,7 @@ TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
     EXPECT_EQ((std::vector<std::string>{"Mira", "Bo"}), app.mProfileManager.GetNames());
     EXPECT_EQ(1900, app.mProfileManager.GetRecord().money);
     EXPECT_EQ(BytesOf(Record("Mira", 1900)), ReadAll("data\\Mira.pf"));
-    EXPECT_EQ(ProfileManager::EncodeList({"Bo", "Mira"}), ReadAll("data\\profile.dat"));
+    EXPECT_EQ(EncodeList({"Bo", "Mira"}), ReadAll("data\\profile.dat"));
 }
 
 // The list held at the start names six others than the player the game went
@@ -129,7 +129,7 @@ TEST_F(PlayerFileBoxes, APlayerAddedWhileTheirFileIsHeldRetry)
 TEST_F(PlayerFileBoxes, AFullListTakesThePlayerTheGameWentOnWithAndLosesNobody)
 {
     const std::vector<std::string> listed = {"B", "C", "D", "E", "F", "H"};
-    std::map<std::string, Bytes> start = {{"profile.dat", ProfileManager::EncodeList(listed)}};
+    std::map<std::string, Bytes> start = {{"profile.dat", EncodeList(listed)}};
     for (const char* name : {"A", "B", "C", "D", "E", "F", "H"})
         start[std::string(name) + ".pf"] = BytesOf(Record(name, 100));
     Put(start);
@@ -139,21 +139,22 @@ TEST_F(PlayerFileBoxes, AFullListTakesThePlayerTheGameWentOnWithAndLosesNobody)
     EXPECT_EQ("A", app.mProfileManager.CurrentPlayer());
     ProfileRecord won = Record("A", 600);
     app.SetRecord(won);
-    EXPECT_TRUE(app.SaveCurrentRecord());  // the game goes on as A, who wins
+    EXPECT_TRUE(app.SaveCurrentRecord());  // the game goes on as A, who wins; the list cannot be saved
     Release();
     EXPECT_TRUE(app.LoadPlayerList());
-    ASSERT_EQ(1u, app.boxes.size());
+    ASSERT_EQ(2u, app.boxes.size());
     EXPECT_EQ(0u, app.boxes[0].find("[Cannot Read File] data\\profile.dat"));
+    EXPECT_EQ(0u, app.boxes[1].find("[Cannot Save] data\\profile.dat is not saved"));
     const std::vector<std::string> seven = {"A", "B", "C", "D", "E", "F", "H"};
     EXPECT_EQ(seven, app.mProfileManager.GetNames());
-    EXPECT_EQ(ProfileManager::EncodeList(seven), ReadAll("data\\profile.dat"));
+    EXPECT_EQ(EncodeList(seven), ReadAll("data\\profile.dat"));
 
     // The user manager's OK on H.
     EXPECT_TRUE(app.mProfileManager.SelectUser("H"));
     EXPECT_TRUE(app.SavePlayerList());
-    EXPECT_EQ(ProfileManager::EncodeList({"H", "A", "B", "C", "D", "E", "F"}), ReadAll("data\\profile.dat"));
+    EXPECT_EQ(EncodeList({"H", "A", "B", "C", "D", "E", "F"}), ReadAll("data\\profile.dat"));
     EXPECT_EQ(BytesOf(won), ReadAll("data\\A.pf"));
-    EXPECT_EQ(1u, app.boxes.size());
+    EXPECT_EQ(2u, app.boxes.size());
 
     ProfileManager next("data\\");
     EXPECT_TRUE(next.LoadList());
@@ -165,7 +166,7 @@ TEST_F(PlayerFileBoxes, AFullListTakesThePlayerTheGameWentOnWithAndLosesNobody)
 // was written last, the one who played last, not the first a-z.
 TEST_F(PlayerFileBoxes, TheListHeldAtTheStartGoesOnWithThePlayerWhoPlayedLast)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"Mira", "Ann"})},
+    Put({{"profile.dat", EncodeList({"Mira", "Ann"})},
          {"Ann.pf", BytesOf(Record("Ann", 100))},
          {"Mira.pf", BytesOf(Record("Mira", 1900))}},
         "Mira.pf");
@@ -179,11 +180,10 @@ TEST_F(PlayerFileBoxes, TheListHeldAtTheStartGoesOnWithThePlayerWhoPlayedLast)
 
 // A player can be added or deleted only once the list is read: the box that
 // names the list says what Cancel does to that NEW or DELETE (not the player
-// the game goes on with), and after Cancel nothing more is said and nothing
-// was done.
+// the game goes on with), and after Cancel nothing was done.
 TEST_F(PlayerFileBoxes, AddingOrDeletingWhileTheListIsHeldSaysWhatCancelDoes)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"Mira", "Ann"})},
+    Put({{"profile.dat", EncodeList({"Mira", "Ann"})},
          {"Ann.pf", BytesOf(Record("Ann", 100))},
          {"Mira.pf", BytesOf(Record("Mira", 1900))}});
     const std::map<std::string, Bytes> before = Files();
@@ -199,10 +199,12 @@ TEST_F(PlayerFileBoxes, AddingOrDeletingWhileTheListIsHeldSaysWhatCancelDoes)
     EXPECT_EQ((std::vector<std::string>{held + "Kai is not added. Nothing is written over it.",
                                         held + "Ann is not deleted. Nothing is written over it."}),
               app.boxes);
-    // OK in the user manager on the line already first: nothing waits, nothing is said.
+    // OK in the user manager on the line already first: the list the game
+    // went on with cannot be saved, and the save says so.
     EXPECT_TRUE(app.mProfileManager.SelectUser(app.mProfileManager.GetNames().front()));
-    EXPECT_TRUE(app.SavePlayerList());
-    EXPECT_EQ(2u, app.boxes.size());
+    EXPECT_FALSE(app.SavePlayerList());
+    ASSERT_EQ(3u, app.boxes.size());
+    EXPECT_EQ(0u, app.boxes[2].find("[Cannot Save] data\\profile.dat is not saved"));
     Release();
     EXPECT_EQ(before, Files());
 }
@@ -218,7 +220,7 @@ TEST_F(PlayerFileBoxes, ANewPlayerRefusedForAHeldListLeavesNoFileBehind)
         SCOPED_TRACE(share);
         std::filesystem::remove_all("data");
         std::filesystem::create_directory("data");
-        Put({{"profile.dat", ProfileManager::EncodeList({"Ann"})}, {"Ann.pf", BytesOf(Record("Ann", 100))}});
+        Put({{"profile.dat", EncodeList({"Ann"})}, {"Ann.pf", BytesOf(Record("Ann", 100))}});
         BoxApp app;
         ASSERT_TRUE(app.LoadPlayerList());
         const std::map<std::string, Bytes> before = Files();
@@ -232,7 +234,7 @@ TEST_F(PlayerFileBoxes, ANewPlayerRefusedForAHeldListLeavesNoFileBehind)
         EXPECT_EQ("Ann", app.mProfileManager.CurrentPlayer());
         // Once let go the same name is added.
         EXPECT_EQ(ProfileManager::AddResult::Added, app.AddPlayer("Kai"));
-        EXPECT_EQ(ProfileManager::EncodeList({"Ann", "Kai"}), ReadAll("data\\profile.dat"));
+        EXPECT_EQ(EncodeList({"Ann", "Kai"}), ReadAll("data\\profile.dat"));
     }
 }
 
@@ -279,7 +281,7 @@ TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
     const std::string exitLine = "\nChoose Retry to try again, or Cancel to quit without saving.";
     {
         SCOPED_TRACE("a record");
-        Put({{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Mira.pf", BytesOf(Record("Mira", 1900))}});
+        Put({{"profile.dat", EncodeList({"Mira"})}, {"Mira.pf", BytesOf(Record("Mira", 1900))}});
         BoxApp app;
         ASSERT_TRUE(app.LoadPlayerList());
         ProfileRecord won = app.mProfileManager.GetRecord();
@@ -305,7 +307,7 @@ TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
         SCOPED_TRACE("the list");
         std::filesystem::remove_all("data");
         std::filesystem::create_directory("data");
-        Put({{"profile.dat", ProfileManager::EncodeList({"Bo", "Ann"})},
+        Put({{"profile.dat", EncodeList({"Bo", "Ann"})},
              {"Bo.pf", BytesOf(Record("Bo", 500))},
              {"Ann.pf", BytesOf(Record("Ann", 10))},
              {"Cy.pf", BytesOf(Record("Cy", 0))}});
@@ -328,7 +330,7 @@ TEST_F(PlayerFileBoxes, SavesThatFailAtTheExitRetry)
         EXPECT_EQ("[Cannot Save] " + sentence + "\n" + exitLine, app.boxes[2]);
         EXPECT_EQ(app.boxes[2], app.boxes[3]);
         // The file's own list with the player's change: Cy chosen, put first.
-        EXPECT_EQ(ProfileManager::EncodeList({"Cy", "Bo", "Ann"}), ReadAll("data\\profile.dat"));
+        EXPECT_EQ(EncodeList({"Cy", "Bo", "Ann"}), ReadAll("data\\profile.dat"));
         EXPECT_EQ(BytesOf(Record("Bo", 500)), ReadAll("data\\Bo.pf"));
         EXPECT_EQ(BytesOf(Record("Ann", 10)), ReadAll("data\\Ann.pf"));
         EXPECT_EQ(BytesOf(Record("Cy", 0)), ReadAll("data\\Cy.pf"));

@@ -93,7 +93,7 @@ protected:
 // folder takes it), and the next start lists Cy with money 2.
 TEST_F(PlayerListEdges, ARecordTheRunHoldsSurvivesItsFileAndTheListDeleted)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"Abe", "Cy"})},
+    Put({{"profile.dat", EncodeList({"Abe", "Cy"})},
          {"Cy.pf", BytesOf(Record("Cy", 1))},
          {"Abe.pf", BytesOf(Record("Abe", 6))}},
         "Abe.pf");
@@ -116,31 +116,31 @@ TEST_F(PlayerListEdges, ARecordTheRunHoldsSurvivesItsFileAndTheListDeleted)
     const auto next = NextStart();
     EXPECT_EQ("Abe", next.second);
     EXPECT_EQ((std::vector<std::string>{"Abe", "Cy"}), next.first);
-    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"Abe", "Cy"})},
+    ExpectFolder({{"profile.dat", EncodeList({"Abe", "Cy"})},
                   {"Abe.pf", BytesOf(Record("Abe", 6))},
                   {"Cy.pf", BytesOf(Record("Cy", 2))}});
 }
 
 // A, B and the list [A, B]: the game goes on as A. Another program writes
 // [B, A]; the next menu entry reads the list and keeps A current with A's
-// record; B stays listed.
+// record, B listed, and writes A first again: the game went on with A.
 TEST_F(PlayerListEdges, ALaterReadingKeepsTheCurrentPlayer)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"A", "B"})},
+    Put({{"profile.dat", EncodeList({"A", "B"})},
          {"A.pf", BytesOf(Record("A", 100))},
          {"B.pf", BytesOf(Record("B", 200))}});
     BoxApp app;
     ASSERT_TRUE(app.LoadPlayerList());
     ASSERT_EQ("A", app.mProfileManager.CurrentPlayer());
-    WriteAll("data\\profile.dat", ProfileManager::EncodeList({"B", "A"}));
+    WriteAll("data\\profile.dat", EncodeList({"B", "A"}));
     EXPECT_TRUE(app.LoadPlayerList());  // the menu again
     EXPECT_EQ("A", app.mProfileManager.CurrentPlayer());
     EXPECT_EQ(100, app.mProfileManager.GetRecord().money);
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), app.mProfileManager.GetNames());
     EXPECT_EQ(200, MoneyIn("B.pf"));
     EXPECT_TRUE(app.boxes.empty());
-    // Nothing was written: the other program's list and both records stand.
-    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"B", "A"})},
+    // Both records stand.
+    ExpectFolder({{"profile.dat", EncodeList({"A", "B"})},
                   {"A.pf", BytesOf(Record("A", 100))},
                   {"B.pf", BytesOf(Record("B", 200))}});
 }
@@ -151,7 +151,7 @@ TEST_F(PlayerListEdges, ALaterReadingKeepsTheCurrentPlayer)
 // spelling differs.
 TEST_F(PlayerListEdges, DeleteFindsThePlayerWhateverTheListsSpelling)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"Ann", "Bob"})},
+    Put({{"profile.dat", EncodeList({"Ann", "Bob"})},
          {"ann.pf", BytesOf(Record("ann", 100))},
          {"Bob.pf", BytesOf(Record("Bob", 200))}},
         "Bob.pf");
@@ -169,7 +169,7 @@ TEST_F(PlayerListEdges, DeleteFindsThePlayerWhateverTheListsSpelling)
     EXPECT_EQ(std::vector<std::string>{"Bob"}, names);
     EXPECT_EQ(std::vector<std::string>{"Bob"}, ListedNames());
     EXPECT_EQ(std::vector<std::string>{"Bob"}, NextStart().first);
-    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"Bob"})}, {"Bob.pf", BytesOf(Record("Bob", 200))}});
+    ExpectFolder({{"profile.dat", EncodeList({"Bob"})}, {"Bob.pf", BytesOf(Record("Bob", 200))}});
 }
 
 // A whole list of kMaxListNames names (Mira, 62 names without files, Zoe)
@@ -180,14 +180,14 @@ TEST_F(PlayerListEdges, DeleteFindsThePlayerWhateverTheListsSpelling)
 TEST_F(PlayerListEdges, TheListWrittenIsOneTheReaderTakesWhole)
 {
     std::vector<std::string> listed = {"Mira"};
-    for (int i = 0; i < ProfileManager::kMaxListNames - 2; ++i) {
+    for (int i = 0; i < kMaxListNames - 2; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "N%02d", i);
         listed.push_back(name);
     }
     listed.push_back("Zoe");
-    ASSERT_EQ(std::size_t(ProfileManager::kMaxListNames), listed.size());
-    Put({{"profile.dat", ProfileManager::EncodeList(listed)},
+    ASSERT_EQ(std::size_t(kMaxListNames), listed.size());
+    Put({{"profile.dat", EncodeList(listed)},
          {"Mira.pf", BytesOf(Record("Mira", 10))},
          {"Zoe.pf", BytesOf(Record("Zoe", 20))},
          {"Bob.pf", BytesOf(Record("Bob", 30))}},
@@ -201,7 +201,7 @@ TEST_F(PlayerListEdges, TheListWrittenIsOneTheReaderTakesWhole)
     app.LoadPlayerList();  // the menu again
     app.ShutdownHook();
     const std::vector<std::string> written = ListedNames();
-    EXPECT_LE(written.size(), std::size_t(ProfileManager::kMaxListNames));
+    EXPECT_LE(written.size(), std::size_t(kMaxListNames));
     ASSERT_FALSE(written.empty());
     EXPECT_EQ("Bob", written.front());
     for (const char* player : {"Mira", "Zoe"})
@@ -222,7 +222,7 @@ TEST_F(PlayerListEdges, NoBlankRecordOverAPlayerThroughTheCaseOfAName)
         SCOPED_TRACE(spelling);
         std::filesystem::remove_all("data");
         std::filesystem::create_directory("data");
-        Put({{"profile.dat", ProfileManager::EncodeList({spelling})}, {"Player.pf", BytesOf(Record("Player", 5))}});
+        Put({{"profile.dat", EncodeList({spelling})}, {"Player.pf", BytesOf(Record("Player", 5))}});
         BoxApp app;
         ASSERT_TRUE(app.LoadPlayerList());
         ASSERT_EQ(5, app.mProfileManager.GetRecord().money);
@@ -247,18 +247,18 @@ TEST_F(PlayerListEdges, NoBlankRecordOverAPlayerThroughTheCaseOfAName)
 // with Bea first and Cy still on it.
 TEST_F(PlayerListEdges, ASaveKeepsTheNamesAnotherCopyListed)
 {
-    Put({{"profile.dat", ProfileManager::EncodeList({"Ann", "Bea"})},
+    Put({{"profile.dat", EncodeList({"Ann", "Bea"})},
          {"Ann.pf", BytesOf(Record("Ann", 1))},
          {"Bea.pf", BytesOf(Record("Bea", 2))}});
     BoxApp app;
     ASSERT_TRUE(app.LoadPlayerList());
     WriteAll("data\\Cy.pf", BytesOf(Record("Cy", 3)));
-    WriteAll("data\\profile.dat", ProfileManager::EncodeList({"Ann", "Bea", "Cy"}));
+    WriteAll("data\\profile.dat", EncodeList({"Ann", "Bea", "Cy"}));
     ChooseInUserManager(app, "Bea");
     EXPECT_EQ((std::vector<std::string>{"Bea", "Ann", "Cy"}), ListedNames());
     EXPECT_EQ(3, MoneyIn("Cy.pf"));
     EXPECT_TRUE(app.boxes.empty());
-    ExpectFolder({{"profile.dat", ProfileManager::EncodeList({"Bea", "Ann", "Cy"})},
+    ExpectFolder({{"profile.dat", EncodeList({"Bea", "Ann", "Cy"})},
                   {"Ann.pf", BytesOf(Record("Ann", 1))},
                   {"Bea.pf", BytesOf(Record("Bea", 2))},
                   {"Cy.pf", BytesOf(Record("Cy", 3))}});
@@ -281,7 +281,7 @@ TEST_F(PlayerListEdges, TheStartSaysWhenItCannotGoOnWithTheFirstListedPlayer)
         std::filesystem::remove_all("data");
         std::filesystem::create_directory("data");
         std::map<std::string, Bytes> files = c.files;
-        files["profile.dat"] = ProfileManager::EncodeList({"Mira", "Bo"});
+        files["profile.dat"] = EncodeList({"Mira", "Bo"});
         Put(files);
         BoxApp app;
         EXPECT_TRUE(app.LoadPlayerList());

@@ -29,7 +29,7 @@ protected:
         const auto path = std::filesystem::path(folder + file);
         std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
     }
-    void MakeList(const Names& names) { WriteAll(folder + "profile.dat", ProfileManager::EncodeList(names)); }
+    void MakeList(const Names& names) { WriteAll(folder + "profile.dat", EncodeList(names)); }
     Bytes ListBytes() { return ReadAll(folder + "profile.dat"); }
     // The money in a player's file; -1 when it holds no record.
     int Money(const std::string& name)
@@ -78,7 +78,7 @@ TEST_F(LaterReadings, ARecordThisRunHoldsIsPutBackWhenItsFileAndTheListAreDelete
     EXPECT_TRUE(pm.SaveList());
     EXPECT_TRUE(pm.SaveUnsaved());
     EXPECT_EQ(2, Money("Cy"));
-    EXPECT_EQ(ProfileManager::EncodeList({"Abe", "Cy"}), ListBytes());
+    EXPECT_EQ(EncodeList({"Abe", "Cy"}), ListBytes());
     EXPECT_EQ(Names({"Abe", "Cy"}), NextStart());
 }
 
@@ -117,7 +117,7 @@ TEST_F(LaterReadings, DeletingALineSpelledOtherwiseThanTheListFileDeletesThatPla
     EXPECT_TRUE(pm.DeleteUser("ann"));
     EXPECT_FALSE(Exists("ann.pf"));
     EXPECT_EQ(Names({"Bob"}), pm.GetNames());
-    EXPECT_EQ(ProfileManager::EncodeList({"Bob"}), ListBytes());
+    EXPECT_EQ(EncodeList({"Bob"}), ListBytes());
 }
 
 // A whole list of 64 names, 62 of them without files, and the game going on
@@ -131,7 +131,7 @@ TEST_F(LaterReadings, TheListWrittenIsOneTheReaderTakesWhole)
     Age("Mira.pf");
     Age("Zoe.pf");
     Names full = {"Mira"};
-    for (int i = 0; i < ProfileManager::kMaxListNames - 2; ++i)
+    for (int i = 0; i < kMaxListNames - 2; ++i)
         full.push_back("N" + std::to_string(i));
     full.push_back("Zoe");
     MakeList(full);
@@ -148,7 +148,7 @@ TEST_F(LaterReadings, TheListWrittenIsOneTheReaderTakesWhole)
 
     const Bytes written = ListBytes();
     ASSERT_GE(written.size(), 4u);
-    EXPECT_EQ(ProfileManager::kMaxListNames, LE(written, 0));
+    EXPECT_EQ(kMaxListNames, LE(written, 0));
     const Names next = NextStart();
     ASSERT_FALSE(next.empty());
     EXPECT_EQ("Bob", next.front());
@@ -183,8 +183,9 @@ TEST_F(LaterReadings, TheCaseOfANameNeverPutsABlankRecordOverAPlayer)
         ProfileManager pm(folder);
         ASSERT_TRUE(pm.LoadList());
         ASSERT_EQ(5, pm.GetRecord().money);
-        if (c.wentOn)
+        if (c.wentOn) {
             EXPECT_TRUE(pm.SaveCurrent());
+        }
         Remove("Player.pf");
         if (c.listDeleted)
             Remove("profile.dat");
@@ -222,7 +223,7 @@ TEST_F(LaterReadings, ASaveKeepsTheNamesAnotherCopyListed)
     MakeList({"Ann", "Bea", "Cy"});
     ASSERT_TRUE(pm.SelectUser("Bea"));
     EXPECT_TRUE(pm.SaveList());
-    EXPECT_EQ(ProfileManager::EncodeList({"Bea", "Ann", "Cy"}), ListBytes());
+    EXPECT_EQ(EncodeList({"Bea", "Ann", "Cy"}), ListBytes());
     EXPECT_EQ(Names({"Bea", "Ann", "Cy"}), pm.GetNames());
 }
 
@@ -241,10 +242,10 @@ TEST_F(LaterReadings, TheListInMemoryReachesTheFileAndNamesTheCurrentPlayer)
         ASSERT_EQ("B", pm.CurrentPlayer());
         EXPECT_EQ(folder + "A.pf", pm.PassedOver().path);
         EXPECT_EQ("it is damaged", pm.PassedOver().reason);
-        EXPECT_EQ(ProfileManager::EncodeList({"A", "B"}), ListBytes());  // the start writes nothing yet
+        EXPECT_EQ(EncodeList({"A", "B"}), ListBytes());  // the start writes nothing yet
         Win(pm, 3);
         EXPECT_TRUE(pm.SaveCurrent());
-        EXPECT_EQ(ProfileManager::EncodeList({"B"}), ListBytes());
+        EXPECT_EQ(EncodeList({"B"}), ListBytes());
     }
     {
         SCOPED_TRACE("the player the game went on with is gone at the start");
@@ -271,7 +272,7 @@ TEST_F(LaterReadings, TheListInMemoryReachesTheFileAndNamesTheCurrentPlayer)
         EXPECT_EQ("Player", pm.CurrentPlayer());
         EXPECT_EQ(Names({"Player"}), pm.GetNames());
         EXPECT_TRUE(pm.SaveUnsaved());
-        EXPECT_EQ(ProfileManager::EncodeList({"Player"}), ListBytes());
+        EXPECT_EQ(EncodeList({"Player"}), ListBytes());
         EXPECT_EQ(4, Money("Player"));
     }
     {

@@ -86,7 +86,6 @@ TEST_F(ProfileManagerTest, DamagedListFiles)
         Bytes bytes;
         bool loads;
         Names names;
-        bool whole;  // the list file as such is readable
     };
     Bytes cutShort;
     AppendLE(cutShort, 2);
@@ -109,10 +108,10 @@ TEST_F(ProfileManagerTest, DamagedListFiles)
     AppendName(onlyGhost, "Ghost", 7);
     // However the list is damaged, A's intact file brings A back.
     const Case cases[] = {
-        {"empty file", Bytes(), true, {"A"}, false},       {"count cut", Bytes{1, 0}, true, {"A"}, false},
-        {"name cut short", cutShort, true, {"A"}, false},  {"empty name skipped", withEmpty, true, {"A"}, true},
-        {"negative count", negative, true, {"A"}, false},  {"trailing bytes", longer, true, {"A"}, true},
-        {"nobody loadable", onlyGhost, true, {"A"}, true},
+        {"empty file", Bytes(), true, {"A"}},        {"count cut", Bytes{1, 0}, true, {"A"}},
+        {"name cut short", cutShort, true, {"A"}},   {"empty name skipped", withEmpty, true, {"A"}},
+        {"negative count", negative, true, {"A"}},   {"trailing bytes", longer, true, {"A"}},
+        {"nobody loadable", onlyGhost, true, {"A"}},
     };
     for (const Case& c : cases) {
         WriteAll(folder + "profile.dat", c.bytes);
@@ -121,9 +120,9 @@ TEST_F(ProfileManagerTest, DamagedListFiles)
         EXPECT_EQ(c.names, pm.GetNames()) << c.what;
         EXPECT_EQ(5, pm.GetRecord().money) << c.what;
     }
-    // Without any loadable player file nobody comes. A damaged list writes
-    // nothing (the menu then makes Player as on a first start); a whole one
-    // saves the default record under its own name, Player, as before.
+    // Without any loadable player file nobody comes, and nothing is written:
+    // the menu then makes Player as on a first start, so that no file stands
+    // there that the list does not name.
     std::filesystem::remove(folder + "A.pf");
     for (const Case& c : cases) {
         std::filesystem::remove(folder + "Player.pf");
@@ -132,7 +131,7 @@ TEST_F(ProfileManagerTest, DamagedListFiles)
         EXPECT_FALSE(pm.LoadList()) << c.what;
         EXPECT_TRUE(pm.GetNames().empty()) << c.what;
         EXPECT_EQ(c.bytes, ReadAll(folder + "profile.dat")) << c.what;
-        EXPECT_EQ(c.whole, Exists("Player.pf")) << c.what;
+        EXPECT_FALSE(Exists("Player.pf")) << c.what;
     }
 }
 
@@ -156,7 +155,7 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
     blank.SetName("Mira");
     const ProfileRecord::Bytes blankEncoded = blank.Encode();
     const Bytes blankMira(blankEncoded.begin(), blankEncoded.end());
-    const Bytes bothListed = ProfileManager::EncodeList({"Player", "Mira"});
+    const Bytes bothListed = EncodeList({"Player", "Mira"});
 
     Bytes negativeMira = miraFile;  // every place below 0
     for (std::size_t at : {20u, 24u, 28u, 32u}) {
@@ -196,55 +195,34 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
-         {{"Mira"},
-          "Mira",
-          1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Mira"}, "Mira", 1900, {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
         {"list empty",
          {{"profile.dat", Bytes()}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
-         {{"Mira"},
-          "Mira",
-          1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Mira"}, "Mira", 1900, {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
         {"list missing",
          {{"profile.dat", none}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
-         {{"Mira"},
-          "Mira",
-          1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Mira"}, "Mira", 1900, {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
         {"count too big: the names read keep their order",
          {{"profile.dat", tooMany}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
          {{"Player", "Mira"},
@@ -255,26 +233,18 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
           "Player",
           0,
           {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
-         {{"Mira"},
-          "Mira",
-          1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+         {{"Mira"}, "Mira", 1900, {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
         {"Mira fell off the list: adding her again gives her progress back",
-         {{"profile.dat", ProfileManager::EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
+         {{"profile.dat", EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}},
          {{"Player"},
           "Player",
           0,
-          {{"profile.dat", ProfileManager::EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+          {{"profile.dat", EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", miraFile}}},
-         {{"Mira"},
-          "Mira",
-          1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", miraFile}}},
+         {{"Mira"}, "Mira", 1900, {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", miraFile}}}},
         {"Mira's file short and the list cut: her file stays until a new Mira replaces it",
          {{"profile.dat", Bytes(bothListed.begin(), bothListed.begin() + 5)},
           {"Player.pf", playerFile},
@@ -282,17 +252,12 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
          {{"Player"},
           "Player",
           0,
-          {{"profile.dat", ProfileManager::EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
+          {{"profile.dat", EncodeList({"Player"})}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}}},
          {{"Mira", "Player"},
           "Mira",
           0,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", blankMira}}},
-         {{"Mira"},
-          "Mira",
-          0,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", blankMira}}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", blankMira}}},
+         {{"Mira"}, "Mira", 0, {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", blankMira}}}},
         {"Mira's file short behind Player: listed, not touched",
          {{"profile.dat", bothListed}, {"Player.pf", playerFile}, {"Mira.pf", shortMira}},
          {{"Player", "Mira"},
@@ -306,49 +271,39 @@ TEST_F(ProfileManagerTest, ADamagedFolderNeverCostsAPlayerTheirProgress)
          // Nobody left who loads: nothing of the deleted player's stays in
          // memory, not even the name the menu shows; the list written names
          // nobody (Mira is a missing player), and Mira's file stays.
-         {{}, "", 0, {{"profile.dat", ProfileManager::EncodeList({})}, {"Player.pf", none}, {"Mira.pf", shortMira}}}},
+         {{}, "", 0, {{"profile.dat", EncodeList({})}, {"Player.pf", none}, {"Mira.pf", shortMira}}}},
         {"Mira's levels and gardens negative: held at the first on load",
-         {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-          {"Player.pf", playerFile},
-          {"Mira.pf", negativeMira}},
+         {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", negativeMira}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+          {{"profile.dat", EncodeList({"Mira", "Player"})},
            {"Player.pf", playerFile},
            {"Mira.pf", negativeMiraClamped}}},
          {{"Mira", "Player"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
+          {{"profile.dat", EncodeList({"Mira", "Player"})},
            {"Player.pf", playerFile},
            {"Mira.pf", negativeMiraClamped}}},
          {{"Mira"},
           "Mira",
           1900,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})},
-           {"Player.pf", none},
-           {"Mira.pf", negativeMiraClamped}}}},
+          {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", negativeMiraClamped}}}},
         {"Mira's money at the int32 limit: kept as it is",
-         {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-          {"Player.pf", playerFile},
-          {"Mira.pf", richMira}},
+         {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", richMira}},
          {{"Mira", "Player"},
           "Mira",
           2147483647,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", richMira}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", richMira}}},
          {{"Mira", "Player"},
           "Mira",
           2147483647,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira", "Player"})},
-           {"Player.pf", playerFile},
-           {"Mira.pf", richMira}}},
+          {{"profile.dat", EncodeList({"Mira", "Player"})}, {"Player.pf", playerFile}, {"Mira.pf", richMira}}},
          {{"Mira"},
           "Mira",
           2147483647,
-          {{"profile.dat", ProfileManager::EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", richMira}}}},
+          {{"profile.dat", EncodeList({"Mira"})}, {"Player.pf", none}, {"Mira.pf", richMira}}}},
     };
 
     const auto check = [&](const ProfileManager& pm, const Step& want, const std::string& step) {
@@ -634,13 +589,16 @@ TEST_F(ProfileManagerTest, AnAddThatCannotSaveTheListLeavesTheCurrentPlayer)
     EXPECT_EQ(before, ReadAll(folder + "B.pf"));
 }
 
-TEST_F(ProfileManagerTest, EveryPlayerBrokenFallsBackToTheRecordsOwnFile)
+// Every listed player gone: nobody is listed and no file is written, not
+// even the default record's; the menu's first player makes it.
+TEST_F(ProfileManagerTest, EveryPlayerBrokenLeavesNobodyAndWritesNothing)
 {
     MakeList({"X", "Y"});
     ProfileManager pm(folder);
     EXPECT_FALSE(pm.LoadList());
     EXPECT_EQ(0, pm.GetUserCount());
-    EXPECT_TRUE(Exists("Player.pf"));
+    EXPECT_FALSE(Exists("Player.pf"));
+    EXPECT_EQ(EncodeList({"X", "Y"}), ReadAll(folder + "profile.dat"));
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ using namespace PlayerFileTest;
 
 namespace {
 
-using Files = std::map<std::string, Bytes>;
-
 // Stands for "no such file" in a table of expected files.
 const Bytes kGone = {'g', 'o', 'n', 'e'};
 
@@ -43,7 +41,7 @@ ProfileRecord Record(const std::string& name, int money, int level)
 
 Bytes ListOf(const Names& names)
 {
-    return ProfileManager::EncodeList(names);
+    return EncodeList(names);
 }
 
 // Mira: 1,900 money, level 5 reached; Bo: 500 money, level 3 reached.
@@ -102,15 +100,6 @@ struct Case
 class UnreadablePlayerFiles : public FolderTest
 {
 protected:
-    Files Snapshot() const
-    {
-        Files files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.is_regular_file())
-                files[entry.path().filename().string()] = ReadAll(entry.path().string());
-        return files;
-    }
-
     void PutUp(const Case& c)
     {
         for (const std::string& file : c.obstructed) {
@@ -294,15 +283,16 @@ TEST_F(UnreadablePlayerFiles, NothingIsLostOrWrittenOverWhileAFileCannotBeReadOr
          true,
          {{"Mira", "Bo"}, "Mira", 1900, {}, false, "", {}}},
 
-        {"the list held at the start: once the game went on as the player it named, that player stays the player "
-         "when the list can be read, and goes first on the file, so that the next start is theirs",
+        {"the list held at the start: once the game went on as the player it named, the saves say the list is not "
+         "written; that player stays the player when the list can be read, and goes first on the file, so that the "
+         "next start is theirs",
          both,
          nothing,
          HOLD,
          {"profile.dat"},
          [](ProfileManager& pm) { return pm.LoadList() && pm.SaveCurrent(); },
          true,
-         {{"Bo", "Mira"}, "Bo", 500, {std::string("profile.dat: ") + held}, false, "", {}},
+         {{"Bo", "Mira"}, "Bo", 500, {std::string("profile.dat: ") + held}, true, held, {}},
          loadList,
          true,
          {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
@@ -547,8 +537,8 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
                             {"Mira.pf", BytesOf(kMira)}};
 
     const std::vector<Case> cases = {
-        {"[Player, Mira], the list held from the start: the game goes on as Mira; OK on her, the hold let go "
-         "and the exit write nothing, and the next start is Player's",
+        {"[Player, Mira], the list held from the start: the game goes on as Mira; OK on her cannot save the list; "
+         "the hold let go, the exit writes Mira first, and the next start is Mira's",
          {{"profile.dat", ListOf({"Player", "Mira"})}, {"Player.pf", BytesOf(player)}, {"Mira.pf", BytesOf(kMira)}},
          nothing,
          HOLD,
@@ -560,18 +550,18 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
              EXPECT_TRUE(pm.SelectUser("Mira"));
              return listed && pm.SaveList();
          },
-         true,
-         {{"Mira", "Player"}, "Mira", 1900, {}, false, "", {}},
+         false,
+         {{"Mira", "Player"}, "Mira", 1900, {}, true, held, {}},
          [this](ProfileManager& pm) {
              const bool saved = pm.SaveUnsaved();
              ProfileManager next(folder);
              EXPECT_TRUE(next.LoadList());
-             EXPECT_EQ("Player", next.GetRecord().GetName());
-             EXPECT_EQ(250, next.GetRecord().money);
+             EXPECT_EQ("Mira", next.GetRecord().GetName());
+             EXPECT_EQ(1900, next.GetRecord().money);
              return saved;
          },
          true,
-         {{"Mira", "Player"}, "Mira", 1900, {}, false, "", {}}},
+         {{"Mira", "Player"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "Player"})}}}},
 
         {"six listed and three more files, the list held: the files a-z stand in; the player's choice goes into "
          "the file's own six names once it is read",
@@ -785,8 +775,9 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          {{"Bo", "Mira"}, "Bo", 500, {}, false, "", {{"profile.dat", ListOf({"Bo", "Mira"})}}}},
 
         {"listed names no player can have are dropped wherever they stand and never opened (the file keeps them "
-         "until the game goes on with Mira, who then goes first): devices with a trailing space or a dot, no file "
-         "names, letters the entry cannot type, a way out of the folder",
+         "until the game goes on with Mira, who then goes first, as the refused calls that follow the start write): "
+         "devices with a trailing space or a dot, no file names, letters the entry cannot type, a way out of the "
+         "folder",
          badNames,
          [&](ProfileManager&) { WriteAll(gStartFolder + "\\Bo.pf", BytesOf(kBo)); },
          NONE,
@@ -802,7 +793,7 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
              return listed;
          },
          true,
-         {{"Mira"}, "Mira", 1900, {}, false, "", {}},
+         {{"Mira"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira"})}}},
          [&](ProfileManager& pm) {
              const bool saved = pm.SaveList();
              std::filesystem::remove(gStartFolder + "\\Bo.pf");

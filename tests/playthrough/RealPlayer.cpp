@@ -163,7 +163,7 @@ void RealPlayer::PrepareFolder()
         record.storyLevel = 0;
     }
     record.Save(dir + "\\data\\" + kPlayerName + ".pf");
-    const std::vector<std::uint8_t> list = ProfileManager::EncodeList({kPlayerName});
+    const std::vector<std::uint8_t> list = EncodeList({kPlayerName});
     FILE* f = std::fopen((dir + "\\data\\profile.dat").c_str(), "wb");
     if (f) {
         std::fwrite(list.data(), 1, list.size(), f);

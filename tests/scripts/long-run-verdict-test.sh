@@ -7,7 +7,8 @@
 # that swings between two levels in long phases do not fail, but a leak under
 # such swings does. Growth counts by the repeats of the stretch played, so a
 # loaded hour whose phases stretch with its pace passes, and a leak of 2 MB a
-# repeat under it fails.
+# repeat under it fails. One low phase of ten minutes is no growth wherever it
+# falls in an hour, at normal speed or half of it, and hides no leak.
 # A run too short in the game's own time to measure growth is not judged, and
 # fails; a slow game that played long enough is judged.
 set -uo pipefail
@@ -172,6 +173,36 @@ loaded_hour() {
 }
 loaded_hour 0 | check "a loaded hour's phases" 380400 0 0 "flat"
 loaded_hour 2048 | check "a loaded hour leaking 2 MB a repeat" 380400 0 1 "NOT FLAT"
+
+# An hour whose private memory stays at 122-128 MB but for one low phase of
+# ten minutes at 97.5-98.5 MB from minute $2 on (none for 0), at $1 updates a
+# minute, a board loading (12 MB more for a sample) every ninth minute, and
+# handles at 82 throughout; $3 is a leak in KB a repeat of the stretch, by the
+# update count. The phase is a fifth of the repeats counted at most, wherever
+# it falls: no growth without the leak, and the leak's with it.
+low_phase_hour() {
+  local i updates private leak
+  for i in $(seq 1 60); do
+    updates=$((i * $1))
+    if [ "$i" -ge "$2" ] && [ "$i" -lt $(($2 + 10)) ]; then
+      private=$((97500 + i % 3 * 500))
+    else
+      private=$((122000 + i * 5 % 7 * 1000))
+    fi
+    [ $((i % 9)) -eq 4 ] && private=$((private + 12000))
+    leak=$((updates > stretch_from ? $3 * (updates - stretch_from) / (stretch_to - stretch_from) : 0))
+    echo "$i $((private + leak)) $((190000 + i % 4 * 300)) 150000 190000 82 $updates BoardStory-$((i % 5))"
+  done
+}
+# Normal speed and half of it on a loaded machine.
+for pace in 6000 3000; do
+  for start in 6 10 14 18 22 26 30 34 38 42 46 50; do
+    low_phase_hour "$pace" "$start" 0 | check "$pace updates a minute, low in minutes $start-$((start + 9))" 380400 0 0 "flat"
+    low_phase_hour "$pace" "$start" 2048 |
+      check "$pace updates a minute, low in minutes $start-$((start + 9)), leaking 2 MB a repeat" 380400 0 1 "NOT FLAT"
+  done
+done
+low_phase_hour 3000 0 0 | check "a healthy hour at 3000 updates a minute" 380400 0 0 "flat"
 
 # A steady leak of 2 MB a minute over a 52-minute run, nothing else moving.
 {

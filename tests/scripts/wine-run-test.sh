@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Runs tools/wine-run.sh with stand-ins for wine and wineserver on the PATH, in
-# a prefix that counts as made: the stand-in wine writes a result into the file
-# VELLAMOR_TEST_RESULT names (or not) and then ends as each case says, and the
-# script's exit status must be the one the case expects. Then programs that
-# fail where Wine's desktop process did not start (run once more) and that
-# fail otherwise (not), programs that run past their limit, on an idle and on a
-# loaded machine, and the stack taker (tools/wine-stacks.sh) alone.
+# Runs tools/wine-run.sh with stand-ins for wine, wineserver and Xvfb on the
+# PATH, in a prefix that counts as made: the stand-in wine writes a result into
+# the file VELLAMOR_TEST_RESULT names (or not) and then ends as each case says,
+# and the script's exit status must be the one the case expects. Then programs
+# that fail saying a window could not be made where Wine's desktop process did
+# not start (run once more, in a fresh prefix copy) and that fail otherwise
+# (not), programs that run past their limit, on an idle and on a loaded
+# machine, and the stack taker (tools/wine-stacks.sh) alone.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run=$here/../../tools/wine-run.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/bin" "$work/prefix"
+# The clean prefix, which a test with a screen of its own gets a copy of,
+# counts as made too.
+mkdir -p "$work/bin" "$work/prefix" "$work/prefix.clean"
 grep -o 'form="tests-[^"]*"' "$here/../../tools/wine-prefix.sh" | head -n 1 | cut -d'"' -f2 >"$work/prefix/.vellamor-ready"
+cp "$work/prefix/.vellamor-ready" "$work/prefix.clean/"
+echo clean >"$work/prefix.clean/user.reg"
 
+# SERVERS, when set, gets a line for each call: the prefix and the arguments.
 cat >"$work/bin/wineserver" <<'STANDIN'
 #!/bin/sh
+[ -n "${SERVERS:-}" ] && echo "$WINEPREFIX $*" >>"$SERVERS"
 exit 0
+STANDIN
+# A private screen says its number as Xvfb does and stays until it is ended.
+cat >"$work/bin/Xvfb" <<'STANDIN'
+#!/bin/sh
+echo 99 >&3
+exec sleep 600 3>&-
 STANDIN
 # Drive Z: is the Linux file system (the real one would start Wine in the
 # made-up prefix).
@@ -67,18 +80,31 @@ file=${VELLAMOR_TEST_RESULT#Z:}
 file=${file//\\//}
 [ -n "$RECORD" ] && printf '%s\n' "$RECORD" >"$file"
 echo "ran $*"
-# RUNS, when set, counts the program's runs. What Wine says when its desktop
-# process did not start: the program then makes no window, and its tests fail
-# (desktop: every run, desktop-once: the first run only; desktop-passed: the
-# program needed no window and passed).
-[ -n "${RUNS:-}" ] && echo run >>"$RUNS"
+# RUNS, when set, counts the program's runs: a line each, with the prefix it
+# ran in and what that prefix's user.reg held when it started (its lines
+# joined by commas); then the run writes to that user.reg, as a program
+# changes the registry.
+if [ -n "${RUNS:-}" ]; then
+  echo "run $WINEPREFIX $(paste -sd , "$WINEPREFIX/user.reg")" >>"$RUNS"
+  echo "written by run $(grep -c . "$RUNS")" >>"$WINEPREFIX/user.reg"
+fi
+# What Wine says when its desktop process did not start: the program's
+# windows cannot be made. The program's own word that a window it needed
+# could not be made (tests/support/TestWindow.h), and a failed check of its own.
 desktop() {
   echo "0104:err:winediag:nulldrv_CreateWindow Application tried to create a window, but no driver could be loaded."
-  echo "0104:err:winediag:nulldrv_CreateWindow The explorer process failed to start."
+  echo "0104:err:winediag:nulldrv_CreateWindow L\"The explorer process failed to start.\""
 }
+no_window() { printf '[ NO WINDOW ] "Vellamor.exe" showed no window of class MainWindow: it ended (exit code 1)\r\n'; }
+assertion() { printf 'GameFlowTest.cpp:87: Failure\r\nExpected equality of these values:\r\n'; }
+# window: no window, every run; window-once: the first run only; assert: a
+# failed check where Wine said so; marker: no window, but Wine said nothing;
+# desktop-passed: the program needed no window and passed.
 case $END in
-  desktop) desktop; exit 1 ;;
-  desktop-once) [ "$(grep -c . "$RUNS")" = 1 ] && desktop && exit 1; exit 0 ;;
+  window) desktop; no_window; exit 1 ;;
+  window-once) [ "$(grep -c . "$RUNS")" = 1 ] && desktop && no_window && exit 1; exit 0 ;;
+  assert) desktop; assertion; exit 1 ;;
+  marker) no_window; exit 1 ;;
   desktop-passed) desktop; exit 0 ;;
   kill) kill -9 $$ ;;
   hang) exec sleep 600 ;;
@@ -123,34 +149,57 @@ done <<'CASES'
 1 0 0
 CASES
 
-# A program that fails where Wine's desktop process did not start is run once
-# more, and the output says so and why; the second run's status stands. A
-# program that fails otherwise, or passes though Wine said so, is run once.
-# how it ends, the status wanted, the runs wanted, the first run's status the output names (-: no second run)
-while read -r end want runs first; do
-  rm -f "$work/runs"
-  got=$(PATH="$work/bin:$PATH" RECORD= END=$end RUNS=$work/runs VELLAMOR_TEST_NAME=suite.desktop "$run" "$work/prefix" \
-    prog.exe --flag 2>"$work/err")
+# A program that fails saying a window it needed could not be made, where Wine
+# said its desktop process did not start, is run once more, and the output
+# says so and why; the second run's status stands. That run is in a fresh copy
+# of the clean prefix (what the copy's user.reg held when it started: the clean
+# one's, not the first run's writes), with the server there ended and the copy
+# removed afterwards, whether the first ran in the shared prefix or in a copy
+# of its own (with VELLAMOR_OWN_SCREEN). A program that fails its own check
+# though Wine said so, says it has no window though Wine said nothing, fails
+# otherwise or passes is run once.
+# how it ends, its own screen (-: the shared prefix), the status wanted, the runs wanted, the first run's status the output names (-: no second run)
+copy=$work/prefix.own/suite.desktop
+while read -r end own want runs first; do
+  [ "$own" = - ] && own=
+  rm -f "$work/runs" "$work/servers"
+  echo shared >"$work/prefix/user.reg"
+  got=$(PATH="$work/bin:$PATH" RECORD= END=$end RUNS=$work/runs SERVERS=$work/servers VELLAMOR_TEST_NAME=suite.desktop \
+    VELLAMOR_OWN_SCREEN=$own "$run" "$work/prefix" prog.exe --flag 2>"$work/err")
   status=$?
   problems=
   [ "$status" = "$want" ] || problems+=" status $status, want $want;"
   [ "$(grep -c . "$work/runs")" = "$runs" ] || problems+=" $(grep -c . "$work/runs") runs, want $runs;"
   [ "$(grep -c "^ran prog.exe --flag" <<<"$got")" = "$runs" ] || problems+=" output '$got';"
+  # Where each run was and what its prefix held when it started.
+  want_runs="run $work/prefix shared"
+  [ -n "$own" ] && want_runs="run $copy clean"
+  [ "$runs" = 2 ] && want_runs+=$'\n'"run $copy clean"
+  [ "$(cat "$work/runs")" = "$want_runs" ] || problems+=" the runs were '$(cat "$work/runs")', want '$want_runs';"
+  if [ "$runs" = 2 ] || [ -n "$own" ]; then
+    grep -qx -- "$copy -k" "$work/servers" || problems+=" the copy's server was not ended: '$(cat "$work/servers")';"
+  fi
+  [ ! -e "$copy" ] || problems+=" the copy $copy is still there;"
+  [ "$(cat "$work/prefix.clean/user.reg")" = clean ] || problems+=" the clean prefix was written to;"
   if [ "$first" = - ]; then
     ! grep -q "once more" "$work/err" || problems+=" the output says it runs again: $(cat "$work/err");"
   else
-    grep -q "suite.desktop failed (status $first) where Wine's desktop process did not start.*(Wine said: .*Application tried to create a window, but no driver could be loaded.* The explorer process failed to start\..*running it once more" \
+    grep -q "suite.desktop failed (status $first), saying that a window could not be made (\[ NO WINDOW \] .*showed no window of class MainWindow.*), where Wine's desktop process did not start (Wine said: .*Application tried to create a window, but no driver could be loaded.*The explorer process failed to start\..*running it once more on a fresh screen and prefix copy" \
       "$work/err" || problems+=" the output does not say why it runs again: $(cat "$work/err");"
   fi
   if [ -n "$problems" ]; then
-    echo "Wine's desktop, ended '$end':$problems"
+    echo "no window, ended '$end', own screen '$own':$problems"
     failures=$((failures + 1))
   fi
 done <<'CASES'
-desktop-once 0 2 1
-desktop 1 2 1
-desktop-passed 0 1 -
-1 1 1 -
+assert - 1 1 -
+window-once - 0 2 1
+window - 1 2 1
+window-once suite.desktop 0 2 1
+assert suite.desktop 1 1 -
+marker - 1 1 -
+desktop-passed - 0 1 -
+1 - 1 1 -
 CASES
 
 # A program that runs past VELLAMOR_TEST_LIMIT is stopped with status 124, after

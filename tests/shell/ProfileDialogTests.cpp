@@ -272,7 +272,7 @@ TEST_F(UserManager, OkOnAPlayerWhoseFileIsBrokenRemovesThatPlayerButNotTheFile)
     ann.SetName("Ann");
     PlayerFileTest::WriteAll(folder + "Ann.pf", PlayerFileTest::BytesOf(ann));
     PlayerFileTest::WriteAll(folder + "Bo.pf", PlayerFileTest::Bytes(10, 0));
-    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Bo"}));
+    PlayerFileTest::WriteAll(folder + "profile.dat", Garden::EncodeList({"Ann", "Bo"}));
     ASSERT_TRUE(profiles->LoadList());
     Open();
     ClickLine(1);
@@ -299,7 +299,7 @@ TEST_F(UserManager, OkOnAPlayerThisRunHoldsPutsTheirDamagedFileBack)
     EXPECT_EQ(profiles->GetRecord().GetName(), "Bo");
     EXPECT_TRUE(app.mOpened.empty());
     EXPECT_EQ(bo, PlayerFileTest::ReadAll(folder + "Bo.pf"));
-    EXPECT_EQ(ProfileManager::EncodeList({"Bo", "Ann"}), PlayerFileTest::ReadAll(folder + "profile.dat"));
+    EXPECT_EQ(Garden::EncodeList({"Bo", "Ann"}), PlayerFileTest::ReadAll(folder + "profile.dat"));
 }
 
 // Create "Bo", click another line, click "Bo", DELETE, OK: Bo goes, the
@@ -451,7 +451,7 @@ TEST_F(UserManager, AHeldFileIsOfferedToBeReadAgain)
         } else {
             Save("Mira", 1900);
             Save("Ann", 0);
-            PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Mira"}));
+            PlayerFileTest::WriteAll(folder + "profile.dat", Garden::EncodeList({"Ann", "Mira"}));
             ASSERT_TRUE(profiles->LoadList());
         }
         const PlayerFileTest::Bytes miraBefore = PlayerFileTest::ReadAll(folder + "Mira.pf");
@@ -574,7 +574,7 @@ TEST_F(UserManager, DeletingALineTheListFileDoesNotHoldSaysSoAndUpdatesTheLines)
     Save("Ann", 100);
     Save("Bea", 200);
     Save("Mira", 1900);
-    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Mira"}));
+    PlayerFileTest::WriteAll(folder + "profile.dat", Garden::EncodeList({"Mira"}));
     // Ann played last: she stands in first.
     const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
     for (const char* file : {"Bea.pf", "Mira.pf"})
@@ -600,7 +600,7 @@ TEST_F(UserManager, AFailedDeleteOfALineSpelledOtherwiseNamesTheHeldFile)
 {
     Save("ann", 100);
     Save("Bob", 200);
-    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Ann", "Bob"}));
+    PlayerFileTest::WriteAll(folder + "profile.dat", Garden::EncodeList({"Ann", "Bob"}));
     // Bob played last: he stands in first.
     std::filesystem::last_write_time(folder + "ann.pf",
                                      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
@@ -633,7 +633,7 @@ TEST_F(UserManager, AFailedDeleteOfALineSpelledOtherwiseNamesTheHeldFile)
 TEST_F(UserManager, OkOnTheOnlyPlayerWhoseFileTurnsOutDamagedAsksForANewName)
 {
     Save("Mira", 1900);
-    PlayerFileTest::WriteAll(folder + "profile.dat", ProfileManager::EncodeList({"Mira"}));
+    PlayerFileTest::WriteAll(folder + "profile.dat", Garden::EncodeList({"Mira"}));
     Hold("Mira.pf");
     ASSERT_TRUE(profiles->LoadList());
     Release();

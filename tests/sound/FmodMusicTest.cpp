@@ -12,6 +12,7 @@
 #include "sound/DSoundManager.h"
 #include "sound/FModMusicInterface.h"
 #include "sound/OggFile.h"
+#include "tests/support/TestWindow.h"
 
 using namespace Kite;
 using namespace SoundFiles;
@@ -226,7 +227,7 @@ TEST_F(FmodMusic, ModulesDoNotLoad)
 // In FMOD mode the sound manager starts the library and decodes .mp3 through it.
 TEST(FmodSoundManager, StartsTheLibraryAndLoadsMp3ThroughIt)
 {
-    HWND window = CreateWindowA("STATIC", "fmod", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND window = TestSupport::MakeTestWindow("fmod", WS_POPUP, 0, 0, 10, 10);
     ASSERT_NE(window, nullptr);
     Deltree("fm3");
     Deltree("cached");

@@ -12,6 +12,7 @@
 #include "sound/DSoundInstance.h"
 #include "sound/DSoundManager.h"
 #include "sound/WavFile.h"
+#include "tests/support/TestWindow.h"
 #include "tests/support/Waiting.h"
 
 using namespace Kite;
@@ -54,7 +55,7 @@ class DeviceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mWindow = CreateWindowA("STATIC", "sound", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        mWindow = TestSupport::MakeTestWindow("sound", WS_POPUP, 0, 0, 10, 10);
         ASSERT_NE(mWindow, nullptr);
         mManager.reset(new DSoundManager(mWindow, false));
         ASSERT_TRUE(mManager->Initialized()) << "no DirectSound device (the test run provides an ALSA one)";

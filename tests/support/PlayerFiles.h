@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace PlayerFileTest {
 using Bytes = std::vector<std::uint8_t>;
 // A player list's names, in its order.
 using Names = std::vector<std::string>;
+// A folder's files by name, each with its bytes.
+using Files = std::map<std::string, Bytes>;
 
 // The whole file; empty when it is missing or cannot be read.
 inline Bytes ReadAll(const std::string& path)
@@ -98,6 +101,15 @@ protected:
         folder = dir + "\\";
     }
     bool Exists(const std::string& file) const { return std::filesystem::exists(folder + file); }
+    // Every file of the folder with its bytes (folders left out).
+    Files Snapshot() const
+    {
+        Files files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = ReadAll(entry.path().string());
+        return files;
+    }
     // The player's file, <name>.pf, holding Record(name, money).
     void MakePlayer(const std::string& name, int money)
     {

@@ -8,6 +8,7 @@
 // operation runs on the test's thread.
 #pragma once
 
+#include "tests/support/TestWindow.h"
 #include "tests/support/Waiting.h"
 
 #include <windows.h>
@@ -211,20 +212,25 @@ public:
     }
 
     // Waits for FindWindowOf(cls); null when none came within timeoutMs or the
-    // program ended first.
+    // program ended first, which is said in the test's output (SayNoWindow,
+    // TestWindow.h).
     HWND WaitForWindowOf(const char* cls, int timeoutMs = kPatienceMs) const
     {
         HWND found = nullptr;
         WaitUntil([&] { return (found = FindWindowOf(cls)) != nullptr || !Running(); }, timeoutMs, 50);
+        if (!found)
+            SayNoWindow(Without("window of class " + std::string(cls)));
         return found;
     }
 
     // Waits for FindWindowTitled(caption); null when none came within timeoutMs
-    // or the program ended first.
+    // or the program ended first, which is said as for WaitForWindowOf.
     HWND WaitForWindowTitled(const std::string& caption, int timeoutMs = kPatienceMs) const
     {
         HWND found = nullptr;
         WaitUntil([&] { return (found = FindWindowTitled(caption)) != nullptr || !Running(); }, timeoutMs, 50);
+        if (!found)
+            SayNoWindow(Without("window \"" + caption + "\""));
         return found;
     }
 
@@ -243,6 +249,20 @@ public:
 private:
     // Starts tried before Start gives up.
     static constexpr int kStartTries = 3;
+
+    // "<command line> showed no <window>: ..." with why the wait ended (the
+    // program's end and exit code, or the time up).
+    std::string Without(const std::string& window) const
+    {
+        std::string text = mCommandLine + " showed no " + window;
+        DWORD code = 0;
+        if (!mProcess)
+            return text + ": it was not started";
+        if (Running())
+            return text + " in the time waited";
+        GetExitCodeProcess(mProcess, &code);
+        return text + ": it ended (exit code " + std::to_string(code) + ")";
+    }
 
     // The first top-level window of the program for which match(hwnd) holds.
     template <typename Match>

@@ -7,13 +7,14 @@
 # DEMO_UPDATES is the demo's length in updates; ENDED_EARLY is 1 when the game
 # ended before the time was up; the demo repeats the updates FROM..TO-1 of a
 # recorded session REPEATS times from update FROM on. Prints a summary: first
-# and last sample, the floors the growth is measured between, and every minute
-# the game stood still. Fails when the game ended early; when the update count
-# stood still from one sample to the next while a whole digest step (100
-# updates) of the demo was still to come (the game stopped playing, though its
-# demo had not ended); when private memory grew by more than 1 MB or the handle
-# count by more than one a repeat of the stretch (below); or when the run is not
-# judged: the game did not play long enough to measure that growth.
+# and last sample, the floor of each repeat the growth is measured from, the
+# growth, and every minute the game stood still. Fails when the game ended
+# early; when the update count stood still from one sample to the next while a
+# whole digest step (100 updates) of the demo was still to come (the game
+# stopped playing, though its demo had not ended); when private memory grew by
+# more than 1 MB or the handle count by more than one a repeat of the stretch
+# (below); or when the run is not judged: the game did not play long enough to
+# measure that growth.
 #
 # Growth is measured against the game's own progress, never the clock: a
 # loaded machine plays the demo at a half or a third of its speed, and
@@ -22,23 +23,33 @@
 # plays, so much a repeat of the stretch. The samples counted are those from
 # five minutes of play, the game's own (30,000 updates, 100 a second at normal
 # speed: what it loads as it first meets each screen is not growth), to the
-# end of the repeats (the rest of the session is played once). They are cut at
-# the middle of the updates they span into the early repeats and the late
-# ones; the floor of each is its smallest sample, and the growth a repeat is
-# the late floor less the early one over the repeats from the middle of the
-# early ones to the middle of the late ones (half the span). A leak raises the
-# floor steadily: a leak of 2 MB a repeat puts the late floor about 2 MB a
-# repeat of that distance above the early one. What only swings does not:
-# Wine gives the game's private pages back and takes them again in phases of
-# a few repeats to a dozen (in one replay about 98 MB, then 120-128 MB, then
-# 98 MB again, its working set and handles steady), and each half of an
-# hour's run holds a low phase, at any pace, where a third (the ruler of an
-# earlier verdict) can fall wholly in a high one; nor does a sample taken while
-# a board loads (its pictures held twice for a moment), which is never a
-# floor. The halves need ten samples and four repeats of play between them: a
-# run with fewer (a short run, or a game so slow that it reaches five minutes
-# of its own play late or never) has its growth unmeasured and is "not
-# judged", which fails, so that a leak is never passed for want of play.
+# end of the repeats (the rest of the session is played once). Each repeat of
+# the stretch they fall in has a floor, its smallest sample, placed at that
+# sample's update. The growth a repeat is the repeated median slope of the
+# floors: for each floor the median of its slopes to every other floor, then
+# the median of those, so that every repeat counted has its say and no few of
+# them decide; the handle count's growth is measured the same way. A leak
+# raises the floors steadily: a leak of 2 MB a repeat makes nearly every
+# slope about 2 MB. What only swings does not: Wine gives
+# the game's private pages back and takes them again in phases of a few
+# repeats to a dozen (in one replay about 98 MB, then 120-128 MB, then 98 MB
+# again, its working set and handles steady). The floors of one low phase
+# make steep slopes only with the floors outside it; those outside, the most
+# of them, each keep the median of their own slopes near the true growth, and
+# the median of all stays with them: one low phase of ten minutes anywhere in
+# an hour played at a half to the whole of the normal speed leaves the growth
+# under 1 MB a repeat with no leak and over it with a leak of 2 MB. (Two
+# floors, the smallest sample of the early repeats against that of the late
+# ones, made of the same phase a growth of a megabyte a repeat when it came
+# early, and hid a leak of two when it came near the middle.) A phase that
+# fills a third of the repeats counted or more is a step the floors cannot
+# tell from a trend: early, it can read as growth. A sample taken while a
+# board loads (its pictures held twice for a moment) is never the floor of a
+# repeat with another sample in it, and a floor it makes alone is one among
+# many. The growth needs ten samples over four repeats of play: a run with
+# fewer (a short run, or a game so slow that it reaches five minutes of its
+# own play late or never) has its growth unmeasured and is "not judged",
+# which fails, so that a leak is never passed for want of play.
 set -euo pipefail
 samples=$1
 demo_updates=$2
@@ -47,18 +58,46 @@ from=$4
 to=$5
 repeats=$6
 awk -v early="$ended_early" -v demo_end="$demo_updates" -v from="$from" -v to="$to" -v repeats="$repeats" '
-  # The floors of the counted samples (c[1..k]) with updates in [lo, hi): the
-  # smallest private memory, resident memory and handle count among them
-  # (into fp, fr and fh).
-  function floors(lo, hi,   a, i) {
-    fp = fr = fh = -1
+  # The floors of the counted samples (c[1..k]) of the series v (p, r or h):
+  # for each repeat of the stretch the samples fall in, in order, the smallest
+  # value (into fy[1..f]), the update of its sample (fu) and that update in
+  # repeats of the stretch (fx). Returns f.
+  function floors(v,   a, i, j, f, last) {
+    f = 0; last = -1
     for (a = 1; a <= k; a++) {
-      i = c[a]
-      if (u[i] < lo || u[i] >= hi) continue
-      if (fp < 0 || p[i] < fp) fp = p[i]
-      if (fr < 0 || r[i] < fr) fr = r[i]
-      if (fh < 0 || h[i] < fh) fh = h[i]
+      i = c[a]; j = int((u[i] - from) / stretch)
+      if (j != last) f++
+      if (j != last || v[i] < fy[f]) { fy[f] = v[i]; fu[f] = u[i]; fx[f] = u[i] / stretch }
+      last = j
     }
+    return f
+  }
+  # The median of q[1..m] (m > 0), which it sorts (a Shell sort: no
+  # recursion, which long runs of equal slopes would carry past the depth awk
+  # allows).
+  function median(m,   gap, i, j, t) {
+    for (gap = int(m / 2); gap > 0; gap = int(gap / 2))
+      for (i = gap + 1; i <= m; i++) {
+        t = q[i]
+        for (j = i; j > gap && q[j - gap] > t; j -= gap) q[j] = q[j - gap]
+        q[j] = t
+      }
+    return m % 2 ? q[(m + 1) / 2] : (q[m / 2] + q[m / 2 + 1]) / 2
+  }
+  # The repeated median slope of the f floors (fx, fy): for each floor the
+  # median of its slopes to every other, and the median of those; the growth a
+  # repeat. 0 for fewer than two floors.
+  function slope(f,   a, b, m, own, g) {
+    g = 0
+    for (a = 1; a <= f; a++) {
+      m = 0
+      for (b = 1; b <= f; b++)
+        if (fx[b] != fx[a]) q[++m] = (fy[b] - fy[a]) / (fx[b] - fx[a])
+      if (m) own[++g] = median(m)
+    }
+    if (!g) return 0
+    for (a = 1; a <= g; a++) q[a] = own[a]
+    return median(g)
   }
   /^#/ {next}
   {n++; m[n]=$1; p[n]=$2; r[n]=$3; h[n]=$6; u[n]=$7; s[n]=$8}
@@ -76,20 +115,21 @@ awk -v early="$ended_early" -v demo_end="$demo_updates" -v from="$from" -v to="$
       print "the game did not play five minutes of its own time (30000 updates) within the repeats: no growth measured"
     } else if (!judged) {
       printf "five minutes of play at minute %d (update %d), but from there %d samples over %.1f repeats of the " \
-        "stretch, where the early and late repeats need 10 samples over 4 repeats: no growth measured\n",
+        "stretch, where the growth needs 10 samples over 4 repeats: no growth measured\n",
         m[c[1]], u[c[1]], k, span
     } else {
-      middle = (u[c[1]] + u[c[k]]) / 2
-      floors(u[c[1]], middle); ep = fp; er = fr; eh = fh
-      floors(middle, end); lp = fp; lr = fr; lh = fh
-      half = span / 2
       printf "five minutes of play at minute %d (update %d); %d samples over %.1f repeats of the stretch " \
         "(%d updates) from there\n", m[c[1]], u[c[1]], k, span, stretch
-      printf "the early repeats, to update %d: floor private %d KB handles %d\n", middle, ep, eh
-      printf "the late repeats, from update %d to %d: floor private %d KB handles %d\n", middle, u[c[k]], lp, lh
-      dp = (lp - ep) / half; dh = (lh - eh) / half
-      printf "growth a repeat, over the %.1f repeats from the early ones to the late: private %+d KB, " \
-        "resident %+d KB, handles %+.1f\n", half, dp, (lr - er) / half, dh
+      f = floors(h); dh = slope(f)
+      low = high = fy[1]
+      for (a = 2; a <= f; a++) { if (fy[a] < low) low = fy[a]; if (fy[a] > high) high = fy[a] }
+      f = floors(r); dr = slope(f)
+      f = floors(p); dp = slope(f)
+      line = sprintf("the floors of the %d repeats: handles %d to %d; private KB@update", f, low, high)
+      for (a = 1; a <= f; a++) line = line sprintf(" %d@%d", fy[a], fu[a])
+      print line
+      printf "growth a repeat, the repeated median slope of the floors: private %+d KB, " \
+        "resident %+d KB, handles %+.1f\n", dp, dr, dh
     }
     stood = 0
     for (i = 2; i <= n; i++)

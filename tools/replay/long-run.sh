@@ -12,15 +12,15 @@
 # Writes build/long-run/samples.txt (one line a minute) and ends with the
 # verdict of tools/replay/long-run-verdict.sh, which says what it measures and
 # when it fails: the game ended early, stopped playing before its demo's end,
-# grew in private memory or handles (a floor that rises from the early repeats
-# of the stretch to the late ones, by the repeats played, not the minutes, so
+# grew in private memory or handles (the trend of the floor of each repeat of
+# the stretch over every repeat played, by the repeats, not the minutes, so
 # that the verdict holds on a loaded machine too), or played too little of its
 # own time for that growth to be measured ("not judged": at normal speed a run
-# needs about 15 minutes). When the game is first seen standing still (by the verdict's
-# rule), what it shows is kept beside the samples, in stood-minute-N/, as a
-# test program's at its limit (tools/stall-evidence.sh): the load, every thread
-# as Linux sees it, the screen and the game's stacks, its frames named from
-# build/debug/Vellamor.debug.
+# needs about 15 minutes). When the game is first seen standing still (by the
+# verdict's rule), what it shows is kept beside the samples, in
+# stood-minute-N/, as a test program's at its limit (tools/stall-evidence.sh):
+# the load, every thread as Linux sees it, the screen and the game's stacks,
+# its frames named from build/debug/Vellamor.debug.
 set -euo pipefail
 . "$(dirname "$0")/../env.sh"
 minutes=${1:-60}

@@ -13,7 +13,15 @@ Kite::FileReadResult DiskFolder::Read(const std::string& path, std::size_t cap, 
 Kite::FileWriteResult DiskFolder::Write(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                         Kite::HeldFileWait& wait)
 {
-    return Kite::ReplaceFileContent(path, bytes.data(), bytes.size(), &wait);
+    Kite::FileWriteResult result = Kite::ReplaceFileContent(path, bytes.data(), bytes.size(), &wait);
+    // A folder removed while the game runs is made again, as the first start
+    // makes it; a file standing where it should be stays and fails the write.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!result.IsDone() && !folder.empty() && !fs::exists(folder, error) && fs::create_directories(folder, error))
+        result = Kite::ReplaceFileContent(path, bytes.data(), bytes.size(), &wait);
+    return result;
 }
 
 Kite::FileWriteResult DiskFolder::Delete(const std::string& path, Kite::HeldFileWait& wait)

@@ -28,7 +28,8 @@ public:
     // Failed for a file that is there but cannot be read now.
     virtual Kite::FileReadResult Read(const std::string& path, std::size_t cap, Kite::HeldFileWait& wait) = 0;
     // Replaces the whole content of path, as Kite::ReplaceFileContent does:
-    // Done, or Held or Failed with the old file as it was.
+    // Done, or Held or Failed with the old file as it was. The disk's makes
+    // the file's folder first when it is gone.
     virtual Kite::FileWriteResult Write(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                         Kite::HeldFileWait& wait) = 0;
     // Deletes path, as Kite::DeleteFileWaiting does: Done, Missing, or Held or

@@ -30,6 +30,11 @@ bool IsGone(RecordFileState state)
     return state == RecordFileState::Missing || state == RecordFileState::Damaged;
 }
 
+bool SameRecord(const ProfileRecord& a, const ProfileRecord& b)
+{
+    return a.Encode() == b.Encode();
+}
+
 }  // namespace
 
 ProfileManager::ProfileManager(const std::string& folder)
@@ -39,86 +44,115 @@ ProfileManager::ProfileManager(const std::string& folder)
 ProfileManager::ProfileManager(const std::string& folder, PlayerFolder& files) : mFolder(folder), mFiles(&files)
 {}
 
+void ProfileManager::Begin(Call call)
+{
+    mCall = call;
+    if (call != Call::Saves)
+        mReadProblems.clear();
+    if (call != Call::Load)
+        EndChoosing();
+    mWait = Kite::HeldFileWait();
+    mReads.clear();
+    mBlocked.clear();
+}
+
+void ProfileManager::EndChoosing()
+{
+    // The current player's place first is news for a list file that names
+    // another first.
+    State& s = mState;
+    if (s.choosing && s.list.file && !CurrentPlayer().empty() &&
+        (s.list.file->names.empty() || !IsCurrent(s.list.file->names.front())))
+        ListChanged();
+    s.choosing = false;
+}
+
+ProfileManager::Held* ProfileManager::Current()
+{
+    return mState.tie == Tie::Player ? HeldOf(mState.current) : nullptr;
+}
+
+const ProfileManager::Held* ProfileManager::Current() const
+{
+    const auto held = mState.records.find(FoldCase(mState.current));
+    return mState.tie == Tie::Player && held != mState.records.end() ? &held->second : nullptr;
+}
+
+bool ProfileManager::IsCurrent(const std::string& name) const
+{
+    return !name.empty() && SameNameIgnoringCase(CurrentPlayer(), name);
+}
+
+ProfileManager::Held* ProfileManager::HeldOf(const std::string& name)
+{
+    const auto held = mState.records.find(FoldCase(name));
+    return held != mState.records.end() ? &held->second : nullptr;
+}
+
 std::string ProfileManager::CurrentPlayer() const
 {
-    return mState.record.tie == Tie::Player || mState.record.tie == Tie::StandIn ? mState.record.owner : std::string();
+    return mState.tie == Tie::Player || mState.tie == Tie::StandIn ? mState.current : std::string();
+}
+
+ProfileRecord ProfileManager::GetRecord() const
+{
+    const Held* current = Current();
+    return current != nullptr ? current->value : mState.blank;
 }
 
 void ProfileManager::SetRecord(const ProfileRecord& record)
 {
-    mState.record.value = record;
-    if (mState.record.save == Save::Written)
-        mState.record.save = Save::Waits;
+    Held* current = Current();
+    ProfileRecord& value = current != nullptr ? current->value : mState.blank;
+    Save& save = current != nullptr ? current->save : mState.blankSave;
+    if (SameRecord(value, record))
+        return;
+    value = record;
+    if (save == Save::Written)
+        save = Save::Waits;
 }
 
 bool ProfileManager::IsSaveFailing() const
 {
     const State& s = mState;
-    return s.list.save == Save::Failing || s.record.save == Save::Failing ||
-           std::any_of(s.held.begin(), s.held.end(), [](const auto& h) { return h.second.save == Save::Failing; });
+    return s.list.save == Save::Failing || s.blankSave == Save::Failing ||
+           std::any_of(s.records.begin(), s.records.end(),
+                       [](const auto& r) { return r.second.save == Save::Failing; });
 }
 
-bool ProfileManager::HoldsRecordOf(const std::string& name) const
+void ProfileManager::MakeCurrent(Held& held, const std::string& name)
 {
-    const State& s = mState;
-    return (s.record.tie == Tie::Player && SameNameIgnoringCase(s.record.owner, name)) ||
-           s.held.count(FoldCase(name)) != 0;
-}
-
-void ProfileManager::ListChanged()
-{
-    if (mState.list.save == Save::Written)
-        mState.list.save = Save::Waits;
-}
-
-void ProfileManager::MakeCurrent(const ProfileRecord& record, const std::string& name, Save save)
-{
-    State& s = mState;
-    if (s.record.tie == Tie::Player && !SameNameIgnoringCase(s.record.owner, name))
-        s.held[FoldCase(s.record.owner)] = {s.record.owner, s.record.value, s.record.save};
-    s.held.erase(FoldCase(name));
-    s.record.value = record;
-    s.record.tie = Tie::Player;
-    s.record.owner = name;
-    s.record.save = save;
-}
-
-void ProfileManager::Write(const std::string& name, const ProfileRecord& record, Save& save)
-{
-    const Kite::FileWriteResult written = WriteRecord(name, record);
-    save = written.IsDone() ? Save::Written : Save::Failing;
-    if (!written.IsDone())
-        NoteWriteFailure(PlayerPath(name), written);
+    held.name = name;
+    mState.tie = Tie::Player;
+    mState.current = name;
+    mState.blankSave = Save::Written;
 }
 
 RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
 {
-    State& s = mState;
     if (name.empty())
         return RecordFileState::Missing;
-    const bool current = s.record.tie == Tie::Player && SameNameIgnoringCase(s.record.owner, name);
-    // A record that waits to be written is newer than its file.
-    if (current && s.record.save != Save::Written)
-        return RecordFileState::Loaded;
-    const auto held = s.held.find(FoldCase(name));
-    if (held != s.held.end() && held->second.save != Save::Written) {
-        const Held taken = held->second;
-        MakeCurrent(taken.record, name, taken.save);
+    Held* held = HeldOf(name);
+    // A record this run changed is newer than its file: what the file holds
+    // meets it at its save.
+    if (held != nullptr && held->save != Save::Written) {
+        MakeCurrent(*held, name);
         return RecordFileState::Loaded;
     }
     const Read& read = ReadPlayer(name);
     if (read.state == RecordFileState::Loaded) {
-        MakeCurrent(read.record, name, Save::Written);
+        if (held == nullptr)
+            held = &mState.records[FoldCase(name)];
+        held->value = held->seen = read.record;
+        MakeCurrent(*held, name);
         return RecordFileState::Loaded;
     }
     // What this run read or wrote of the player stands while their file
     // cannot be read, and is put back where it is gone or damaged.
-    if (current || held != s.held.end()) {
-        const ProfileRecord record = current ? s.record.value : held->second.record;
-        Save save = Save::Written;
+    if (held != nullptr) {
         if (IsGone(read.state))
-            Write(name, record, save);
-        MakeCurrent(record, name, save);
+            SaveHeld(*held);
+        MakeCurrent(*held, name);
         return RecordFileState::Loaded;
     }
     if (read.state == RecordFileState::Unreadable)
@@ -128,7 +162,7 @@ RecordFileState ProfileManager::LoadRecordOf(const std::string& name)
 
 RecordFileState ProfileManager::FileOf(const std::string& name)
 {
-    if (HoldsRecordOf(name))
+    if (HeldOf(name) != nullptr)
         return RecordFileState::Loaded;
     const Read& read = ReadPlayer(name);
     if (read.state == RecordFileState::Unreadable)
@@ -136,53 +170,10 @@ RecordFileState ProfileManager::FileOf(const std::string& name)
     return read.state;
 }
 
-void ProfileManager::ChooseCurrent(bool keep)
+void ProfileManager::ListChanged()
 {
-    State& s = mState;
-    // The player a LoadList chose stays the player. Only a stand-in whose
-    // file has gone or been damaged since is dropped, as any such player.
-    const std::string chosen = keep && s.start != Start::Choosing ? CurrentPlayer() : std::string();
-    if (!chosen.empty() && IsIn(s.list.names, chosen)) {
-        const RecordFileState state = LoadRecordOf(*Find(s.list.names, chosen));
-        if (state == RecordFileState::Loaded || state == RecordFileState::Unreadable)
-            return;
-    }
-    std::vector<std::string> listed;
-    std::string first;
-    for (const std::string& name : s.list.names) {
-        const RecordFileState state = first.empty() ? LoadRecordOf(name) : RecordFileState::Loaded;
-        if (first.empty() && state == RecordFileState::Loaded)
-            first = name;
-        else if (!IsGone(state))
-            listed.push_back(name);
-    }
-    if (!first.empty())
-        listed.insert(listed.begin(), first);
-    if (s.start == Start::WentOn && !listed.empty() &&
-        (s.list.names.empty() || !SameNameIgnoringCase(s.list.names.front(), listed.front())))
-        ListChanged();
-    s.list.names.swap(listed);
-    if (!first.empty())
-        return;
-    if (s.list.names.empty()) {
-        // A stand-in ends with its player.
-        if (s.record.tie == Tie::StandIn) {
-            s.record.value = ProfileRecord();
-            s.record.tie = Tie::Nobody;
-        }
-        return;
-    }
-    // Nobody loads, and the first listed player's file could not be read:
-    // they stay current with a blank record that is never written, so that
-    // their file stays as it is until it can be read.
-    const std::string name = s.list.names.front();
-    if (s.record.tie == Tie::StandIn && SameNameIgnoringCase(s.record.owner, name))
-        return;
-    ProfileRecord blank;
-    blank.SetName(name);
-    MakeCurrent(blank, name, Save::Written);
-    s.record.tie = Tie::StandIn;
-    s.record.unreadReason = ReadPlayer(name).reason;
+    if (mState.list.save == Save::Written)
+        mState.list.save = Save::Waits;
 }
 
 void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst)
@@ -217,32 +208,13 @@ void ProfileManager::AddPlayersFromFiles(std::vector<std::string>& names, bool n
     }
 }
 
-void ProfileManager::ListHeld()
-{
-    State& s = mState;
-    const auto keep = [&](const std::string& name, const ProfileRecord& record, Save& save) {
-        if (!IsGone(ReadPlayer(name).state))
-            return;
-        Write(name, record, save);
-        if (!IsIn(s.list.names, name)) {
-            s.list.names.push_back(name);
-            ListChanged();
-        }
-    };
-    if (s.record.tie == Tie::Player)
-        keep(s.record.owner, s.record.value, s.record.save);
-    for (auto& held : s.held)
-        keep(held.second.name, held.second.record, held.second.save);
-}
-
-void ProfileManager::AdoptList(const Read& read)
+std::vector<std::string> ProfileManager::NamesKept(const Read& read)
 {
     State& s = mState;
     std::vector<std::string> names;
     for (const std::string& name : read.names)
         if (IsPlayerName(name) && !IsIn(names, name))
             names.push_back(name);
-    // Steps 1 to 5 of the reading (head of ProfileManager.h).
     const auto loads = read.state == RecordFileState::Damaged
                            ? names.end()
                            : std::find_if(names.begin(), names.end(), [&](const std::string& name) {
@@ -250,40 +222,116 @@ void ProfileManager::AdoptList(const Read& read)
                              });
     names.erase(std::remove_if(names.begin(), loads, [&](const std::string& name) { return IsGone(FileOf(name)); }),
                 loads);
-    if (s.list.file && s.start != Start::Choosing) {
+    if (!s.choosing && s.list.file) {
+        // The list in memory first, with the file's new players behind.
+        const std::vector<std::string>& seen = s.list.file->names;
         std::vector<std::string> merged;
         for (const std::string& name : s.list.names)
-            if (IsIn(names, name) ||
-                (!IsIn(read.names, name) && (!IsIn(s.list.file->names, name) || !IsGone(FileOf(name)))))
+            if (IsIn(names, name) || (!IsIn(read.names, name) && (!IsIn(seen, name) || !IsGone(FileOf(name)))))
                 merged.push_back(name);
         for (const std::string& name : names)
             if (!IsIn(s.list.names, name) && !IsGone(FileOf(name)))
                 merged.push_back(name);
         names.swap(merged);
     }
-    if (read.state != RecordFileState::Loaded || (names.empty() && s.start == Start::Choosing))
+    if (read.state != RecordFileState::Loaded || (names.empty() && s.choosing))
         AddPlayersFromFiles(names, false);
-    // Once a LoadList chose, the first player in memory stays first: the
-    // current one, or the one before a player just added (SelectUser next).
+    // The first player in memory stays first: the current one, or the one
+    // before a player just added (SelectUser next).
     const std::string current = CurrentPlayer();
-    if (s.start != Start::Choosing && (!s.list.names.empty() || !current.empty())) {
+    if (!s.choosing && (!s.list.names.empty() || !current.empty())) {
         const std::string first = current.empty() || IsIn(s.list.names, current) ? s.list.names.front() : current;
         Erase(names, first);
         names.insert(names.begin(), first);
     }
+    return names;
+}
+
+void ProfileManager::ListHeld()
+{
+    State& s = mState;
+    for (auto& entry : s.records) {
+        Held& held = entry.second;
+        if (!IsGone(ReadPlayer(held.name).state))
+            continue;
+        SaveHeld(held);
+        if (!IsIn(s.list.names, held.name)) {
+            s.list.names.push_back(held.name);
+            ListChanged();
+        }
+    }
+}
+
+void ProfileManager::ChooseCurrent(bool keep)
+{
+    State& s = mState;
+    // The player the start chose stays the player. Only a stand-in whose
+    // file has gone or been damaged since is dropped, as any such player.
+    const std::string chosen = keep && !s.choosing ? CurrentPlayer() : std::string();
+    if (!chosen.empty() && IsIn(s.list.names, chosen)) {
+        const RecordFileState state = LoadRecordOf(*Find(s.list.names, chosen));
+        if (state == RecordFileState::Loaded || state == RecordFileState::Unreadable)
+            return;
+    }
+    std::vector<std::string> listed;
+    std::string first;
+    for (const std::string& name : s.list.names) {
+        const RecordFileState state = first.empty() ? LoadRecordOf(name) : RecordFileState::Loaded;
+        if (first.empty() && state == RecordFileState::Loaded)
+            first = name;
+        else if (!IsGone(state))
+            listed.push_back(name);
+    }
+    if (!first.empty())
+        listed.insert(listed.begin(), first);
+    if (!s.choosing && !listed.empty() &&
+        (s.list.names.empty() || !SameNameIgnoringCase(s.list.names.front(), listed.front())))
+        ListChanged();
+    s.list.names.swap(listed);
+    if (!first.empty())
+        return;
+    if (s.list.names.empty()) {
+        // A stand-in ends with its player.
+        if (s.tie == Tie::StandIn) {
+            s.blank = ProfileRecord();
+            s.blankSave = Save::Written;
+            s.tie = Tie::Nobody;
+        }
+        return;
+    }
+    // Nobody loads, and the first listed player's file could not be read:
+    // they stay current with a blank record that is never written, so that
+    // their file stays as it is until it can be read.
+    const std::string name = s.list.names.front();
+    if (IsCurrentUnread() && IsCurrent(name))
+        return;
+    s.tie = Tie::StandIn;
+    s.current = name;
+    s.blank = ProfileRecord();
+    s.blank.SetName(name);
+    s.blankSave = Save::Written;
+    s.unreadReason = ReadPlayer(name).reason;
+}
+
+void ProfileManager::AdoptList(const Read& read)
+{
+    State& s = mState;
     const Save before = s.list.save;
-    s.list.names = names;
+    s.list.names = NamesKept(read);
     s.list.file = read;
     ListHeld();
     ChooseCurrent(true);
-    // When the list Waits: see the head of ProfileManager.h.
-    bool lacks = read.state != RecordFileState::Loaded ||
-                 (before != Save::Written && !std::equal(s.list.names.begin(), s.list.names.end(), read.names.begin(),
-                                                         read.names.end(), SameNameIgnoringCase)) ||
-                 std::any_of(s.list.names.begin(), s.list.names.end(),
-                             [&](const std::string& name) { return !IsIn(read.names, name); });
-    if (s.start == Start::WentOn && !CurrentPlayer().empty())
-        lacks = lacks || read.names.empty() || !SameNameIgnoringCase(read.names.front(), CurrentPlayer());
+    // The file lacks the list: it is damaged or missing, it lacks a name, its
+    // order is not the one this run changed the list to, or, once the start
+    // chose, it names another player first.
+    const std::vector<std::string>& names = s.list.names;
+    const std::string current = CurrentPlayer();
+    const bool lacks =
+        read.state != RecordFileState::Loaded ||
+        std::any_of(names.begin(), names.end(), [&](const std::string& name) { return !IsIn(read.names, name); }) ||
+        (before != Save::Written &&
+         !std::equal(names.begin(), names.end(), read.names.begin(), read.names.end(), SameNameIgnoringCase)) ||
+        (!s.choosing && !current.empty() && (read.names.empty() || !SameNameIgnoringCase(read.names.front(), current)));
     s.list.save = !lacks ? Save::Written : before == Save::Failing ? Save::Failing : Save::Waits;
 }
 
@@ -297,86 +345,100 @@ bool ProfileManager::ReadListAgain()
     return read.state != RecordFileState::Unreadable || mState.list.file;
 }
 
-void ProfileManager::WriteBack()
+void ProfileManager::Unlist(const std::string& name)
 {
-    const State::Record& r = mState.record;
-    if (r.tie == Tie::Nobody ||
-        (r.tie == Tie::Player && (r.save == Save::Failing || mBlocked.count(FoldCase(PlayerPath(r.owner))) == 0)))
-        SaveRecord();
-}
-
-bool ProfileManager::LoadList()
-{
-    Begin(Call::Load);
     State& s = mState;
-    const bool choosing = s.start == Start::Choosing;
-    if (choosing)
-        mPassedOver = FileProblem();
-    // What could not be written stays the truth in memory until it is.
-    SaveWaiting();
-    const Read& read = ReadList();
-    if (read.state == RecordFileState::Unreadable) {
-        NoteReadProblem(ListPath(), read.reason);
-        // A list never read stands in from the player files, the one written
-        // last first: made once, and again on a Retry before a LoadList chose.
-        if (!s.list.file && (choosing || s.list.names.empty())) {
-            s.list.names.clear();
-            AddPlayersFromFiles(s.list.names, true);
-        }
-        ListHeld();
-        ChooseCurrent(true);
-    } else {
-        AdoptList(read);
+    Erase(s.list.names, name);
+    ListChanged();
+    if (IsCurrent(name)) {
+        // Nothing of the deleted player's stays in memory, not even the name
+        // the menu shows.
+        s.tie = Tie::Gone;
+        s.blank = ProfileRecord();
+        s.blank.SetName("");
+        s.blankSave = Save::Written;
     }
-    // The player the game went on with last is told of when the start
-    // cannot go on with them.
-    const auto first = std::find_if(read.names.begin(), read.names.end(), IsPlayerName);
-    const RecordFileState there = first != read.names.end() ? ReadPlayer(*first).state : RecordFileState::Loaded;
-    if (choosing && IsGone(there) && !SameNameIgnoringCase(*first, CurrentPlayer()))
-        mPassedOver = {FileProblem::NotRead, PlayerPath(*first),
-                       there == RecordFileState::Missing ? "it is not there" : "it is damaged"};
-    const bool listed = !s.list.names.empty();
-    if (!listed && read.state != RecordFileState::Loaded)
-        return false;  // nothing to go on (as on a first start): nothing is written
-    WriteBack();
-    SaveWaiting();
-    if (choosing && mReadProblems.empty())
-        s.start = Start::Chosen;
-    return listed;
+    s.records.erase(FoldCase(name));
+    // The next listed player whose record loads follows a current one.
+    if (!s.list.names.empty() && !IsCurrent(s.list.names.front()))
+        ChooseCurrent(false);
 }
 
-bool ProfileManager::LoadFirstRecord()
+bool ProfileManager::SaveHeld(Held& held)
 {
-    Begin(Call::Reads);
-    ChooseCurrent(false);
-    if (mState.list.names.empty())
+    const std::string path = PlayerPath(held.name);
+    const Read& read = ReadPlayer(held.name);
+    const bool changed = held.save != Save::Written;
+    if (read.state == RecordFileState::Loaded && !SameRecord(read.record, held.seen)) {
+        // Another program wrote the file since the run saw it: a record the
+        // run did not change gives way, one it changed waits for the next
+        // save, the player told.
+        held.seen = read.record;
+        if (!changed) {
+            held.value = read.record;
+            return true;
+        }
+        held.save = Save::Failing;
+        mBlocked[FoldCase(path)] = {FileProblem::Changed, path, "another program changed it since the game read it"};
+        NoteWriteFailure(path);
         return false;
-    WriteBack();
+    }
+    const Kite::FileWriteResult written = WriteRecord(held.name, held.value);
+    if (written.IsDone()) {
+        held.seen = held.value;
+        held.save = Save::Written;
+        return true;
+    }
+    // A file that still holds the record loses nothing by a failed write.
+    if (!changed && !IsGone(read.state))
+        return true;
+    held.save = Save::Failing;
+    NoteWriteFailure(path);
+    return false;
+}
+
+bool ProfileManager::SaveBlank()
+{
+    State& s = mState;
+    if (s.tie == Tie::StandIn)
+        return Refuse(FileProblem::NotReadYet, PlayerPath(s.current), s.unreadReason);
+    if (s.tie == Tie::Gone)
+        return Refuse(FileProblem::NotWritten, PlayerPath(s.current), "the player was deleted");
+    // The default record belongs to nobody: it may start a player's file but
+    // never replace one that holds a player or cannot be read.
+    const std::string name = s.list.names.empty() ? s.blank.GetName() : s.list.names.front();
+    if (!IsPlayerName(name) || !IsGone(ReadPlayer(name).state))
+        return Refuse(FileProblem::NotWritten, PlayerPath(name),
+                      IsPlayerName(name) ? "it holds a player the game has not loaded"
+                                         : "its name cannot be a file name");
+    Held written{name, s.blank, s.blank, Save::Waits};
+    if (!SaveHeld(written)) {
+        s.blankSave = Save::Failing;
+        return false;
+    }
+    // Whoever's file it starts is that player, current and listed.
+    MakeCurrent(s.records[FoldCase(name)] = written, name);
+    s.blankSave = Save::Written;
+    if (!IsIn(s.list.names, name)) {
+        s.list.names.insert(s.list.names.begin(), name);
+        ListChanged();
+    }
     return true;
 }
 
-void ProfileManager::SaveWaiting()
-{
-    State& s = mState;
-    for (auto& held : s.held)
-        if (held.second.save != Save::Written)
-            Write(held.second.name, held.second.record, held.second.save);
-    if (s.record.save != Save::Written)
-        WriteCurrent();
-    if (s.list.save != Save::Written)
-        WriteList();
-}
-
-bool ProfileManager::WriteList()
+bool ProfileManager::SaveListFile()
 {
     State& s = mState;
     // Read before anything is written over it: a file never read in this
-    // run is not written over while it cannot be read, and what another
-    // program wrote since is taken, with this run's changes on top.
+    // run is not written over while it cannot be read (a save says so; a
+    // reading has named it), and what another program wrote since is taken,
+    // with this run's changes on top.
     const Read& read = ReadList();
     if (read.state == RecordFileState::Unreadable && !s.list.file) {
-        s.list.save = Save::Failing;
-        mSaveProblem = {FileProblem::NotReadYet, ListPath(), read.reason};
+        if (mCall == Call::Saves) {
+            s.list.save = Save::Failing;
+            mSaveProblem = {FileProblem::NotReadYet, ListPath(), read.reason};
+        }
         return false;
     }
     if (read.state != RecordFileState::Unreadable)
@@ -390,16 +452,14 @@ bool ProfileManager::WriteList()
     const std::string current = CurrentPlayer();
     if (!current.empty() && !IsIn(s.list.names, current))
         s.list.names.insert(s.list.names.begin(), current);
-    while (s.list.names.size() > std::size_t(kMaxListNames)) {
-        const auto fileless = std::find_if(s.list.names.rbegin(), std::prev(s.list.names.rend()),
-                                           [&](const std::string& name) { return IsGone(FileOf(name)); });
-        s.list.names.erase(
-            std::prev((fileless != std::prev(s.list.names.rend()) ? fileless : s.list.names.rbegin()).base()));
-    }
-    const Kite::FileWriteResult written = WriteFile(ListPath(), EncodeList(s.list.names));
-    if (!written.IsDone()) {
+    for (auto at = s.list.names.end();
+         s.list.names.size() > std::size_t(kMaxListNames) && --at != s.list.names.begin();)
+        if (IsGone(FileOf(*at)))
+            at = s.list.names.erase(at);
+    s.list.names.resize(std::min(s.list.names.size(), std::size_t(kMaxListNames)));
+    if (!WriteFile(ListPath(), EncodeList(s.list.names)).IsDone()) {
         s.list.save = Save::Failing;
-        NoteWriteFailure(ListPath(), written);
+        NoteWriteFailure(ListPath());
         return false;
     }
     s.list.file = ReadList();
@@ -407,47 +467,94 @@ bool ProfileManager::WriteList()
     return true;
 }
 
-bool ProfileManager::WriteCurrent()
+bool ProfileManager::SaveRecord()
 {
     State& s = mState;
-    std::string name = s.record.owner;
-    switch (s.record.tie) {
-    case Tie::StandIn:
-        Refuse(FileProblem::NotReadYet, PlayerPath(s.record.owner), s.record.unreadReason);
-        return false;
-    case Tie::Gone:
-        Refuse(FileProblem::NotWritten, PlayerPath(s.record.owner), "the player was deleted");
-        return false;
-    case Tie::Nobody: {
-        // The default record belongs to nobody: it may start a player's file
-        // but never replace one that holds a player or cannot be read.
-        name = s.list.names.empty() ? s.record.value.GetName() : s.list.names.front();
-        if (IsPlayerName(name) && IsGone(ReadPlayer(name).state))
-            break;
-        Refuse(FileProblem::NotWritten, PlayerPath(name),
-               IsPlayerName(name) ? "it holds a player the game has not loaded" : "its name cannot be a file name");
-        return false;
-    }
-    case Tie::Player:
-        break;
-    }
-    const Kite::FileWriteResult written = WriteRecord(name, s.record.value);
-    if (!written.IsDone()) {
-        s.record.save = Save::Failing;
-        NoteWriteFailure(PlayerPath(name), written);
-        return false;
-    }
-    // A player made current by a save is listed (the start's save leaves
-    // the list to the menu, which adds that player).
-    if (s.record.tie == Tie::Nobody && mCall != Call::Load) {
-        MakeCurrent(s.record.value, name, Save::Written);
-        if (!IsIn(s.list.names, name)) {
-            s.list.names.insert(s.list.names.begin(), name);
-            ListChanged();
+    // A blank record's save is refused: the list's reading goes first, so
+    // that the refusal is of the record current when the save ends.
+    if ((s.tie == Tie::StandIn || s.tie == Tie::Gone) && s.list.save != Save::Written)
+        SaveListFile();
+    if (Held* current = Current())
+        SaveHeld(*current);
+    else if (s.blankSave == Save::Written)
+        s.blankSave = Save::Waits;
+    SaveWaiting();
+    const Held* current = Current();
+    return (current != nullptr ? current->save : s.blankSave) == Save::Written &&
+           std::all_of(s.records.begin(), s.records.end(),
+                       [](const auto& r) { return r.second.save == Save::Written; });
+}
+
+void ProfileManager::SaveWaiting()
+{
+    State& s = mState;
+    for (auto& entry : s.records)
+        if (entry.second.save != Save::Written)
+            SaveHeld(entry.second);
+    if (s.blankSave != Save::Written)
+        SaveBlank();
+    if (s.list.save != Save::Written)
+        SaveListFile();
+}
+
+bool ProfileManager::LoadList()
+{
+    Begin(Call::Load);
+    State& s = mState;
+    const bool choosing = s.choosing;
+    // What could not be written stays the truth in memory until it is.
+    SaveWaiting();
+    const Read& read = ReadList();
+    if (read.state == RecordFileState::Unreadable) {
+        NoteReadProblem(ListPath(), read.reason);
+        // A list never read stands in from the player files, the one written
+        // last first: made by the start and its Retry, and waiting to be
+        // written.
+        if (!s.list.file && (choosing || s.list.names.empty())) {
+            s.list.names.clear();
+            AddPlayersFromFiles(s.list.names, true);
+            if (!s.list.names.empty())
+                ListChanged();
         }
+        ListHeld();
+        ChooseCurrent(true);
+    } else {
+        AdoptList(read);
     }
-    s.record.save = Save::Written;
-    return true;
+    // The player the list file names first, when the start cannot go on with
+    // them, is told of until they are current again.
+    const auto first = std::find_if(read.names.begin(), read.names.end(), IsPlayerName);
+    const RecordFileState there = first != read.names.end() ? ReadPlayer(*first).state : RecordFileState::Loaded;
+    if (choosing && IsGone(there) && !IsCurrent(*first))
+        mPassedOver = {FileProblem::NotRead, PlayerPath(*first),
+                       there == RecordFileState::Missing ? "it is not there" : "it is damaged"};
+    else if (SameNameIgnoringCase(mPassedOver.path, PlayerPath(CurrentPlayer())))
+        mPassedOver = FileProblem();
+    const bool listed = !s.list.names.empty();
+    if (!listed && read.state != RecordFileState::Loaded)
+        return false;  // nothing to go on (as on a first start): nothing is written
+    if (Held* current = Current())
+        SaveHeld(*current);
+    SaveWaiting();
+    if (mReadProblems.empty())
+        EndChoosing();
+    return listed;
+}
+
+bool ProfileManager::LoadFirstRecord()
+{
+    Begin(Call::Reads);
+    ChooseCurrent(false);
+    if (Held* current = Current())
+        SaveHeld(*current);
+    SaveWaiting();
+    return !mState.list.names.empty();
+}
+
+void ProfileManager::GoOn()
+{
+    Begin(Call::Reads);
+    SaveWaiting();
 }
 
 bool ProfileManager::SaveList()
@@ -463,31 +570,29 @@ bool ProfileManager::SaveCurrent()
     return SaveRecord();
 }
 
-bool ProfileManager::SaveRecord()
-{
-    State& s = mState;
-    // A blank record's save is refused: the list's reading goes first, so
-    // that the refusal is of the record current when the save ends.
-    if ((s.record.tie == Tie::StandIn || s.record.tie == Tie::Gone) && s.list.save != Save::Written)
-        WriteList();
-    if (s.record.save == Save::Written)
-        s.record.save = Save::Waits;
-    SaveWaiting();
-    return s.record.save == Save::Written &&
-           std::all_of(s.held.begin(), s.held.end(), [](const auto& h) { return h.second.save == Save::Written; });
-}
-
 bool ProfileManager::SaveUnsaved()
 {
     Begin(Call::Saves);
     SaveWaiting();
+    if (mState.list.save == Save::Written && mState.list.file)
+        SaveListFile();
     return !IsSaveFailing();
 }
 
 ProfileManager::AddResult ProfileManager::AddUser(const std::string& typed)
 {
     Begin(Call::Reads);
-    const std::string name = PlayerNameOf(typed);
+    const AddResult added = Add(PlayerNameOf(typed));
+    // What a refused call read and must write (a list another program
+    // changed) is written all the same; a failed one tries again at the next
+    // save.
+    if (added != AddResult::Added && added != AddResult::NotWritten)
+        SaveWaiting();
+    return added;
+}
+
+ProfileManager::AddResult ProfileManager::Add(const std::string& name)
+{
     State& s = mState;
     if (!IsPlayerName(name))
         return AddResult::BadName;
@@ -508,27 +613,23 @@ ProfileManager::AddResult ProfileManager::AddUser(const std::string& typed)
     if (there != RecordFileState::Loaded) {
         ProfileRecord blank;
         blank.SetName(name);
-        Save save = Save::Written;
-        Write(name, blank, save);
-        if (save == Save::Failing)
-            return AddResult::NotWritten;
-        MakeCurrent(blank, name, save);
+        Held& held = s.records[FoldCase(name)] = {name, blank, blank, Save::Waits};
+        SaveHeld(held);
+        MakeCurrent(held, name);
     }
-    // A record put back over a gone file that could not be written, or a
-    // list that could not be: the player is not added after all, and leaves
-    // no file of theirs behind.
-    if (s.record.save != Save::Failing) {
+    // A record that could not be written (a new one, or one put back over a
+    // gone file), or a list that could not be: the player is not added after
+    // all, and leaves no file of theirs behind.
+    if (Current()->save != Save::Failing) {
         s.list.names.push_back(name);
         ListChanged();
         // A list file still Unread is tried now, so that a failure is told.
-        if (WriteList() || !s.list.file)
+        if (SaveListFile() || !s.list.file)
             return AddResult::Added;
     }
     mState = before;
-    if (made) {
-        mFiles->Delete(PlayerPath(name), mWait);
-        mReads.erase(FoldCase(PlayerPath(name)));
-    }
+    if (made)
+        DeleteFile(PlayerPath(name));
     return AddResult::NotWritten;
 }
 
@@ -543,8 +644,7 @@ bool ProfileManager::SelectUser(const std::string& name)
     // The current player loads nothing, nor does the player whose record is
     // in memory (one just added): the record is their file, or newer than
     // it. A blank stand-in reads the file now.
-    const bool current = s.record.tie == Tie::Player && SameNameIgnoringCase(s.record.owner, spelled);
-    if (!current && LoadRecordOf(spelled) != RecordFileState::Loaded)
+    if (!(IsCurrent(spelled) && Current() != nullptr) && LoadRecordOf(spelled) != RecordFileState::Loaded)
         return false;
     if (!SameNameIgnoringCase(s.list.names.front(), spelled)) {
         Erase(s.list.names, spelled);
@@ -554,61 +654,42 @@ bool ProfileManager::SelectUser(const std::string& name)
     return true;
 }
 
-void ProfileManager::Unlist(const std::string& name)
-{
-    State& s = mState;
-    Erase(s.list.names, name);
-    s.held.erase(FoldCase(name));
-    ListChanged();
-    if (s.record.tie != Tie::Nobody && SameNameIgnoringCase(s.record.owner, name)) {
-        // Nothing of the deleted player's stays in memory, not even the name
-        // the menu shows.
-        s.record.value = ProfileRecord();
-        s.record.value.SetName("");
-        s.record.tie = Tie::Gone;
-        s.record.save = Save::Written;
-    }
-    // The next listed player whose record loads follows a current one.
-    if (!s.list.names.empty() && !SameNameIgnoringCase(CurrentPlayer(), s.list.names.front()))
-        ChooseCurrent(false);
-}
-
 bool ProfileManager::DeleteUser(const std::string& name)
 {
     Begin(Call::Reads);
     mDeleteProblem = {FileProblem::NotDeleted, "", ""};
+    const bool deleted = Delete(name);
+    // The player is gone with the file, the next one current and first; a
+    // list that cannot be written now is Failing, tried again at every
+    // save. A refused DELETE writes what it read and must write all the same.
+    SaveWaiting();
+    return deleted;
+}
+
+bool ProfileManager::Delete(const std::string& name)
+{
     if (name.size() > std::size_t(ProfileRecord::kNameLength) || !IsIn(mState.list.names, name) || !ReadListAgain() ||
         !IsIn(mState.list.names, name))
         return false;
     // One file, one player, whatever spelling the list file has.
     const std::string spelled = *Find(mState.list.names, name);
     const std::string path = PlayerPath(spelled);
-    const Kite::FileWriteResult deleted = mFiles->Delete(path, mWait);
+    const Kite::FileWriteResult deleted = DeleteFile(path);
     if (!deleted.IsDone()) {
         mDeleteProblem.path = path;
         mDeleteProblem.reason = deleted.status == Kite::FileWriteStatus::Missing ? std::string("it is not there")
                                                                                  : Kite::DescribeWriteFailure(deleted);
         return false;
     }
-    mReads[FoldCase(path)] = Read();
     Unlist(spelled);
-    // The player is gone with the file, the next one current and first; a
-    // list that cannot be written now is Failing, tried again at every
-    // save.
-    SaveWaiting();
     return true;
-}
-
-void ProfileManager::GoOn()
-{
-    Begin(Call::Reads);
 }
 
 bool ProfileManager::RemoveUser(const std::string& name)
 {
     Begin(Call::Reads);
     const auto listed = Find(mState.list.names, name);
-    if (listed == mState.list.names.end() || HoldsRecordOf(name))
+    if (listed == mState.list.names.end() || HeldOf(name) != nullptr)
         return false;
     const std::string spelled = *listed;
     if (!IsGone(FileOf(spelled)))

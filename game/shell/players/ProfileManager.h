@@ -1,76 +1,76 @@
 // The player profiles: the ordered list of player names kept in
-// "data\profile.dat" and the progress record of the current player, kept in
-// that player's ".pf" file. The application owns one manager for the whole
-// run; the screens read the record by copy, hand it back by copy and ask for
-// it to be saved. Main thread only; nothing here touches a window.
+// "data\profile.dat" (PlayerNames.h) and the progress record of each player,
+// kept in that player's ".pf" file. The application owns one manager for the
+// whole run; the screens read the current player's record by copy, hand it
+// back by copy and ask for it to be saved. Main thread only; nothing here
+// touches a window. Two names are one player when they are one file
+// (SameNameIgnoringCase); a name no player can have names no file.
 //
-// "data\profile.dat", little-endian, no header:
-//   0       int32    count of names
-//   4 + 7i  char[7]  name i, zero-padded (a 7-character name has no zero)
+// Files. Every write goes through a temporary file that replaces the old one
+// only once it is complete. A public call reads each file at most once, does
+// not try again a file it could not read or write, and its reads, writes and
+// deletes share one HeldFileWait. A read finds:
+//   Loaded      a record, or a whole list               the game takes it
+//   Missing     not there                               a player is gone; a
+//                                                       list is rebuilt (4.)
+//   Damaged     a player file under 36 bytes; a list    a player is gone; a
+//               cut short, with a negative count or     list keeps its names
+//               naming over kMaxListNames players       before the damage (2.)
+//   Unreadable  there, but held by another program,     never dropped, deleted,
+//               access denied, a folder in its place    rebuilt or written over;
+//                                                       told (ReadProblems)
 //
-// Two names are one player when they are one file (SameNameIgnoringCase),
-// the one rule every call compares names by. Every write goes through a
-// temporary file that replaces the old one only once it is complete; a call
-// reads each file at most once, and its reads, writes and deletes share one
-// HeldFileWait.
+// What the run saw. The manager holds every player record it read or wrote in
+// this run, each with what its file held when the run last took the record
+// from it or wrote it there, and the list file as it last read or wrote it
+// (the list is Unread until then). A record is written over its file only
+// when the file still holds what the run saw, when the file is gone (the
+// record is put back), or when this run changed the record since. Where
+// another program wrote the file since, a record the run did not change
+// gives way to the file's; a record the run changed is not written by the
+// save that finds it (FileProblem::Changed, the player is told) but by the
+// next one, the run having seen that file now.
 //
-//   a read finds  when                                   the game
-//   Loaded        a record, or a whole list              takes it
-//   Missing       not there, or a name that is no        a player is gone; a
-//                 player's (IsPlayerName): never opened  list is rebuilt (4.)
-//   Damaged       a player file under 36 bytes; a list   a player is gone; a
-//                 cut short, with a negative count or    list keeps its names
-//                 naming over kMaxListNames players      before the damage (2.)
-//   Unreadable    there, but held by another program,    never drops, deletes,
-//                 access denied, a folder in its place   rebuilds or writes
-//                                                        over it; ReadProblems
-// A file is Unread until this run reads it (not Unreadable) or writes it.
-//
-// The reading of the list file (every LoadList, list save, NEW and DELETE):
+// Reading the list file (every LoadList, list save, NEW, DELETE and exit):
 //   1. the file's names, each file once, only names a player can have;
 //   2. Damaged: the players who are there (a file Loaded or Unreadable, or a
 //      record the run holds); whole: gone players in front of the first
 //      whose record loads are dropped;
-//   3. once a LoadList chose, the list in memory keeps its order and the
-//      names this run added; players another program added, or who are
-//      there again, come behind; a name another program took off stays
-//      while that player is there;
+//   3. once the start chose, the list in memory keeps its order and its
+//      names; players another program added come behind; a name the file
+//      lacks stays unless the file the run saw last had it and that player is
+//      gone now;
 //   4. Missing, Damaged, or nobody kept at the start: the players whose
 //      files are there, a-z, up to kMaxPlayers in all;
-//   5. every record the run holds (HoldsRecordOf) whose file is gone is put
-//      back and its player listed; where it cannot be, it is Failing.
-// Only the start's LoadList and its Retry (no LoadList read every file it
-// needed yet, and no other call came) choose who is current: the first player
-// kept whose record loads, put first. Later readings keep the current player,
-// first. Who is current changes otherwise only by the player's calls (AddUser
-// with SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord), and
-// a StandIn ends with its player. While the list file is Unread the list
-// stands in from the player files (the one written last first, then a-z);
-// while it cannot be read, NEW (but a first player's) and DELETE are NotRead.
+//   5. every record the run holds whose file is gone is put back and its
+//      player listed; where it cannot be, it is Failing.
+// The start (LoadList until it read every file it needed, and LoadList again
+// for the start's read box's Retry) chooses who is current: the first player
+// kept whose record loads, put first. GoOn (that box's Cancel) or any other
+// call ends the choosing; later readings keep the current player, first. Who
+// is current changes otherwise only by the player's calls (AddUser with
+// SelectUser, SelectUser, DeleteUser, RemoveUser, LoadFirstRecord), and a
+// StandIn ends with its player. While the list file is Unread the list stands
+// in from the player files (the one written last first, then a-z) and waits
+// to be written; while it cannot be read NEW (but a first player's) and
+// DELETE are NotRead.
 //
-// The list, the record and the other records the run holds each have one
-// Save: Written (the file holds it), Waits (the file lacks it) or Failing
-// (its last save failed or was refused: IsSaveFailing, SaveProblem). Every
-// save and every LoadList writes what Waits or Fails. The list Waits when it
-// holds a name the file lacks, after this run's own change, and, once the
-// game went on (a call other than LoadList), when the file names another
-// player first; gone players dropped from a whole file wait. A list written
-// names the current player and at most kMaxListNames: names without a file
-// give way first.
-//
-//   the record (Tie)  SaveCurrent                          a reading
-//   Nobody            written under its name where no      -
-//                     player file lies (then listed, but
-//                     by a LoadList); else refused
-//   Player            written to that player's file        keeps it, put back
-//   StandIn           refused (blank; their file Unread)   a gone file ends it
-//   Gone              refused (the player was deleted)     -
+// Saving. The list and each record the run holds have one Save: Written (the
+// file holds it), Waits (the file lacks it) or Failing (its last save failed
+// or was refused: IsSaveFailing, SaveProblem). Every call but SelectUser and
+// RemoveUser writes what Waits or Fails, also when it is refused. The list
+// Waits when it holds a name the file lacks, after this run's own change, and,
+// once the start chose, when the file names another player first. A list
+// written names the current player and at most kMaxListNames: names without a
+// file give way first. What SaveCurrent does with the record in memory
+// depends on whose it is (Tie).
 #pragma once
 
 #include "core/FileRead.h"
 #include "game/play/ProfileRecord.h"
 #include "game/shell/players/FileProblem.h"
 #include "game/shell/players/PlayerFolder.h"
+#include "game/shell/players/PlayerNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,12 +90,10 @@ public:
     // with may hold seven: the current player beside six others that another
     // copy of the game listed, or that this run adds back (step 5 above).
     static constexpr int kMaxPlayers = 6;
-    // The most names a list file may hold; more make it damaged past them.
-    static constexpr int kMaxListNames = 64;
 
     enum class AddResult {
         Added,       // the new player's record is in memory and the name listed
-        BadName,     // not a name a player can have (IsPlayerName)
+        BadName,     // not a name a player can have (IsPlayerName), once trimmed
         Listed,      // a listed name is the same player (SameNameIgnoringCase)
         Full,        // kMaxPlayers are listed (a list file read in the call may have filled it)
         NotRead,     // a file it needs is Unreadable (ReadProblems): the list while another
@@ -110,33 +108,41 @@ public:
     ProfileManager(const std::string& folder, PlayerFolder& files);
 
     // The main menu's load: writes what waits, reads the list (see above) and
-    // the current player's record, puts the current player first and saves
+    // the current player's record, puts the current player first and writes
     // that record back. With no list file and no player file nothing is
     // written (a first start). True when someone is listed.
     bool LoadList();
-    // Makes the first listed player whose record loads current and saves
-    // that record; true when someone is listed. The user manager's, after a
-    // deletion.
+    // Makes the first listed player whose record loads current and writes
+    // that record back; true when someone is listed. The user manager's,
+    // after a deletion.
     bool LoadFirstRecord();
+    // The player answered the start's read box with Cancel, going on with
+    // the player it named: the choosing ends (later readings keep that
+    // player), and what waits is written.
+    void GoOn();
     // Writes what waits; true when the list is Written. False when it could
-    // not be written or is held back (a list file Unread that cannot be
-    // read): the previous file stays, and IsSaveFailing and SaveProblem tell.
+    // not be written or is held back (the list file Unread and unreadable):
+    // the previous file stays, and IsSaveFailing and SaveProblem tell.
     bool SaveList();
     // Writes the record to the current player's file, and what else waits.
     // False when a record is not written: refused (a stand-in, a gone
-    // player's record, a default record where a player file lies) or failed;
-    // the record in memory stays (IsSaveFailing, SaveProblem).
+    // player's record, a default record where a player file lies, a file
+    // another program changed since the run saw it) or failed; the record in
+    // memory stays (IsSaveFailing, SaveProblem).
     bool SaveCurrent();
-    // Writes what waits. True when nothing waits or fails any more.
+    // The exit's save: writes what waits, and reads the list file again to
+    // write it where it names another player first or lacks the run's names,
+    // so that the last copy of the game to quit decides the next start. True
+    // when nothing waits or fails any more.
     bool SaveUnsaved();
     // A new player named PlayerNameOf(typed): the record of the file of that
-    // name when it loads, or
-    // the one this run holds (a player who fell off the list gets their
-    // progress back); else a default record is written there, never over an
-    // Unreadable file (NotRead). That record is then in memory, the name
-    // appended and the list saved; the caller selects the new player next.
-    // On any other result the list and the record are as before (a list file
-    // read first is taken), and a file the call made is deleted again.
+    // name when it loads, or the one this run holds (a player who fell off
+    // the list gets their progress back); else a default record is written
+    // there, never over an Unreadable file (NotRead). That record is then in
+    // memory, the name appended and the list saved; the caller selects the
+    // new player next. On any other result the list and the record are as
+    // before (a list file read first is taken), and a file the call made is
+    // deleted again.
     AddResult AddUser(const std::string& typed);
     // Makes a listed player current: loads their file (or the record this
     // run holds) and moves the name to the front; the list then Waits. The
@@ -158,13 +164,10 @@ public:
     // changing nothing, for an unknown name, a player whose record this run
     // holds, or a file Loaded or Unreadable (ReadProblems).
     bool RemoveUser(const std::string& name);
-    // The player answered the start's read box with Cancel, going on with
-    // the player it named: the start's choosing ends, and later readings keep
-    // that player. Only LoadList again (the box's Retry) before it chooses.
-    void GoOn();
 
+    // The number of listed players, which the user manager holds to six.
     int GetUserCount() const { return int(mState.list.names.size()); }
-    // Empties the list in memory; the record stays its player's.
+    // For the tests: empties the list in memory; the record stays its player's.
     void ClearList() { mState.list.names.clear(); }
     // The names in list order; the first one is the current player (but
     // between AddUser and SelectUser).
@@ -175,8 +178,8 @@ public:
     std::string CurrentPlayer() const;
 
     // A copy of the current record.
-    ProfileRecord GetRecord() const { return mState.record.value; }
-    // Replaces the record in memory; written by the next save.
+    ProfileRecord GetRecord() const;
+    // Replaces the record in memory; a change is written by the next save.
     void SetRecord(const ProfileRecord& record);
 
     // The files that the last call (but for SaveList, SaveCurrent and
@@ -193,45 +196,29 @@ public:
     // The player the list file names first when the start could not go on
     // with them, their file missing or damaged (kind NotRead, their file, why:
     // "it is not there", "it is damaged"); the game goes on with the player
-    // CurrentPlayer() names. An empty path when the start went on with them;
-    // set by the start's LoadList and its Retry only.
+    // CurrentPlayer() names. Set by the start and its Retry, and kept until
+    // that player is current again; an empty path when the start went on
+    // with them.
     const FileProblem& PassedOver() const { return mPassedOver; }
     // The current player's file is Unread (it could not be read): the record
     // in memory is a blank stand-in under their name, never written.
-    bool IsCurrentUnread() const { return mState.record.tie == Tie::StandIn; }
-
-    // Whether name can be a player's, as Windows names files: 1 to 7 of the
-    // characters the name entry takes (A-Z, a-z, 0-9, space, "!"), and not
-    // a device (the part before the first dot, with trailing spaces and dots
-    // removed, is none of CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,
-    // CONOUT$ in any case).
-    static bool IsPlayerName(const std::string& name);
-    // The name NEW takes for what the player typed: without its leading and
-    // trailing spaces, which no player can see on a line or a sign.
-    static std::string PlayerNameOf(const std::string& typed);
-    // The bytes of "profile.dat" for a list of names.
-    static std::vector<std::uint8_t> EncodeList(const std::vector<std::string>& names);
+    bool IsCurrentUnread() const { return mState.tie == Tie::StandIn; }
 
 private:
-    // Where the list, the record or another player's record stands against
-    // its file, as the score table's IsUnsaved tells Failing.
+    // Where the list or a record stands against its file, as the score
+    // table's IsUnsaved tells Failing.
     enum class Save {
         Written,  // the file holds it
         Waits,    // the file lacks it: the next save of any kind writes it
         Failing   // its last save failed or was refused (IsSaveFailing); every save tries again
     };
-    // Whose the record in memory is.
+    // Whose the record in memory is, and what SaveCurrent does with it.
     enum class Tie {
-        Nobody,   // no player's: the default record before anyone is listed
-        Player,   // the current player's, read or made in this run
-        StandIn,  // blank, for a current player whose file is Unread
-        Gone      // the current player was deleted
-    };
-    // How far the run is from its start: only Choosing lets LoadList choose.
-    enum class Start {
-        Choosing,  // no LoadList read every file it needed yet, and no other call came
-        Chosen,    // a LoadList did: later ones keep the current player
-        WentOn     // a call other than LoadList came: the current player goes first on the file
+        Nobody,   // the default record before anyone is listed: written under its name where no player
+                  // file lies, that player then listed and current; else refused
+        Player,   // the current player's, one the run holds: written to their file (and put back)
+        StandIn,  // blank, for a current player whose file is Unread: refused; their file gone ends it
+        Gone      // the current player was deleted: refused
     };
 
     // One read of a file: the list file's names, or a player's record.
@@ -242,113 +229,127 @@ private:
         std::vector<std::string> names;                    // the list's, before any damage
         ProfileRecord record;                              // a player's, Loaded only
     };
+    // A player's record the run holds.
     struct Held
     {
-        std::string name;
-        ProfileRecord record;
+        std::string name;  // as the list spells it
+        ProfileRecord value;
+        ProfileRecord seen;  // what the file held when the run last took or wrote it
         Save save = Save::Written;
     };
 
     struct State
     {
         // The list: its names (the first the current player's but between
-        // AddUser and SelectUser), its file as this run last read or wrote
-        // it (none while Unread), and whether it waits to be written.
+        // AddUser and SelectUser), its file as this run last read or wrote it
+        // (none while Unread), and whether it waits to be written.
         struct List
         {
             std::vector<std::string> names;
             std::optional<Read> file;
             Save save = Save::Written;
         } list;
-        // The record: whose, and whether it waits to be written.
-        struct Record
-        {
-            ProfileRecord value;
-            Tie tie = Tie::Nobody;
-            std::string owner;         // the player it belongs to (not Nobody)
-            std::string unreadReason;  // StandIn: why the owner's file is Unread
-            Save save = Save::Written;
-        } record;
-        Start start = Start::Choosing;
-        // The records this run holds of players who are not current, by
-        // FoldCase: the last it read or wrote of each.
-        std::map<std::string, Held> held;
+        // Every player record the run read or wrote, by FoldCase of the name.
+        std::map<std::string, Held> records;
+        Tie tie = Tie::Nobody;
+        std::string current;  // Player, StandIn, Gone: the player's name
+        ProfileRecord blank;  // the record in memory but for a Player
+        Save blankSave = Save::Written;
+        std::string unreadReason;  // StandIn: why their file is Unread
+        bool choosing = true;      // the start has not chosen yet
     };
 
     // A public call starts afresh: no reads, a full wait, and (but for a
-    // save) no read problems. Any call but LoadList is the game going on.
+    // save) no read problems. Any call but LoadList ends the choosing.
     enum class Call {
         Load,
         Reads,
         Saves
     };
     void Begin(Call call);
+    // The start chose, or the game went on without it: from now on readings
+    // keep the current player, first.
+    void EndChoosing();
 
+    // ---- The files of one call (ProfileManagerFiles.cpp) ----
     std::string ListPath() const { return mFolder + "profile.dat"; }
     std::string PlayerPath(const std::string& name) const { return PlayerFilePath(mFolder, name); }
-
-    // The text with a-z made A-Z: Windows tells file names apart so, and two
-    // spellings of one name are one file.
-    static std::string FoldCase(const std::string& text);
-    // The names of a list file's bytes, and whether they are damaged.
-    static Read ParseList(const std::vector<std::uint8_t>& bytes);
     // What a read of the file at path (key: FoldCase of it) finds.
     Read Parse(const std::string& key, const std::vector<std::uint8_t>& bytes) const;
-    // The reads of this call, each file read once; a name that can be no
-    // player's (one a damaged list holds) names no file and is never opened.
+    // Each file is read once a call; a name that can be no player's (one a
+    // damaged list holds) names no file and is never opened.
     const Read& ReadFile(const std::string& path, bool opens);
     const Read& ReadList() { return ReadFile(ListPath(), true); }
     const Read& ReadPlayer(const std::string& name) { return ReadFile(PlayerPath(name), IsPlayerName(name)); }
-    // Writes that keep those reads true. A file that could not be read or
-    // written in this call is not tried again in it; a name that is no
-    // player's is never opened.
+    // Writes and a delete that keep those reads true. A file that could not
+    // be read or written in this call fails at once; a failure is noted for
+    // NoteWriteFailure.
     Kite::FileWriteResult WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
     Kite::FileWriteResult WriteRecord(const std::string& name, const ProfileRecord& record);
+    Kite::FileWriteResult DeleteFile(const std::string& path);
+    void NoteReadProblem(const std::string& path, const std::string& reason);
+    // The save problem: why this call could not write path.
+    void NoteWriteFailure(const std::string& path);
+    // The save of the record in memory is refused (Failing); false.
+    bool Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
 
-    // Whether the run holds name's record: the current player's or a held one.
-    bool HoldsRecordOf(const std::string& name) const;
-    // The list in memory changed: it waits to be written (unless it fails).
-    void ListChanged();
-    // Makes name's record the one in memory: the current or a held one not
-    // Written, the file when it loads, or a held one (put back over a gone
+    // ---- The records ----
+    // The current player's record; none but for a Player.
+    Held* Current();
+    const Held* Current() const;
+    // Whether name is the current player (also a stand-in's).
+    bool IsCurrent(const std::string& name) const;
+    Held* HeldOf(const std::string& name);
+    // name's record, held from now on, is the one in memory.
+    void MakeCurrent(Held& held, const std::string& name);
+    // Makes name's record the one in memory: one the run changed, else the
+    // file's when it loads, else one the run holds (put back over a gone
     // file). Else the record stays as it was.
     RecordFileState LoadRecordOf(const std::string& name);
-    // The record of name in memory from now on; the one it replaces is held.
-    void MakeCurrent(const ProfileRecord& record, const std::string& name, Save save);
-    // Writes name's record; save becomes Written, or Failing (noted).
-    void Write(const std::string& name, const ProfileRecord& record, Save& save);
-    // Every record the run holds is put back where its file is gone or
-    // damaged, and its player listed.
-    void ListHeld();
     // What a reading finds of name's file, without loading it: Loaded also
     // when the run holds their record; Unreadable is noted.
     RecordFileState FileOf(const std::string& name);
-    // Keeps the chosen player current where listed (when keep), or walks the
-    // list from the front until a player loads and moves them to the front.
-    void ChooseCurrent(bool keep);
+
+    // ---- The list ----
+    // The list in memory changed: it waits to be written (unless it fails).
+    void ListChanged();
     // Appends the players whose files are there and unlisted, a-z (the one
     // written last first, when newestFirst), up to kMaxPlayers names.
     void AddPlayersFromFiles(std::vector<std::string>& names, bool newestFirst);
-    // The list file's reading (steps 1 to 5 above) becomes the list.
+    // Steps 1 to 4 of the reading of the list file, with the first player in
+    // memory kept first once the start chose.
+    std::vector<std::string> NamesKept(const Read& read);
+    // Every record the run holds is put back where its file is gone, and
+    // its player listed (step 5).
+    void ListHeld();
+    // Keeps the current player current where listed (when keep, once the
+    // start chose), or walks the list from the front until a player loads
+    // and moves them to the front.
+    void ChooseCurrent(bool keep);
+    // The list file's reading becomes the list, and whether it waits.
     void AdoptList(const Read& read);
     // The list file is read and adopted. False while it is Unread and cannot
     // be read (noted).
     bool ReadListAgain();
-    // Writes what waits: held records, the current record, the list.
-    void SaveWaiting();
-    bool WriteList();
-    bool WriteCurrent();
-    // Saves the current record after a load, unless there is nothing new to
-    // write (a stand-in, or its file could not be read in this call).
-    void WriteBack();
-    // SaveCurrent within a call.
-    bool SaveRecord();
     // Takes name off the list; the record of that player is Gone, and the
     // first listed player whose record loads is current.
     void Unlist(const std::string& name);
-    void Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
-    void NoteReadProblem(const std::string& path, const std::string& reason);
-    void NoteWriteFailure(const std::string& path, const Kite::FileWriteResult& result);
+
+    // ---- The saves: each writes by the rules of what the run saw ----
+    // One record to its file; true when the file holds it now.
+    bool SaveHeld(Held& held);
+    // The record in memory that is no player's (Nobody, StandIn, Gone).
+    bool SaveBlank();
+    // The list file, read and adopted first, written when the list waits.
+    bool SaveListFile();
+    // SaveCurrent within a call.
+    bool SaveRecord();
+    // Everything that waits or fails: the records, then the list.
+    void SaveWaiting();
+
+    // ---- The calls that change the list ----
+    AddResult Add(const std::string& name);
+    bool Delete(const std::string& name);
 
     std::string mFolder;
     std::unique_ptr<PlayerFolder> mOwnFiles;
@@ -363,12 +364,7 @@ private:
     Call mCall = Call::Reads;
     Kite::HeldFileWait mWait;
     std::map<std::string, Read> mReads;
-    std::map<std::string, std::string> mBlocked;  // why it could not be read or written
+    std::map<std::string, FileProblem> mBlocked;  // why it could not be read or written
 };
-
-// Whether two names are one player's file: equal when the letters a-z are
-// taken without their case; any other character must match exactly. Every
-// comparison of two player names goes through it.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace Garden

@@ -37,7 +37,7 @@ TEST(Evidence, DISABLED_FailsWithTheGameRunning)
     fs::create_directories(dir + "\\data");
     Garden::ProfileRecord player;
     ASSERT_TRUE(player.Save(dir + "\\data\\Player.pf"));
-    const std::vector<uint8_t> list = Garden::ProfileManager::EncodeList({"Player"});
+    const std::vector<uint8_t> list = Garden::EncodeList({"Player"});
     std::ofstream(dir + "\\data\\profile.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
     // Held without sharing: the menu cannot read it and says so in a box.
