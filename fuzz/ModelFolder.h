@@ -328,14 +328,19 @@ public:
         Run& run = mRuns[Acting()];
         run.changed.insert(Key(name));
         run.floor[Key(name)] = money;
+        run.progress[Key(name)] = {money, mContent.clock + 1};
     }
-    // The least money the acting copy's record of name may hold: what it last
-    // won, wrote, or read of the file under a record it had not changed.
-    std::optional<std::int32_t> Floor(const std::string& name) const
+    // The money the acting copy last won or wrote for name, while no other
+    // writer touched their file since: the copy's own progress, which its
+    // record of them never goes back from. None where another writer came
+    // between (the copy may take their record, older or newer).
+    std::optional<std::int32_t> Progress(const std::string& name) const
     {
-        const auto& floor = mRuns[Acting()].floor;
-        const auto it = floor.find(Key(name));
-        return it != floor.end() ? std::optional<std::int32_t>(it->second) : std::nullopt;
+        const auto& progress = mRuns[Acting()].progress;
+        const auto it = progress.find(Key(name));
+        if (it == progress.end() || TouchedSince(name + ".pf", it->second.second))
+            return std::nullopt;
+        return it->second.first;
     }
     // The last record the acting copy wrote to each player's file in this
     // run where it wrote one the file did not hold, or took since from that
@@ -444,8 +449,10 @@ public:
             run.sighted.erase(Key(name));
             run.met.erase(Key(name));
             run.changed.erase(Key(name));
-            if (const auto money = MoneyOf(bytes))
+            if (const auto money = MoneyOf(bytes)) {
                 run.floor[Key(name)] = *money;
+                run.progress[Key(name)] = {*money, mContent.clock + 1};
+            }
         }
         Hold(leaf, bytes);
         if (list) {
@@ -477,6 +484,8 @@ public:
             if (!made)
                 Keep(ListEvent::Deleted, {mDeleting}, std::string());
         }
+        if (TracingAccesses())
+            std::fprintf(stderr, "      delete %s: %d\n", Printable(leaf).c_str(), int(result.status));
         return result;
     }
 
@@ -549,7 +558,12 @@ private:
         std::map<std::string, std::shared_ptr<const Bytes>> seen, sighted;
         std::set<std::string> changed;  // records the copy won since it last wrote their file
         std::set<std::string> met;      // this call found their file changed under such a record
+        // By Key of the player's name: the least money the copy's record of
+        // them may hold (what it last won, wrote, or read of the file under a
+        // record it had not changed), and what it last won or wrote, with the
+        // folder's clock a change by another writer would stand at from then.
         std::map<std::string, std::int32_t> floor;
+        std::map<std::string, std::pair<std::int32_t, std::uint64_t>> progress;
         // By Key of the leaf: the folder's clock when another writer last
         // changed it; kept across the copy's restarts.
         std::map<std::string, std::uint64_t> touched;
@@ -633,6 +647,7 @@ private:
         run.changed.erase(player);
         run.met.erase(player);
         run.floor.erase(player);
+        run.progress.erase(player);
     }
 
     // The leaf of a path in the player folder. Any other path, a device's

@@ -33,8 +33,8 @@ enum class Rule {
     Count,         // a list written holds at most 64 names: six, or as many as starts kept, and the current player
     Restart,       // a start goes on with the player current when a copy last wrote the list
     StandIn,       // a start without the list goes on with the player whose file was written last
-    Held,          // no won or taken money goes back; an exit that answered true left every record the run
-                   // saved in its file, listed
+    Held,          // no money the copy won or wrote goes back while no other writer came between; an exit
+                   // that answered true left every record the run saved in its file, listed
     ChangedFile,   // no record is written over a player file another writer changed since the copy last saw
                    // it; a save that meets one is refused and told
     ListOnDisk,    // a save answering true, and a NEW or DELETE that read the list, left the list the copy

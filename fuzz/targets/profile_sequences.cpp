@@ -36,12 +36,12 @@
 //   nobody current, or when a blank stand-in's file is gone; a later menu's
 //   LoadList keeps the current player;
 // - delete-listed: a DELETE that answered false left the name listed only
-//   when the player's file is not there whole, readable and free to delete,
-//   or a file it needed could not be read;
+//   when the player's file was not there whole, readable and free to delete
+//   before and after it, or a file it needed could not be read;
 // - current-first: the current player is the first listed;
-// - held: the current player's record never goes back from what they won in
-//   this run, or what the copy took since from their file (but after their
-//   DELETE);
+// - held: the current player's record never goes back from what they won or
+//   the copy wrote for them in this run, while no other writer touched their
+//   file since (but after their DELETE);
 // - told: a save that fails or is refused is told (IsSaveFailing,
 //   SaveProblem), and so is every write that failed and would have changed
 //   its file (a failed write-back of what the file holds needs no telling);
@@ -75,9 +75,10 @@
 //   could not be read is written once it can be, and the exit writes the
 //   list where another program or copy put another player first. A SaveList
 //   with nothing waiting need not look at a list another writer changed
-//   since the copy last read or wrote it. A NEW or DELETE that read the list
-//   file left it so too, whatever it answered, where the file can be
-//   written.
+//   since the copy last read or wrote it, and a list file the copy read or
+//   wrote before that is held now or a folder is left as it is. A NEW or
+//   DELETE that read the list file left it so too, whatever it answered,
+//   where the file can be written.
 //
 // At each exit (SaveUnsaved) that answered true:
 // - held: every record the copy saved is in its player's file and, with the
@@ -358,13 +359,14 @@ private:
         case DELETE: {
             mFolder.BeginStep(ModelFolder::Step::Delete, name);
             const bool listed = Names(Manager().GetNames(), name) && name.size() <= 7;
+            const bool there = mFolder.Player(name) == PlayerFile::Loads;
             const bool deleted = Do([&](ProfileManager& pm) { return pm.DeleteUser(name); });
             if (mListReadInCall && ListFree())
                 CheckListOnDisk("DELETE", false);
             const ModelFolder::File* file = mFolder.Find(name + ".pf");
             if (deleted) {
                 Do([](ProfileManager& pm) { return pm.LoadFirstRecord(); });
-            } else if (listed && Names(Manager().GetNames(), name) && Manager().ReadProblems().empty() &&
+            } else if (listed && there && Names(Manager().GetNames(), name) && Manager().ReadProblems().empty() &&
                        mFolder.Player(name) == PlayerFile::Loads && file != nullptr && !file->shared) {
                 Broken(Rule::DeleteListed, "DELETE of the listed " + Shown(name) + " deleted nothing, its file there");
             }
@@ -402,9 +404,9 @@ private:
         if (!ModelFolder::SameFile(now, before) && !chosen && !retry && !standIn)
             Broken(Rule::CurrentStays, "the current player changed from " + Shown(before) + " to " + Shown(now) +
                                            " without the player's call");
-        const std::optional<std::int32_t> floor = mFolder.Floor(now);
-        if (!now.empty() && !after.IsCurrentUnread() && floor && after.GetRecord().money < *floor)
-            Broken(Rule::Held, Shown(now) + "'s record went back from " + std::to_string(*floor) + " to " +
+        const std::optional<std::int32_t> progress = mFolder.Progress(now);
+        if (!now.empty() && !after.IsCurrentUnread() && progress && after.GetRecord().money < *progress)
+            Broken(Rule::Held, Shown(now) + "'s record went back from " + std::to_string(*progress) + " to " +
                                    std::to_string(after.GetRecord().money));
         const std::vector<std::string>& names = after.GetNames();
         if (!now.empty() && !names.empty() && !ModelFolder::SameFile(names.front(), now))
@@ -666,7 +668,7 @@ private:
         if (mListReadInCall && ListFree())
             CheckListOnDisk("NEW", false);
         if (added == AddResult::Added)
-            Do([&](ProfileManager& pm) { return pm.SelectUser(ProfileManager::PlayerNameOf(typed)); });
+            Do([&](ProfileManager& pm) { return pm.SelectUser(Garden::PlayerNameOf(typed)); });
         return added;
     }
 
@@ -738,6 +740,12 @@ private:
         const ModelFolder::File* file = mFolder.Find(ModelFolder::kListFile);
         if (looked && c.listSeen && (file != nullptr ? file->written : 0) != c.listSeenAt)
             return;
+        // A list file the copy read or wrote before that another program
+        // holds now, or put a folder in place of, can be neither seen nor
+        // written: it is named at the next reading. One the copy never read
+        // is the stand-in's, which waits to be written.
+        if (c.listSeen && file != nullptr && (file->held || file->folder))
+            return;
         const std::vector<std::string>& names = Manager().GetNames();
         if (names.empty())
             return;
@@ -748,7 +756,7 @@ private:
         for (const std::string& name : names) {
             const PlayerFile there = mFolder.Player(name);
             const bool fileless = there == PlayerFile::Missing || there == PlayerFile::Damaged;
-            if (!Names(onFile, name) && !(onFile.size() >= std::size_t(ProfileManager::kMaxListNames) && fileless))
+            if (!Names(onFile, name) && !(onFile.size() >= std::size_t(Garden::kMaxListNames) && fileless))
                 Broken(Rule::ListOnDisk, words + ": it lacks " + Shown(name));
         }
         if (onFile.empty() || !ModelFolder::SameFile(onFile.front(), names.front()))
