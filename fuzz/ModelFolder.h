@@ -214,6 +214,16 @@ public:
         return x.Decode(a.data(), a.size()) && y.Decode(b.data(), b.size()) && x.Encode() == y.Encode();
     }
 
+    // Whether bytes are a blank record: a default one under some name.
+    static bool IsBlank(const Bytes& bytes)
+    {
+        Garden::ProfileRecord record, blank;
+        if (!record.Decode(bytes.data(), bytes.size()))
+            return false;
+        blank.SetName(record.GetName());
+        return record.Encode() == blank.Encode();
+    }
+
     // ---- The folder, as the events of the fuzzer change it ----
     const Content& Files() const { return mContent; }
     PlayerFile Player(const std::string& name) const { return PlayerIn(mContent, name); }
@@ -284,6 +294,7 @@ public:
         mStep = step;
         mDeleting = deleting;
         failedWrites = 0;
+        failedBlanks = 0;
         Operation();
     }
     // A call of the manager's begins: its own reads and wait.
@@ -306,6 +317,14 @@ public:
         for (const auto& sighted : run.sighted)
             run.seen[sighted.first] = sighted.second;
         run.sighted.clear();
+        // A record read of a player the copy held nothing of is the copy's
+        // only when that player is current now (a reading also looks at
+        // files it does not take).
+        const std::string current = currentPlayer ? Key(currentPlayer(Acting())) : std::string();
+        const auto looked = run.looked.find(current);
+        if (looked != run.looked.end() && run.changed.count(current) == 0)
+            run.mine[current] = {looked->second, *MoneyOf(*looked->second)};
+        run.looked.clear();
         const bool met = !run.met.empty();
         run.met.clear();
         return met;
@@ -327,7 +346,7 @@ public:
     {
         Run& run = mRuns[Acting()];
         run.changed.insert(Key(name));
-        run.floor[Key(name)] = money;
+        run.mine[Key(name)] = {nullptr, money};
         run.progress[Key(name)] = {money, mContent.clock + 1};
     }
     // The money the acting copy last won or wrote for name, while no other
@@ -356,7 +375,10 @@ public:
     // The players whose files the running call (or the last one) wrote, as
     // it spelled them.
     const std::vector<std::string>& WrittenPlayers() const { return mWrote; }
-    int failedWrites = 0;  // in this step, that would have changed the file
+    // Writes in this step that failed and would have changed the file, and
+    // those of them that were of a blank record.
+    int failedWrites = 0;
+    int failedBlanks = 0;
     // The current player of a copy's manager, asked as the list is written.
     std::function<std::string(int copy)> currentPlayer;
     // The acting copy's list events since the last call, in order.
@@ -417,6 +439,7 @@ public:
             file == nullptr || file->folder || (file->Data() != bytes && !SameRecord(file->Data(), bytes));
         if (refused) {
             failedWrites += news ? 1 : 0;
+            failedBlanks += news && IsBlank(bytes) ? 1 : 0;
             return result;
         }
         Run& run = mRuns[Acting()];
@@ -450,9 +473,10 @@ public:
             run.met.erase(Key(name));
             run.changed.erase(Key(name));
             if (const auto money = MoneyOf(bytes)) {
-                run.floor[Key(name)] = *money;
+                run.mine[Key(name)] = {Find(leaf)->bytes, *money};
                 run.progress[Key(name)] = {*money, mContent.clock + 1};
             }
+            run.looked.erase(Key(name));
         }
         Hold(leaf, bytes);
         if (list) {
@@ -558,11 +582,20 @@ private:
         std::map<std::string, std::shared_ptr<const Bytes>> seen, sighted;
         std::set<std::string> changed;  // records the copy won since it last wrote their file
         std::set<std::string> met;      // this call found their file changed under such a record
-        // By Key of the player's name: the least money the copy's record of
-        // them may hold (what it last won, wrote, or read of the file under a
-        // record it had not changed), and what it last won or wrote, with the
-        // folder's clock a change by another writer would stand at from then.
-        std::map<std::string, std::int32_t> floor;
+        // By Key of the player's name: the copy's record of them as the
+        // fuzzer knows it (what it last wrote or took from their file, or
+        // only the money it last won), and records read this call of players
+        // it held nothing of.
+        struct Mine
+        {
+            std::shared_ptr<const Bytes> record;  // none after a win
+            std::int32_t money = 0;
+        };
+        std::map<std::string, Mine> mine;
+        std::map<std::string, std::shared_ptr<const Bytes>> looked;
+        // By Key of the player's name: the money the copy last won or wrote,
+        // with the folder's clock a change by another writer would stand at
+        // from then.
         std::map<std::string, std::pair<std::int32_t, std::uint64_t>> progress;
         // By Key of the leaf: the folder's clock when another writer last
         // changed it; kept across the copy's restarts.
@@ -625,7 +658,10 @@ private:
             return;
         if (run.changed.count(player) == 0) {
             run.sighted[player] = bytes;
-            run.floor[player] = *money;
+            if (run.mine.count(player) != 0)
+                run.mine[player] = {bytes, *money};
+            else
+                run.looked[player] = bytes;
             const auto saved = run.saved.find(player);
             if (saved != run.saved.end())
                 saved->second.record = *bytes;
@@ -646,7 +682,8 @@ private:
         run.sighted.erase(player);
         run.changed.erase(player);
         run.met.erase(player);
-        run.floor.erase(player);
+        run.mine.erase(player);
+        run.looked.erase(player);
         run.progress.erase(player);
     }
 
@@ -702,26 +739,29 @@ private:
                                            : "; the copy had not changed that record and must take the file's"));
     }
 
-    // No intact player file is written over by a blank record, and no record
-    // older than the one the copy last won, wrote, or took from that file is
-    // written: the fuzzer's records only ever gain money.
+    // No intact player file is written over by a blank record; the record
+    // written of a player the copy holds is the one it last took or wrote
+    // there, or, once it won since, one with the money won or more (the
+    // fuzzer's records only ever gain money).
     static void CheckRecordWrite(const Run& run, const std::string& leaf, const File* file, const Bytes& bytes)
     {
         Garden::ProfileRecord now, written;
         if (!written.Decode(bytes.data(), bytes.size()))
             Broken(Rule::Record, "a player file written that is no record: " + Printable(leaf));
-        const auto floor = run.floor.find(Key(leaf.substr(0, leaf.size() - 3)));
-        if (floor != run.floor.end() && written.money < floor->second)
+        const std::string player = Key(leaf.substr(0, leaf.size() - 3));
+        const auto mine = run.mine.find(player);
+        if (mine != run.mine.end() && written.money < mine->second.money)
             Broken(Rule::Record, "an older record (" + std::to_string(written.money) + ") written to " +
                                      Printable(leaf) + " where this copy's record holds " +
-                                     std::to_string(floor->second));
+                                     std::to_string(mine->second.money));
+        if (mine != run.mine.end() && run.changed.count(player) == 0 && mine->second.record &&
+            !SameRecord(*mine->second.record, bytes))
+            Broken(Rule::Record, "a record (" + std::to_string(written.money) + ") written to " + Printable(leaf) +
+                                     " other than the one this copy last took or wrote there (" +
+                                     std::to_string(mine->second.money) + "), and the copy won nothing since");
         if (file == nullptr || file->folder || !now.Decode(file->Data().data(), file->Data().size()))
             return;
-        Garden::ProfileRecord blank;
-        blank.SetName(written.GetName());
-        const bool isBlank = written.Encode() == blank.Encode();
-        blank.SetName(now.GetName());
-        if (isBlank && now.Encode() != blank.Encode())
+        if (IsBlank(bytes) && !IsBlank(file->Data()))
             Broken(Rule::Record, "a blank record written over the intact file " + Printable(leaf));
     }
 

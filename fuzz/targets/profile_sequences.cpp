@@ -44,7 +44,8 @@
 //   file since (but after their DELETE);
 // - told: a save that fails or is refused is told (IsSaveFailing,
 //   SaveProblem), and so is every write that failed and would have changed
-//   its file (a failed write-back of what the file holds needs no telling);
+//   its file (a failed write-back of what the file holds needs no telling,
+//   nor the default record's once a player is current instead);
 // - saved: a SaveCurrent that answered true left the record on the disk;
 // - one-file: no two listed names that are player names name one file;
 // - listed-file: every player file a call wrote is of a player the copy
@@ -411,7 +412,7 @@ private:
         const std::vector<std::string>& names = after.GetNames();
         if (!now.empty() && !names.empty() && !ModelFolder::SameFile(names.front(), now))
             Broken(Rule::CurrentFirst, "the current player " + Shown(now) + " is not listed first: " + Shown(names));
-        CheckTold(told);
+        CheckTold(told, before);
         for (std::size_t i = 0; i < names.size(); ++i)
             for (std::size_t j = i + 1; j < names.size(); ++j)
                 if (ModelFolder::SameFile(names[i], names[j]) && IsPlayer(names[i]) && IsPlayer(names[j]))
@@ -423,6 +424,7 @@ private:
     // True when a failed write was told by NEW's answer.
     bool MenuComesUp(std::uint8_t b, bool& chosen)
     {
+        const std::string before = Manager().CurrentPlayer();
         bool listed = false;
         mRetried = false;
         for (int n = 0;; ++n) {
@@ -432,8 +434,9 @@ private:
             if (problems.empty() || answer == Answer::Cancel)
                 break;
             // The box told what failed; the player answers Retry.
-            CheckTold(false);
+            CheckTold(false, before);
             mFolder.failedWrites = 0;
+            mFolder.failedBlanks = 0;
             mRetried = true;
             if (answer == Answer::RetryAfterClose)
                 LetGo(problems);
@@ -474,10 +477,14 @@ private:
         mFolder.Act(mActing);
     }
 
-    // A write that failed and would have changed its file is told.
-    void CheckTold(bool told)
+    // A write that failed and would have changed its file is told; but the
+    // default record's, once the step that began with nobody current ends
+    // with a player (the record is nobody's any more).
+    void CheckTold(bool told, const std::string& before)
     {
-        if (mFolder.failedWrites > 0 && !told && !Manager().IsSaveFailing())
+        const bool givenUp = before.empty() && !Manager().CurrentPlayer().empty();
+        const int failed = mFolder.failedWrites - (givenUp ? mFolder.failedBlanks : 0);
+        if (failed > 0 && !told && !Manager().IsSaveFailing())
             Broken(Rule::Told, "a write failed and nothing tells it");
     }
 
