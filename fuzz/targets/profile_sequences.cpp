@@ -72,7 +72,8 @@
 // - list-on-disk: a SaveList or an exit (SaveUnsaved) that answered true
 //   left the list the copy went on with on the disk: the file names every
 //   name the copy lists (but names without a player file beyond the 64 it
-//   holds), the copy's first name first. So a list standing in for one that
+//   holds), the copy's first name first, and every name it listed before
+//   the save whose player file loads. So a list standing in for one that
 //   could not be read is written once it can be, and the exit writes the
 //   list where another program or copy put another player first. A SaveList
 //   with nothing waiting need not look at a list another writer changed
@@ -204,9 +205,9 @@ public:
         std::size_t at = 0;
         for (; at + 3 <= size && data[at] % OP_COUNT >= HOLD; at += 3)
             Event(data[at] % OP_COUNT, data[at + 1], data[at + 2]);
-        const bool told = at + 3 <= size && data[at] % OP_COUNT == RESTART && CopyOf(data[at + 2]) == 0;
-        Start(0, told ? data[at + 2] : 0);
-        at += told ? 3 : 0;
+        const bool restart = at + 3 <= size && data[at] % OP_COUNT == RESTART && CopyOf(data[at + 2]) == 0;
+        Start(0, restart ? data[at + 2] : 0);
+        at += restart ? 3 : 0;
         for (; at + 3 <= size; at += 3)
             Step(data[at], data[at + 1], data[at + 2]);
     }
@@ -450,6 +451,7 @@ private:
         if (listed)
             return false;
         // The menu's first player.
+        CheckTold(false, before);
         mFolder.BeginStep(ModelFolder::Step::Other);
         const AddResult added = Add("Player");
         chosen = true;
@@ -707,24 +709,26 @@ private:
 
     void SaveList()
     {
+        const std::vector<std::string> before = Manager().GetNames();
         const bool saved = Do([](ProfileManager& pm) { return pm.SaveList(); });
         CheckMet();
         if (!saved)
             ExpectTold("SaveList");
         else
-            CheckListOnDisk("SaveList", true);
+            CheckListOnDisk("SaveList", true, before);
     }
 
     // The exit.
     void Exit()
     {
+        const std::vector<std::string> before = Manager().GetNames();
         const bool saved = Do([](ProfileManager& pm) { return pm.SaveUnsaved(); });
         CheckMet();
         if (!saved) {
             ExpectTold("SaveUnsaved");
             return;
         }
-        CheckListOnDisk("the exit", false);
+        CheckListOnDisk("the exit", false, before);
         CheckHeld();
     }
 
@@ -739,9 +743,10 @@ private:
 
     // The list the acting copy goes on with is on the disk: every name it
     // lists (but names without a player file beyond what 64 names hold), its
-    // first name first. With looked, a list another writer changed since the
-    // copy last read or wrote it is left out of it.
-    void CheckListOnDisk(const char* call, bool looked)
+    // first name first, and every name it listed before the call whose
+    // player file loads. With looked, a list another writer changed since
+    // the copy last read or wrote it is left out of it.
+    void CheckListOnDisk(const char* call, bool looked, const std::vector<std::string>& before = {})
     {
         const Copy& c = Acting();
         const ModelFolder::File* file = mFolder.Find(ModelFolder::kListFile);
@@ -768,6 +773,11 @@ private:
         }
         if (onFile.empty() || !ModelFolder::SameFile(onFile.front(), names.front()))
             Broken(Rule::ListOnDisk, words + ": it does not name " + Shown(names.front()) + " first");
+        for (const std::string& name : before)
+            if (!Names(onFile, name) && mFolder.Player(name) == PlayerFile::Loads)
+                Broken(Rule::ListOnDisk, words + ": it drops " + Shown(name) +
+                                             ", listed before the call, whose file "
+                                             "is there");
     }
 
     void ExpectTold(const char* call)
