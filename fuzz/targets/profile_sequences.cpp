@@ -15,8 +15,8 @@
 // file deleted but the one the player deleted or one the call made itself
 // (deleted), no list written before it was read in the run (unread-list), no
 // player file written that is no record, nor a blank record over an intact
-// one, nor a record older than the one the copy last won, wrote or took from
-// that file (record), and:
+// one, and of a player the copy holds the record it last took or wrote there,
+// or once it won since, one no older than the win (record), and:
 // - changed-file: no record is written over an intact player file that
 //   another writer (another program, a backup put back, the other copy)
 //   changed since this copy last saw it, unless the record written is what
@@ -69,6 +69,7 @@
 //   number at most six, or as many as the starts' readings of the list files
 //   read in this run kept together.
 //
+// After each save, NEW and DELETE of a copy:
 // - list-on-disk: a SaveList or an exit (SaveUnsaved) that answered true
 //   left the list the copy went on with on the disk: the file names every
 //   name the copy lists (but names without a player file beyond the 64 it
@@ -89,16 +90,18 @@
 //   the list (the copy has not looked since), or holds the file or put a
 //   folder in its place (named to the player at each reading).
 //
-// At each start of a copy whose read box was not answered Retry:
+// At each start of a copy:
 // - restart: with the list file as a copy of the game last wrote it (no
 //   other program changed it since), the current player is the one who was
 //   current as it was written (where the list written left that player off,
 //   the first name written: a new player added but not yet chosen); the last
 //   copy to write the list decides; when that player's file does not load
-//   now, the player is told (PassedOver);
+//   now, the player is told (PassedOver), also after a Retry;
 // - stand-in: with the list file held or a folder, the current player is the
 //   one whose player file (of a player's name, listed) was written last, when
 //   that file loads.
+// A start whose read box was answered Retry may go on with another player
+// (the files let go in between).
 //
 // PROFILE_SEQUENCE_RULES picks the rules checked (SequenceRules.h);
 // PROFILE_SEQUENCE_TRACE=1 prints each step, the files it touched, and the
