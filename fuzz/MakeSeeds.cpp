@@ -320,7 +320,7 @@ void PlayerSeeds()
 }
 
 // Sequences of the profile manager's fuzzer: the cases found one by one
-// before it, as it plays them.
+// before it, as it plays them, and the other writers' steps.
 void SequenceSeeds()
 {
     using namespace ProfileSequence;
@@ -410,6 +410,59 @@ void SequenceSeeds()
     put("filled_while_adding",
         then(appear({{FOLDER, "profile.dat", 0}, {LOAD_LIST, "Ann", 0}}, {"Ann", "Bea", "Cy", "Dee", "Eve", "Fay"}),
              {{FOLDER, "profile.dat", 0}, {ADD, "Gus", 0}}));
+
+    // Other writers. A second copy of the game plays Ann beside the first:
+    // both win, each save meets the other's file, both quit, the last
+    // copy's list decides the next start.
+    const uint8_t two = kSecondCopy;
+    put("two_copies_one_player", then(appear({{LIST, "Ann", 5}}, {"Ann", "Bea"}), {{LOAD_LIST, "Ann", two},
+                                                                                   {WIN, "Ann", 0},
+                                                                                   {WIN, "Ann", two},
+                                                                                   {WIN, "Ann", 0},
+                                                                                   {SAVE_LIST, "Ann", 0},
+                                                                                   {CHOOSE, "Bea", two},
+                                                                                   {WIN, "Bea", two},
+                                                                                   {SAVE_UNSAVED, "Ann", 0},
+                                                                                   {SAVE_UNSAVED, "Ann", two},
+                                                                                   {RESTART, "Ann", 0}}));
+    // Backups of Ann's file put back, older and newer, under a record the
+    // game did not change and under one it won; Bea's file taken by a
+    // reader that shares reading only while she wins and is deleted.
+    put("backups_and_a_reader", then(appear({{LIST, "Ann", 5}}, {"Ann", "Bea"}), {{WIN, "Ann", 0},
+                                                                                  {RESTORE, "Ann", 1},
+                                                                                  {SAVE_LIST, "Ann", 0},
+                                                                                  {WIN, "Ann", 0},
+                                                                                  {LOCK, "Ann", 0},
+                                                                                  {WIN, "Ann", 0},
+                                                                                  {LOCK, "Ann", 0},
+                                                                                  {RESTORE, "Ann", 0},
+                                                                                  {SAVE_LIST, "Ann", 0},
+                                                                                  {SAVE_LIST, "Ann", 0},
+                                                                                  {CHOOSE, "Bea", 0},
+                                                                                  {LOCK, "Bea", 0},
+                                                                                  {WIN, "Bea", 0},
+                                                                                  {DELETE, "Bea", 0},
+                                                                                  {LOCK, "Bea", 0},
+                                                                                  {SAVE_UNSAVED, "Ann", 0}}));
+    // The start's read box: Ann's file and the list held; Retry as they
+    // are, then Retry once they are let go; a later menu with Ann's file
+    // held again is answered Cancel.
+    put("retry_and_cancel_at_the_start", then(appear({{LIST, "Ann", 5}}, {"Ann", "Bea"}), {{HOLD, "Ann", 0},
+                                                                                           {HOLD, "profile.dat", 0},
+                                                                                           {RESTART, "Ann", 0x09},
+                                                                                           {HOLD, "Ann", 0},
+                                                                                           {LOAD_LIST, "Ann", 0},
+                                                                                           {HOLD, "Ann", 0},
+                                                                                           {LOAD_LIST, "Ann", 0x01},
+                                                                                           {HOLD, "Ann", 0}}));
+    // Names typed with spaces around them, and spaces alone.
+    put("typed_with_spaces", {{LIST, "Ann", 1},
+                              {APPEAR, "Ann", 0},
+                              {ADD, "Gus", 0x06},
+                              {ADD, "Gus", 0x01},
+                              {ADD, "Hal", 0x13},
+                              {ADD, "Hal", 0x0C},
+                              {DELETE, "Hal", 0}});
 }
 
 void ImageSeeds(const fs::path& repo)

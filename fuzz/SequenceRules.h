@@ -21,29 +21,36 @@ enum class Rule {
     Deleted,       // only the file of the player the player deleted is deleted (or one the call made)
     DeleteListed,  // a DELETE of a listed player whose file is there deletes it, whatever its spelling
     UnreadList,    // the list is never written before it was read in the run
-    Record,        // a player file written is a record, never blank or older over an intact one or
-                   // over the newer one this run saved there
+    Record,        // a player file written is a record, never blank over an intact one, never older than
+                   // what the copy last won, wrote or took there
     CurrentStays,  // the current player changes only by the player's own calls
     CurrentFirst,  // the current player is listed first
-    Told,          // a failed or refused save is told
-    Saved,         // a save that answered true is on the disk
+    Told,          // a failed or refused save is told, and a failed write that would have changed its file
+    Saved,         // a SaveCurrent that answered true is on the disk
     OneFile,       // no two listed players have one file
     Kept,          // every name written was kept by a start's reading, has a file, or is current
     TakenOff,      // nobody the list file held is left off a list written, but by the missing-player rule
     Count,         // a list written holds at most 64 names: six, or as many as starts kept, and the current player
-    Restart,       // a start goes on with the player current when the list was last written
+    Restart,       // a start goes on with the player current when a copy last wrote the list
     StandIn,       // a start without the list goes on with the player whose file was written last
-    Held,          // no won money goes back; an exit that answered true left every record the run saved
-                   // in its file, listed
+    Held,          // no money the copy won or wrote goes back while no other writer came between; an exit
+                   // that answered true left every record the run saved in its file, listed
+    ChangedFile,   // no record is written over a player file another writer changed since the copy last saw
+                   // it; a save that meets one is refused and told
+    ListOnDisk,    // a save answering true, and a NEW or DELETE that read the list, left the list the copy
+                   // went on with on the disk, its first player first
+    ListedFile,    // every player file a call wrote is of a player listed when it returns
+    TypedName,     // NEW takes the typed name without its outer spaces, and refuses one with nothing left
 };
-constexpr int kRuleCount = int(Rule::Held) + 1;
+constexpr int kRuleCount = int(Rule::TypedName) + 1;
 
 inline const char* RuleName(Rule rule)
 {
-    static const char* const names[] = {"outside",       "device",      "wait",     "read-twice",    "deleted",
-                                        "delete-listed", "unread-list", "record",   "current-stays", "current-first",
-                                        "told",          "saved",       "one-file", "kept",          "taken-off",
-                                        "count",         "restart",     "stand-in", "held"};
+    static const char* const names[] = {"outside",       "device",      "wait",      "read-twice",    "deleted",
+                                        "delete-listed", "unread-list", "record",    "current-stays", "current-first",
+                                        "told",          "saved",       "one-file",  "kept",          "taken-off",
+                                        "count",         "restart",     "stand-in",  "held",          "changed-file",
+                                        "list-on-disk",  "listed-file", "typed-name"};
     static_assert(sizeof(names) / sizeof(names[0]) == std::size_t(kRuleCount), "a name for each rule");
     return names[int(rule)];
 }
