@@ -458,7 +458,8 @@ public:
         }
         const std::vector<std::string> replaced =
             list && file != nullptr && !file->folder ? ListNames(file->Data()) : std::vector<std::string>();
-        if (!list && file == nullptr)
+        Garden::ProfileRecord was;
+        if (!list && (file == nullptr || (!file->folder && !was.Decode(file->Data().data(), file->Data().size()))))
             mMade.insert(Key(leaf));
         Put(leaf, bytes);
         if (!list) {
@@ -491,7 +492,8 @@ public:
     Kite::FileWriteResult Delete(const std::string& path, Kite::HeldFileWait& wait) override
     {
         const std::string leaf = Leaf(path, wait);
-        // A call may take back a file it made itself (a new player refused).
+        // A call may take back a file it made itself (a new player refused),
+        // also over a damaged file that held no player.
         const bool made = mMade.count(Key(leaf)) != 0;
         if (!made && (mStep != Step::Delete || Key(leaf) != Key(mDeleting + ".pf")))
             Broken(Rule::Deleted, "a file is deleted that the player did not delete: " + Printable(leaf));
@@ -773,7 +775,7 @@ private:
     Step mStep = Step::Other;
     std::string mDeleting;
     std::set<std::string> mReads;
-    std::set<std::string> mMade;  // player files this call wrote where none was
+    std::set<std::string> mMade;  // player files this call wrote where none was, or over a damaged one
     std::vector<std::string> mWrote;
     Kite::HeldFileWait* mWait = nullptr;
 };

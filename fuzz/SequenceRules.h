@@ -18,7 +18,8 @@ enum class Rule {
     Device,        // no file is opened under a device's name
     Wait,          // one call's reads, writes and deletes share one wait
     ReadTwice,     // one call reads a file at most once, under any spelling
-    Deleted,       // only the file of the player the player deleted is deleted (or one the call made)
+    Deleted,       // only the file of the player the player deleted is deleted (or one the call made,
+                   // where no file or a damaged one was)
     DeleteListed,  // a DELETE of a listed player whose file is there deletes it, whatever its spelling
     UnreadList,    // the list is never written before it was read in the run
     Record,        // a player file written is a record, never blank over an intact one, never older than

@@ -13,7 +13,7 @@
 // (outside), no file opened under a device's name (device), one wait per call
 // (wait), no file read twice in a call under any spelling (read-twice), no
 // file deleted but the one the player deleted or one the call made itself
-// (deleted), no list written before it was read in the run (unread-list), no
+// where none or a damaged one was (deleted), no list written before it was read in the run (unread-list), no
 // player file written that is no record, nor a blank record over an intact
 // one, and of a player the copy holds the record it last took or wrote there,
 // or once it won since, one no older than the win (record), and:

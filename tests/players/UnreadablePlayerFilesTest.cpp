@@ -564,8 +564,8 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          true,
          {{"Mira", "Player"}, "Mira", 1900, {}, false, "", {{"profile.dat", ListOf({"Mira", "Player"})}}}},
 
-        {"six listed and three more files, the list held: the files a-z stand in; the player's choice goes into "
-         "the file's own six names once it is read",
+        {"six listed and three more files, the list held: the files a-z stand in; once the file is read the player's "
+         "choice goes first on the file's six, and the other players who stood in follow",
          nine,
          nothing,
          HOLD,
@@ -580,13 +580,13 @@ TEST_F(UnreadablePlayerFiles, TheListAndTheRecordStayThePlayersOwn)
          {{"Nell", "Ann", "Bea", "Cat", "Mira", "Olga"}, "Nell", 300, {}, true, held, {}},
          [](ProfileManager& pm) { return pm.SaveList(); },
          true,
-         {{"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess"},
+         {{"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess", "Ann", "Bea", "Cat"},
           "Nell",
           300,
           {},
           false,
           "",
-          {{"profile.dat", ListOf({"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess"})}}}},
+          {{"profile.dat", ListOf({"Nell", "Mira", "Olga", "Pia", "Rosa", "Tess", "Ann", "Bea", "Cat"})}}}},
 
         {"six listed, four files and an unlisted one, the list held: the player chosen meanwhile who is not on "
          "the file's six stays current and goes first on it, beside the six: nobody listed is taken off",
@@ -875,7 +875,7 @@ TEST_F(UnreadablePlayerFiles, OnceTheListCanBeReadThePlayerTheGameIsPlayingStays
     };
     const std::vector<Case> cases = {
         {"[Mira, Nell] held from the start; the game goes on as Ann, Bea is chosen and wins; let go, the next "
-         "menu entry keeps Bea and writes her first on the file's list",
+         "menu entry keeps Bea and writes her first on the file's list, Ann who stood in behind",
          mira,
          nothing,
          HOLD,
@@ -892,16 +892,16 @@ TEST_F(UnreadablePlayerFiles, OnceTheListCanBeReadThePlayerTheGameIsPlayingStays
              return listed;
          },
          true,
-         {{"Bea", "Mira", "Nell"},
+         {{"Bea", "Mira", "Nell", "Ann"},
           "Bea",
           600,
           {},
           false,
           "",
-          {{"Bea.pf", BytesOf(bea600)}, {"profile.dat", ListOf({"Bea", "Mira", "Nell"})}}}},
+          {{"Bea.pf", BytesOf(bea600)}, {"profile.dat", ListOf({"Bea", "Mira", "Nell", "Ann"})}}}},
 
         {"a list cut short, held from the start; once read its names before the damage follow the chosen player, "
-         "then the players' files a-z, six in all",
+         "then the players' files a-z that stood in",
          cut,
          nothing,
          HOLD,
@@ -911,13 +911,14 @@ TEST_F(UnreadablePlayerFiles, OnceTheListCanBeReadThePlayerTheGameIsPlayingStays
          {{"Bea", "Ann", "Cat", "Dee", "Eve", "Fay"}, "Bea", 600, {}, true, held, {{"Bea.pf", BytesOf(bea600)}}},
          [](ProfileManager& pm) { return pm.SaveUnsaved(); },
          true,
-         {{"Bea", "Mira", "Nell", "Ann", "Cat", "Dee"},
+         {{"Bea", "Mira", "Nell", "Ann", "Cat", "Dee", "Eve", "Fay"},
           "Bea",
           600,
           {},
           false,
           "",
-          {{"Bea.pf", BytesOf(bea600)}, {"profile.dat", ListOf({"Bea", "Mira", "Nell", "Ann", "Cat", "Dee"})}}}},
+          {{"Bea.pf", BytesOf(bea600)},
+           {"profile.dat", ListOf({"Bea", "Mira", "Nell", "Ann", "Cat", "Dee", "Eve", "Fay"})}}}},
     };
     Run(cases);
 }

@@ -567,9 +567,9 @@ TEST_F(UserManager, TheForcedNameEntrysWayOutQuitsTheGame)
 }
 
 // DELETE on a line of the list that stood in while the list file was held:
-// once the file reads, the line that is not on it goes, the player is told
-// so, and no file is deleted.
-TEST_F(UserManager, DeletingALineTheListFileDoesNotHoldSaysSoAndUpdatesTheLines)
+// once the file reads, the list the game went on with keeps that player
+// beside the file's own, and DELETE deletes them.
+TEST_F(UserManager, DeletingALineOfTheListThatStoodInDeletesThatPlayer)
 {
     Save("Ann", 100);
     Save("Bea", 200);
@@ -588,8 +588,8 @@ TEST_F(UserManager, DeletingALineTheListFileDoesNotHoldSaysSoAndUpdatesTheLines)
     Press(ProfileDialog::ID_DELETE);
     Answer(3);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Ann", "Mira"}));
-    EXPECT_EQ(app.LastOpened().text, "Can't Delete User\nBea is no longer on the player list.");
-    EXPECT_TRUE(Exists("Bea.pf"));
+    EXPECT_FALSE(Exists("Bea.pf"));
+    EXPECT_EQ(PlayerFileTest::ReadAll(folder + "profile.dat"), Garden::EncodeList({"Ann", "Mira"}));
 }
 
 // A line spelled otherwise than the list file (the lines stood in from the

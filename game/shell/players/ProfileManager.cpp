@@ -210,15 +210,18 @@ std::vector<std::string> ProfileManager::NamesKept(const Read& read)
                              });
     names.erase(std::remove_if(names.begin(), loads, [&](const std::string& name) { return IsGone(FileOf(name)); }),
                 loads);
-    if (!s.choosing && s.list.file) {
-        // The list in memory first, with the file's new players behind.
-        const std::vector<std::string>& seen = s.list.file->names;
-        std::vector<std::string> merged;
+    if (!s.choosing) {
+        // The list in memory first, with the file's new players behind; a
+        // list that stood in for the file comes behind the file's names.
+        const bool seen = bool(s.list.file);
+        std::vector<std::string> merged = seen ? std::vector<std::string>() : names;
         for (const std::string& name : s.list.names)
-            if (IsIn(names, name) || (!IsIn(read.names, name) && (!IsIn(seen, name) || !IsGone(FileOf(name)))))
+            if (!IsIn(merged, name) &&
+                (IsIn(names, name) ||
+                 (!IsIn(read.names, name) && (!IsGone(FileOf(name)) || (seen && !IsIn(s.list.file->names, name))))))
                 merged.push_back(name);
         for (const std::string& name : names)
-            if (!IsIn(s.list.names, name) && !IsGone(FileOf(name)))
+            if (!IsIn(merged, name) && !IsGone(FileOf(name)))
                 merged.push_back(name);
         names.swap(merged);
     }
@@ -682,13 +685,11 @@ bool ProfileManager::Delete(const std::string& name)
 bool ProfileManager::RemoveUser(const std::string& name)
 {
     Begin(Call::Reads);
+    // A player whose record the run holds loads for the run: never gone.
     const auto listed = Find(mState.list.names, name);
-    if (listed == mState.list.names.end() || HeldOf(name) != nullptr)
+    if (listed == mState.list.names.end() || !IsGone(FileOf(*listed)))
         return false;
-    const std::string spelled = *listed;
-    if (!IsGone(FileOf(spelled)))
-        return false;
-    Unlist(spelled);
+    Unlist(std::string(*listed));
     return true;
 }
 

@@ -36,10 +36,10 @@
 //   2. Damaged: the players who are there (a file Loaded or Unreadable, or a
 //      record the run holds); whole: gone players in front of the first
 //      whose record loads are dropped;
-//   3. once the start chose, the list in memory keeps its order and its
-//      names; players another program added come behind; a name the file
-//      lacks stays unless the file the run saw last had it and that player is
-//      gone now;
+//   3. once the start chose, the list in memory keeps its order; a name of
+//      it the file lacks stays while its player is there or when the run
+//      listed it since it saw the file; the file's other players come behind
+//      (all of its names behind a list that stood in for it);
 //   4. Missing, Damaged, or nobody kept at the start: the players whose
 //      files are there, a-z, up to kMaxPlayers in all;
 //   5. every record the run holds whose file is gone is put back and its
@@ -87,8 +87,8 @@ class ProfileManager
 public:
     // The most players the player may add: NEW is refused beyond, and a
     // list made from the player files takes no more. A list the game went on
-    // with may hold seven: the current player beside six others that another
-    // copy of the game listed, or that this run adds back (step 5 above).
+    // with may hold more: players another copy of the game listed, or that a
+    // list standing in for the file held, come beside its own (steps 3, 5).
     static constexpr int kMaxPlayers = 6;
 
     enum class AddResult {
@@ -357,7 +357,7 @@ private:
     // Everything that waits or fails: the records, then the list.
     void SaveWaiting();
 
-    // ---- The calls that change the list ----
+    // ---- The calls that change the list: AddUser's and DeleteUser's work ----
     AddResult Add(const std::string& name);
     bool Delete(const std::string& name);
 
