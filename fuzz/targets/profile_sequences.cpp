@@ -67,7 +67,9 @@
 //   no player's name;
 // - count: at most 64 names are written, and those but the current player
 //   number at most six, or as many as the starts' readings of the list files
-//   read in this run kept together.
+//   read in this run kept together with the players who are there (a file
+//   that loads or cannot be read: a list that stood in for the file keeps
+//   them).
 //
 // After each save, NEW and DELETE of a copy:
 // - list-on-disk: a SaveList or an exit (SaveUnsaved) that answered true
@@ -633,12 +635,18 @@ private:
                 for (const std::string& name : reading.start.Names())
                     if (!Names(kept, name))
                         kept.push_back(name);
+        // Players who are there (a list that stood in for the file keeps them).
+        for (const std::string& name : names) {
+            const PlayerFile file = ModelFolder::PlayerIn(*written.folder, name);
+            if ((file == PlayerFile::Loads || file == PlayerFile::Unreadable) && !Names(kept, name))
+                kept.push_back(name);
+        }
         const std::size_t room = std::max(std::size_t(ProfileManager::kMaxPlayers), kept.size());
         if (others > room)
             Broken(Rule::Count, list + ": " + std::to_string(others) + " names besides the current player " +
                                     Shown(current) +
                                     ", where the starts' readings of the lists read in this run "
-                                    "kept " +
+                                    "and the players who are there make " +
                                     std::to_string(room));
     }
 

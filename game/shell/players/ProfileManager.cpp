@@ -245,10 +245,8 @@ void ProfileManager::ListHeld()
         Held& held = entry.second;
         const Read& read = ReadPlayer(held.name);
         TakeNewer(held, read);
-        if (!IsGone(read.state))
-            continue;
-        SaveHeld(held);
-        if (!IsIn(s.list.names, held.name)) {
+        // Listed once the record is back in its file; until then it is Failing.
+        if (IsGone(read.state) && SaveHeld(held) && !IsIn(s.list.names, held.name)) {
             s.list.names.push_back(held.name);
             ListChanged();
         }

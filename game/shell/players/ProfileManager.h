@@ -43,7 +43,7 @@
 //   4. Missing, Damaged, or nobody kept at the start: the players whose
 //      files are there, a-z, up to kMaxPlayers in all;
 //   5. every record the run holds whose file is gone is put back and its
-//      player listed; where it cannot be, it is Failing.
+//      player listed; where it cannot be, it is Failing, listed once back.
 // The start (LoadList until it read every file it needed, and LoadList again
 // for the start's read box's Retry) chooses who is current: the first player
 // kept whose record loads, put first. GoOn (that box's Cancel) or any other
