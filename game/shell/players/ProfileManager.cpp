@@ -373,10 +373,7 @@ bool ProfileManager::SaveHeld(Held& held)
         // Another program wrote the file since the run saw it, and the run
         // changed the record: the next save writes it, the player told.
         held.seen = read.record;
-        held.save = Save::Failing;
-        mBlocked[FoldCase(path)] = {FileProblem::Changed, path, "another program changed it since the game read it"};
-        NoteWriteFailure(path);
-        return false;
+        return Refuse(held.save, {FileProblem::Changed, path, "another program changed it since the game read it"});
     }
     const Kite::FileWriteResult written = WriteRecord(held.name, held.value);
     if (written.IsDone()) {
@@ -396,16 +393,16 @@ bool ProfileManager::SaveBlank()
 {
     State& s = mState;
     if (s.tie == Tie::StandIn)
-        return Refuse(FileProblem::NotReadYet, PlayerPath(s.current), s.unreadReason);
+        return Refuse(s.blankSave, {FileProblem::NotReadYet, PlayerPath(s.current), s.unreadReason});
     if (s.tie == Tie::Gone)
-        return Refuse(FileProblem::NotWritten, PlayerPath(s.current), "the player was deleted");
+        return Refuse(s.blankSave, {FileProblem::NotWritten, PlayerPath(s.current), "the player was deleted"});
     // The default record belongs to nobody: it may start a player's file but
     // never replace one that holds a player or cannot be read.
     const std::string name = s.list.names.empty() ? s.blank.GetName() : s.list.names.front();
     if (!IsPlayerName(name) || !IsGone(ReadPlayer(name).state))
-        return Refuse(FileProblem::NotWritten, PlayerPath(name),
-                      IsPlayerName(name) ? "it holds a player the game has not loaded"
-                                         : "its name cannot be a file name");
+        return Refuse(s.blankSave, {FileProblem::NotWritten, PlayerPath(name),
+                                    IsPlayerName(name) ? "it holds a player the game has not loaded"
+                                                       : "its name cannot be a file name"});
     Held written{name, s.blank, s.blank, Save::Waits};
     if (!SaveHeld(written)) {
         s.blankSave = Save::Failing;

@@ -292,8 +292,9 @@ private:
     void NoteReadProblem(const std::string& path, const std::string& reason);
     // The save problem: why this call could not write path.
     void NoteWriteFailure(const std::string& path);
-    // The save of the record in memory is refused (Failing); false.
-    bool Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason);
+    // A save refused: save is Failing, and why is the save problem and
+    // what this call meets at that file from now on; false.
+    bool Refuse(Save& save, const FileProblem& why);
 
     // ---- The records ----
     // A record in memory or held waits for a save that failed or was refused.

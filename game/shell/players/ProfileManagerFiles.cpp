@@ -25,10 +25,10 @@ void ProfileManager::NoteWriteFailure(const std::string& path)
         mSaveProblem.kind = FileProblem::NotWritten;
 }
 
-bool ProfileManager::Refuse(FileProblem::Kind kind, const std::string& path, const std::string& reason)
+bool ProfileManager::Refuse(Save& save, const FileProblem& why)
 {
-    mState.blankSave = Save::Failing;
-    mSaveProblem = {kind, path, reason};
+    save = Save::Failing;
+    mBlocked[FoldCase(why.path)] = mSaveProblem = why;
     return false;
 }
 
