@@ -7,9 +7,10 @@
 // (SameNameIgnoringCase); a name no player can have names no file.
 //
 // Files. Every write goes through a temporary file that replaces the old one
-// only once it is complete. A public call reads each file at most once, does
-// not try again a file it could not read or write, and its reads, writes and
-// deletes share one HeldFileWait. A read finds:
+// only once it is complete, in a folder made again when it is gone. A public
+// call reads each file at most once, does not try again a file it could not
+// read or write, and its reads, writes and deletes share one HeldFileWait. A
+// read finds:
 //   Loaded      a record, or a whole list               the game takes it
 //   Missing     not there                               a player is gone; a
 //                                                       list is rebuilt (4.)
